@@ -1,0 +1,50 @@
+// The settings file's view of the components a window owns: what LoadSettings and SaveSettings
+// need of each one, and nothing of how it is drawn.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace brenvolt {
+
+enum class ComponentClass {
+    Edit,         // single-line edit box
+    LabeledEdit,  // single-line edit box with an attached caption label
+    Memo,         // multi-line text box
+    CheckBox,
+    Captioned,    // label, button, group box, tab sheet...: not saved, its caption settable
+    Menu,         // menu bar or menu item: neither saved nor loaded
+};
+
+// The one-character code a saved control is written with.
+enum class ControlKind : char { Edit = '1', LabeledEdit = '2', Memo = '3', CheckBox = '4' };
+
+class Component {
+public:
+    virtual ~Component() = default;
+
+    virtual ComponentClass componentClass() const = 0;
+    virtual const std::string& name() const = 0;
+    // For an edit box or memo its contents, for anything else its caption.
+    virtual std::string text() const = 0;
+    virtual void setText(const std::string& text) = 0;
+    // Meaningful for check boxes only.
+    virtual bool checked() const = 0;
+    virtual void setChecked(bool checked) = 0;
+};
+
+// All components of a window, in creation order.
+using ComponentList = std::span<Component* const>;
+
+// The kind a component is saved with, or nothing when it is not saved. The description memo
+// "Memo1" is never saved.
+std::optional<ControlKind> SavedKind(const Component& component);
+
+// The text that goes into the file for a saved component: its text, or "-1" / "0".
+std::string SavedValue(const Component& component);
+
+// The first component of that exact name, or nullptr.
+Component* FindComponent(ComponentList components, const std::string& name);
+
+}  // namespace brenvolt

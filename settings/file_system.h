@@ -1,0 +1,39 @@
+// The few operating-system calls of the settings core. One side for Windows, one for POSIX.
+// Failures are thrown as FileError carrying the failure's own text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "settings/settings_error.h"
+
+namespace brenvolt::fs {
+
+bool DirectoryExists(const std::string& path);
+
+// Creates one directory level; a failure is not reported.
+void CreateOneDirectory(const std::string& path) noexcept;
+
+bool FileExists(const std::string& path);
+
+// The whole file, opened for reading while others may only read it too.
+std::string ReadWholeFile(const std::string& path);
+
+// Replaces the file's contents in one step: the new contents go to a fresh temporary file in the
+// same folder, are flushed, and take the old file's place. On failure the old file is untouched
+// and the temporary file is gone. A read-only file is refused.
+void ReplaceFileContents(const std::string& path, std::string_view contents);
+
+// The user's decimal separator for numbers.
+char UserDecimalSeparator();
+
+// What went wrong, as the user is told it.
+enum class FileFailure { NotFound, PathNotFound, AccessDenied, DiskFull, Other };
+
+// A FileError whose text names the failure; for Other, the system's own text, else the code.
+FileError MakeFileError(int code, FileFailure failure, std::string_view systemText);
+
+// The folder part of a path, its last separator included; empty when it has none.
+std::string FolderOf(const std::string& path);
+
+}  // namespace brenvolt::fs

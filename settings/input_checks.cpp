@@ -1,0 +1,67 @@
+#include "settings/input_checks.h"
+
+#include "settings/settings_table.h"
+#include "settings/split_text.h"
+#include "settings/value_text.h"
+
+namespace brenvolt {
+namespace {
+
+std::string TextOf(ComponentList components, const std::string& name) {
+    const Component* component = FindComponent(components, name);
+    return component ? component->text() : std::string();
+}
+
+std::optional<std::string> Fail(std::string_view message) { return std::string(message); }
+
+// The checks both runs share after the address checks.
+std::optional<std::string> CheckNumbersAndKeyword(ComponentList components) {
+    if (!IsPositiveInteger(TextOf(components, "jg"))) return Fail(kBadIntervalMessage);
+    if (!IsPositiveInteger(TextOf(components, "err"))) return Fail(kBadFailureCountMessage);
+    if (TextOf(components, "key").empty()) return Fail(kEmptyKeywordMessage);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool HasHttpPrefix(std::string_view address) {
+    constexpr std::string_view prefix = "http://";
+    if (address.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = address[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+bool IsLongEnoughAddress(std::string_view address) { return address.size() >= 12; }
+
+bool IsPositiveInteger(std::string_view text) {
+    const auto value = ParseInteger(text);
+    return value && *value > 0;
+}
+
+std::string SeparatorInEntryMessage(std::string_view entryCaption) {
+    return "“" + std::string(entryCaption) + "”中不能含有字符“`”，请删除后再保存";
+}
+
+std::optional<std::string> RunSaveChecks(ComponentList components) {
+    if (!HasHttpPrefix(TextOf(components, "url"))) return Fail(kBadAddressMessage);
+    if (auto failure = CheckNumbersAndKeyword(components)) return failure;
+    for (const Component* component : components) {
+        if (!SavedKind(*component)) continue;
+        if (SavedValue(*component).find(kFieldSeparator) == std::string::npos) continue;
+        const SettingSpec* spec = FindSettingSpec(component->name());
+        return SeparatorInEntryMessage(spec ? spec->caption : std::string_view(component->name()));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RunStartChecks(ComponentList components) {
+    const std::string address = TextOf(components, "url");
+    if (!HasHttpPrefix(address) || !IsLongEnoughAddress(address)) return Fail(kBadAddressMessage);
+    return CheckNumbersAndKeyword(components);
+}
+
+}  // namespace brenvolt

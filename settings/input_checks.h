@@ -1,0 +1,35 @@
+// The checks the entries must pass before the console saves them or starts monitoring.
+// Each run yields nothing on success, or the message of the first failing check.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings/component.h"
+
+namespace brenvolt {
+
+inline constexpr std::string_view kBadAddressMessage = "监控网址不正确";
+inline constexpr std::string_view kBadIntervalMessage = "时间间隔请输入为正整数";
+inline constexpr std::string_view kBadFailureCountMessage = "错误次数请输入为正整数";
+inline constexpr std::string_view kEmptyKeywordMessage = "关键字不能为空";
+
+// The first seven bytes are "http://" in any letter case.
+bool HasHttpPrefix(std::string_view address);
+// Longer than "http://" plus four bytes.
+bool IsLongEnoughAddress(std::string_view address);
+// Converts to an integer greater than zero.
+bool IsPositiveInteger(std::string_view text);
+
+// Address prefix, interval, failure count, keyword; then no saved text may hold a grave accent,
+// which the file cannot carry.
+std::optional<std::string> RunSaveChecks(ComponentList components);
+
+// Address prefix and length, interval, failure count, keyword.
+std::optional<std::string> RunStartChecks(ComponentList components);
+
+// The message for a saved entry whose text holds the field separator.
+std::string SeparatorInEntryMessage(std::string_view entryCaption);
+
+}  // namespace brenvolt

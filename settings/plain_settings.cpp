@@ -1,0 +1,41 @@
+#include "settings/plain_settings.h"
+
+#include <stdexcept>
+
+#include "settings/settings_table.h"
+
+namespace brenvolt {
+
+PlainComponent::PlainComponent(std::string name, ComponentClass componentClass, std::string text,
+                               bool checked)
+    : name_(std::move(name)), class_(componentClass), text_(std::move(text)), checked_(checked) {}
+
+PlainSettings PlainSettings::Defaults() {
+    PlainSettings settings;
+    for (const SettingSpec& spec : kSettingsTable) {
+        if (spec.controlClass == ComponentClass::CheckBox) {
+            settings.add(std::string(spec.name), spec.controlClass, std::string(spec.caption),
+                         spec.defaultText == "-1");
+        } else {
+            settings.add(std::string(spec.name), spec.controlClass, std::string(spec.defaultText));
+        }
+    }
+    return settings;
+}
+
+PlainComponent& PlainSettings::add(std::string name, ComponentClass componentClass,
+                                   std::string text, bool checked) {
+    owned_.push_back(
+        std::make_unique<PlainComponent>(std::move(name), componentClass, std::move(text), checked));
+    pointers_.push_back(owned_.back().get());
+    return *owned_.back();
+}
+
+PlainComponent& PlainSettings::operator[](const std::string& name) const {
+    for (const auto& component : owned_) {
+        if (component->name() == name) return *component;
+    }
+    throw std::out_of_range("no setting named " + name);
+}
+
+}  // namespace brenvolt

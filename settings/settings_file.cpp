@@ -1,0 +1,121 @@
+#include "settings/settings_file.h"
+
+#include <utility>
+#include <vector>
+
+#include "settings/file_system.h"
+#include "settings/settings_error.h"
+#include "settings/split_text.h"
+#include "settings/value_text.h"
+
+namespace brenvolt {
+namespace {
+
+constexpr char kEndOfText = '\x1A';
+
+// Applies lines to components, finding them by their exact name.
+class LineApplier {
+public:
+    LineApplier(ComponentList components, char decimalSeparator)
+        : decimalSeparator_(decimalSeparator) {
+        named_.reserve(components.size());
+        for (Component* component : components) {
+            if (component->componentClass() != ComponentClass::Menu) {
+                named_.emplace_back(component->name(), component);
+            }
+        }
+    }
+
+    void apply(std::string_view line) {
+        const LeadingFields fields = SplitLeadingFields(line, kFieldSeparator);
+        if (fields.count < 3) {
+            throw SettingsError("List index out of bounds (" + std::to_string(fields.count) + ")");
+        }
+        const std::string_view kind = fields.field[0];
+        const std::string_view name = fields.field[1];
+        const std::string_view value = fields.field[2];
+        const bool textKind = kind == "1" || kind == "2" || kind == "3";
+        if (!textKind && kind != "4") return;
+
+        for (const auto& [componentName, component] : named_) {
+            if (componentName != name) continue;
+            if (textKind) {
+                component->setText(std::string(value));
+            } else if (component->componentClass() == ComponentClass::CheckBox) {
+                const auto checked = ParseTruthValue(value, decimalSeparator_);
+                if (!checked) {
+                    throw SettingsError("'" + std::string(value) + "' is not a valid boolean value");
+                }
+                component->setChecked(*checked);
+            }
+        }
+    }
+
+private:
+    char decimalSeparator_;
+    std::vector<std::pair<std::string_view, Component*>> named_;
+};
+
+}  // namespace
+
+void EnsureSettingsFolder(const std::string& folder) {
+    if (!fs::DirectoryExists(folder)) fs::CreateOneDirectory(folder);
+}
+
+void LoadSettings(const std::string& path, ComponentList components) {
+    if (!fs::FileExists(path)) return;
+    const std::string bytes = fs::ReadWholeFile(path);
+    LoadSettingsFromText(bytes, components, fs::UserDecimalSeparator());
+}
+
+void LoadSettingsFromText(std::string_view bytes, ComponentList components, char decimalSeparator) {
+    LineApplier applier(components, decimalSeparator);
+    std::string withoutCr;
+    std::size_t position = 0;
+    while (position < bytes.size()) {
+        const std::size_t lineFeed = bytes.find('\n', position);
+        const std::size_t lineEnd = lineFeed == std::string_view::npos ? bytes.size() : lineFeed;
+        std::string_view line = bytes.substr(position, lineEnd - position);
+        position = lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
+
+        // Ctrl-Z ends the text, at the start of a line or inside one.
+        const std::size_t endOfText = line.find(kEndOfText);
+        const bool lastLine = endOfText != std::string_view::npos;
+        if (lastLine) line = line.substr(0, endOfText);
+
+        // A CR before the LF belongs to the line end; any other CR is dropped.
+        if (line.find('\r') != std::string_view::npos) {
+            withoutCr.clear();
+            for (char c : line) {
+                if (c != '\r') withoutCr.push_back(c);
+            }
+            line = withoutCr;
+        }
+        if (lastLine) {
+            if (!line.empty()) applier.apply(line);
+            return;
+        }
+        applier.apply(line);
+    }
+}
+
+std::string FormatSettings(ComponentList components) {
+    std::string bytes;
+    for (const Component* component : components) {
+        const auto kind = SavedKind(*component);
+        if (!kind) continue;
+        bytes.push_back(static_cast<char>(*kind));
+        bytes.push_back(kFieldSeparator);
+        bytes.append(component->name());
+        bytes.push_back(kFieldSeparator);
+        bytes.append(SavedValue(*component));
+        bytes.append("\r\n");
+    }
+    return bytes;
+}
+
+void WriteSettingsFile(const std::string& path, ComponentList components) {
+    fs::ReplaceFileContents(path, FormatSettings(components));
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,34 @@
+// The settings file: one line per saved control, "kind`name`value" and CR LF, in the ANSI code
+// page. Errors are thrown as SettingsError (FileError for the file system); what() is the text
+// to show.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "settings/component.h"
+#include "settings/paths.h"
+
+namespace brenvolt {
+
+// Creates the settings folder when it does not exist; a failure is not reported.
+void EnsureSettingsFolder(const std::string& folder = kSettingsFolder);
+
+// Applies the lines of the file at path to the components, in file order. No file: nothing
+// changes. A line with fewer than three fields or a check box value that is no truth value
+// stops the load there; the lines before it stay applied.
+void LoadSettings(const std::string& path, ComponentList components);
+
+// The same for the file's bytes.
+void LoadSettingsFromText(std::string_view bytes, ComponentList components, char decimalSeparator);
+
+// The file's bytes for the saved components, in creation order.
+std::string FormatSettings(ComponentList components);
+
+// Replaces the file at path with the saved components. On failure the old file stays as it was.
+void WriteSettingsFile(const std::string& path, ComponentList components);
+
+// Writes the saved components to the fixed settings file.
+inline void SaveSettings(ComponentList components) { WriteSettingsFile(kSettingsFile, components); }
+
+}  // namespace brenvolt

@@ -1,0 +1,25 @@
+// Splitting a settings line into its fields.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brenvolt {
+
+inline constexpr char kFieldSeparator = '`';
+
+// The fields of text between occurrences of separator, empty ones included: n separators give
+// n + 1 fields. An empty text has no fields at all.
+std::vector<std::string> SplitText(std::string_view text, char separator);
+
+// The first few fields of a line as SplitText would give them, without copying the rest.
+struct LeadingFields {
+    std::array<std::string_view, 3> field;
+    std::size_t count = 0;  // how many of the three exist
+};
+LeadingFields SplitLeadingFields(std::string_view text, char separator);
+
+}  // namespace brenvolt

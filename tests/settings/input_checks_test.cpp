@@ -1,0 +1,93 @@
+#include "settings/input_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings/plain_settings.h"
+
+namespace brenvolt {
+namespace {
+
+const std::string kOk;  // no message: the check run passes
+
+struct ChecksCase {
+    std::vector<std::pair<std::string, std::string>> texts;  // over the defaults
+    std::string saveMessage;
+    std::string startMessage;
+};
+
+std::string MessageOf(const std::optional<std::string>& failure) { return failure.value_or(""); }
+
+class InputChecksTest : public ::testing::TestWithParam<ChecksCase> {};
+
+TEST_P(InputChecksTest, SaveAndStartGiveTheFirstFailingMessage) {
+    PlainSettings settings = PlainSettings::Defaults();
+    settings["url"].setText("http://example.com");
+    settings["key"].setText("ok");
+    for (const auto& [name, text] : GetParam().texts) settings[name].setText(text);
+
+    EXPECT_EQ(MessageOf(RunSaveChecks(settings.components())), GetParam().saveMessage);
+    EXPECT_EQ(MessageOf(RunStartChecks(settings.components())), GetParam().startMessage);
+}
+
+const std::string kAddress(kBadAddressMessage);
+const std::string kInterval(kBadIntervalMessage);
+const std::string kCount(kBadFailureCountMessage);
+const std::string kKeyword(kEmptyKeywordMessage);
+
+INSTANTIATE_TEST_SUITE_P(
+    Address, InputChecksTest,
+    ::testing::Values(ChecksCase{{}, kOk, kOk}, ChecksCase{{{"url", "http://"}}, kOk, kAddress},
+                      ChecksCase{{{"url", "http://a.cn"}}, kOk, kAddress},    // 11 bytes
+                      ChecksCase{{{"url", "http://ab.cn"}}, kOk, kOk},        // 12 bytes
+                      ChecksCase{{{"url", "http://\xb2\xe2\xca\xd4"}}, kOk, kAddress},  // GBK, 11
+                      ChecksCase{{{"url", "http://\xb2\xe2\xca\xd4z"}}, kOk, kOk},
+                      ChecksCase{{{"url", "HTTP://EXAMPLE.COM"}}, kOk, kOk},
+                      ChecksCase{{{"url", "hTtP://example.com"}}, kOk, kOk},
+                      ChecksCase{{{"url", "https://example.com"}}, kAddress, kAddress},
+                      ChecksCase{{{"url", " http://example.com"}}, kAddress, kAddress},
+                      ChecksCase{{{"url", "http:/"}}, kAddress, kAddress},
+                      ChecksCase{{{"url", ""}}, kAddress, kAddress}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, InputChecksTest,
+    ::testing::Values(ChecksCase{{{"jg", " 60"}}, kOk, kOk},
+                      ChecksCase{{{"jg", "60 "}}, kInterval, kInterval},
+                      ChecksCase{{{"jg", "0"}}, kInterval, kInterval},
+                      ChecksCase{{{"jg", "-5"}}, kInterval, kInterval},
+                      ChecksCase{{{"jg", ""}}, kInterval, kInterval},
+                      ChecksCase{{{"jg", "4294967356"}}, kInterval, kInterval},
+                      ChecksCase{{{"jg", "$FFFFFFFF"}}, kInterval, kInterval},
+                      ChecksCase{{{"jg", "$3C"}}, kOk, kOk},
+                      ChecksCase{{{"err", "+3"}}, kOk, kOk},
+                      ChecksCase{{{"err", "0"}}, kCount, kCount},
+                      ChecksCase{{{"err", "3x"}}, kCount, kCount},
+                      ChecksCase{{{"err", "2147483648"}}, kCount, kCount}));
+
+INSTANTIATE_TEST_SUITE_P(
+    KeywordAndOrder, InputChecksTest,
+    ::testing::Values(ChecksCase{{{"key", " "}}, kOk, kOk},
+                      ChecksCase{{{"key", ""}}, kKeyword, kKeyword},
+                      ChecksCase{{{"jg", "x"}, {"key", ""}}, kInterval, kInterval},
+                      ChecksCase{{{"url", "ftp://x"}, {"jg", "x"}}, kAddress, kAddress},
+                      ChecksCase{{{"url", "http://"}, {"jg", "x"}}, kInterval, kAddress},
+                      ChecksCase{{{"err", "0"}, {"key", ""}}, kCount, kCount},
+                      // entries nobody checks are saved as typed
+                      ChecksCase{{{"cs", "abc"}, {"cpu", "x"}, {"mem", ""}, {"smsurl", "zz"}},
+                                 kOk, kOk}));
+
+INSTANTIATE_TEST_SUITE_P(
+    GraveAccent, InputChecksTest,
+    ::testing::Values(
+        ChecksCase{{{"runfile", "C:\\a`b.exe"}}, SeparatorInEntryMessage("指定程序"), kOk},
+        ChecksCase{{{"url", "http://a.com/`"}}, SeparatorInEntryMessage("监控网址"), kOk},
+        ChecksCase{{{"cpu", "`"}}, SeparatorInEntryMessage("CPU占用率"), kOk},
+        // the four checks come first
+        ChecksCase{{{"smsurl", "`"}, {"key", ""}}, kKeyword, kKeyword}));
+
+}  // namespace
+}  // namespace brenvolt

@@ -1,0 +1,216 @@
+// Writing the settings file, reading it back, and saves that fail without losing the old file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "settings/paths.h"
+#include "settings/plain_settings.h"
+#include "settings/settings_error.h"
+#include "settings/settings_file.h"
+#include "support/temp_folder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace brenvolt {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+const char kDefaultsWithKeyword[] =
+    "2`url`http://\r\n"
+    "2`jg`120\r\n"
+    "2`key`ok\r\n"
+    "2`cs`8\r\n"
+    "2`err`3\r\n"
+    "4`run`0\r\n"
+    "1`runfile`\r\n"
+    "4`reboot`0\r\n"
+    "4`sms`0\r\n"
+    "1`smsurl`\r\n"
+    "2`cpu`100\r\n"
+    "2`mem`100\r\n"
+    "4`CheckBox4`-1\r\n";
+
+PlainSettings DefaultsWithKeyword() {
+    PlainSettings settings = PlainSettings::Defaults();
+    settings["key"].setText("ok");
+    return settings;
+}
+
+TEST(FormatSettings, WritesTheThirteenEntriesInTableOrder) {
+    EXPECT_EQ(FormatSettings(DefaultsWithKeyword().components()), kDefaultsWithKeyword);
+}
+
+TEST(FormatSettings, SkipsUnsavedClassesAndTheDescriptionMemo) {
+    PlainSettings settings;
+    settings.add("Label1", ComponentClass::Captioned, "秒");
+    settings.add("Memo1", ComponentClass::Memo, "description");
+    settings.add("notes", ComponentClass::Memo, "n");
+    settings.add("N1", ComponentClass::Menu, "menu");
+    settings.add("flag", ComponentClass::CheckBox, "caption", true);
+    settings.add("path", ComponentClass::Edit, "  C:\\a b\\x.exe ");
+    EXPECT_EQ(FormatSettings(settings.components()),
+              "3`notes`n\r\n4`flag`-1\r\n1`path`  C:\\a b\\x.exe \r\n");
+}
+
+TEST(SettingsFile, SavedTextsComeBackExactly) {
+    TempFolder folder;
+    const std::string path = folder.file("brenvolt.txt");
+    PlainSettings saved = PlainSettings::Defaults();
+    saved["url"].setText("http://\xb2\xe2\xca\xd4.example.com/a?b=c&d");
+    saved["key"].setText("  two  blanks  ");
+    saved["cs"].setText("");
+    saved["runfile"].setText("C:\\Program Files\\x.exe");
+    saved["run"].setChecked(true);
+    saved["CheckBox4"].setChecked(false);
+
+    WriteSettingsFile(path, saved.components());
+    const std::string first = ReadBytes(path);
+    EXPECT_EQ(first, FormatSettings(saved.components()));
+    WriteSettingsFile(path, saved.components());
+    EXPECT_EQ(ReadBytes(path), first) << "saving twice gives the same file";
+
+    PlainSettings loaded = PlainSettings::Defaults();
+    LoadSettings(path, loaded.components());
+    for (Component* component : saved.components()) {
+        EXPECT_EQ(loaded[component->name()].text(), component->text()) << component->name();
+        EXPECT_EQ(loaded[component->name()].checked(), component->checked()) << component->name();
+    }
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"brenvolt.txt"});
+}
+
+TEST(SettingsFile, GraveAccentIsWrittenWholeAndReadBackCut) {
+    TempFolder folder;
+    const std::string path = folder.file("brenvolt.txt");
+    PlainSettings saved = PlainSettings::Defaults();
+    saved["runfile"].setText("C:\\a`b.exe");
+    WriteSettingsFile(path, saved.components());
+    EXPECT_NE(ReadBytes(path).find("1`runfile`C:\\a`b.exe\r\n"), std::string::npos);
+
+    PlainSettings loaded = PlainSettings::Defaults();
+    LoadSettings(path, loaded.components());
+    EXPECT_EQ(loaded["runfile"].text(), "C:\\a");
+}
+
+TEST(SettingsFile, NoFileLeavesTheDefaults) {
+    TempFolder folder;
+    PlainSettings settings = PlainSettings::Defaults();
+    LoadSettings(folder.file("brenvolt.txt"), settings.components());
+    EXPECT_EQ(FormatSettings(settings.components()),
+              FormatSettings(PlainSettings::Defaults().components()));
+}
+
+TEST(SettingsFolder, IsCreatedOneLevelWhenMissing) {
+    TempFolder folder;
+    const std::string settingsFolder = folder.file("qelconfig");
+    EnsureSettingsFolder(settingsFolder);
+    EXPECT_TRUE(std::filesystem::is_directory(settingsFolder));
+    EnsureSettingsFolder(settingsFolder);  // already there: nothing happens
+    EXPECT_TRUE(std::filesystem::is_directory(settingsFolder));
+
+    const std::string deeper = (folder.path() / "a" / "b").string();
+    EnsureSettingsFolder(deeper);
+    EXPECT_FALSE(std::filesystem::exists(deeper));
+}
+
+// A save that fails must leave the old file byte for byte, and no temporary file behind.
+class FailedSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteBytes(path_, kDefaultsWithKeyword);
+        changed_["jg"].setText("60");
+    }
+
+    void expectSaveFailsKeepingTheOldFile() {
+        EXPECT_THROW(WriteSettingsFile(path_, changed_.components()), FileError);
+        EXPECT_EQ(ReadBytes(path_), kDefaultsWithKeyword);
+        EXPECT_EQ(folder_.entries(), std::vector<std::string>{"brenvolt.txt"});
+    }
+
+    TempFolder folder_;
+    std::string path_ = folder_.file("brenvolt.txt");
+    PlainSettings changed_ = DefaultsWithKeyword();
+};
+
+TEST_F(FailedSave, MissingFolderCreatesNothing) {
+    const std::string missing = (folder_.path() / "missing" / "brenvolt.txt").string();
+    EXPECT_THROW(WriteSettingsFile(missing, changed_.components()), FileError);
+    EXPECT_EQ(folder_.entries(), std::vector<std::string>{"brenvolt.txt"});
+}
+
+TEST_F(FailedSave, ReadOnlyFileIsRefusedWithAccessDenied) {
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_write |
+                                            std::filesystem::perms::group_write |
+                                            std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    try {
+        WriteSettingsFile(path_, changed_.components());
+        ADD_FAILURE() << "the save went through";
+    } catch (const FileError& error) {
+        EXPECT_STREQ(error.what(), "File access denied");
+    }
+    EXPECT_EQ(ReadBytes(path_), kDefaultsWithKeyword);
+    EXPECT_EQ(folder_.entries(), std::vector<std::string>{"brenvolt.txt"});
+}
+
+#ifdef _WIN32
+class ExclusiveHold {
+public:
+    explicit ExclusiveHold(const std::string& path)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~ExclusiveHold() { CloseHandle(handle_); }
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+TEST_F(FailedSave, FileHeldOpenWithoutSharing) {
+    ExclusiveHold hold(path_);
+    ASSERT_TRUE(hold.held());
+    expectSaveFailsKeepingTheOldFile();
+}
+
+TEST(SettingsFile, LoadOfAFileHeldWithoutSharingReportsTheFailure) {
+    TempFolder folder;
+    const std::string path = folder.file("brenvolt.txt");
+    WriteBytes(path, "2`jg`60\r\n");
+    ExclusiveHold hold(path);
+    ASSERT_TRUE(hold.held());
+    PlainSettings settings = PlainSettings::Defaults();
+    try {
+        LoadSettings(path, settings.components());
+        ADD_FAILURE() << "the load went through";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), ERROR_SHARING_VIOLATION);
+        EXPECT_GT(std::string(error.what()).size(), 0u);
+    }
+    EXPECT_EQ(settings["jg"].text(), "120");
+}
+
+// Only in a throw-away Wine prefix: these touch c:\qelconfig itself.
+TEST(FixedPaths, SaveAndLoadTheSettingsFileOnDriveC) {
+    if (!std::getenv("BRENVOLT_PRIVATE_PREFIX")) GTEST_SKIP() << "not in a private prefix";
+    std::filesystem::remove_all(kSettingsFolder);
+    EnsureSettingsFolder();
+    ASSERT_TRUE(std::filesystem::is_directory(kSettingsFolder));
+
+    PlainSettings saved = DefaultsWithKeyword();
+    saved["jg"].setText("60");
+    SaveSettings(saved.components());
+    PlainSettings loaded = PlainSettings::Defaults();
+    LoadSettings(kSettingsFile, loaded.components());
+    EXPECT_EQ(loaded["jg"].text(), "60");
+    EXPECT_EQ(ReadBytes(kSettingsFile), FormatSettings(saved.components()));
+}
+#endif
+
+}  // namespace
+}  // namespace brenvolt
