@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace brenvolt {
 
@@ -28,7 +29,7 @@ public:
     virtual const std::string& name() const = 0;
     // For an edit box or memo its contents, for anything else its caption.
     virtual std::string text() const = 0;
-    virtual void setText(const std::string& text) = 0;
+    virtual void setText(std::string_view text) = 0;
     // Meaningful for check boxes only.
     virtual bool checked() const = 0;
     virtual void setChecked(bool checked) = 0;

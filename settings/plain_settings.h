@@ -17,7 +17,7 @@ public:
     ComponentClass componentClass() const override { return class_; }
     const std::string& name() const override { return name_; }
     std::string text() const override { return text_; }
-    void setText(const std::string& text) override { text_ = text; }
+    void setText(std::string_view text) override { text_.assign(text); }
     bool checked() const override { return checked_; }
     void setChecked(bool checked) override { checked_ = checked; }
 

@@ -40,7 +40,7 @@ public:
         for (const auto& [componentName, component] : named_) {
             if (componentName != name) continue;
             if (textKind) {
-                component->setText(std::string(value));
+                component->setText(value);
             } else if (component->componentClass() == ComponentClass::CheckBox) {
                 const auto checked = ParseTruthValue(value, decimalSeparator_);
                 if (!checked) {
@@ -69,21 +69,23 @@ void LoadSettings(const std::string& path, ComponentList components) {
 }
 
 void LoadSettingsFromText(std::string_view bytes, ComponentList components, char decimalSeparator) {
+    // Ctrl-Z ends the text, at the start of a line or inside one.
+    const std::size_t endOfText = bytes.find(kEndOfText);
+    const bool endMarked = endOfText != std::string_view::npos;
+    if (endMarked) bytes = bytes.substr(0, endOfText);
+
     LineApplier applier(components, decimalSeparator);
     std::string withoutCr;
     std::size_t position = 0;
     while (position < bytes.size()) {
         const std::size_t lineFeed = bytes.find('\n', position);
-        const std::size_t lineEnd = lineFeed == std::string_view::npos ? bytes.size() : lineFeed;
+        const bool lastLine = lineFeed == std::string_view::npos;
+        const std::size_t lineEnd = lastLine ? bytes.size() : lineFeed;
         std::string_view line = bytes.substr(position, lineEnd - position);
-        position = lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1;
-
-        // Ctrl-Z ends the text, at the start of a line or inside one.
-        const std::size_t endOfText = line.find(kEndOfText);
-        const bool lastLine = endOfText != std::string_view::npos;
-        if (lastLine) line = line.substr(0, endOfText);
+        position = lastLine ? bytes.size() : lineFeed + 1;
 
         // A CR before the LF belongs to the line end; any other CR is dropped.
+        if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.find('\r') != std::string_view::npos) {
             withoutCr.clear();
             for (char c : line) {
@@ -91,10 +93,7 @@ void LoadSettingsFromText(std::string_view bytes, ComponentList components, char
             }
             line = withoutCr;
         }
-        if (lastLine) {
-            if (!line.empty()) applier.apply(line);
-            return;
-        }
+        if (lastLine && endMarked && line.empty()) return;
         applier.apply(line);
     }
 }

@@ -128,12 +128,6 @@ protected:
         changed_["jg"].setText("60");
     }
 
-    void expectSaveFailsKeepingTheOldFile() {
-        EXPECT_THROW(WriteSettingsFile(path_, changed_.components()), FileError);
-        EXPECT_EQ(ReadBytes(path_), kDefaultsWithKeyword);
-        EXPECT_EQ(folder_.entries(), std::vector<std::string>{"brenvolt.txt"});
-    }
-
     TempFolder folder_;
     std::string path_ = folder_.file("brenvolt.txt");
     PlainSettings changed_ = DefaultsWithKeyword();
@@ -173,9 +167,13 @@ private:
 };
 
 TEST_F(FailedSave, FileHeldOpenWithoutSharing) {
-    ExclusiveHold hold(path_);
-    ASSERT_TRUE(hold.held());
-    expectSaveFailsKeepingTheOldFile();
+    {
+        ExclusiveHold hold(path_);
+        ASSERT_TRUE(hold.held());
+        EXPECT_THROW(WriteSettingsFile(path_, changed_.components()), FileError);
+    }
+    EXPECT_EQ(ReadBytes(path_), kDefaultsWithKeyword);
+    EXPECT_EQ(folder_.entries(), std::vector<std::string>{"brenvolt.txt"});
 }
 
 TEST(SettingsFile, LoadOfAFileHeldWithoutSharingReportsTheFailure) {

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs the settings benchmarks natively and prints how the time grows when the input doubles and
+# how the loader compares with a bare std::getline read of the same file.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build/bench"
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target settings_bench >/dev/null
+"$build/bench/settings_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$build/settings_bench.json" --benchmark_out_format=json
+python3 - "$build/settings_bench.json" <<'PY'
+import json, sys
+runs = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b.get("aggregate_name") == "median"}
+def t(name): return runs[name]
+pairs = [("BM_SplitText_SeparatorLine", 1 << 20, 2 << 20),
+         ("BM_LoadSettings<kLines>", 100000, 200000),
+         ("BM_LoadSettings<kSeparators>", 1 << 20, 2 << 20)]
+print("\ndoubling the input (target at most 2.2x):")
+for name, small, large in pairs:
+    print(f"  {name}: {t(f'{name}/{large}') / t(f'{name}/{small}'):.2f}x")
+print("loader against the getline baseline (target at most 3x):")
+for shape, sizes in (("kLines", (100000, 200000)), ("kSeparators", (1 << 20, 2 << 20))):
+    for size in sizes:
+        ratio = t(f"BM_LoadSettings<{shape}>/{size}") / t(f"BM_GetlineBaseline<{shape}>/{size}")
+        print(f"  {shape}/{size}: {ratio:.2f}x")
+PY

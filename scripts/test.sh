@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds everything natively and for Windows, runs every test natively and under Wine, then a
+# short fuzz run. Exits non-zero on any failure.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+scripts/install-deps.sh
+
+echo "== native build and tests"
+cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/native
+ctest --test-dir build/native --output-on-failure --timeout 120
+
+echo "== Windows build and tests under Wine"
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build build/windows
+source scripts/wine-session.sh
+trap wine_session_stop EXIT
+wine_session_start
+ctest --test-dir build/windows --output-on-failure --timeout 120
+wine_session_stop
+
+echo "== fuzzing the settings reader"
+fuzz/run.sh "${BRENVOLT_FUZZ_SECONDS:-30}"
