@@ -1,9 +1,25 @@
 # Sourced: a throw-away Wine prefix in code page 936 for tests, with its wineserver started
-# apart from any pipe so that test programs start at once.
-#   wine_session_start   sets WINEPREFIX and friends, boots the prefix
-#   wine_session_stop    ends the wineserver and removes the prefix
+# apart from any pipe so that test programs start at once, and a virtual display for windows.
+#   wine_session_start   sets WINEPREFIX, DISPLAY and friends, boots the prefix
+#   wine_session_stop    ends the wineserver and the display, removes the prefix
+
+# Starts Xvfb on a free display and exports DISPLAY; sets XVFB_PID.
+start_virtual_display() {
+    local ready
+    ready=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ready" </dev/null >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$ready" ] && break
+        sleep 0.1
+    done
+    DISPLAY=":$(head -n 1 "$ready")"
+    export DISPLAY
+    rm -f "$ready"
+}
 
 wine_session_start() {
+    start_virtual_display
     WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/brenvolt-wine.XXXXXX")
     export WINEPREFIX
     export LC_ALL=zh_CN.UTF-8
@@ -20,6 +36,10 @@ wine_session_start() {
 wine_session_stop() {
     [ -n "${WINEPREFIX:-}" ] || return 0
     wineserver -k </dev/null >/dev/null 2>&1 || true
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        unset XVFB_PID
+    fi
     case "$WINEPREFIX" in
         */brenvolt-wine.*) rm -rf "$WINEPREFIX" ;;
     esac

@@ -27,6 +27,9 @@ void ReplaceFileContents(const std::string& path, std::string_view contents);
 // The user's decimal separator for numbers.
 char UserDecimalSeparator();
 
+// The system's own text for an error number, without its line end.
+std::string SystemErrorText(int code);
+
 // What went wrong, as the user is told it.
 enum class FileFailure { NotFound, PathNotFound, AccessDenied, DiskFull, Other };
 

@@ -31,7 +31,7 @@ FileFailure Classify(int code) {
 }
 
 [[noreturn]] void ThrowError(int code) {
-    throw MakeFileError(code, Classify(code), std::strerror(code));
+    throw MakeFileError(code, Classify(code), SystemErrorText(code));
 }
 
 [[noreturn]] void ThrowErrno() { ThrowError(errno); }
@@ -70,6 +70,8 @@ private:
 };
 
 }  // namespace
+
+std::string SystemErrorText(int code) { return std::strerror(code); }
 
 bool DirectoryExists(const std::string& path) {
     struct stat info {};

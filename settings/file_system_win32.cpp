@@ -25,13 +25,8 @@ FileFailure Classify(DWORD code) {
 }
 
 FileError ErrorFor(DWORD code) {
-    char* buffer = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = length ? std::string(buffer, length) : std::string();
-    LocalFree(buffer);
-    return MakeFileError(static_cast<int>(code), Classify(code), text);
+    return MakeFileError(static_cast<int>(code), Classify(code),
+                         SystemErrorText(static_cast<int>(code)));
 }
 
 [[noreturn]] void ThrowLastError() { throw ErrorFor(GetLastError()); }
@@ -81,6 +76,20 @@ bool IsTransientShareFailure(DWORD code) {
 }
 
 }  // namespace
+
+std::string SystemErrorText(int code) {
+    char* buffer = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    std::string text = length ? std::string(buffer, length) : std::string();
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    if (text.empty()) text = "error " + std::to_string(code);
+    return text;
+}
 
 bool DirectoryExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());

@@ -1,0 +1,164 @@
+#include "components/control.h"
+
+#include <commctrl.h>
+
+#include "components/application.h"
+#include "components/form.h"
+
+namespace brenvolt {
+namespace {
+
+constexpr char kControlProperty[] = "Brenvolt.Control";
+
+}  // namespace
+
+TControl::TControl(TComponent* owner, std::string name, TControl* parent, const Bounds& bounds,
+                   const WindowClass& windowClass, std::string_view text)
+    : TComponent(owner, std::move(name)), parent_(parent), form_(parent ? &parent->form() : nullptr) {
+    const std::string caption(text);
+    DWORD style = windowClass.style;
+    HMENU id = nullptr;
+    if (parent) {
+        style |= WS_CHILD;
+        id = reinterpret_cast<HMENU>(static_cast<INT_PTR>(form().nextControlId()));
+    }
+    handle_ = CreateWindowExA(windowClass.exStyle, windowClass.name, caption.c_str(), style,
+                              bounds.left, bounds.top, bounds.width, bounds.height,
+                              parent ? parent->handle() : nullptr, id, GetModuleHandleA(nullptr),
+                              nullptr);
+    if (!handle_) return;
+    SetPropA(handle_, kControlProperty, this);
+    SetWindowSubclass(handle_, Hook, 0, reinterpret_cast<DWORD_PTR>(this));
+    if (parent) SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
+}
+
+TControl::~TControl() {
+    if (!handle_) return;
+    HWND window = handle_;
+    detach();
+    DestroyWindow(window);
+}
+
+void TControl::detach() {
+    RemoveWindowSubclass(handle_, Hook, 0);
+    RemovePropA(handle_, kControlProperty);
+    handle_ = nullptr;
+}
+
+TControl* TControl::FromHandle(HWND window) {
+    return window ? static_cast<TControl*>(GetPropA(window, kControlProperty)) : nullptr;
+}
+
+Bounds TControl::bounds() const {
+    RECT rect{};
+    GetWindowRect(handle_, &rect);
+    if (parent_) MapWindowPoints(HWND_DESKTOP, parent_->handle(), reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void TControl::setBounds(const Bounds& bounds) {
+    SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::string TControl::text() const {
+    const int length = GetWindowTextLengthA(handle_);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(handle_, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+void TControl::setText(std::string_view text) {
+    SetWindowTextA(handle_, std::string(text).c_str());
+}
+
+bool TControl::visible() const { return IsWindowVisible(handle_) != FALSE; }
+
+void TControl::setVisible(bool visible) { ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE); }
+
+bool TControl::enabled() const { return IsWindowEnabled(handle_) != FALSE; }
+
+void TControl::setFont(const FontStyle& style) { adoptFont(std::make_unique<GdiFont>(style)); }
+
+void TControl::adoptFont(std::unique_ptr<GdiFont> font) {
+    ownFont_ = std::move(font);
+    SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_->handle()), TRUE);
+}
+
+HFONT TControl::font() const {
+    if (ownFont_) return ownFont_->handle();
+    if (parent_) return parent_->font();
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+void TControl::setHint(const std::string& hint) { form().addToolTip(handle_, hint); }
+
+void TControl::fire(const TNotifyEvent& handler) {
+    if (!handler) return;
+    form().application().dispatch([&] { handler(*this); });
+}
+
+HBRUSH TControl::controlColor(HDC dc) {
+    if (textColor_) SetTextColor(dc, *textColor_);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return GetSysColorBrush(COLOR_BTNFACE);
+}
+
+bool TControl::handleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+bool TControl::route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+        case WM_COMMAND:
+            if (TControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
+                child->handleCommand(HIWORD(wParam));
+                result = 0;
+                return true;
+            }
+            break;
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (TControl* child = FromHandle(header->hwndFrom)) {
+                if (child->handleNotify(*header, result)) return true;
+            }
+            break;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+            if (TControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
+                if (HBRUSH brush = child->controlColor(reinterpret_cast<HDC>(wParam))) {
+                    result = reinterpret_cast<LRESULT>(brush);
+                    return true;
+                }
+            }
+            break;
+        case WM_SETCURSOR:
+            if (cursor_ && reinterpret_cast<HWND>(wParam) == handle_) {
+                SetCursor(LoadCursorA(nullptr, cursor_));
+                result = TRUE;
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return handleMessage(message, wParam, lParam, result);
+}
+
+LRESULT CALLBACK TControl::Hook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                DWORD_PTR data) {
+    auto* self = reinterpret_cast<TControl*>(data);
+    if (message == WM_NCDESTROY) {
+        self->detach();
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    if (!self->form_) return DefSubclassProc(window, message, wParam, lParam);
+    LRESULT result = 0;
+    bool handled = false;
+    self->form().application().dispatch(
+        [&] { handled = self->route(message, wParam, lParam, result); });
+    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,103 @@
+// TControl: a component over one Win32 window. It routes what its window hears from its child
+// windows (commands, notifications, colour requests) to the child controls, and runs every event
+// handler inside the dispatch boundary, so that no exception unwinds through a window procedure.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "components/component.h"
+#include "components/font.h"
+
+namespace brenvolt {
+
+class TForm;
+
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// An event handler: it gets the component that raised the event.
+using TNotifyEvent = std::function<void(TComponent& sender)>;
+
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+
+    HWND handle() const { return handle_; }
+    TControl* parent() const { return parent_; }
+    // The form this control belongs to.
+    TForm& form() const { return *form_; }
+
+    // Position within the parent's client area.
+    Bounds bounds() const;
+    void setBounds(const Bounds& bounds);
+
+    // The window text: contents of an edit box, caption of anything else.
+    std::string text() const override;
+    void setText(std::string_view text) override;
+
+    bool visible() const;
+    void setVisible(bool visible);
+    bool enabled() const;
+
+    // Its own font; without one it uses its parent's.
+    void setFont(const FontStyle& style);
+    HFONT font() const;
+    void setTextColor(COLORREF color) { textColor_ = color; }
+    void setCursor(LPCSTR systemCursor) { cursor_ = systemCursor; }
+    // A tool tip shown while the mouse rests on the control.
+    void setHint(const std::string& hint);
+
+    // The control behind a window, or nullptr.
+    static TControl* FromHandle(HWND window);
+
+protected:
+    struct WindowClass {
+        const char* name;
+        DWORD style;
+        DWORD exStyle = 0;
+    };
+    // parent is nullptr for a top-level window.
+    TControl(TComponent* owner, std::string name, TControl* parent, const Bounds& bounds,
+             const WindowClass& windowClass, std::string_view text);
+
+    // Uses the font from now on.
+    void adoptFont(std::unique_ptr<GdiFont> font);
+
+    // Runs an event handler, if set, inside the dispatch boundary.
+    void fire(const TNotifyEvent& handler);
+
+    // What the control does with a command, notification or colour request about itself,
+    // forwarded by its parent.
+    virtual void handleCommand(WORD /*code*/) {}
+    virtual bool handleNotify(const NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
+    virtual HBRUSH controlColor(HDC dc);
+    // Its own messages; true when handled.
+    virtual bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+private:
+    static LRESULT CALLBACK Hook(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                 UINT_PTR id, DWORD_PTR data);
+    bool route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void detach();
+
+    friend class TForm;
+
+    HWND handle_ = nullptr;
+    TControl* parent_;
+    TForm* form_;  // the parent's form; a form's own is itself
+    std::unique_ptr<GdiFont> ownFont_;
+    std::optional<COLORREF> textColor_;
+    LPCSTR cursor_ = nullptr;
+};
+
+}  // namespace brenvolt

@@ -1,0 +1,155 @@
+#include "components/form.h"
+
+#include <commctrl.h>
+
+#include "components/application.h"
+#include "components/menu.h"
+#include "components/page_control.h"
+
+namespace brenvolt {
+namespace {
+
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                             WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
+
+const char* FormWindowClass() {
+    static const char* const name = [] {
+        WNDCLASSEXA windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
+        if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = "BrenvoltForm";
+        RegisterClassExA(&windowClass);
+        return "BrenvoltForm";
+    }();
+    return name;
+}
+
+}  // namespace
+
+TForm::TForm(TApplication& application, std::string name)
+    : TControl(nullptr, std::move(name), nullptr, {0, 0, 100, 100},
+               {FormWindowClass(), kFormStyle, kFormExStyle}, ""),
+      application_(application) {
+    form_ = this;
+}
+
+TForm::~TForm() {
+    // The controls go while the window they live in is still there.
+    destroyComponents();
+    if (toolTip_) DestroyWindow(toolTip_);
+}
+
+void TForm::setClientSize(int width, int height) {
+    RECT rect{0, 0, width, height};
+    AdjustWindowRectEx(&rect, kFormStyle, menu_ != nullptr, kFormExStyle);
+    SetWindowPos(handle(), nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar that wraps takes more room than AdjustWindowRectEx allows for.
+    RECT client{};
+    GetClientRect(handle(), &client);
+    if (client.bottom != height) {
+        RECT window{};
+        GetWindowRect(handle(), &window);
+        SetWindowPos(handle(), nullptr, 0, 0, window.right - window.left,
+                     window.bottom - window.top + height - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void TForm::centerOnScreen() {
+    RECT window{};
+    GetWindowRect(handle(), &window);
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    SetWindowPos(handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::setMenu(TMainMenu& menu) {
+    menu_ = &menu;
+    SetMenu(handle(), menu.handle());
+    DrawMenuBar(handle());
+}
+
+void TForm::show() {
+    if (!shown_) {
+        shown_ = true;
+        fire(onShow);
+    }
+    ShowWindow(handle(), SW_SHOWNORMAL);
+    UpdateWindow(handle());
+}
+
+void TForm::close() { SendMessageA(handle(), WM_CLOSE, 0, 0); }
+
+void TForm::addToolTip(HWND control, const std::string& text) {
+    if (!toolTip_) {
+        toolTip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                                   WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle(), nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+        SendMessageA(toolTip_, TTM_SETMAXTIPWIDTH, 0, 600);
+    }
+    std::string copy = text;
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = copy.data();
+    SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+bool TForm::handleDialogKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+    if (GetKeyState(VK_CONTROL) >= 0) return false;
+    const bool backwards = GetKeyState(VK_SHIFT) < 0;
+    TPageControl* target = nullptr;
+    for (Component* component : components()) {
+        auto* pages = dynamic_cast<TPageControl*>(component);
+        if (!pages) continue;
+        if (!target) target = pages;
+        if (IsChild(pages->handle(), GetFocus())) {
+            target = pages;
+            break;
+        }
+    }
+    return target && target->turnPage(backwards);
+}
+
+void TForm::registerMenuItem(int id, TMenuItem* item) { menuItems_[id] = item; }
+
+void TForm::unregisterMenuItem(int id) { menuItems_.erase(id); }
+
+bool TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+        case WM_COMMAND:
+            if (lParam == 0 && HIWORD(wParam) == 0) {
+                const auto item = menuItems_.find(LOWORD(wParam));
+                if (item != menuItems_.end()) {
+                    item->second->click();
+                    result = 0;
+                    return true;
+                }
+            }
+            return false;
+        case WM_CLOSE:
+            // Closing the main form ends the program; the window goes with the form object.
+            ShowWindow(handle(), SW_HIDE);
+            if (application().mainForm() == this) application().terminate();
+            result = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,56 @@
+// TForm: a top-level window with a fixed single border, a system menu and a minimise box.
+// It owns its components; its show handler runs before it is first shown.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "components/control.h"
+
+namespace brenvolt {
+
+class TApplication;
+class TMainMenu;
+class TMenuItem;
+
+class TForm : public TControl {
+public:
+    TForm(TApplication& application, std::string name);
+    ~TForm() override;
+
+    TApplication& application() const { return application_; }
+
+    void setClientSize(int width, int height);
+    void centerOnScreen();
+    void setMenu(TMainMenu& menu);
+
+    // The first time: the show handler, then the window appears.
+    void show();
+    // As the close box does.
+    void close();
+
+    TNotifyEvent onShow;
+
+    // Keys the form takes before the dialog keys: Ctrl+Tab and Ctrl+Shift+Tab turn the page of
+    // the page control that holds the focus.
+    bool handleDialogKey(const MSG& message);
+
+    // For the controls and menu items of this form.
+    int nextControlId() { return nextId_++; }
+    void addToolTip(HWND control, const std::string& text);
+    void registerMenuItem(int id, TMenuItem* item);
+    void unregisterMenuItem(int id);
+
+protected:
+    bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    TApplication& application_;
+    int nextId_ = 100;
+    bool shown_ = false;
+    HWND toolTip_ = nullptr;
+    TMainMenu* menu_ = nullptr;
+    std::map<int, TMenuItem*> menuItems_;
+};
+
+}  // namespace brenvolt

@@ -1,0 +1,51 @@
+// TPageControl: a tab control that shows one of its TTabSheet pages at a time.
+#pragma once
+
+#include <vector>
+
+#include "components/control.h"
+
+namespace brenvolt {
+
+class TTabSheet;
+
+class TPageControl : public TControl {
+public:
+    TPageControl(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds);
+
+    TTabSheet* activePage() const;
+    void setActivePage(TTabSheet& page);
+    // Shows the next page, or the one before, round the end; the focus goes to its first
+    // control. False when there is no other page.
+    bool turnPage(bool backwards);
+    const std::vector<TTabSheet*>& pages() const { return pages_; }
+
+    // Where the pages go, in the control's client coordinates.
+    RECT displayRect() const;
+
+protected:
+    bool handleNotify(const NMHDR& header, LRESULT& result) override;
+
+private:
+    friend class TTabSheet;
+    int addPage(TTabSheet& page, std::string_view caption);
+    void showSelected();
+
+    std::vector<TTabSheet*> pages_;
+};
+
+class TTabSheet : public TControl {
+public:
+    TTabSheet(TComponent* owner, std::string name, TPageControl& pageControl,
+              std::string_view caption);
+    ~TTabSheet() override;
+
+    void setText(std::string_view caption) override;
+    int pageIndex() const;
+    TPageControl& pageControl() const { return pageControl_; }
+
+private:
+    TPageControl& pageControl_;
+};
+
+}  // namespace brenvolt

@@ -1,0 +1,27 @@
+// TStatusBar: a status bar with panels, in the system's status-bar font, without a size grip.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "components/control.h"
+
+namespace brenvolt {
+
+struct TStatusPanel {
+    int width;  // the last panel reaches the right edge whatever its width
+    std::string text;
+};
+
+class TStatusBar : public TControl {
+public:
+    TStatusBar(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
+               std::vector<TStatusPanel> panels);
+
+    std::string panelText(int index) const;
+
+private:
+    std::vector<TStatusPanel> panels_;
+};
+
+}  // namespace brenvolt

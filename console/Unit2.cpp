@@ -1,0 +1,139 @@
+#include "console/Unit2.h"
+
+#include "components/application.h"
+#include "console/product_description.h"
+#include "console/site.h"
+#include "settings/input_checks.h"
+#include "settings/paths.h"
+#include "settings/settings_file.h"
+
+namespace brenvolt {
+namespace {
+
+constexpr COLORREF kLinkColor = RGB(0, 0, 255);
+
+// Handlers are members; the controls call them with themselves as sender.
+template <class Form>
+TNotifyEvent Handler(Form* form, void (Form::*handler)(TComponent&)) {
+    return [form, handler](TComponent& sender) { (form->*handler)(sender); };
+}
+
+}  // namespace
+
+TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
+    : TForm(application, "Form2"), environment_(environment) {
+    setText("Brenvolt网站运行监控精灵V6.0 - 用技术弥补你网站的缺陷");
+    setFont(FontStyle{"宋体", 12});
+    const EditBorder flat = EditBorder::Flat;
+
+    PageControl1 = &create<TPageControl>("PageControl1", *this, Bounds{0, 0, 563, 391});
+    TabSheet1 = &create<TTabSheet>("TabSheet1", *PageControl1, "  设置  ");
+    TTabSheet& settingsTab = *TabSheet1;
+    Label1 = &create<TLabel>("Label1", settingsTab, 151, 44, "秒");
+    Label3 = &create<TLabel>("Label3", settingsTab, 359, 43, "秒");
+    Label2 = &create<TLabel>("Label2", settingsTab, 215, 148, "次，执行以下操作");
+    Label4 = &create<TLabel>("Label4", settingsTab, 215, 101, "%时，计1次错误");
+    Label5 = &create<TLabel>("Label5", settingsTab, 215, 123, "%时，计1次错误");
+    Label6 = &create<TLabel>("Label6", settingsTab, 272, 69,
+                             "如果监控的网页运行正确，返回值包含的关键字");
+    Label7 = &create<TLabel>("Label7", settingsTab, 32, 331, "查看监控日志");
+    Label7->setFont(FontStyle{"宋体", 12, true, true});
+    Label7->setTextColor(kLinkColor);
+    Label7->setCursor(IDC_HAND);
+    Label7->onClick = Handler(this, &TForm2::Label7Click);
+
+    url = &create<TLabeledEdit>("url", settingsTab, Bounds{104, 17, 417, 18}, "http://",
+                                "监控网址：", 60, flat);
+    url->setHint("选择一个典型的网页进行监控即可，该网页运行是否正常代表网站运行是否正常");
+    jg = &create<TLabeledEdit>("jg", settingsTab, Bounds{104, 42, 41, 18}, "120", "检测时间间隔：",
+                               84, flat);
+    key = &create<TLabeledEdit>("key", settingsTab, Bounds{104, 66, 162, 18}, "", "验证关键字：",
+                                72, flat);
+    cs = &create<TLabeledEdit>("cs", settingsTab, Bounds{312, 41, 41, 18}, "8", "网页超时时间：",
+                               84, flat);
+    err = &create<TLabeledEdit>("err", settingsTab, Bounds{168, 144, 41, 18}, "3",
+                                "网页运行失败或错误次数：", 144, flat);
+
+    GroupBox1 = &create<TGroupBox>("GroupBox1", settingsTab, Bounds{32, 178, 489, 105},
+                                   " 当网页运行失败或错误次数到达指定次数时，进行以下操作 ");
+    run = &create<TCheckBox>("run", *GroupBox1, Bounds{34, 26, 97, 17}, "运行指定程序", false);
+    runfile = &create<TEdit>("runfile", *GroupBox1, Bounds{136, 24, 337, 18}, "", flat);
+    reboot = &create<TCheckBox>("reboot", *GroupBox1, Bounds{34, 76, 97, 17}, "重启服务器", false);
+    sms = &create<TCheckBox>("sms", *GroupBox1, Bounds{34, 53, 143, 17}, "短信通知，短信网关",
+                             false);
+    smsurl = &create<TEdit>("smsurl", *GroupBox1, Bounds{168, 52, 306, 18}, "", flat);
+
+    cpu = &create<TLabeledEdit>("cpu", settingsTab, Bounds{168, 97, 41, 18}, "100",
+                                "CPU占用率达：", 78, flat);
+    mem = &create<TLabeledEdit>("mem", settingsTab, Bounds{168, 120, 41, 18}, "100",
+                                "内存占用率达：", 84, flat);
+    CheckBox4 = &create<TCheckBox>("CheckBox4", settingsTab, Bounds{32, 308, 145, 17},
+                                   "作为系统服务运行", true);
+    Button1 = &create<TButton>("Button1", settingsTab, Bounds{208, 305, 87, 41}, "保存设置");
+    Button1->onClick = Handler(this, &TForm2::Button1Click);
+    Button2 = &create<TButton>("Button2", settingsTab, Bounds{328, 306, 81, 39}, "启动监控");
+    Button2->onClick = Handler(this, &TForm2::Button2Click);
+    Button3 = &create<TButton>("Button3", settingsTab, Bounds{440, 305, 81, 39}, "暂停监控");
+    Button3->onClick = Handler(this, &TForm2::Button3Click);
+
+    TabSheet2 = &create<TTabSheet>("TabSheet2", *PageControl1, "  功能说明 ");
+    Label8 = &create<TLabel>("Label8", *TabSheet2, 75, 9,
+                             std::string("软件主页与购买：") + kMakerName + " " + kHomePage);
+    Label8->setFont(FontStyle{"宋体", 15, false, true});
+    Label8->setTextColor(kLinkColor);
+    Label8->setCursor(IDC_HAND);
+    Label8->onClick = Handler(this, &TForm2::Label8Click);
+    Memo1 = &create<TMemo>("Memo1", *TabSheet2, Bounds{3, 32, 547, 308}, ProductDescription(),
+                           MemoOptions{true, EditBorder::None});
+    Memo1->setBackground(COLOR_BTNFACE);
+
+    StatusBar1 = &create<TStatusBar>(
+        "StatusBar1", *this, Bounds{0, 391, 563, 19},
+        std::vector<TStatusPanel>{{350, ""}, {50, std::string("技术支持：") + kHomePage}});
+
+    MainMenu1 = &create<TMainMenu>("MainMenu1");
+    N1 = &create<TMenuItem>("N1", *MainMenu1, "技术支持与购买");
+    VisitSite1 = &create<TMenuItem>("VisitSite1", *N1, std::string("访问官方站点：") + kHomePage);
+    VisitSite1->onClick = Handler(this, &TForm2::VisitSite1Click);
+    setMenu(*MainMenu1);
+
+    setClientSize(563, 410);
+    centerOnScreen();
+    onShow = Handler(this, &TForm2::FormShow);
+}
+
+void TForm2::showMessage(std::string_view text) {
+    application().messageBox(handle(), std::string(text), MB_OK);
+}
+
+void TForm2::FormShow(TComponent&) {
+    EnsureSettingsFolder();
+    LoadSettings(kSettingsFile, components());
+}
+
+void TForm2::Button1Click(TComponent&) {
+    if (const auto failure = RunSaveChecks(components())) {
+        showMessage(*failure);
+        return;
+    }
+    SaveSettings(components());
+    showMessage(kSavedMessage);
+}
+
+void TForm2::Button2Click(TComponent&) {
+    if (const auto failure = RunStartChecks(components())) {
+        showMessage(*failure);
+        return;
+    }
+    if (const auto failure = environment_.startMonitor()) showMessage(*failure);
+}
+
+void TForm2::Button3Click(TComponent&) { showMessage(kMonitorNotRunningMessage); }
+
+void TForm2::Label7Click(TComponent&) { environment_.shellOpen(handle(), kLogFile); }
+
+void TForm2::Label8Click(TComponent&) { environment_.shellOpen(handle(), kHomePage); }
+
+void TForm2::VisitSite1Click(TComponent&) { environment_.shellOpen(handle(), kHomePage); }
+
+}  // namespace brenvolt

@@ -1,0 +1,75 @@
+// TForm2: the console's main window. Its controls carry the settings; its handlers are the
+// commands behind the buttons, links and menu.
+#pragma once
+
+#include <string>
+
+#include "components/buttons.h"
+#include "components/edit.h"
+#include "components/form.h"
+#include "components/label.h"
+#include "components/labeled_edit.h"
+#include "components/menu.h"
+#include "components/page_control.h"
+#include "components/status_bar.h"
+#include "console/console_environment.h"
+
+namespace brenvolt {
+
+inline constexpr std::string_view kSavedMessage = "保存成功";
+inline constexpr std::string_view kMonitorNotRunningMessage = "监控服务未运行";
+
+class TForm2 : public TForm {
+public:
+    TForm2(TApplication& application, ConsoleEnvironment& environment);
+
+    void FormShow(TComponent& sender);
+    void Button1Click(TComponent& sender);
+    void Button2Click(TComponent& sender);
+    void Button3Click(TComponent& sender);
+    void Label7Click(TComponent& sender);
+    void Label8Click(TComponent& sender);
+    void VisitSite1Click(TComponent& sender);
+
+    // A modal box with an OK button and the application title.
+    void showMessage(std::string_view text);
+
+    TPageControl* PageControl1;
+    TTabSheet* TabSheet1;
+    TLabel* Label1;
+    TLabel* Label3;
+    TLabel* Label2;
+    TLabel* Label4;
+    TLabel* Label5;
+    TLabel* Label6;
+    TLabel* Label7;
+    TLabeledEdit* url;
+    TLabeledEdit* jg;
+    TLabeledEdit* key;
+    TLabeledEdit* cs;
+    TLabeledEdit* err;
+    TGroupBox* GroupBox1;
+    TCheckBox* run;
+    TEdit* runfile;
+    TCheckBox* reboot;
+    TCheckBox* sms;
+    TEdit* smsurl;
+    TLabeledEdit* cpu;
+    TLabeledEdit* mem;
+    TCheckBox* CheckBox4;
+    TButton* Button1;
+    TButton* Button2;
+    TButton* Button3;
+    TTabSheet* TabSheet2;
+    TLabel* Label8;
+    TMemo* Memo1;
+    TStatusBar* StatusBar1;
+    TMainMenu* MainMenu1;
+    TMenuItem* N1;
+    TMenuItem* VisitSite1;
+
+private:
+    ConsoleEnvironment& environment_;
+};
+
+}  // namespace brenvolt

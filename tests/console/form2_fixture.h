@@ -1,0 +1,99 @@
+// The main window created in process, with message boxes and shell calls caught at their seams.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "components/application.h"
+#include "console/Unit2.h"
+#include "settings/paths.h"
+
+namespace brenvolt::testing {
+
+struct ShownBox {
+    std::string text;
+    std::string caption;
+    UINT type;
+    bool ownerVisible;
+};
+
+class FakeEnvironment : public ConsoleEnvironment {
+public:
+    void shellOpen(HWND owner, const std::string& target) override {
+        opened.push_back({owner, target});
+    }
+    std::optional<std::string> startMonitor() override {
+        ++starts;
+        return startFailure;
+    }
+
+    struct Opened {
+        HWND owner;
+        std::string target;
+    };
+    std::vector<Opened> opened;
+    int starts = 0;
+    std::optional<std::string> startFailure;
+};
+
+class Form2Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("BRENVOLT_PRIVATE_PREFIX")) GTEST_SKIP() << "not in a private prefix";
+        std::filesystem::remove_all(kSettingsFolder);
+        application_.initialize();
+        application_.setMessageBoxFunction(
+            [this](HWND owner, const std::string& text, const std::string& caption, UINT type) {
+                boxes_.push_back({text, caption, type, IsWindowVisible(owner) != FALSE});
+                return IDOK;
+            });
+    }
+
+    TForm2& open() {
+        form_ = &application_.createForm<TForm2>(environment_);
+        form_->show();
+        return *form_;
+    }
+
+    // Real key presses, through the input queue and the application's message handling.
+    void press(const std::vector<WORD>& keys) {
+        std::vector<INPUT> inputs;
+        for (WORD key : keys) inputs.push_back(KeyInput(key, 0));
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+            inputs.push_back(KeyInput(*key, KEYEVENTF_KEYUP));
+        }
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        for (int i = 0; i < 5; ++i) {
+            Sleep(10);
+            application_.processMessages();
+        }
+    }
+
+    static INPUT KeyInput(WORD key, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.dwFlags = flags;
+        return input;
+    }
+
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> texts;
+        for (const ShownBox& box : boxes_) texts.push_back(box.text);
+        return texts;
+    }
+
+    TApplication application_;
+    FakeEnvironment environment_;
+    std::vector<ShownBox> boxes_;
+    TForm2* form_ = nullptr;
+};
+
+}  // namespace brenvolt::testing

@@ -1,0 +1,210 @@
+// The main window in process: its layout, what it loads, and its commands, with message boxes
+// and shell calls caught at their seams.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/form2_fixture.h"
+#include "console/site.h"
+#include "settings/input_checks.h"
+#include "settings/paths.h"
+#include "support/temp_folder.h"
+
+namespace brenvolt {
+namespace {
+
+using testing::FakeEnvironment;
+using testing::Form2Test;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+const char kSavedDefaultsWithKeyword[] =
+    "2`url`http://\r\n2`jg`120\r\n2`key`ok\r\n2`cs`8\r\n2`err`3\r\n4`run`0\r\n1`runfile`\r\n"
+    "4`reboot`0\r\n4`sms`0\r\n1`smsurl`\r\n2`cpu`100\r\n2`mem`100\r\n4`CheckBox4`-1\r\n";
+
+TEST_F(Form2Test, FirstStartCreatesTheFolderAndShowsTheDefaults) {
+    TForm2& form = open();
+    EXPECT_TRUE(std::filesystem::is_directory(kSettingsFolder));
+    EXPECT_EQ(form.url->text(), "http://");
+    EXPECT_EQ(form.jg->text(), "120");
+    EXPECT_EQ(form.key->text(), "");
+    EXPECT_EQ(form.cs->text(), "8");
+    EXPECT_EQ(form.err->text(), "3");
+    EXPECT_EQ(form.cpu->text(), "100");
+    EXPECT_EQ(form.mem->text(), "100");
+    EXPECT_FALSE(form.run->checked());
+    EXPECT_FALSE(form.reboot->checked());
+    EXPECT_FALSE(form.sms->checked());
+    EXPECT_TRUE(form.CheckBox4->checked());
+    EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet1);
+    EXPECT_TRUE(form.visible());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(Form2Test, SettingsFileWithSomeLinesSetsThoseAndKeepsTheRest) {
+    std::filesystem::create_directory(kSettingsFolder);
+    WriteBytes(kSettingsFile, "2`jg`60\r\n4`sms`-1\r\n1`smsurl`http://sms.example/?m={msg}\r\n");
+    TForm2& form = open();
+    EXPECT_EQ(form.jg->text(), "60");
+    EXPECT_TRUE(form.sms->checked());
+    EXPECT_EQ(form.smsurl->text(), "http://sms.example/?m={msg}");
+    EXPECT_EQ(form.url->text(), "http://");
+    EXPECT_TRUE(form.CheckBox4->checked());
+}
+
+TEST_F(Form2Test, LoadErrorIsShownBeforeTheWindowWhichOpensWithTheEarlierLines) {
+    std::filesystem::create_directory(kSettingsFolder);
+    WriteBytes(kSettingsFile, "2`jg`60\r\n\r\n2`cs`9\r\n");
+    TForm2& form = open();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "List index out of bounds (0)");  // ends in no letter: no full stop
+    EXPECT_EQ(boxes_[0].caption, application_.title());
+    EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_FALSE(boxes_[0].ownerVisible);
+    EXPECT_TRUE(form.visible());
+    EXPECT_EQ(form.jg->text(), "60");
+    EXPECT_EQ(form.cs->text(), "8");
+}
+
+TEST_F(Form2Test, SaveRefusesAnEmptyKeywordAndWritesNothing) {
+    TForm2& form = open();
+    form.Button1->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(kEmptyKeywordMessage)});
+    EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
+}
+
+TEST_F(Form2Test, SaveWritesTheThirteenLinesThenReportsSuccess) {
+    TForm2& form = open();
+    form.key->setText("ok");
+    form.Button1->click();
+    EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
+    form.Button1->click();
+    EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"保存成功", "保存成功"}));
+    EXPECT_EQ(boxes_[0].caption, application_.title());
+    EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_OK));
+}
+
+TEST_F(Form2Test, SavedValuesComeBackAtTheNextStart) {
+    TForm2& form = open();
+    form.url->setText("http://www.example.com/index.html");
+    form.jg->setText("60");
+    form.key->setText("欢迎");
+    form.run->setChecked(true);
+    form.runfile->setText("C:\\tools\\restart site.bat");
+    form.CheckBox4->setChecked(false);
+    form.Button1->click();
+
+    TApplication second;
+    second.setMessageBoxFunction([](HWND, const std::string&, const std::string&, UINT) { return IDOK; });
+    FakeEnvironment environment;
+    TForm2& reopened = second.createForm<TForm2>(environment);
+    reopened.show();
+    EXPECT_EQ(reopened.url->text(), "http://www.example.com/index.html");
+    EXPECT_EQ(reopened.jg->text(), "60");
+    EXPECT_EQ(reopened.key->text(), "欢迎");
+    EXPECT_TRUE(reopened.run->checked());
+    EXPECT_EQ(reopened.runfile->text(), "C:\\tools\\restart site.bat");
+    EXPECT_FALSE(reopened.CheckBox4->checked());
+}
+
+TEST_F(Form2Test, SaveRefusesAGraveAccentNamingTheEntry) {
+    TForm2& form = open();
+    form.key->setText("ok");
+    form.runfile->setText("C:\\a`b.exe");
+    form.Button1->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{SeparatorInEntryMessage("指定程序")});
+    EXPECT_FALSE(std::filesystem::exists(kSettingsFile));
+}
+
+TEST_F(Form2Test, FailedSaveShowsTheErrorAndNoSuccess) {
+    TForm2& form = open();
+    form.key->setText("ok");
+    form.Button1->click();
+    form.jg->setText("60");
+    {
+        HANDLE hold = CreateFileA(kSettingsFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+        form.Button1->click();
+        CloseHandle(hold);
+    }
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[1].type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+    EXPECT_NE(boxes_[1].text, "保存成功");
+    EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
+    EXPECT_TRUE(form.visible()) << "the program carries on";
+}
+
+TEST_F(Form2Test, StartRunsItsChecksAndStartsTheMonitorWithoutSaving) {
+    TForm2& form = open();
+    form.key->setText("ok");
+    form.Button2->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(kBadAddressMessage)});
+    EXPECT_EQ(environment_.starts, 0);
+
+    form.url->setText("http://www.example.com/");
+    form.Button2->click();
+    EXPECT_EQ(environment_.starts, 1);
+    EXPECT_EQ(boxes_.size(), 1u) << "a monitor that starts says nothing";
+    EXPECT_FALSE(std::filesystem::exists(kSettingsFile)) << "Start does not save";
+
+    environment_.startFailure = "找不到监控程序";
+    form.Button2->click();
+    EXPECT_EQ(boxes_.back().text, "找不到监控程序");
+}
+
+TEST_F(Form2Test, PauseSaysTheMonitorIsNotRunning) {
+    TForm2& form = open();
+    form.Button3->click();
+    form.key->setText("ok");
+    form.url->setText("http://www.example.com/");
+    form.Button2->click();
+    form.Button3->click();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"监控服务未运行", "监控服务未运行"}));
+}
+
+TEST_F(Form2Test, LinksOpenTheLogAndTheHomePageWithTheShell) {
+    TForm2& form = open();
+    form.Label7->click();
+    form.Label8->click();
+    SendMessageA(form.handle(), WM_COMMAND, MAKEWPARAM(form.VisitSite1->id(), 0), 0);
+    ASSERT_EQ(environment_.opened.size(), 3u);
+    EXPECT_EQ(environment_.opened[0].target, "c:\\qelconfig\\brenvoltlog.txt");
+    EXPECT_EQ(environment_.opened[1].target, kHomePage);
+    EXPECT_EQ(environment_.opened[2].target, kHomePage);
+    for (const auto& opened : environment_.opened) EXPECT_EQ(opened.owner, form.handle());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(Form2Test, ClosingWithoutSavingLeavesTheFileAsItWas) {
+    std::filesystem::create_directory(kSettingsFolder);
+    WriteBytes(kSettingsFile, kSavedDefaultsWithKeyword);
+    TForm2& form = open();
+    form.jg->setText("999");
+    form.close();
+    EXPECT_FALSE(form.visible());
+    MSG quit;
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "closing ends the program";
+    EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
+}
+
+TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
+    TForm2& form = open();
+    std::vector<std::string> names;
+    for (const Component* component : form.components()) names.push_back(component->name());
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "PageControl1", "TabSheet1", "Label1", "Label3", "Label2", "Label4",
+                         "Label5", "Label6", "Label7", "url", "jg", "key", "cs", "err", "GroupBox1",
+                         "run", "runfile", "reboot", "sms", "smsurl", "cpu", "mem", "CheckBox4",
+                         "Button1", "Button2", "Button3", "TabSheet2", "Label8", "Memo1",
+                         "StatusBar1", "MainMenu1", "N1", "VisitSite1"}));
+}
+
+}  // namespace
+}  // namespace brenvolt

@@ -1,0 +1,262 @@
+// The main window's layout: sizes, positions, parents, styles and the order Tab visits.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "console/form2_fixture.h"
+#include "console/product_description.h"
+#include "console/site.h"
+
+namespace brenvolt {
+namespace {
+
+using testing::Form2Test;
+
+class LayoutTest : public Form2Test {};
+
+TControl& Named(TForm2& form, const std::string& name) {
+    for (Component* component : form.components()) {
+        if (component->name() == name) return dynamic_cast<TControl&>(*component);
+    }
+    throw std::out_of_range(name);
+}
+
+std::string ParentName(TControl& control) {
+    return control.parent() ? control.parent()->name() : std::string();
+}
+
+TEST_F(LayoutTest, WindowHasItsSizeCaptionAndFixedBorder) {
+    TForm2& form = open();
+    RECT client{};
+    GetClientRect(form.handle(), &client);
+    EXPECT_EQ(client.right, 563);
+    EXPECT_EQ(client.bottom, 410);
+    EXPECT_EQ(form.text(), "Brenvolt网站运行监控精灵V6.0 - 用技术弥补你网站的缺陷");
+    const LONG style = GetWindowLongA(form.handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+
+    RECT window{};
+    GetWindowRect(form.handle(), &window);
+    EXPECT_NEAR((window.left + window.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR((window.top + window.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+
+    LOGFONTA font{};
+    GetObjectA(form.font(), sizeof font, &font);
+    EXPECT_STREQ(font.lfFaceName, "宋体");
+    EXPECT_EQ(font.lfHeight, -12);
+}
+
+struct Placement {
+    std::string name;
+    std::string parent;
+    Bounds bounds;
+};
+
+TEST_F(LayoutTest, ControlsSitWhereTheLayoutPutsThem) {
+    TForm2& form = open();
+    const std::vector<Placement> placements = {
+        {"PageControl1", "Form2", {0, 0, 563, 391}},
+        {"url", "TabSheet1", {104, 17, 417, 18}},
+        {"jg", "TabSheet1", {104, 42, 41, 18}},
+        {"key", "TabSheet1", {104, 66, 162, 18}},
+        {"cs", "TabSheet1", {312, 41, 41, 18}},
+        {"err", "TabSheet1", {168, 144, 41, 18}},
+        {"GroupBox1", "TabSheet1", {32, 178, 489, 105}},
+        {"run", "GroupBox1", {34, 26, 97, 17}},
+        {"runfile", "GroupBox1", {136, 24, 337, 18}},
+        {"reboot", "GroupBox1", {34, 76, 97, 17}},
+        {"sms", "GroupBox1", {34, 53, 143, 17}},
+        {"smsurl", "GroupBox1", {168, 52, 306, 18}},
+        {"cpu", "TabSheet1", {168, 97, 41, 18}},
+        {"mem", "TabSheet1", {168, 120, 41, 18}},
+        {"CheckBox4", "TabSheet1", {32, 308, 145, 17}},
+        {"Button1", "TabSheet1", {208, 305, 87, 41}},
+        {"Button2", "TabSheet1", {328, 306, 81, 39}},
+        {"Button3", "TabSheet1", {440, 305, 81, 39}},
+        {"Memo1", "TabSheet2", {3, 32, 547, 308}},
+        {"StatusBar1", "Form2", {0, 391, 563, 19}},
+    };
+    for (const Placement& expected : placements) {
+        TControl& control = Named(form, expected.name);
+        const Bounds actual = control.bounds();
+        EXPECT_EQ(ParentName(control), expected.parent) << expected.name;
+        EXPECT_EQ(actual.left, expected.bounds.left) << expected.name;
+        EXPECT_EQ(actual.top, expected.bounds.top) << expected.name;
+        EXPECT_EQ(actual.width, expected.bounds.width) << expected.name;
+        EXPECT_EQ(actual.height, expected.bounds.height) << expected.name;
+    }
+    EXPECT_EQ(ParentName(*form.TabSheet1), "PageControl1");
+    EXPECT_EQ(ParentName(*form.TabSheet2), "PageControl1");
+}
+
+TEST_F(LayoutTest, LabelsStartWhereTheLayoutPutsThemAndFitTheirText) {
+    TForm2& form = open();
+    const std::vector<Placement> labels = {
+        {"Label1", "TabSheet1", {151, 44}},  {"Label3", "TabSheet1", {359, 43}},
+        {"Label2", "TabSheet1", {215, 148}}, {"Label4", "TabSheet1", {215, 101}},
+        {"Label5", "TabSheet1", {215, 123}}, {"Label6", "TabSheet1", {272, 69}},
+        {"Label7", "TabSheet1", {32, 331}},  {"Label8", "TabSheet2", {75, 9}},
+    };
+    for (const Placement& expected : labels) {
+        TControl& label = Named(form, expected.name);
+        const Bounds actual = label.bounds();
+        EXPECT_EQ(ParentName(label), expected.parent) << expected.name;
+        EXPECT_EQ(actual.left, expected.bounds.left) << expected.name;
+        EXPECT_EQ(actual.top, expected.bounds.top) << expected.name;
+        EXPECT_GT(actual.width, 0) << expected.name;
+    }
+    // Longer text, wider label.
+    EXPECT_GT(form.Label6->bounds().width, form.Label2->bounds().width);
+    EXPECT_GT(form.Label2->bounds().width, form.Label1->bounds().width);
+}
+
+TEST_F(LayoutTest, EditCaptionsSitLeftOfTheirBoxes) {
+    TForm2& form = open();
+    struct Caption {
+        TLabeledEdit* edit;
+        std::string text;
+        int width;
+    };
+    for (const Caption& expected : std::vector<Caption>{
+             {form.url, "监控网址：", 60},
+             {form.jg, "检测时间间隔：", 84},
+             {form.key, "验证关键字：", 72},
+             {form.cs, "网页超时时间：", 84},
+             {form.err, "网页运行失败或错误次数：", 144},
+             {form.cpu, "CPU占用率达：", 78},
+             {form.mem, "内存占用率达：", 84}}) {
+        HWND label = expected.edit->labelHandle();
+        char text[128] = {};
+        GetWindowTextA(label, text, sizeof text);
+        EXPECT_EQ(text, expected.text);
+        RECT rect{};
+        GetWindowRect(label, &rect);
+        MapWindowPoints(HWND_DESKTOP, expected.edit->parent()->handle(),
+                        reinterpret_cast<POINT*>(&rect), 2);
+        const Bounds box = expected.edit->bounds();
+        EXPECT_EQ(rect.right - rect.left, expected.width) << expected.text;
+        EXPECT_EQ(rect.bottom - rect.top, 12) << expected.text;
+        EXPECT_EQ(rect.right, box.left - 3) << expected.text;
+        EXPECT_EQ(rect.top, box.top + 3) << expected.text;
+        EXPECT_EQ(GetParent(label), GetParent(expected.edit->handle()));
+        EXPECT_EQ(GetWindow(label, GW_HWNDNEXT), expected.edit->handle()) << expected.text;
+    }
+}
+
+// The colour drawn at a point of a control's window.
+COLORREF PixelAt(const TControl& control, int x, int y) {
+    RedrawWindow(control.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
+    HDC dc = GetWindowDC(control.handle());
+    const COLORREF color = GetPixel(dc, x, y);
+    ReleaseDC(control.handle(), dc);
+    return color;
+}
+
+TEST_F(LayoutTest, StylesOfEditsLinksMemoAndStatusBar) {
+    TForm2& form = open();
+    // Flat: a plain one-pixel frame round the white box, no sunken edge.
+    for (TControl* edit : std::vector<TControl*>{form.url, form.jg, form.key, form.cs, form.err,
+                                                 form.runfile, form.smsurl, form.cpu, form.mem}) {
+        EXPECT_FALSE(GetWindowLongA(edit->handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) << edit->name();
+        EXPECT_EQ(PixelAt(*edit, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << edit->name();
+        EXPECT_EQ(PixelAt(*edit, 1, 1), GetSysColor(COLOR_WINDOW)) << edit->name();
+    }
+
+    const LONG memoStyle = GetWindowLongA(form.Memo1->handle(), GWL_STYLE);
+    EXPECT_TRUE(memoStyle & ES_READONLY);
+    EXPECT_TRUE(memoStyle & ES_MULTILINE);
+    EXPECT_FALSE(GetWindowLongA(form.Memo1->handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    form.PageControl1->setActivePage(*form.TabSheet2);
+    EXPECT_EQ(PixelAt(*form.Memo1, 0, 0), GetSysColor(COLOR_BTNFACE)) << "no border, face colour";
+    EXPECT_EQ(form.Memo1->text(), ProductDescription());
+    EXPECT_EQ(form.Memo1->lineCount(), 24);
+
+    LOGFONTA link{};
+    GetObjectA(form.Label7->font(), sizeof link, &link);
+    EXPECT_EQ(link.lfWeight, FW_BOLD);
+    EXPECT_TRUE(link.lfUnderline);
+    GetObjectA(form.Label8->font(), sizeof link, &link);
+    EXPECT_EQ(link.lfHeight, -15);
+    EXPECT_TRUE(link.lfUnderline);
+    EXPECT_EQ(form.Label8->text(),
+              std::string("软件主页与购买：") + kMakerName + " " + kHomePage);
+
+    EXPECT_FALSE(GetWindowLongA(form.StatusBar1->handle(), GWL_STYLE) & SBARS_SIZEGRIP);
+    EXPECT_EQ(SendMessageA(form.StatusBar1->handle(), SB_GETPARTS, 0, 0), 2);
+    int edges[2] = {};
+    SendMessageA(form.StatusBar1->handle(), SB_GETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+    EXPECT_EQ(edges[0], 350);
+    EXPECT_EQ(edges[1], -1);
+    EXPECT_EQ(form.StatusBar1->panelText(0), "");
+    EXPECT_EQ(form.StatusBar1->panelText(1), std::string("技术支持：") + kHomePage);
+}
+
+TEST_F(LayoutTest, TabsAndMenuCarryTheirCaptions) {
+    TForm2& form = open();
+    char caption[64] = {};
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = caption;
+    item.cchTextMax = sizeof caption;
+    SendMessageA(form.PageControl1->handle(), TCM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(caption, "  设置  ");
+    SendMessageA(form.PageControl1->handle(), TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(caption, "  功能说明 ");
+
+    EXPECT_EQ(GetMenu(form.handle()), form.MainMenu1->handle());
+    EXPECT_EQ(form.N1->text(), "技术支持与购买");
+    EXPECT_EQ(form.VisitSite1->text(), std::string("访问官方站点：") + kHomePage);
+}
+
+TEST_F(LayoutTest, SecondTabShowsTheDescriptionAndHidesTheSettings) {
+    TForm2& form = open();
+    EXPECT_TRUE(form.TabSheet1->visible());
+    EXPECT_FALSE(form.TabSheet2->visible());
+    form.PageControl1->setActivePage(*form.TabSheet2);
+    EXPECT_FALSE(form.TabSheet1->visible());
+    EXPECT_TRUE(form.TabSheet2->visible());
+    EXPECT_TRUE(form.Memo1->visible());
+}
+
+std::string FocusedName() {
+    TControl* focused = TControl::FromHandle(GetFocus());
+    return focused ? focused->name() : "?";
+}
+
+TEST_F(LayoutTest, TabVisitsTheSettingsInOrder) {
+    TForm2& form = open();
+    SetForegroundWindow(form.handle());
+    SetFocus(form.url->handle());
+    std::vector<std::string> visited;
+    for (int i = 0; i < 17; ++i) {
+        visited.push_back(FocusedName());
+        press({VK_TAB});
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{
+                           "url", "jg", "key", "cs", "err", "run", "runfile", "reboot", "sms",
+                           "smsurl", "cpu", "mem", "CheckBox4", "Button1", "Button2", "Button3",
+                           "url"}));
+}
+
+TEST_F(LayoutTest, CtrlTabTurnsThePage) {
+    TForm2& form = open();
+    SetForegroundWindow(form.handle());
+    SetFocus(form.jg->handle());
+    press({VK_CONTROL, VK_TAB});
+    EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet2);
+    EXPECT_EQ(FocusedName(), "Memo1");
+    press({VK_CONTROL, VK_SHIFT, VK_TAB});
+    EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet1);
+    EXPECT_EQ(FocusedName(), "url");
+}
+
+}  // namespace
+}  // namespace brenvolt
