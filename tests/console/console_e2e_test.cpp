@@ -1,0 +1,98 @@
+// The real Project2.exe, driven from another process with window messages.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "settings/paths.h"
+#include "support/temp_folder.h"
+#include "support/window_driver.h"
+
+namespace brenvolt {
+namespace {
+
+using namespace testing;
+
+constexpr char kFormClass[] = "BrenvoltForm";
+constexpr char kMessageBoxClass[] = "#32770";
+
+class ConsoleEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("BRENVOLT_PRIVATE_PREFIX")) GTEST_SKIP() << "not in a private prefix";
+        std::filesystem::remove_all(kSettingsFolder);
+    }
+
+    static std::string ConsolePath() { return BesideThisProgram("..\\..\\app\\Project2.exe"); }
+
+    static void PrepareSettingsFile(const std::string& bytes) {
+        std::filesystem::create_directory(kSettingsFolder);
+        WriteBytes(kSettingsFile, bytes);
+    }
+};
+
+TEST_F(ConsoleEndToEnd, TypedSettingsAreSavedAndReported) {
+    Program console(ConsolePath());
+    ASSERT_TRUE(console.started());
+    HWND form = console.waitForWindow(kFormClass);
+    ASSERT_TRUE(form);
+
+    Type(EditAfterLabel(form, "监控网址："), "http://www.example.com/index.html");
+    Type(EditAfterLabel(form, "检测时间间隔："), "60");
+    Type(EditAfterLabel(form, "验证关键字："), "欢迎光临");
+    Click(FindChild(form, "Button", "保存设置"));
+
+    HWND box = console.waitForWindow(kMessageBoxClass);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(MessageBoxText(box), "保存成功");
+    EXPECT_EQ(TextOf(box), "Project2");
+    PressOk(box);
+    EXPECT_TRUE(WaitFor([&] { return console.topLevelWindow(kMessageBoxClass, true) ? nullptr : form; }));
+
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(console.waitForExit());
+    EXPECT_EQ(ReadBytes(kSettingsFile),
+              "2`url`http://www.example.com/index.html\r\n2`jg`60\r\n"
+              "2`key`\xbb\xb6\xd3\xad\xb9\xe2\xc1\xd9\r\n2`cs`8\r\n2`err`3\r\n4`run`0\r\n"
+              "1`runfile`\r\n4`reboot`0\r\n4`sms`0\r\n1`smsurl`\r\n2`cpu`100\r\n2`mem`100\r\n"
+              "4`CheckBox4`-1\r\n");
+}
+
+TEST_F(ConsoleEndToEnd, OpensWithThePreparedSettings) {
+    PrepareSettingsFile(
+        "2`url`http://www.example.com/\r\n2`jg`45\r\n2`key`\xbb\xb6\xd3\xad\r\n4`sms`-1\r\n"
+        "1`smsurl`http://sms.example/send?m={msg}\r\n4`CheckBox4`0\r\n");
+    Program console(ConsolePath());
+    HWND form = console.waitForWindow(kFormClass);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(TextOf(EditAfterLabel(form, "监控网址：")), "http://www.example.com/");
+    EXPECT_EQ(TextOf(EditAfterLabel(form, "检测时间间隔：")), "45");
+    EXPECT_EQ(TextOf(EditAfterLabel(form, "验证关键字：")), "欢迎");
+    EXPECT_EQ(TextOf(EditAfterLabel(form, "网页超时时间：")), "8");
+    HWND sms = FindChild(form, "Button", "短信通知，短信网关");
+    EXPECT_TRUE(IsChecked(sms));
+    EXPECT_EQ(TextOf(GetWindow(sms, GW_HWNDNEXT)), "http://sms.example/send?m={msg}");
+    EXPECT_FALSE(IsChecked(FindChild(form, "Button", "作为系统服务运行")));
+    EXPECT_FALSE(IsChecked(FindChild(form, "Button", "运行指定程序")));
+}
+
+TEST_F(ConsoleEndToEnd, LoadErrorBoxComesBeforeTheWindow) {
+    PrepareSettingsFile("2`jg`60\r\n4`run`maybe\r\n2`cs`9\r\n");
+    Program console(ConsolePath());
+    HWND box = console.waitForWindow(kMessageBoxClass);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(MessageBoxText(box), "'maybe' is not a valid boolean value.");
+    EXPECT_EQ(console.topLevelWindow(kFormClass, true), nullptr) << "the window waits for the box";
+    PressOk(box);
+
+    HWND form = console.waitForWindow(kFormClass);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(TextOf(EditAfterLabel(form, "检测时间间隔：")), "60");
+    EXPECT_EQ(TextOf(EditAfterLabel(form, "网页超时时间：")), "8");
+}
+
+}  // namespace
+}  // namespace brenvolt
