@@ -11,7 +11,7 @@ TEST(ApplicationTitle, IsTheFileNameUpToItsFirstFullStopWithTheRestInLowerCase) 
     EXPECT_EQ(TitleFromFileName("C:\\Program Files\\Brenvolt\\Project2.exe"), "Project2");
     EXPECT_EQ(TitleFromFileName("Z:\\x\\PROJECT2.EXE"), "Project2");
     EXPECT_EQ(TitleFromFileName("brenVolt.console.exe"), "brenvolt");
-    EXPECT_EQ(TitleFromFileName("\xb2\xe2\xca\xd4ABC.exe"), "\xb2\xe2\xca\xd4" "abc");
+    EXPECT_EQ(TitleFromFileName("\xb2\xe2\xca\xd4" "ABC.exe"), "\xb2\xe2\xca\xd4" "abc");
 }
 
 TEST(DefaultExceptionHandler, AddsAFullStopAfterALetterOrDigit) {

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the console and starts it under Wine in your own prefix, where c:\qelconfig\ lives.
+# Without a display it runs on a virtual one, saves a screenshot of each tab and says where.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+scripts/install-deps.sh
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build build/windows --target Project2 >/dev/null
+
+export LC_ALL=zh_CN.UTF-8
+export WINEDEBUG=${WINEDEBUG:--all}
+# A new prefix asks to install Mono and Gecko; the console needs neither.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+console=build/windows/app/Project2.exe
+
+if [ -n "${DISPLAY:-}" ]; then
+    exec wine "$console"
+fi
+
+source scripts/wine-session.sh
+start_virtual_display
+trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+wine wineboot </dev/null >/dev/null 2>&1 || true
+scripts/screenshots.sh "$console" artifacts/run
+echo "No display here: the console ran on a virtual one and was closed after the screenshots."
