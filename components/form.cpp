@@ -5,6 +5,7 @@
 #include "components/application.h"
 #include "components/menu.h"
 #include "components/page_control.h"
+#include "components/window_class.h"
 
 namespace brenvolt {
 namespace {
@@ -14,21 +15,8 @@ constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMI
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
 
 const char* FormWindowClass() {
-    static const char* const name = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
-        if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = "BrenvoltForm";
-        RegisterClassExA(&windowClass);
-        return "BrenvoltForm";
-    }();
-    return name;
+    HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
+    return RegisterPlainWindowClass("BrenvoltForm", icon ? icon : LoadIconA(nullptr, IDI_APPLICATION));
 }
 
 }  // namespace

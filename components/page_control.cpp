@@ -4,23 +4,12 @@
 
 #include <algorithm>
 
+#include "components/window_class.h"
+
 namespace brenvolt {
 namespace {
 
-const char* TabSheetWindowClass() {
-    static const char* const name = [] {
-        WNDCLASSEXA windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = "BrenvoltTabSheet";
-        RegisterClassExA(&windowClass);
-        return "BrenvoltTabSheet";
-    }();
-    return name;
-}
+const char* TabSheetWindowClass() { return RegisterPlainWindowClass("BrenvoltTabSheet"); }
 
 Bounds ToBounds(const RECT& rect) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
