@@ -31,6 +31,8 @@ wine_session_start() {
     wine wineboot </dev/null >/dev/null 2>&1
     # Without a window manager, unmanaged windows hide without Wine's two-second stall.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    # As on Windows, text files open in Notepad (a new prefix has the verb but not the type).
+    wine reg add 'HKCR\.txt' /ve /d txtfile /f </dev/null >/dev/null 2>&1
 }
 
 wine_session_stop() {

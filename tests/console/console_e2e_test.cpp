@@ -94,5 +94,52 @@ TEST_F(ConsoleEndToEnd, LoadErrorBoxComesBeforeTheWindow) {
     EXPECT_EQ(TextOf(EditAfterLabel(form, "网页超时时间：")), "8");
 }
 
+void ClickAt(HWND window) {
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+TEST_F(ConsoleEndToEnd, LogLinkOpensTheLogAndWithoutOneSaysNothing) {
+    PrepareSettingsFile("");
+    WriteBytes(kLogFile, "2026-12-16 10:00:00 +08:00 page failure\r\n");
+    Program console(ConsolePath());
+    HWND form = console.waitForWindow(kFormClass);
+    ASSERT_TRUE(form);
+    HWND link = FindChild(form, "Static", "查看监控日志");
+    ASSERT_TRUE(link);
+
+    // The shell opens a text file with Notepad.
+    ClickAt(link);
+    HWND notepad = WaitFor([] { return FindWindowA("Notepad", nullptr); });
+    ASSERT_TRUE(notepad) << "the log was not opened";
+    PostMessageW(notepad, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([] { return FindWindowA("Notepad", nullptr) ? nullptr : GetDesktopWindow(); }));
+
+    std::filesystem::remove(kLogFile);
+    ClickAt(link);
+    EXPECT_FALSE(WaitFor([&] { return console.topLevelWindow(kMessageBoxClass, true); },
+                         std::chrono::milliseconds(1500)));
+
+    Click(FindChild(form, "Button", "暂停监控"));
+    HWND box = console.waitForWindow(kMessageBoxClass);
+    ASSERT_TRUE(box) << "the console still answers";
+    EXPECT_EQ(MessageBoxText(box), "监控服务未运行");
+    PressOk(box);
+}
+
+TEST_F(ConsoleEndToEnd, StartWithoutTheMonitorProgramSaysSo) {
+    Program console(ConsolePath());
+    HWND form = console.waitForWindow(kFormClass);
+    ASSERT_TRUE(form);
+    Type(EditAfterLabel(form, "监控网址："), "http://www.example.com/");
+    Type(EditAfterLabel(form, "验证关键字："), "ok");
+    Click(FindChild(form, "Button", "启动监控"));
+    HWND box = console.waitForWindow(kMessageBoxClass);
+    ASSERT_TRUE(box);
+    EXPECT_NE(MessageBoxText(box).find("brenvolt-monitor.exe"), std::string::npos)
+        << MessageBoxText(box);
+    PressOk(box);
+}
+
 }  // namespace
 }  // namespace brenvolt
