@@ -1,0 +1,60 @@
+#include "monitor/alert_address.h"
+
+namespace brenvolt {
+
+std::string PercentEncode(std::string_view bytes) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(bytes.size() * 3);
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                                byte == '_' || byte == '~';
+        if (unreserved) {
+            encoded.push_back(c);
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(kHex[byte >> 4]);
+            encoded.push_back(kHex[byte & 0x0F]);
+        }
+    }
+    return encoded;
+}
+
+std::string FillGatewayAddress(std::string_view gateway, const AlertFields& fields) {
+    const struct {
+        std::string_view placeholder;
+        const std::string& value;
+    } replacements[] = {{"{msg}", fields.message}, {"{url}", fields.url}, {"{time}", fields.time}};
+    std::string filled;
+    std::size_t position = 0;
+    while (position < gateway.size()) {
+        bool replaced = false;
+        for (const auto& replacement : replacements) {
+            if (gateway.substr(position).starts_with(replacement.placeholder)) {
+                filled += PercentEncode(replacement.value);
+                position += replacement.placeholder.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) filled.push_back(gateway[position++]);
+    }
+    return filled;
+}
+
+std::string AddressHost(std::string_view address) {
+    const std::size_t scheme = address.find("://");
+    const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t hostEnd = address.find_first_of("/?#", hostStart);
+    std::string_view host = address.substr(0, hostEnd);
+    // user:password@ before the host is not for the log either
+    const std::size_t at = host.find('@', hostStart);
+    if (at != std::string_view::npos) {
+        return std::string(address.substr(0, hostStart)) + std::string(host.substr(at + 1));
+    }
+    return std::string(host);
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,162 @@
+#include "monitor/monitor.h"
+
+#include <utility>
+
+#include "monitor/alert_address.h"
+
+namespace brenvolt {
+namespace {
+
+std::string Milliseconds(int milliseconds) { return "用时 " + std::to_string(milliseconds) + " ms"; }
+
+}  // namespace
+
+bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
+                    const std::string& utf8Keyword) {
+    return body.find(ansiKeyword) != std::string::npos ||
+           body.find(utf8Keyword) != std::string::npos;
+}
+
+Monitor::Monitor(MonitorSystem& system, MonitorPaths paths)
+    : system_(system), paths_(std::move(paths)) {}
+
+void Monitor::log(const std::string& text) {
+    AppendLogLine(paths_, system_.now().local + " " + text);
+}
+
+bool Monitor::loadSettings() {
+    settingsStamp_ = SettingsFileStamp(paths_.settingsFile).value_or("");
+    SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
+    if (!reading.settings) {
+        log(reading.problem + "，监控结束");
+        return false;
+    }
+    settings_ = *reading.settings;
+    return true;
+}
+
+bool Monitor::reloadIfChanged() {
+    if (SettingsFileStamp(paths_.settingsFile).value_or("") == settingsStamp_) return true;
+    if (!loadSettings()) return false;
+    log("设置文件已更改，使用新的设置：监控 " + settings_.url + "，间隔 " +
+        std::to_string(settings_.intervalSeconds) + " 秒");
+    return true;
+}
+
+int Monitor::run() {
+    if (!loadSettings()) return 1;
+    log("监控启动：监控 " + settings_.url + "，间隔 " + std::to_string(settings_.intervalSeconds) +
+        " 秒，超时 " + std::to_string(settings_.timeoutSeconds) + " 秒；以当前用户的进程运行" +
+        (settings_.asService ? "（“作为系统服务运行”尚未安装，暂不生效）" : ""));
+    system_.sampleLoad();  // the first processor figure starts from here
+    for (;;) {
+        check();
+        if (system_.waitForStop(settings_.intervalSeconds)) break;
+        if (!reloadIfChanged()) return 1;
+    }
+    log("监控停止");
+    return 0;
+}
+
+std::string Monitor::pageFailure(const HttpAnswer& answer) const {
+    if (!answer.answered) return "网页无法访问：" + answer.error + "，" + Milliseconds(answer.milliseconds);
+    if (answer.status >= 400) {
+        return "网页运行错误：HTTP " + std::to_string(answer.status) + "，" +
+               Milliseconds(answer.milliseconds);
+    }
+    if (!PageHasKeyword(answer.body, settings_.keyword, system_.toUtf8(settings_.keyword))) {
+        return "网页不含关键字：HTTP " + std::to_string(answer.status) + "，" +
+               Milliseconds(answer.milliseconds);
+    }
+    return {};
+}
+
+void Monitor::countError(const std::string& cause) {
+    ++errorCount_;
+    lastCause_ = cause;
+    log(cause + "，累计错误 " + std::to_string(errorCount_) + "/" +
+        std::to_string(settings_.failureLimit));
+}
+
+void Monitor::check() {
+    const HttpAnswer answer = system_.get(settings_.url, settings_.timeoutSeconds);
+    const std::string failure = pageFailure(answer);
+    const MachineLoad load = system_.sampleLoad();
+
+    const int before = errorCount_;
+    if (!failure.empty()) {
+        countError(failure);
+    } else if (pageFailing_) {
+        log("网站恢复正常：HTTP " + std::to_string(answer.status) + "，" +
+            Milliseconds(answer.milliseconds));
+    }
+    pageFailing_ = !failure.empty();
+    if (load.cpuPercent && *load.cpuPercent >= settings_.cpuThreshold) {
+        countError("CPU占用率 " + std::to_string(*load.cpuPercent) + "%");
+    }
+    if (load.memoryPercent >= settings_.memoryThreshold) {
+        countError("内存占用率 " + std::to_string(load.memoryPercent) + "%");
+    }
+
+    if (errorCount_ == before) {
+        errorCount_ = 0;  // a clean check starts the count again
+        return;
+    }
+    if (errorCount_ >= settings_.failureLimit) {
+        runActions();
+        errorCount_ = 0;
+    }
+}
+
+void Monitor::runActions() {
+    if (settings_.runProgram) startProgram();
+    if (settings_.sms) sendMessage();
+    if (settings_.reboot) restartMachine();
+    if (!settings_.runProgram && !settings_.sms && !settings_.reboot) {
+        log("错误次数已到 " + std::to_string(settings_.failureLimit) + " 次，未选择任何操作");
+    }
+}
+
+void Monitor::startProgram() {
+    if (settings_.programPath.empty()) {
+        log("运行指定程序：失败，未设置程序");
+        return;
+    }
+    log("运行指定程序 " + settings_.programPath + "：" + system_.startProgram(settings_.programPath));
+}
+
+void Monitor::sendMessage() {
+    if (settings_.smsUrl.empty()) {
+        log("短信通知：失败，未设置短信网关");
+        return;
+    }
+    const Timestamp time = system_.now();
+    const std::string message = "Brenvolt监控报警：" + settings_.url + " 已累计 " +
+                                std::to_string(settings_.failureLimit) + " 次错误，最近一次：" +
+                                lastCause_;
+    const std::string address =
+        FillGatewayAddress(settings_.smsUrl, {system_.toUtf8(message), system_.toUtf8(settings_.url),
+                                              system_.toUtf8(time.local)});
+    const HttpAnswer answer = system_.get(address, settings_.timeoutSeconds);
+    const std::string host = AddressHost(settings_.smsUrl);
+    if (!answer.answered) {
+        log("短信通知：网关 " + host + " 无法访问：" + answer.error);
+    } else {
+        log("短信通知：网关 " + host + " 返回 HTTP " + std::to_string(answer.status));
+    }
+}
+
+void Monitor::restartMachine() {
+    const Timestamp time = system_.now();
+    const auto last = ReadLastRestart(paths_);
+    // Within 30 minutes either way: a clock set back must not open the way to a restart loop.
+    if (last && time.utcSeconds - *last < kRestartGuardSeconds &&
+        *last - time.utcSeconds < kRestartGuardSeconds) {
+        log("重启服务器：未执行，距上次重启不足30分钟");
+        return;
+    }
+    RecordRestart(paths_, time.utcSeconds);
+    log("重启服务器：" + system_.restartMachine("Brenvolt监控：" + settings_.url + " 运行失败，自动重启服务器"));
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,53 @@
+// The monitoring loop: one check every interval, errors counted across checks, the chosen
+// actions when the count reaches the failure count, each step logged.
+#pragma once
+
+#include <string>
+
+#include "monitor/monitor_files.h"
+#include "monitor/monitor_settings.h"
+#include "monitor/monitor_system.h"
+
+namespace brenvolt {
+
+inline constexpr int kRestartGuardSeconds = 30 * 60;
+
+class Monitor {
+public:
+    Monitor(MonitorSystem& system, MonitorPaths paths);
+
+    // Runs until told to stop (0) or until the settings are missing or wrong (1).
+    int run();
+
+    // One check; public for tests, which drive the loop themselves.
+    void check();
+    // Takes new settings when the file changed; false when they are no longer usable.
+    bool reloadIfChanged();
+    bool loadSettings();
+
+    int errorCount() const { return errorCount_; }
+    const MonitorSettings& settings() const { return settings_; }
+
+private:
+    void log(const std::string& text);
+    std::string pageFailure(const HttpAnswer& answer) const;
+    void countError(const std::string& cause);
+    void runActions();
+    void startProgram();
+    void sendMessage();
+    void restartMachine();
+
+    MonitorSystem& system_;
+    MonitorPaths paths_;
+    MonitorSettings settings_;
+    std::string settingsStamp_;
+    int errorCount_ = 0;
+    bool pageFailing_ = false;
+    std::string lastCause_;
+};
+
+// Whether the page holds the keyword, as its ANSI bytes or as the same text in UTF-8.
+bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
+                    const std::string& utf8Keyword);
+
+}  // namespace brenvolt

@@ -1,0 +1,57 @@
+#include "monitor/monitor_settings.h"
+
+#include <exception>
+
+#include "settings/file_system.h"
+#include "settings/input_checks.h"
+#include "settings/plain_settings.h"
+#include "settings/settings_file.h"
+#include "settings/value_text.h"
+
+namespace brenvolt {
+namespace {
+
+// A number the console does not check: what it says, or the fallback when it says nothing usable.
+int NumberOr(const std::string& text, int fallback, int minimum) {
+    const auto value = ParseInteger(text);
+    return value && *value >= minimum ? *value : fallback;
+}
+
+}  // namespace
+
+SettingsReading ReadMonitorSettings(const std::string& path) {
+    SettingsReading reading;
+    if (!fs::FileExists(path)) {
+        reading.problem = "找不到设置文件" + path;
+        return reading;
+    }
+    PlainSettings entries = PlainSettings::Defaults();
+    try {
+        LoadSettings(path, entries.components());
+    } catch (const std::exception& error) {
+        reading.problem = "设置文件无法读取：" + std::string(error.what());
+        return reading;
+    }
+    if (auto failure = RunStartChecks(entries.components())) {
+        reading.problem = "设置不正确：" + *failure;
+        return reading;
+    }
+    MonitorSettings settings;
+    settings.url = entries["url"].text();
+    settings.intervalSeconds = *ParseInteger(entries["jg"].text());
+    settings.timeoutSeconds = NumberOr(entries["cs"].text(), 8, 1);
+    settings.keyword = entries["key"].text();
+    settings.failureLimit = *ParseInteger(entries["err"].text());
+    settings.cpuThreshold = NumberOr(entries["cpu"].text(), 100, 0);
+    settings.memoryThreshold = NumberOr(entries["mem"].text(), 100, 0);
+    settings.runProgram = entries["run"].checked();
+    settings.programPath = entries["runfile"].text();
+    settings.sms = entries["sms"].checked();
+    settings.smsUrl = entries["smsurl"].text();
+    settings.reboot = entries["reboot"].checked();
+    settings.asService = entries["CheckBox4"].checked();
+    reading.settings = settings;
+    return reading;
+}
+
+}  // namespace brenvolt

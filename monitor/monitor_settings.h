@@ -1,0 +1,34 @@
+// What the monitor takes from the settings file, read with the console's own reader and checked
+// with the console's Start checks.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace brenvolt {
+
+struct MonitorSettings {
+    std::string url;
+    int intervalSeconds = 120;
+    int timeoutSeconds = 8;
+    std::string keyword;
+    int failureLimit = 3;
+    int cpuThreshold = 100;     // percent at which the processor load counts an error
+    int memoryThreshold = 100;  // the same for memory
+    bool runProgram = false;
+    std::string programPath;
+    bool sms = false;
+    std::string smsUrl;
+    bool reboot = false;
+    bool asService = true;
+};
+
+struct SettingsReading {
+    std::optional<MonitorSettings> settings;
+    std::string problem;  // why there are none
+};
+
+// Reads and checks the file at path. Never throws: an unreadable file is a problem too.
+SettingsReading ReadMonitorSettings(const std::string& path);
+
+}  // namespace brenvolt

@@ -1,0 +1,48 @@
+// What the monitor asks of the machine it runs on. The Windows side is windows_system.cpp;
+// tests give a scripted one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace brenvolt {
+
+struct HttpAnswer {
+    bool answered = false;  // false: no connection, time-out or other transport failure
+    int status = 0;
+    std::string body;
+    std::string error;  // when not answered
+    int milliseconds = 0;
+};
+
+struct MachineLoad {
+    std::optional<int> cpuPercent;  // nothing when too little time has passed to tell
+    int memoryPercent = 0;
+};
+
+struct Timestamp {
+    std::int64_t utcSeconds = 0;
+    std::string local;  // "2026-12-16 10:00:00 +08:00"
+};
+
+class MonitorSystem {
+public:
+    virtual ~MonitorSystem() = default;
+
+    // GET with redirects followed, within the time-out.
+    virtual HttpAnswer get(const std::string& url, int timeoutSeconds) = 0;
+    // Processor load since the last call, and memory load now.
+    virtual MachineLoad sampleLoad() = 0;
+    // Starts a program without waiting; the result as the log tells it.
+    virtual std::string startProgram(const std::string& path) = 0;
+    // Restarts the machine; the result as the log tells it.
+    virtual std::string restartMachine(const std::string& reason) = 0;
+    virtual Timestamp now() = 0;
+    // Waits up to seconds; true when the monitor was told to stop.
+    virtual bool waitForStop(int seconds) = 0;
+    // An ANSI text as UTF-8.
+    virtual std::string toUtf8(const std::string& ansi) = 0;
+};
+
+}  // namespace brenvolt

@@ -1,0 +1,70 @@
+#include "monitor/monitor_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/temp_folder.h"
+
+namespace brenvolt {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+MonitorPaths PathsIn(const TempFolder& folder) { return MonitorPaths::In(folder.file("")); }
+
+TEST(MonitorLog, AppendsLinesWithCrLf) {
+    TempFolder folder;
+    const MonitorPaths paths = PathsIn(folder);
+    AppendLogLine(paths, "one");
+    AppendLogLine(paths, "two");
+    EXPECT_EQ(ReadBytes(paths.logFile), "one\r\ntwo\r\n");
+}
+
+TEST(MonitorLog, PastTenMegabytesTheLogIsRotatedAndANewOneBegins) {
+    TempFolder folder;
+    const MonitorPaths paths = PathsIn(folder);
+    WriteBytes(paths.rotatedLogFile, "older rotated log\r\n");
+    const std::string full(kLogRotationBytes + 1, 'x');
+    WriteBytes(paths.logFile, full);
+
+    AppendLogLine(paths, "fresh");
+    EXPECT_EQ(ReadBytes(paths.logFile), "fresh\r\n");
+    EXPECT_EQ(ReadBytes(paths.rotatedLogFile).size(), full.size()) << "the older one is replaced";
+
+    AppendLogLine(paths, "again");
+    EXPECT_EQ(ReadBytes(paths.logFile), "fresh\r\nagain\r\n");
+}
+
+TEST(MonitorLog, ExactlyTenMegabytesIsNotYetRotated) {
+    TempFolder folder;
+    const MonitorPaths paths = PathsIn(folder);
+    WriteBytes(paths.logFile, std::string(kLogRotationBytes, 'x'));
+    AppendLogLine(paths, "y");
+    EXPECT_EQ(ReadBytes(paths.logFile).size(), kLogRotationBytes + 3);
+    EXPECT_FALSE(std::filesystem::exists(paths.rotatedLogFile));
+}
+
+TEST(RestartRecord, OutlivesTheProcessInItsFile) {
+    TempFolder folder;
+    const MonitorPaths paths = PathsIn(folder);
+    EXPECT_EQ(ReadLastRestart(paths), std::nullopt);
+    RecordRestart(paths, 1800000000);
+    EXPECT_EQ(ReadLastRestart(paths), 1800000000);
+}
+
+TEST(SettingsFileStamp, ChangesWhenTheFileDoes) {
+    TempFolder folder;
+    const std::string path = folder.file("brenvolt.txt");
+    EXPECT_EQ(SettingsFileStamp(path), std::nullopt);
+    WriteBytes(path, "2`jg`60\r\n");
+    const auto first = SettingsFileStamp(path);
+    ASSERT_TRUE(first);
+    WriteBytes(path, "2`jg`600\r\n");
+    EXPECT_NE(SettingsFileStamp(path), first);
+}
+
+}  // namespace
+}  // namespace brenvolt

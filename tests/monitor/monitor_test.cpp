@@ -1,0 +1,264 @@
+// The monitoring loop against a scripted machine: what it counts, when it acts, what it logs.
+#include "monitor/monitor.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "settings/plain_settings.h"
+#include "settings/settings_file.h"
+#include "support/temp_folder.h"
+
+namespace brenvolt {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempFolder;
+using testing::WriteBytes;
+
+const std::string kPage = "http://www.example.com/";
+
+HttpAnswer Page(int status, const std::string& body) { return {true, status, body, "", 12}; }
+HttpAnswer Good() { return Page(200, "<p>welcome home</p>"); }
+HttpAnswer NoAnswer() { return {false, 0, "", "超时", 8000}; }
+
+class ScriptedSystem : public MonitorSystem {
+public:
+    HttpAnswer get(const std::string& url, int timeoutSeconds) override {
+        requests.push_back(url);
+        timeouts.push_back(timeoutSeconds);
+        if (url != kPage) return Page(200, "sent");  // the gateway
+        if (answers.empty()) return Good();
+        HttpAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    MachineLoad sampleLoad() override {
+        if (loads.empty()) return {10, 40};
+        MachineLoad load = loads.front();
+        loads.pop_front();
+        return load;
+    }
+    std::string startProgram(const std::string& path) override {
+        events.push_back("start " + path);
+        return "已启动";
+    }
+    std::string restartMachine(const std::string&) override {
+        events.push_back("restart");
+        return "已发出重启命令";
+    }
+    Timestamp now() override {
+        return {clock, "2026-12-16 10:00:" + std::to_string(10 + clock % 50) + " +08:00"};
+    }
+    bool waitForStop(int seconds) override {
+        waited.push_back(seconds);
+        clock += seconds;
+        if (onWait) onWait(static_cast<int>(waited.size()));
+        return static_cast<int>(waited.size()) >= stopAfterWaits;
+    }
+    std::string toUtf8(const std::string& ansi) override {
+        return ansi == "\xbb\xb6\xd3\xad" ? "\xe6\xac\xa2\xe8\xbf\x8e" : ansi;  // 欢迎
+    }
+
+    std::deque<HttpAnswer> answers;
+    std::deque<MachineLoad> loads;
+    std::vector<std::string> requests;
+    std::vector<int> timeouts;
+    std::vector<std::string> events;
+    std::vector<int> waited;
+    std::int64_t clock = 1800000000;
+    int stopAfterWaits = 1;
+    std::function<void(int)> onWait;
+};
+
+class MonitorTest : public ::testing::Test {
+protected:
+    MonitorTest() : paths_(MonitorPaths::In(folder_.file(""))) {}
+
+    void writeSettings(const std::function<void(PlainSettings&)>& change) {
+        PlainSettings settings = PlainSettings::Defaults();
+        settings["url"].setText(kPage);
+        settings["key"].setText("welcome");
+        settings["jg"].setText("1");
+        settings["cpu"].setText("101");
+        settings["mem"].setText("101");
+        change(settings);
+        WriteSettingsFile(paths_.settingsFile, settings.components());
+    }
+
+    Monitor& monitor() {
+        if (!monitor_) {
+            monitor_ = std::make_unique<Monitor>(system_, paths_);
+            EXPECT_TRUE(monitor_->loadSettings());
+        }
+        return *monitor_;
+    }
+
+    std::vector<std::string> logLines() const {
+        std::vector<std::string> lines;
+        std::istringstream log(ReadBytes(paths_.logFile));
+        for (std::string line; std::getline(log, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line.substr(line.find(" +08:00 ") + 8));
+        }
+        return lines;
+    }
+
+    TempFolder folder_;
+    MonitorPaths paths_;
+    ScriptedSystem system_;
+    std::unique_ptr<Monitor> monitor_;
+};
+
+TEST_F(MonitorTest, ErrorsOfFailingChecksAddUpAndACleanCheckResetsThem) {
+    writeSettings([](PlainSettings& s) { s["err"].setText("3"); });
+    system_.answers = {NoAnswer(), Page(500, "oops"), Good(), Page(200, "no word here")};
+    std::vector<int> counts;
+    for (int i = 0; i < 4; ++i) {
+        monitor().check();
+        counts.push_back(monitor().errorCount());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 0, 1}));
+    EXPECT_EQ(logLines(), (std::vector<std::string>{
+                              "网页无法访问：超时，用时 8000 ms，累计错误 1/3",
+                              "网页运行错误：HTTP 500，用时 12 ms，累计错误 2/3",
+                              "网站恢复正常：HTTP 200，用时 12 ms",
+                              "网页不含关键字：HTTP 200，用时 12 ms，累计错误 1/3"}));
+    EXPECT_TRUE(system_.events.empty());
+    EXPECT_EQ(system_.timeouts.front(), 8) << "the page time-out is cs";
+}
+
+TEST_F(MonitorTest, ReachingTheFailureCountRunsTheActionsInOrderAndStartsAgain) {
+    writeSettings([](PlainSettings& s) {
+        s["err"].setText("2");
+        s["run"].setChecked(true);
+        s["runfile"].setText("C:\\tools\\restart site.bat");
+        s["sms"].setChecked(true);
+        s["smsurl"].setText("http://sms.example/send?key=secret&m={msg}");
+        s["reboot"].setChecked(true);
+    });
+    system_.answers = {Page(503, ""), Page(503, ""), Page(503, "")};
+    monitor().check();
+    EXPECT_TRUE(system_.events.empty());
+    monitor().check();
+    EXPECT_EQ(system_.events, (std::vector<std::string>{"start C:\\tools\\restart site.bat", "restart"}));
+    EXPECT_EQ(monitor().errorCount(), 0);
+    const std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[2], "运行指定程序 C:\\tools\\restart site.bat：已启动");
+    EXPECT_EQ(lines[3], "短信通知：网关 http://sms.example 返回 HTTP 200") << "no key in the log";
+    EXPECT_EQ(lines[4], "重启服务器：已发出重启命令");
+    ASSERT_EQ(system_.requests.size(), 3u);
+    EXPECT_TRUE(system_.requests[2].starts_with("http://sms.example/send?key=secret&m=Brenvolt"));
+    EXPECT_NE(system_.requests[2].find("503"), std::string::npos) << system_.requests[2];
+
+    monitor().check();
+    EXPECT_EQ(monitor().errorCount(), 1) << "the count starts again from zero";
+}
+
+TEST_F(MonitorTest, ProcessorAndMemoryLoadCountOneErrorEachAtTheirThreshold) {
+    writeSettings([](PlainSettings& s) {
+        s["err"].setText("9");
+        s["cpu"].setText("90");
+        s["mem"].setText("80");
+    });
+    system_.loads = {{89, 79}, {90, 79}, {95, 80}, {std::nullopt, 10}};
+    system_.answers = {Good(), Good(), NoAnswer(), Good()};
+    std::vector<int> counts;
+    for (int i = 0; i < 4; ++i) {
+        monitor().check();
+        counts.push_back(monitor().errorCount());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{0, 1, 4, 0}));
+    const std::vector<std::string> lines = logLines();
+    EXPECT_EQ(lines, (std::vector<std::string>{"CPU占用率 90%，累计错误 1/9",
+                                                "网页无法访问：超时，用时 8000 ms，累计错误 2/9",
+                                                "CPU占用率 95%，累计错误 3/9",
+                                                "内存占用率 80%，累计错误 4/9",
+                                                "网站恢复正常：HTTP 200，用时 12 ms"}));
+}
+
+TEST_F(MonitorTest, KeywordIsFoundAsAnsiBytesOrAsUtf8) {
+    writeSettings([](PlainSettings& s) { s["key"].setText("\xbb\xb6\xd3\xad"); });
+    system_.answers = {Page(200, "<p>\xbb\xb6\xd3\xad</p>"), Page(200, "<p>\xe6\xac\xa2\xe8\xbf\x8e</p>"),
+                       Page(200, "<p>welcome</p>")};
+    std::vector<int> counts;
+    for (int i = 0; i < 3; ++i) {
+        monitor().check();
+        counts.push_back(monitor().errorCount());
+    }
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 1}));
+}
+
+TEST_F(MonitorTest, RestartHappensAtMostOnceInThirtyMinutesEvenAcrossARestart) {
+    writeSettings([](PlainSettings& s) {
+        s["err"].setText("1");
+        s["reboot"].setChecked(true);
+    });
+    system_.answers = {NoAnswer(), NoAnswer(), NoAnswer(), NoAnswer()};
+    monitor().check();
+    system_.clock += 29 * 60;
+    monitor().check();
+    EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
+    EXPECT_EQ(logLines().back(), "重启服务器：未执行，距上次重启不足30分钟");
+
+    // A new monitor after the machine came back still knows when it last restarted it.
+    Monitor afterRestart(system_, paths_);
+    ASSERT_TRUE(afterRestart.loadSettings());
+    afterRestart.check();
+    EXPECT_EQ(system_.events.size(), 1u);
+    system_.clock += 2 * 60;
+    afterRestart.check();
+    EXPECT_EQ(system_.events, (std::vector<std::string>{"restart", "restart"}));
+}
+
+TEST_F(MonitorTest, RunLogsStartAndStopAndTakesChangedSettingsAtTheNextCheck) {
+    writeSettings([](PlainSettings& s) { s["jg"].setText("5"); });
+    system_.stopAfterWaits = 3;
+    system_.onWait = [this](int wait) {
+        if (wait == 1) writeSettings([](PlainSettings& s) { s["jg"].setText("7"); s["url"].setText("http://www.example.com/"); s["key"].setText("home"); });
+    };
+    Monitor loop(system_, paths_);
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(system_.waited, (std::vector<int>{5, 7, 7}));
+    const std::vector<std::string> lines = logLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_TRUE(lines.front().starts_with("监控启动：监控 http://www.example.com/，间隔 5 秒"));
+    EXPECT_NE(lines.front().find("以当前用户的进程运行"), std::string::npos);
+    EXPECT_TRUE(lines[1].starts_with("设置文件已更改，使用新的设置")) << lines[1];
+    EXPECT_EQ(lines.back(), "监控停止");
+}
+
+TEST_F(MonitorTest, MissingOrWrongSettingsAreLoggedAndEndTheMonitor) {
+    Monitor withoutFile(system_, paths_);
+    EXPECT_EQ(withoutFile.run(), 1);
+    EXPECT_TRUE(logLines().back().starts_with("找不到设置文件")) << logLines().back();
+
+    writeSettings([](PlainSettings& s) { s["url"].setText("http://"); });
+    Monitor wrong(system_, paths_);
+    EXPECT_EQ(wrong.run(), 1);
+    EXPECT_EQ(logLines().back(), "设置不正确：监控网址不正确，监控结束");
+    EXPECT_TRUE(system_.requests.empty());
+
+    WriteBytes(paths_.settingsFile, "2`url`http://www.example.com/\r\n\r\n");
+    Monitor unreadable(system_, paths_);
+    EXPECT_EQ(unreadable.run(), 1);
+    EXPECT_EQ(logLines().back(), "设置文件无法读取：List index out of bounds (0)，监控结束");
+}
+
+TEST_F(MonitorTest, SettingsThatTurnWrongWhileRunningEndTheMonitor) {
+    writeSettings([](PlainSettings&) {});
+    system_.stopAfterWaits = 100;
+    system_.onWait = [this](int) { writeSettings([](PlainSettings& s) { s["key"].setText(""); }); };
+    Monitor loop(system_, paths_);
+    EXPECT_EQ(loop.run(), 1);
+    EXPECT_EQ(system_.waited.size(), 1u);
+    EXPECT_EQ(logLines().back(), "设置不正确：关键字不能为空，监控结束");
+}
+
+}  // namespace
+}  // namespace brenvolt
