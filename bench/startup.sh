@@ -12,4 +12,4 @@ cmake --build "$build" --target Project2 bare_window startup_bench >/dev/null
 source scripts/wine-session.sh
 trap wine_session_stop EXIT
 wine_session_start
-wine "$build/bench/startup_bench.exe" "$rounds" "$build/app/Project2.exe" "$build/bench/bare_window.exe"
+wine "$build/bench/startup_bench.exe" "$rounds" "$build/bin/Project2.exe" "$build/bench/bare_window.exe"

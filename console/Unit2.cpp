@@ -125,10 +125,26 @@ void TForm2::Button2Click(TComponent&) {
         showMessage(*failure);
         return;
     }
+    if (environment_.monitorRunning()) {
+        showMessage(kMonitorAlreadyRunningMessage);
+        return;
+    }
     if (const auto failure = environment_.startMonitor()) showMessage(*failure);
 }
 
-void TForm2::Button3Click(TComponent&) { showMessage(kMonitorNotRunningMessage); }
+void TForm2::Button3Click(TComponent&) {
+    switch (environment_.stopMonitor()) {
+        case MonitorStop::NotRunning:
+            showMessage(kMonitorNotRunningMessage);
+            break;
+        case MonitorStop::Stopped:
+            showMessage(kMonitorStoppedMessage);
+            break;
+        case MonitorStop::StillRunning:
+            showMessage(kMonitorStillRunningMessage);
+            break;
+    }
+}
 
 void TForm2::Label7Click(TComponent&) { environment_.shellOpen(handle(), kLogFile); }
 

@@ -18,6 +18,8 @@ namespace brenvolt {
 
 inline constexpr std::string_view kSavedMessage = "保存成功";
 inline constexpr std::string_view kMonitorNotRunningMessage = "监控服务未运行";
+inline constexpr std::string_view kMonitorStoppedMessage = "监控服务已停止";
+inline constexpr std::string_view kMonitorStillRunningMessage = "监控服务未能及时停止，请稍后再试";
 
 class TForm2 : public TForm {
 public:

@@ -48,6 +48,7 @@ int Monitor::run() {
     log("监控启动：监控 " + settings_.url + "，间隔 " + std::to_string(settings_.intervalSeconds) +
         " 秒，超时 " + std::to_string(settings_.timeoutSeconds) + " 秒；以当前用户的进程运行" +
         (settings_.asService ? "（“作为系统服务运行”尚未安装，暂不生效）" : ""));
+    system_.announceStarted();
     system_.sampleLoad();  // the first processor figure starts from here
     for (;;) {
         check();

@@ -43,6 +43,8 @@ public:
     virtual bool waitForStop(int seconds) = 0;
     // An ANSI text as UTF-8.
     virtual std::string toUtf8(const std::string& ansi) = 0;
+    // The settings were read and checked, and monitoring begins.
+    virtual void announceStarted() {}
 };
 
 }  // namespace brenvolt

@@ -8,13 +8,13 @@ cd "$top"
 scripts/install-deps.sh
 cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-cmake --build build/windows --target Project2 >/dev/null
+cmake --build build/windows --target Project2 brenvolt-monitor >/dev/null
 
 export LC_ALL=zh_CN.UTF-8
 export WINEDEBUG=${WINEDEBUG:--all}
 # A new prefix asks to install Mono and Gecko; the console needs neither.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-console=build/windows/app/Project2.exe
+console=build/windows/bin/Project2.exe
 
 if [ -n "${DISPLAY:-}" ]; then
     exec wine "$console"

@@ -22,7 +22,7 @@ trap wine_session_stop EXIT
 wine_session_start
 ctest --test-dir build/windows --output-on-failure --timeout 120
 rm -rf "$WINEPREFIX/drive_c/qelconfig"
-scripts/screenshots.sh build/windows/app/Project2.exe artifacts/screenshots
+scripts/screenshots.sh build/windows/bin/Project2.exe artifacts/screenshots
 wine_session_stop
 
 echo "== fuzzing the settings reader"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "monitor/monitor_control.h"
 #include "settings/paths.h"
 #include "support/temp_folder.h"
 #include "support/window_driver.h"
@@ -26,7 +27,7 @@ protected:
         std::filesystem::remove_all(kSettingsFolder);
     }
 
-    static std::string ConsolePath() { return BesideThisProgram("..\\..\\app\\Project2.exe"); }
+    static std::string ConsolePath() { return BesideThisProgram("..\\..\\bin\\Project2.exe"); }
 
     static void PrepareSettingsFile(const std::string& bytes) {
         std::filesystem::create_directory(kSettingsFolder);
@@ -127,18 +128,53 @@ TEST_F(ConsoleEndToEnd, LogLinkOpensTheLogAndWithoutOneSaysNothing) {
     PressOk(box);
 }
 
+// Clicks a button and returns the text of the message box it opens, after closing it.
+std::string ClickForMessage(const Program& console, HWND form, const std::string& button) {
+    Click(FindChild(form, "Button", button));
+    HWND box = console.waitForWindow(kMessageBoxClass);
+    if (!box) return "(no message)";
+    const std::string text = MessageBoxText(box);
+    PressOk(box);
+    WaitFor([&] { return console.topLevelWindow(kMessageBoxClass, true) ? nullptr : form; });
+    return text;
+}
+
 TEST_F(ConsoleEndToEnd, StartWithoutTheMonitorProgramSaysSo) {
-    Program console(ConsolePath());
-    HWND form = console.waitForWindow(kFormClass);
+    TempFolder alone;
+    const std::string console = alone.file("Project2.exe");
+    std::filesystem::copy_file(ConsolePath(), console);
+    Program program(console);
+    HWND form = program.waitForWindow(kFormClass);
     ASSERT_TRUE(form);
     Type(EditAfterLabel(form, "监控网址："), "http://www.example.com/");
     Type(EditAfterLabel(form, "验证关键字："), "ok");
+    const std::string message = ClickForMessage(program, form, "启动监控");
+    EXPECT_NE(message.find("brenvolt-monitor.exe"), std::string::npos) << message;
+}
+
+TEST_F(ConsoleEndToEnd, StartAndPauseTheRealMonitor) {
+    ASSERT_FALSE(IsMonitorRunning());
+    Program console(ConsolePath());
+    HWND form = console.waitForWindow(kFormClass);
+    ASSERT_TRUE(form);
+    Type(EditAfterLabel(form, "监控网址："), "http://127.0.0.1:9/nothing-listens");
+    Type(EditAfterLabel(form, "验证关键字："), "ok");
+
+    // Nothing saved yet: the monitor finds no settings and ends, and the console says so.
+    EXPECT_NE(ClickForMessage(console, form, "启动监控").find("监控程序已退出"), std::string::npos);
+    EXPECT_FALSE(IsMonitorRunning());
+
+    EXPECT_EQ(ClickForMessage(console, form, "保存设置"), "保存成功");
     Click(FindChild(form, "Button", "启动监控"));
-    HWND box = console.waitForWindow(kMessageBoxClass);
-    ASSERT_TRUE(box);
-    EXPECT_NE(MessageBoxText(box).find("brenvolt-monitor.exe"), std::string::npos)
-        << MessageBoxText(box);
-    PressOk(box);
+    EXPECT_TRUE(WaitFor([] { return IsMonitorRunning() ? GetDesktopWindow() : nullptr; }));
+    EXPECT_EQ(ClickForMessage(console, form, "启动监控"), "监控服务已在运行");
+    EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务已停止");
+    EXPECT_FALSE(IsMonitorRunning());
+    EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务未运行");
+
+    const std::string log = ReadBytes(kLogFile);
+    EXPECT_NE(log.find("监控启动"), std::string::npos);
+    EXPECT_NE(log.find("监控停止"), std::string::npos);
 }
 
 }  // namespace

@@ -31,7 +31,14 @@ public:
     }
     std::optional<std::string> startMonitor() override {
         ++starts;
+        if (!startFailure) running = true;
         return startFailure;
+    }
+    bool monitorRunning() override { return running; }
+    MonitorStop stopMonitor() override {
+        if (!running) return MonitorStop::NotRunning;
+        if (stopsInTime) running = false;
+        return stopsInTime ? MonitorStop::Stopped : MonitorStop::StillRunning;
     }
 
     struct Opened {
@@ -41,6 +48,8 @@ public:
     std::vector<Opened> opened;
     int starts = 0;
     std::optional<std::string> startFailure;
+    bool running = false;
+    bool stopsInTime = true;
 };
 
 class Form2Test : public ::testing::Test {

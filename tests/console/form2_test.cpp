@@ -154,19 +154,29 @@ TEST_F(Form2Test, StartRunsItsChecksAndStartsTheMonitorWithoutSaving) {
     EXPECT_EQ(boxes_.size(), 1u) << "a monitor that starts says nothing";
     EXPECT_FALSE(std::filesystem::exists(kSettingsFile)) << "Start does not save";
 
+    form.Button2->click();
+    EXPECT_EQ(environment_.starts, 1) << "no second monitor";
+    EXPECT_EQ(boxes_.back().text, kMonitorAlreadyRunningMessage);
+
+    environment_.running = false;
     environment_.startFailure = "找不到监控程序";
     form.Button2->click();
     EXPECT_EQ(boxes_.back().text, "找不到监控程序");
 }
 
-TEST_F(Form2Test, PauseSaysTheMonitorIsNotRunning) {
+TEST_F(Form2Test, PauseStopsARunningMonitorAndOtherwiseSaysNoneRuns) {
     TForm2& form = open();
     form.Button3->click();
     form.key->setText("ok");
     form.url->setText("http://www.example.com/");
     form.Button2->click();
     form.Button3->click();
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"监控服务未运行", "监控服务未运行"}));
+    form.Button3->click();
+    environment_.running = true;
+    environment_.stopsInTime = false;
+    form.Button3->click();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"监控服务未运行", "监控服务已停止", "监控服务未运行",
+                                                    std::string(kMonitorStillRunningMessage)}));
 }
 
 TEST_F(Form2Test, LinksOpenTheLogAndTheHomePageWithTheShell) {
