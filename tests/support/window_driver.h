@@ -160,6 +160,12 @@ public:
         return WaitForSingleObject(process_.hProcess, milliseconds) == WAIT_OBJECT_0;
     }
 
+    DWORD exitCode() const {
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
+
 private:
     PROCESS_INFORMATION process_{};
     bool started_ = false;

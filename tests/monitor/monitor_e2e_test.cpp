@@ -1,0 +1,205 @@
+// The real brenvolt-monitor.exe against a small HTTP server on 127.0.0.1, checking every second.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+
+#include "monitor/monitor_control.h"
+#include "settings/paths.h"
+#include "settings/plain_settings.h"
+#include "settings/settings_file.h"
+#include "support/temp_folder.h"
+#include "support/test_http_server.h"
+#include "support/window_driver.h"
+
+namespace brenvolt {
+namespace {
+
+using namespace testing;
+
+const std::string kGbkWelcome = "\xbb\xb6\xd3\xad";          // 欢迎 in code page 936
+const std::string kUtf8Welcome = "\xe6\xac\xa2\xe8\xbf\x8e";  // the same in UTF-8
+
+class MonitorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("BRENVOLT_PRIVATE_PREFIX")) GTEST_SKIP() << "not in a private prefix";
+        ASSERT_FALSE(IsMonitorRunning());
+        std::filesystem::remove_all(kSettingsFolder);
+        std::filesystem::create_directory(kSettingsFolder);
+    }
+    void TearDown() override { StopMonitor(10000); }
+
+    TestResponse answer(const std::string& target) {
+        if (target == "/site") return siteFailures_-- > 0 ? TestResponse{500, "down"} : welcome();
+        if (target == "/gbk") return {200, "<html>" + kGbkWelcome + "</html>", "Content-Type: text/html; charset=gbk\r\n"};
+        if (target == "/utf8") return {200, "<html>" + kUtf8Welcome + "</html>", "Content-Type: text/html; charset=utf-8\r\n"};
+        if (target == "/slow") return {200, "welcome", "", 3000};
+        if (target == "/redirect") return {302, "", "Location: /ok\r\n"};
+        if (target == "/500") return {500, "error"};
+        if (target.starts_with("/sms")) return {200, "queued"};
+        if (target == "/ok") return welcome();
+        return {200, "<html>nothing to see</html>"};
+    }
+    TestResponse welcome() const { return {200, "<html>welcome " + kGbkWelcome + "</html>"}; }
+
+    void writeSettings(const std::function<void(PlainSettings&)>& change) {
+        PlainSettings settings = PlainSettings::Defaults();
+        settings["url"].setText(server_.url("/ok"));
+        settings["key"].setText("welcome");
+        settings["jg"].setText("1");
+        settings["cs"].setText("2");
+        settings["cpu"].setText("101");  // loads never reach these: only the page counts
+        settings["mem"].setText("101");
+        change(settings);
+        WriteSettingsFile(kSettingsFile, settings.components());
+    }
+
+    static std::string MonitorPath() { return BesideThisProgram("..\\..\\bin\\brenvolt-monitor.exe"); }
+
+    static std::string Log() { return ReadBytes(kLogFile); }
+
+    // Waits until the log holds text, after what it held at from.
+    static bool LogShows(const std::string& text, std::size_t from = 0,
+                         std::chrono::seconds timeout = std::chrono::seconds(15)) {
+        return WaitFor([&] { return Log().find(text, from) != std::string::npos ? GetDesktopWindow() : nullptr; },
+                       timeout) != nullptr;
+    }
+
+    std::atomic<int> siteFailures_{0};
+    TestHttpServer server_{[this](const std::string& target) { return answer(target); }};
+};
+
+TEST_F(MonitorEndToEnd, FailuresAddUpRunTheProgramAndTheSiteComesBack) {
+    siteFailures_ = 2;
+    const std::string marker = std::string(kSettingsFolder) + "marker.txt";
+    const std::string script = std::string(kSettingsFolder) + "restart site.bat";
+    WriteBytes(script, "@echo restarted> \"" + marker + "\"\r\n");
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/site"));
+        s["err"].setText("2");
+        s["run"].setChecked(true);
+        s["runfile"].setText(script);
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("网站恢复正常"));
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker) ? GetDesktopWindow() : nullptr; }))
+        << "the program was not started";
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    EXPECT_TRUE(monitor.waitForExit());
+    EXPECT_EQ(monitor.exitCode(), kMonitorStoppedExit);
+
+    const std::string log = Log();
+    EXPECT_NE(log.find("监控启动：监控 " + server_.url("/site")), std::string::npos);
+    EXPECT_NE(log.find("以当前用户的进程运行"), std::string::npos);
+    const std::size_t first = log.find("网页运行错误：HTTP 500");
+    const std::size_t second = log.find("累计错误 2/2", first);
+    const std::size_t ran = log.find("运行指定程序 " + script + "：已启动", second);
+    const std::size_t back = log.find("网站恢复正常：HTTP 200", ran);
+    EXPECT_NE(log.find("累计错误 1/2", first), std::string::npos) << log;
+    EXPECT_NE(back, std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("监控停止\r\n")) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d\d:\d\d )")));
+}
+
+TEST_F(MonitorEndToEnd, ChineseKeywordIsFoundOnGbkAndUtf8PagesAndChangedSettingsApply) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/gbk"));
+        s["key"].setText(kGbkWelcome);
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(WaitFor([&] { return server_.requestsFor("/gbk") >= 2 ? GetDesktopWindow() : nullptr; }));
+
+    std::size_t mark = Log().size();
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/utf8"));
+        s["key"].setText(kGbkWelcome);
+    });
+    ASSERT_TRUE(LogShows("设置文件已更改", mark));
+    ASSERT_TRUE(WaitFor([&] { return server_.requestsFor("/utf8") >= 2 ? GetDesktopWindow() : nullptr; }));
+    EXPECT_EQ(Log().find("累计错误"), std::string::npos) << Log();
+
+    mark = Log().size();
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/plain"));
+        s["key"].setText(kGbkWelcome);
+    });
+    EXPECT_TRUE(LogShows("网页不含关键字：HTTP 200", mark));
+}
+
+TEST_F(MonitorEndToEnd, SlowPageTimesOutRedirectIsFollowedRefusedPortFails) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/slow"));
+        s["cs"].setText("1");
+        s["err"].setText("99");
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("网页无法访问：超时"));
+
+    std::size_t mark = Log().size();
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/redirect"));
+        s["err"].setText("99");
+    });
+    EXPECT_TRUE(LogShows("网站恢复正常：HTTP 200", mark)) << Log();
+    EXPECT_GE(server_.requestsFor("/ok"), 1) << "the redirect was followed";
+
+    mark = Log().size();
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText("http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/");
+        s["err"].setText("99");
+    });
+    EXPECT_TRUE(LogShows("网页无法访问：无法连接", mark)) << Log().substr(mark);
+}
+
+TEST_F(MonitorEndToEnd, GatewayGetsTheAlertInItsPlaceholders) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/500"));
+        s["err"].setText("1");
+        s["sms"].setChecked(true);
+        s["smsurl"].setText(server_.url("/sms?to=13800000000&m={msg}&u={url}&t={time}"));
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("短信通知：网关 http://127.0.0.1:" + std::to_string(server_.port()) +
+                         " 返回 HTTP 200"));
+    std::string sms;
+    for (const std::string& target : server_.requests()) {
+        if (target.starts_with("/sms")) sms = target;
+    }
+    EXPECT_TRUE(sms.starts_with("/sms?to=13800000000&m=Brenvolt%E7%9B%91%E6%8E%A7")) << sms;
+    EXPECT_NE(sms.find("&u=http%3A%2F%2F127.0.0.1%3A" + std::to_string(server_.port()) + "%2F500&t="),
+              std::string::npos)
+        << sms;
+    EXPECT_TRUE(std::regex_search(sms, std::regex(R"(&t=\d{4}-\d\d-\d\d%20\d\d%3A\d\d%3A\d\d%20%2[BD]\d\d%3A\d\d$)")))
+        << sms;
+}
+
+TEST_F(MonitorEndToEnd, OnlyOneMonitorRunsAtATime) {
+    writeSettings([](PlainSettings&) {});
+    Program first(MonitorPath());
+    ASSERT_TRUE(LogShows("监控启动"));
+    Program second(MonitorPath());
+    ASSERT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.exitCode(), kMonitorAlreadyRunningExit);
+    EXPECT_TRUE(IsMonitorRunning());
+    EXPECT_FALSE(first.waitForExit(200)) << "the first one goes on";
+    EXPECT_NE(Log().find("监控程序已在运行"), std::string::npos);
+}
+
+TEST_F(MonitorEndToEnd, WrongSettingsAreLoggedAndEndTheMonitor) {
+    writeSettings([](PlainSettings& s) { s["url"].setText("http://"); });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(monitor.waitForExit());
+    EXPECT_EQ(monitor.exitCode(), kMonitorSettingsExit);
+    EXPECT_NE(Log().find("设置不正确：监控网址不正确，监控结束"), std::string::npos) << Log();
+}
+
+}  // namespace
+}  // namespace brenvolt
