@@ -15,11 +15,19 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string LinesFile(std::size_t lines) {
-    static const char* const kLines[] = {
-        "2`url`http://www.example.com/index.html", "2`jg`120", "2`key`welcome", "2`cs`8",
-        "2`err`3", "4`run`0", "1`runfile`C:\\tools\\restart-site.bat", "4`reboot`0", "4`sms`-1",
-        "1`smsurl`http://sms.example.com/send?to=1&msg={msg}", "2`cpu`95", "2`mem`90",
-        "4`CheckBox4`-1"};
+    static const char* const kLines[] = {"2`url`http://www.example.com/index.html",
+                                         "2`jg`120",
+                                         "2`key`welcome",
+                                         "2`cs`8",
+                                         "2`err`3",
+                                         "4`run`0",
+                                         "1`runfile`C:\\tools\\restart-site.bat",
+                                         "4`reboot`0",
+                                         "4`sms`-1",
+                                         "1`smsurl`http://sms.example.com/send?to=1&msg={msg}",
+                                         "2`cpu`95",
+                                         "2`mem`90",
+                                         "4`CheckBox4`-1"};
     std::string bytes;
     for (std::size_t i = 0; i < lines; ++i) {
         bytes += kLines[i % 13];
@@ -38,7 +46,8 @@ const std::string& BenchFile(const std::string& shape, std::size_t size) {
     const std::string key = shape + "-" + std::to_string(size);
     auto found = paths.find(key);
     if (found != paths.end()) return found->second;
-    const std::string path = (fs::temp_directory_path() / ("brenvolt-bench-" + key + ".txt")).string();
+    const std::string path =
+        (fs::temp_directory_path() / ("brenvolt-bench-" + key + ".txt")).string();
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         << (shape == "lines" ? LinesFile(size) : SeparatorLineFile(size));
     return paths.emplace(key, path).first->second;
@@ -84,7 +93,10 @@ constexpr char kSeparators[] = "separators";
 BENCHMARK(BM_LoadSettings<kLines>)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetlineBaseline<kLines>)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadSettings<kSeparators>)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetlineBaseline<kSeparators>)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetlineBaseline<kSeparators>)
+    ->Arg(1 << 20)
+    ->Arg(2 << 20)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

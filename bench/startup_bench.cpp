@@ -28,7 +28,8 @@ HWND VisibleWindowOf(DWORD processId) {
             auto& search = *reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (owner == search.processId && IsWindowVisible(window) && !GetWindow(window, GW_OWNER)) {
+            if (owner == search.processId && IsWindowVisible(window) &&
+                !GetWindow(window, GW_OWNER)) {
                 search.found = window;
                 return FALSE;
             }
@@ -102,9 +103,10 @@ int main(int argc, char** argv) {
         }
     }
     for (std::size_t i = 0; i < programs.size(); ++i) {
-        std::printf("%-40s start-up median %7.1f ms  peak working set %6.1f MB  peak private %6.1f MB\n",
-                    programs[i].substr(programs[i].find_last_of("\\/") + 1).c_str(),
-                    Median(times[i]), peakSet[i] / 1048576.0, peakPrivate[i] / 1048576.0);
+        std::printf(
+            "%-40s start-up median %7.1f ms  peak working set %6.1f MB  peak private %6.1f MB\n",
+            programs[i].substr(programs[i].find_last_of("\\/") + 1).c_str(), Median(times[i]),
+            peakSet[i] / 1048576.0, peakPrivate[i] / 1048576.0);
     }
     if (programs.size() >= 2) {
         std::printf("start-up ratio %.2fx, peak working set ratio %.2fx\n",

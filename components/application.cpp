@@ -35,7 +35,8 @@ std::string TitleFromFileName(std::string_view fileName) {
             i += 2;
             continue;
         }
-        if (i > 0 && title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] + 32);
+        if (i > 0 && title[i] >= 'A' && title[i] <= 'Z')
+            title[i] = static_cast<char>(title[i] + 32);
         ++i;
     }
     return title;
@@ -69,7 +70,9 @@ void TApplication::initialize() {
     InitCommonControlsEx(&controls);
 }
 
-TForm* TApplication::mainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+TForm* TApplication::mainForm() const {
+    return forms_.empty() ? nullptr : forms_.front().get();
+}
 
 void TApplication::run() {
     TForm* main = mainForm();
@@ -100,7 +103,9 @@ void TApplication::processMessages() {
     }
 }
 
-void TApplication::terminate() { PostQuitMessage(0); }
+void TApplication::terminate() {
+    PostQuitMessage(0);
+}
 
 int TApplication::messageBox(HWND owner, const std::string& text, UINT type) {
     return messageBox_(owner, text, title_, type);

@@ -18,7 +18,7 @@ namespace brenvolt {
 class TForm;
 
 class TApplication {
-public:
+  public:
     // Shows a modal message box; the default is MessageBoxA.
     using MessageBoxFunction = std::function<int(HWND owner, const std::string& text,
                                                  const std::string& caption, UINT type)>;
@@ -63,7 +63,7 @@ public:
     // Shows the error's text with an error icon and the title as caption.
     void handleException(const std::exception& error);
 
-private:
+  private:
     std::vector<std::unique_ptr<TForm>> forms_;
     std::string title_;
     MessageBoxFunction messageBox_;

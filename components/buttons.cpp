@@ -7,7 +7,9 @@ TButton::TButton(TComponent* owner, std::string name, TControl& parent, const Bo
     : TControl(owner, std::move(name), &parent, bounds,
                {"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON}, caption) {}
 
-void TButton::click() { SendMessageA(handle(), BM_CLICK, 0, 0); }
+void TButton::click() {
+    SendMessageA(handle(), BM_CLICK, 0, 0);
+}
 
 void TButton::handleCommand(WORD code) {
     if (code == BN_CLICKED) fire(onClick);

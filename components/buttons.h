@@ -7,7 +7,7 @@
 namespace brenvolt {
 
 class TButton : public TControl {
-public:
+  public:
     TButton(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
             std::string_view caption);
 
@@ -16,12 +16,12 @@ public:
 
     TNotifyEvent onClick;
 
-protected:
+  protected:
     void handleCommand(WORD code) override;
 };
 
 class TCheckBox : public TControl {
-public:
+  public:
     TCheckBox(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
               std::string_view caption, bool checked);
 
@@ -31,12 +31,12 @@ public:
 
     TNotifyEvent onClick;
 
-protected:
+  protected:
     void handleCommand(WORD code) override;
 };
 
 class TGroupBox : public TControl {
-public:
+  public:
     TGroupBox(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
               std::string_view caption);
 };

@@ -5,7 +5,9 @@ namespace brenvolt {
 TComponent::TComponent(TComponent* owner, std::string name)
     : owner_(owner), name_(std::move(name)) {}
 
-TComponent::~TComponent() { destroyComponents(); }
+TComponent::~TComponent() {
+    destroyComponents();
+}
 
 void TComponent::destroyComponents() {
     // Later components may depend on earlier ones (a control on its parent): newest first.

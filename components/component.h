@@ -12,7 +12,7 @@
 namespace brenvolt {
 
 class TComponent : public Component {
-public:
+  public:
     TComponent(TComponent* owner, std::string name);
     ~TComponent() override;
     TComponent(const TComponent&) = delete;
@@ -40,11 +40,11 @@ public:
     bool checked() const override { return false; }
     void setChecked(bool) override {}
 
-protected:
+  protected:
     // Destroys the owned components, newest first.
     void destroyComponents();
 
-private:
+  private:
     void adopt(std::unique_ptr<TComponent> component);
 
     TComponent* owner_;

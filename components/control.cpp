@@ -14,7 +14,9 @@ constexpr char kControlProperty[] = "Brenvolt.Control";
 
 TControl::TControl(TComponent* owner, std::string name, TControl* parent, const Bounds& bounds,
                    const WindowClass& windowClass, std::string_view text)
-    : TComponent(owner, std::move(name)), parent_(parent), form_(parent ? &parent->form() : nullptr) {
+    : TComponent(owner, std::move(name)),
+      parent_(parent),
+      form_(parent ? &parent->form() : nullptr) {
     const std::string caption(text);
     DWORD style = windowClass.style;
     HMENU id = nullptr;
@@ -52,7 +54,8 @@ TControl* TControl::FromHandle(HWND window) {
 Bounds TControl::bounds() const {
     RECT rect{};
     GetWindowRect(handle_, &rect);
-    if (parent_) MapWindowPoints(HWND_DESKTOP, parent_->handle(), reinterpret_cast<POINT*>(&rect), 2);
+    if (parent_)
+        MapWindowPoints(HWND_DESKTOP, parent_->handle(), reinterpret_cast<POINT*>(&rect), 2);
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
@@ -73,13 +76,21 @@ void TControl::setText(std::string_view text) {
     SetWindowTextA(handle_, std::string(text).c_str());
 }
 
-bool TControl::visible() const { return IsWindowVisible(handle_) != FALSE; }
+bool TControl::visible() const {
+    return IsWindowVisible(handle_) != FALSE;
+}
 
-void TControl::setVisible(bool visible) { ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE); }
+void TControl::setVisible(bool visible) {
+    ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE);
+}
 
-bool TControl::enabled() const { return IsWindowEnabled(handle_) != FALSE; }
+bool TControl::enabled() const {
+    return IsWindowEnabled(handle_) != FALSE;
+}
 
-void TControl::setFont(const FontStyle& style) { adoptFont(std::make_unique<GdiFont>(style)); }
+void TControl::setFont(const FontStyle& style) {
+    adoptFont(std::make_unique<GdiFont>(style));
+}
 
 void TControl::adoptFont(std::unique_ptr<GdiFont> font) {
     ownFont_ = std::move(font);
@@ -92,7 +103,9 @@ HFONT TControl::font() const {
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void TControl::setHint(const std::string& hint) { form().addToolTip(handle_, hint); }
+void TControl::setHint(const std::string& hint) {
+    form().addToolTip(handle_, hint);
+}
 
 void TControl::fire(const TNotifyEvent& handler) {
     if (!handler) return;
@@ -105,7 +118,9 @@ HBRUSH TControl::controlColor(HDC dc) {
     return GetSysColorBrush(COLOR_BTNFACE);
 }
 
-bool TControl::handleMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+bool TControl::handleMessage(UINT, WPARAM, LPARAM, LRESULT&) {
+    return false;
+}
 
 bool TControl::route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {

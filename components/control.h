@@ -29,7 +29,7 @@ struct Bounds {
 using TNotifyEvent = std::function<void(TComponent& sender)>;
 
 class TControl : public TComponent {
-public:
+  public:
     ~TControl() override;
 
     HWND handle() const { return handle_; }
@@ -60,7 +60,7 @@ public:
     // The control behind a window, or nullptr.
     static TControl* FromHandle(HWND window);
 
-protected:
+  protected:
     struct WindowClass {
         const char* name;
         DWORD style;
@@ -84,7 +84,7 @@ protected:
     // Its own messages; true when handled.
     virtual bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-private:
+  private:
     static LRESULT CALLBACK Hook(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                  UINT_PTR id, DWORD_PTR data);
     bool route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);

@@ -2,7 +2,9 @@
 
 namespace brenvolt {
 
-DWORD EditBorderStyle(EditBorder border) { return border == EditBorder::Flat ? WS_BORDER : 0; }
+DWORD EditBorderStyle(EditBorder border) {
+    return border == EditBorder::Flat ? WS_BORDER : 0;
+}
 
 DWORD EditBorderExStyle(EditBorder border) {
     return border == EditBorder::Sunken ? WS_EX_CLIENTEDGE : 0;
@@ -26,12 +28,11 @@ TEdit::TEdit(TComponent* owner, std::string name, TControl& parent, const Bounds
 
 TMemo::TMemo(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
              std::string_view text, const MemoOptions& options)
-    : TCustomEdit(owner, std::move(name), parent, bounds, text,
-                  ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN |
-                      (options.readOnly ? ES_READONLY : 0) |
-                      (options.verticalScrollBar ? WS_VSCROLL : 0) |
-                      EditBorderStyle(options.border),
-                  EditBorderExStyle(options.border)) {}
+    : TCustomEdit(
+          owner, std::move(name), parent, bounds, text,
+          ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | (options.readOnly ? ES_READONLY : 0) |
+              (options.verticalScrollBar ? WS_VSCROLL : 0) | EditBorderStyle(options.border),
+          EditBorderExStyle(options.border)) {}
 
 int TMemo::lineCount() const {
     return static_cast<int>(SendMessageA(handle(), EM_GETLINECOUNT, 0, 0));

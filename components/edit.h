@@ -9,16 +9,16 @@
 namespace brenvolt {
 
 class TCustomEdit : public TControl {
-public:
+  public:
     // Background in a system colour, for a read-only box.
     void setBackground(int systemColor) { background_ = systemColor; }
 
-protected:
+  protected:
     TCustomEdit(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
                 std::string_view text, DWORD style, DWORD exStyle);
     HBRUSH controlColor(HDC dc) override;
 
-private:
+  private:
     std::optional<int> background_;
 };
 
@@ -26,7 +26,7 @@ private:
 enum class EditBorder { Sunken, Flat, None };
 
 class TEdit : public TCustomEdit {
-public:
+  public:
     TEdit(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
           std::string_view text, EditBorder border = EditBorder::Sunken);
 
@@ -40,7 +40,7 @@ struct MemoOptions {
 };
 
 class TMemo : public TCustomEdit {
-public:
+  public:
     // Lines in text are separated by CR LF.
     TMemo(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
           std::string_view text, const MemoOptions& options);

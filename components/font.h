@@ -15,7 +15,7 @@ struct FontStyle {
 };
 
 class GdiFont {
-public:
+  public:
     explicit GdiFont(const FontStyle& style);
     explicit GdiFont(const LOGFONTA& logFont);
     GdiFont(const GdiFont&) = delete;
@@ -24,7 +24,7 @@ public:
 
     HFONT handle() const { return handle_; }
 
-private:
+  private:
     HFONT handle_;
 };
 

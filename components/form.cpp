@@ -10,13 +10,14 @@
 namespace brenvolt {
 namespace {
 
-constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
-                             WS_CLIPCHILDREN;
+constexpr DWORD kFormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
 
 const char* FormWindowClass() {
     HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
-    return RegisterPlainWindowClass("BrenvoltForm", icon ? icon : LoadIconA(nullptr, IDI_APPLICATION));
+    return RegisterPlainWindowClass("BrenvoltForm",
+                                    icon ? icon : LoadIconA(nullptr, IDI_APPLICATION));
 }
 
 }  // namespace
@@ -76,7 +77,9 @@ void TForm::show() {
     UpdateWindow(handle());
 }
 
-void TForm::close() { SendMessageA(handle(), WM_CLOSE, 0, 0); }
+void TForm::close() {
+    SendMessageA(handle(), WM_CLOSE, 0, 0);
+}
 
 void TForm::addToolTip(HWND control, const std::string& text) {
     if (!toolTip_) {
@@ -113,9 +116,13 @@ bool TForm::handleDialogKey(const MSG& message) {
     return target && target->turnPage(backwards);
 }
 
-void TForm::registerMenuItem(int id, TMenuItem* item) { menuItems_[id] = item; }
+void TForm::registerMenuItem(int id, TMenuItem* item) {
+    menuItems_[id] = item;
+}
 
-void TForm::unregisterMenuItem(int id) { menuItems_.erase(id); }
+void TForm::unregisterMenuItem(int id) {
+    menuItems_.erase(id);
+}
 
 bool TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {

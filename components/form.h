@@ -14,7 +14,7 @@ class TMainMenu;
 class TMenuItem;
 
 class TForm : public TControl {
-public:
+  public:
     TForm(TApplication& application, std::string name);
     ~TForm() override;
 
@@ -41,10 +41,10 @@ public:
     void registerMenuItem(int id, TMenuItem* item);
     void unregisterMenuItem(int id);
 
-protected:
+  protected:
     bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-private:
+  private:
     TApplication& application_;
     int nextId_ = 100;
     bool shown_ = false;

@@ -6,7 +6,7 @@
 namespace brenvolt {
 
 class TLabel : public TControl {
-public:
+  public:
     TLabel(TComponent* owner, std::string name, TControl& parent, int left, int top,
            std::string_view caption);
 
@@ -16,10 +16,10 @@ public:
 
     TNotifyEvent onClick;
 
-protected:
+  protected:
     void handleCommand(WORD code) override;
 
-private:
+  private:
     void fitToText();
 };
 

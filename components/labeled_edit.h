@@ -7,7 +7,7 @@
 namespace brenvolt {
 
 class TLabeledEdit : public TCustomEdit {
-public:
+  public:
     static constexpr int kLabelSpacing = 3;
     static constexpr int kLabelHeight = 12;
 
@@ -19,7 +19,7 @@ public:
     ComponentClass componentClass() const override { return ComponentClass::LabeledEdit; }
     HWND labelHandle() const { return label_; }
 
-private:
+  private:
     HWND label_;
 };
 

@@ -59,15 +59,16 @@ TMenuItem::~TMenuItem() {
     }
     // Taken off the bar, the drop-down is ours to destroy.
     for (int position = GetMenuItemCount(parentMenu_) - 1; position >= 0; --position) {
-        if (GetSubMenu(parentMenu_, position) == dropDown_) RemoveMenu(parentMenu_, position, MF_BYPOSITION);
+        if (GetSubMenu(parentMenu_, position) == dropDown_)
+            RemoveMenu(parentMenu_, position, MF_BYPOSITION);
     }
     DestroyMenu(dropDown_);
 }
 
 std::string TMenuItem::text() const {
     char caption[512] = {};
-    const int length = GetMenuStringA(parentMenu_, static_cast<UINT>(id_), caption, sizeof caption,
-                                      MF_BYCOMMAND);
+    const int length =
+        GetMenuStringA(parentMenu_, static_cast<UINT>(id_), caption, sizeof caption, MF_BYCOMMAND);
     return std::string(caption, static_cast<std::size_t>(length > 0 ? length : 0));
 }
 

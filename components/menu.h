@@ -14,7 +14,7 @@ namespace brenvolt {
 class TForm;
 
 class TMainMenu : public TComponent {
-public:
+  public:
     // owner is the form whose menu bar this is.
     TMainMenu(TComponent* owner, std::string name);
     ~TMainMenu() override;
@@ -23,13 +23,13 @@ public:
     HMENU handle() const { return menu_; }
     TForm& form() const { return form_; }
 
-private:
+  private:
     TForm& form_;
     HMENU menu_;
 };
 
 class TMenuItem : public TComponent {
-public:
+  public:
     // A drop-down menu on the menu bar.
     TMenuItem(TComponent* owner, std::string name, TMainMenu& bar, std::string_view caption);
     // A command in a drop-down menu.
@@ -46,9 +46,9 @@ public:
 
     TNotifyEvent onClick;
 
-private:
+  private:
     TForm& form_;
-    HMENU parentMenu_;     // the menu this item stands in
+    HMENU parentMenu_;          // the menu this item stands in
     HMENU dropDown_ = nullptr;  // the menu it opens, for an item on the bar
     int id_;
 };

@@ -9,7 +9,9 @@
 namespace brenvolt {
 namespace {
 
-const char* TabSheetWindowClass() { return RegisterPlainWindowClass("BrenvoltTabSheet"); }
+const char* TabSheetWindowClass() {
+    return RegisterPlainWindowClass("BrenvoltTabSheet");
+}
 
 Bounds ToBounds(const RECT& rect) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};

@@ -10,7 +10,7 @@ namespace brenvolt {
 class TTabSheet;
 
 class TPageControl : public TControl {
-public:
+  public:
     TPageControl(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds);
 
     TTabSheet* activePage() const;
@@ -23,10 +23,10 @@ public:
     // Where the pages go, in the control's client coordinates.
     RECT displayRect() const;
 
-protected:
+  protected:
     bool handleNotify(const NMHDR& header, LRESULT& result) override;
 
-private:
+  private:
     friend class TTabSheet;
     int addPage(TTabSheet& page, std::string_view caption);
     void showSelected();
@@ -35,7 +35,7 @@ private:
 };
 
 class TTabSheet : public TControl {
-public:
+  public:
     TTabSheet(TComponent* owner, std::string name, TPageControl& pageControl,
               std::string_view caption);
     ~TTabSheet() override;
@@ -44,7 +44,7 @@ public:
     int pageIndex() const;
     TPageControl& pageControl() const { return pageControl_; }
 
-private:
+  private:
     TPageControl& pageControl_;
 };
 

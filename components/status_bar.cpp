@@ -8,7 +8,8 @@ namespace {
 std::unique_ptr<GdiFont> SystemStatusFont() {
     NONCLIENTMETRICSA metrics{};
     metrics.cbSize = sizeof metrics;
-    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return nullptr;
     return std::make_unique<GdiFont>(metrics.lfStatusFont);
 }
 

@@ -14,13 +14,13 @@ struct TStatusPanel {
 };
 
 class TStatusBar : public TControl {
-public:
+  public:
     TStatusBar(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
                std::vector<TStatusPanel> panels);
 
     std::string panelText(int index) const;
 
-private:
+  private:
     std::vector<TStatusPanel> panels_;
 };
 

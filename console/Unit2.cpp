@@ -59,12 +59,12 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     run = &create<TCheckBox>("run", *GroupBox1, Bounds{34, 26, 97, 17}, "运行指定程序", false);
     runfile = &create<TEdit>("runfile", *GroupBox1, Bounds{136, 24, 337, 18}, "", flat);
     reboot = &create<TCheckBox>("reboot", *GroupBox1, Bounds{34, 76, 97, 17}, "重启服务器", false);
-    sms = &create<TCheckBox>("sms", *GroupBox1, Bounds{34, 53, 143, 17}, "短信通知，短信网关",
-                             false);
+    sms =
+        &create<TCheckBox>("sms", *GroupBox1, Bounds{34, 53, 143, 17}, "短信通知，短信网关", false);
     smsurl = &create<TEdit>("smsurl", *GroupBox1, Bounds{168, 52, 306, 18}, "", flat);
 
-    cpu = &create<TLabeledEdit>("cpu", settingsTab, Bounds{168, 97, 41, 18}, "100",
-                                "CPU占用率达：", 78, flat);
+    cpu = &create<TLabeledEdit>("cpu", settingsTab, Bounds{168, 97, 41, 18}, "100", "CPU占用率达：",
+                                78, flat);
     mem = &create<TLabeledEdit>("mem", settingsTab, Bounds{168, 120, 41, 18}, "100",
                                 "内存占用率达：", 84, flat);
     CheckBox4 = &create<TCheckBox>("CheckBox4", settingsTab, Bounds{32, 308, 145, 17},
@@ -146,10 +146,16 @@ void TForm2::Button3Click(TComponent&) {
     }
 }
 
-void TForm2::Label7Click(TComponent&) { environment_.shellOpen(handle(), kLogFile); }
+void TForm2::Label7Click(TComponent&) {
+    environment_.shellOpen(handle(), kLogFile);
+}
 
-void TForm2::Label8Click(TComponent&) { environment_.shellOpen(handle(), kHomePage); }
+void TForm2::Label8Click(TComponent&) {
+    environment_.shellOpen(handle(), kHomePage);
+}
 
-void TForm2::VisitSite1Click(TComponent&) { environment_.shellOpen(handle(), kHomePage); }
+void TForm2::VisitSite1Click(TComponent&) {
+    environment_.shellOpen(handle(), kHomePage);
+}
 
 }  // namespace brenvolt

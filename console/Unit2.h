@@ -22,7 +22,7 @@ inline constexpr std::string_view kMonitorStoppedMessage = "监控服务已停�
 inline constexpr std::string_view kMonitorStillRunningMessage = "监控服务未能及时停止，请稍后再试";
 
 class TForm2 : public TForm {
-public:
+  public:
     TForm2(TApplication& application, ConsoleEnvironment& environment);
 
     void FormShow(TComponent& sender);
@@ -70,7 +70,7 @@ public:
     TMenuItem* N1;
     TMenuItem* VisitSite1;
 
-private:
+  private:
     ConsoleEnvironment& environment_;
 };
 

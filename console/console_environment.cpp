@@ -55,6 +55,8 @@ std::optional<std::string> WindowsConsoleEnvironment::startMonitor() {
     return outcome;
 }
 
-MonitorStop WindowsConsoleEnvironment::stopMonitor() { return StopMonitor(10000); }
+MonitorStop WindowsConsoleEnvironment::stopMonitor() {
+    return StopMonitor(10000);
+}
 
 }  // namespace brenvolt

@@ -14,7 +14,7 @@ namespace brenvolt {
 inline constexpr const char* kMonitorProgram = "brenvolt-monitor.exe";
 
 class ConsoleEnvironment {
-public:
+  public:
     virtual ~ConsoleEnvironment() = default;
 
     // ShellExecuteA with the default verb; the result is not examined.
@@ -29,7 +29,7 @@ public:
 };
 
 class WindowsConsoleEnvironment final : public ConsoleEnvironment {
-public:
+  public:
     void shellOpen(HWND owner, const std::string& target) override;
     std::optional<std::string> startMonitor() override;
     bool monitorRunning() override { return IsMonitorRunning(); }

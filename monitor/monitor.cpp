@@ -7,7 +7,9 @@
 namespace brenvolt {
 namespace {
 
-std::string Milliseconds(int milliseconds) { return "用时 " + std::to_string(milliseconds) + " ms"; }
+std::string Milliseconds(int milliseconds) {
+    return "用时 " + std::to_string(milliseconds) + " ms";
+}
 
 }  // namespace
 
@@ -60,7 +62,8 @@ int Monitor::run() {
 }
 
 std::string Monitor::pageFailure(const HttpAnswer& answer) const {
-    if (!answer.answered) return "网页无法访问：" + answer.error + "，" + Milliseconds(answer.milliseconds);
+    if (!answer.answered)
+        return "网页无法访问：" + answer.error + "，" + Milliseconds(answer.milliseconds);
     if (answer.status >= 400) {
         return "网页运行错误：HTTP " + std::to_string(answer.status) + "，" +
                Milliseconds(answer.milliseconds);
@@ -123,7 +126,8 @@ void Monitor::startProgram() {
         log("运行指定程序：失败，未设置程序");
         return;
     }
-    log("运行指定程序 " + settings_.programPath + "：" + system_.startProgram(settings_.programPath));
+    log("运行指定程序 " + settings_.programPath + "：" +
+        system_.startProgram(settings_.programPath));
 }
 
 void Monitor::sendMessage() {
@@ -135,9 +139,9 @@ void Monitor::sendMessage() {
     const std::string message = "Brenvolt监控报警：" + settings_.url + " 已累计 " +
                                 std::to_string(settings_.failureLimit) + " 次错误，最近一次：" +
                                 lastCause_;
-    const std::string address =
-        FillGatewayAddress(settings_.smsUrl, {system_.toUtf8(message), system_.toUtf8(settings_.url),
-                                              system_.toUtf8(time.local)});
+    const std::string address = FillGatewayAddress(
+        settings_.smsUrl,
+        {system_.toUtf8(message), system_.toUtf8(settings_.url), system_.toUtf8(time.local)});
     const HttpAnswer answer = system_.get(address, settings_.timeoutSeconds);
     const std::string host = AddressHost(settings_.smsUrl);
     if (!answer.answered) {
@@ -157,7 +161,8 @@ void Monitor::restartMachine() {
         return;
     }
     RecordRestart(paths_, time.utcSeconds);
-    log("重启服务器：" + system_.restartMachine("Brenvolt监控：" + settings_.url + " 运行失败，自动重启服务器"));
+    log("重启服务器：" +
+        system_.restartMachine("Brenvolt监控：" + settings_.url + " 运行失败，自动重启服务器"));
 }
 
 }  // namespace brenvolt

@@ -13,7 +13,7 @@ namespace brenvolt {
 inline constexpr int kRestartGuardSeconds = 30 * 60;
 
 class Monitor {
-public:
+  public:
     Monitor(MonitorSystem& system, MonitorPaths paths);
 
     // Runs until told to stop (0) or until the settings are missing or wrong (1).
@@ -28,7 +28,7 @@ public:
     int errorCount() const { return errorCount_; }
     const MonitorSettings& settings() const { return settings_; }
 
-private:
+  private:
     void log(const std::string& text);
     std::string pageFailure(const HttpAnswer& answer) const;
     void countError(const std::string& cause);

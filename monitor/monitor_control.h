@@ -19,7 +19,7 @@ inline constexpr const char* kMonitorAlreadyRunningMessage = "监控服务已在
 
 // The monitor's side: the instance lock and the two events.
 class MonitorInstance {
-public:
+  public:
     MonitorInstance();
     ~MonitorInstance();
     MonitorInstance(const MonitorInstance&) = delete;
@@ -30,7 +30,7 @@ public:
     HANDLE stopEvent() const { return stop_; }
     void announceReady() const;
 
-private:
+  private:
     HANDLE running_;
     HANDLE stop_;
     HANDLE ready_;

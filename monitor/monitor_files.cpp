@@ -9,7 +9,9 @@ namespace brenvolt {
 
 namespace stdfs = std::filesystem;
 
-MonitorPaths MonitorPaths::Fixed() { return In(kSettingsFolder); }
+MonitorPaths MonitorPaths::Fixed() {
+    return In(kSettingsFolder);
+}
 
 MonitorPaths MonitorPaths::In(const std::string& folder) {
     return {folder + "brenvolt.txt", folder + "brenvoltlog.txt", folder + "brenvoltlog.1.txt",

@@ -27,7 +27,7 @@ struct Timestamp {
 };
 
 class MonitorSystem {
-public:
+  public:
     virtual ~MonitorSystem() = default;
 
     // GET with redirects followed, within the time-out.

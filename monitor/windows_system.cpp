@@ -16,7 +16,8 @@ std::wstring Wide(const std::string& text, UINT codePage) {
     const int length =
         MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        length);
     return wide;
 }
 
@@ -51,7 +52,7 @@ std::string HttpErrorText(DWORD code) {
 }
 
 class InternetHandle {
-public:
+  public:
     explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
     InternetHandle(const InternetHandle&) = delete;
     InternetHandle& operator=(const InternetHandle&) = delete;
@@ -61,7 +62,7 @@ public:
     HINTERNET get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
 
-private:
+  private:
     HINTERNET handle_;
 };
 
@@ -88,7 +89,8 @@ bool EnableShutdownPrivilege() {
 bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
     if (text.size() < ending.size()) return false;
     return std::equal(ending.rbegin(), ending.rend(), text.rbegin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
     });
 }
 
@@ -118,7 +120,8 @@ HttpAnswer WindowsSystem::get(const std::string& url, int timeoutSeconds) {
     const std::wstring address = Wide(url, CP_ACP);
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof parts;
-    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
+        static_cast<DWORD>(-1);
     if (!WinHttpCrackUrl(address.c_str(), 0, 0, &parts)) return fail(GetLastError());
     const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
     std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
@@ -127,9 +130,10 @@ HttpAnswer WindowsSystem::get(const std::string& url, int timeoutSeconds) {
 
     InternetHandle connection(WinHttpConnect(session_, host.c_str(), parts.nPort, 0));
     if (!connection) return fail(GetLastError());
-    InternetHandle request(WinHttpOpenRequest(
-        connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
-        WINHTTP_DEFAULT_ACCEPT_TYPES, parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
+    InternetHandle request(
+        WinHttpOpenRequest(connection.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                           WINHTTP_DEFAULT_ACCEPT_TYPES,
+                           parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0));
     if (!request) return fail(GetLastError());
     const int limit = std::max(1, timeoutSeconds) * 1000;
     WinHttpSetTimeouts(request.get(), limit, limit, limit, limit);
@@ -210,12 +214,13 @@ std::string WindowsSystem::startProgram(const std::string& path) {
 
 std::string WindowsSystem::restartMachine(const std::string& reason) {
     if (!EnableShutdownPrivilege()) {
-        return "失败：没有重启权限（" + fs::SystemErrorText(static_cast<int>(GetLastError())) + "）";
+        return "失败：没有重启权限（" + fs::SystemErrorText(static_cast<int>(GetLastError())) +
+               "）";
     }
     std::string message = reason;
-    if (!InitiateSystemShutdownExA(nullptr, message.data(), 30, TRUE, TRUE,
-                                   SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_HUNG |
-                                       SHTDN_REASON_FLAG_PLANNED)) {
+    if (!InitiateSystemShutdownExA(
+            nullptr, message.data(), 30, TRUE, TRUE,
+            SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_HUNG | SHTDN_REASON_FLAG_PLANNED)) {
         return "失败：" + fs::SystemErrorText(static_cast<int>(GetLastError()));
     }
     return "已发出重启命令，30 秒后重启";
@@ -233,9 +238,9 @@ Timestamp WindowsSystem::now() {
     constexpr ULONGLONG kUnixEpoch = 116444736000000000ULL;
     Timestamp stamp;
     stamp.utcSeconds = static_cast<std::int64_t>((Ticks(utcTime) - kUnixEpoch) / 10000000ULL);
-    const long long offsetMinutes =
-        (static_cast<long long>(Ticks(localTime) / 10000000ULL) -
-         static_cast<long long>(Ticks(utcTime) / 10000000ULL) + 30) / 60;
+    const long long offsetMinutes = (static_cast<long long>(Ticks(localTime) / 10000000ULL) -
+                                     static_cast<long long>(Ticks(utcTime) / 10000000ULL) + 30) /
+                                    60;
     const long long offset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
     char text[64];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u %c%02lld:%02lld", local.wYear,
@@ -255,6 +260,8 @@ bool WindowsSystem::waitForStop(int seconds) {
     return false;
 }
 
-std::string WindowsSystem::toUtf8(const std::string& ansi) { return Narrow(Wide(ansi, CP_ACP), CP_UTF8); }
+std::string WindowsSystem::toUtf8(const std::string& ansi) {
+    return Narrow(Wide(ansi, CP_ACP), CP_UTF8);
+}
 
 }  // namespace brenvolt

@@ -12,7 +12,7 @@
 namespace brenvolt {
 
 class WindowsSystem final : public MonitorSystem {
-public:
+  public:
     explicit WindowsSystem(const MonitorInstance& instance);
     ~WindowsSystem() override;
     WindowsSystem(const WindowsSystem&) = delete;
@@ -27,7 +27,7 @@ public:
     std::string toUtf8(const std::string& ansi) override;
     void announceStarted() override { instance_.announceReady(); }
 
-private:
+  private:
     const MonitorInstance& instance_;
     HINTERNET session_ = nullptr;
     ULONGLONG previousIdle_ = 0;

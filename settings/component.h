@@ -14,15 +14,15 @@ enum class ComponentClass {
     LabeledEdit,  // single-line edit box with an attached caption label
     Memo,         // multi-line text box
     CheckBox,
-    Captioned,    // label, button, group box, tab sheet...: not saved, its caption settable
-    Menu,         // menu bar or menu item: neither saved nor loaded
+    Captioned,  // label, button, group box, tab sheet...: not saved, its caption settable
+    Menu,       // menu bar or menu item: neither saved nor loaded
 };
 
 // The one-character code a saved control is written with.
 enum class ControlKind : char { Edit = '1', LabeledEdit = '2', Memo = '3', CheckBox = '4' };
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
 
     virtual ComponentClass componentClass() const = 0;

@@ -34,10 +34,12 @@ FileFailure Classify(int code) {
     throw MakeFileError(code, Classify(code), SystemErrorText(code));
 }
 
-[[noreturn]] void ThrowErrno() { ThrowError(errno); }
+[[noreturn]] void ThrowErrno() {
+    ThrowError(errno);
+}
 
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd) : fd_(fd) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -50,12 +52,12 @@ public:
         return closed;
     }
 
-private:
+  private:
     int fd_;
 };
 
 class TemporaryFile {
-public:
+  public:
     explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -65,20 +67,24 @@ public:
     const std::string& path() const { return path_; }
     void release() { path_.clear(); }
 
-private:
+  private:
     std::string path_;
 };
 
 }  // namespace
 
-std::string SystemErrorText(int code) { return std::strerror(code); }
+std::string SystemErrorText(int code) {
+    return std::strerror(code);
+}
 
 bool DirectoryExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void CreateOneDirectory(const std::string& path) noexcept { ::mkdir(path.c_str(), 0777); }
+void CreateOneDirectory(const std::string& path) noexcept {
+    ::mkdir(path.c_str(), 0777);
+}
 
 bool FileExists(const std::string& path) {
     struct stat info {};

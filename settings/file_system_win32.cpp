@@ -29,10 +29,12 @@ FileError ErrorFor(DWORD code) {
                          SystemErrorText(static_cast<int>(code)));
 }
 
-[[noreturn]] void ThrowLastError() { throw ErrorFor(GetLastError()); }
+[[noreturn]] void ThrowLastError() {
+    throw ErrorFor(GetLastError());
+}
 
 class Handle {
-public:
+  public:
     explicit Handle(HANDLE handle) : handle_(handle) {}
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
@@ -50,13 +52,13 @@ public:
         return closed;
     }
 
-private:
+  private:
     HANDLE handle_;
 };
 
 // Removes the temporary file unless it was moved into place.
 class TemporaryFile {
-public:
+  public:
     explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -66,7 +68,7 @@ public:
     const std::string& path() const { return path_; }
     void release() { path_.clear(); }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -96,7 +98,9 @@ bool DirectoryExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void CreateOneDirectory(const std::string& path) noexcept { CreateDirectoryA(path.c_str(), nullptr); }
+void CreateOneDirectory(const std::string& path) noexcept {
+    CreateDirectoryA(path.c_str(), nullptr);
+}
 
 bool FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -143,8 +147,8 @@ void ReplaceFileContents(const std::string& path, std::string_view contents) {
 
     std::size_t done = 0;
     while (done < contents.size()) {
-        const DWORD wanted = static_cast<DWORD>(
-            std::min<std::size_t>(contents.size() - done, 1u << 20));
+        const DWORD wanted =
+            static_cast<DWORD>(std::min<std::size_t>(contents.size() - done, 1u << 20));
         DWORD written = 0;
         if (!WriteFile(file.get(), contents.data() + done, wanted, &written, nullptr)) {
             ThrowLastError();

@@ -12,7 +12,9 @@ std::string TextOf(ComponentList components, const std::string& name) {
     return component ? component->text() : std::string();
 }
 
-std::optional<std::string> Fail(std::string_view message) { return std::string(message); }
+std::optional<std::string> Fail(std::string_view message) {
+    return std::string(message);
+}
 
 // The checks both runs share after the address checks.
 std::optional<std::string> CheckNumbersAndKeyword(ComponentList components) {
@@ -35,7 +37,9 @@ bool HasHttpPrefix(std::string_view address) {
     return true;
 }
 
-bool IsLongEnoughAddress(std::string_view address) { return address.size() >= 12; }
+bool IsLongEnoughAddress(std::string_view address) {
+    return address.size() >= 12;
+}
 
 bool IsPositiveInteger(std::string_view text) {
     const auto value = ParseInteger(text);

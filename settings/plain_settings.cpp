@@ -25,8 +25,8 @@ PlainSettings PlainSettings::Defaults() {
 
 PlainComponent& PlainSettings::add(std::string name, ComponentClass componentClass,
                                    std::string text, bool checked) {
-    owned_.push_back(
-        std::make_unique<PlainComponent>(std::move(name), componentClass, std::move(text), checked));
+    owned_.push_back(std::make_unique<PlainComponent>(std::move(name), componentClass,
+                                                      std::move(text), checked));
     pointers_.push_back(owned_.back().get());
     return *owned_.back();
 }

@@ -10,7 +10,7 @@
 namespace brenvolt {
 
 class PlainComponent final : public Component {
-public:
+  public:
     PlainComponent(std::string name, ComponentClass componentClass, std::string text = {},
                    bool checked = false);
 
@@ -21,7 +21,7 @@ public:
     bool checked() const override { return checked_; }
     void setChecked(bool checked) override { checked_ = checked; }
 
-private:
+  private:
     std::string name_;
     ComponentClass class_;
     std::string text_;
@@ -30,7 +30,7 @@ private:
 
 // An owned list of plain components in creation order.
 class PlainSettings {
-public:
+  public:
     // The thirteen entries of the settings table with their defaults.
     static PlainSettings Defaults();
 
@@ -41,7 +41,7 @@ public:
     // The entry of that name; throws std::out_of_range when there is none.
     PlainComponent& operator[](const std::string& name) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<PlainComponent>> owned_;
     std::vector<Component*> pointers_;
 };

@@ -8,17 +8,17 @@
 namespace brenvolt {
 
 class SettingsError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A file-system failure; code is the operating system's error number.
 class FileError : public SettingsError {
-public:
+  public:
     FileError(int code, const std::string& message) : SettingsError(message), code_(code) {}
     int code() const { return code_; }
 
-private:
+  private:
     int code_;
 };
 

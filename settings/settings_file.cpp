@@ -15,7 +15,7 @@ constexpr char kEndOfText = '\x1A';
 
 // Applies lines to components, finding them by their exact name.
 class LineApplier {
-public:
+  public:
     LineApplier(ComponentList components, char decimalSeparator)
         : decimalSeparator_(decimalSeparator) {
         named_.reserve(components.size());
@@ -44,14 +44,15 @@ public:
             } else if (component->componentClass() == ComponentClass::CheckBox) {
                 const auto checked = ParseTruthValue(value, decimalSeparator_);
                 if (!checked) {
-                    throw SettingsError("'" + std::string(value) + "' is not a valid boolean value");
+                    throw SettingsError("'" + std::string(value) +
+                                        "' is not a valid boolean value");
                 }
                 component->setChecked(*checked);
             }
         }
     }
 
-private:
+  private:
     char decimalSeparator_;
     std::vector<std::pair<std::string_view, Component*>> named_;
 };

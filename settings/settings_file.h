@@ -29,6 +29,8 @@ std::string FormatSettings(ComponentList components);
 void WriteSettingsFile(const std::string& path, ComponentList components);
 
 // Writes the saved components to the fixed settings file.
-inline void SaveSettings(ComponentList components) { WriteSettingsFile(kSettingsFile, components); }
+inline void SaveSettings(ComponentList components) {
+    WriteSettingsFile(kSettingsFile, components);
+}
 
 }  // namespace brenvolt

@@ -10,10 +10,10 @@
 namespace brenvolt {
 
 struct SettingSpec {
-    std::string_view name;       // control name, also the name in the file
+    std::string_view name;  // control name, also the name in the file
     ComponentClass controlClass;
     std::string_view defaultText;  // for check boxes "-1" (checked) or "0"
-    std::string_view caption;    // what the window calls it, for messages
+    std::string_view caption;      // what the window calls it, for messages
 };
 
 extern const std::array<SettingSpec, 13> kSettingsTable;

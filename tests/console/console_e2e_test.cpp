@@ -21,7 +21,7 @@ constexpr char kFormClass[] = "BrenvoltForm";
 constexpr char kMessageBoxClass[] = "#32770";
 
 class ConsoleEndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("BRENVOLT_PRIVATE_PREFIX")) GTEST_SKIP() << "not in a private prefix";
         std::filesystem::remove_all(kSettingsFolder);
@@ -51,7 +51,8 @@ TEST_F(ConsoleEndToEnd, TypedSettingsAreSavedAndReported) {
     EXPECT_EQ(MessageBoxText(box), "保存成功");
     EXPECT_EQ(TextOf(box), "Project2");
     PressOk(box);
-    EXPECT_TRUE(WaitFor([&] { return console.topLevelWindow(kMessageBoxClass, true) ? nullptr : form; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return console.topLevelWindow(kMessageBoxClass, true) ? nullptr : form; }));
 
     PostMessageW(form, WM_CLOSE, 0, 0);
     EXPECT_TRUE(console.waitForExit());
@@ -114,7 +115,8 @@ TEST_F(ConsoleEndToEnd, LogLinkOpensTheLogAndWithoutOneSaysNothing) {
     HWND notepad = WaitFor([] { return FindWindowA("Notepad", nullptr); });
     ASSERT_TRUE(notepad) << "the log was not opened";
     PostMessageW(notepad, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(WaitFor([] { return FindWindowA("Notepad", nullptr) ? nullptr : GetDesktopWindow(); }));
+    ASSERT_TRUE(
+        WaitFor([] { return FindWindowA("Notepad", nullptr) ? nullptr : GetDesktopWindow(); }));
 
     std::filesystem::remove(kLogFile);
     ClickAt(link);

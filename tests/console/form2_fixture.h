@@ -25,7 +25,7 @@ struct ShownBox {
 };
 
 class FakeEnvironment : public ConsoleEnvironment {
-public:
+  public:
     void shellOpen(HWND owner, const std::string& target) override {
         opened.push_back({owner, target});
     }
@@ -53,7 +53,7 @@ public:
 };
 
 class Form2Test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("BRENVOLT_PRIVATE_PREFIX")) GTEST_SKIP() << "not in a private prefix";
         std::filesystem::remove_all(kSettingsFolder);

@@ -102,7 +102,8 @@ TEST_F(Form2Test, SavedValuesComeBackAtTheNextStart) {
     form.Button1->click();
 
     TApplication second;
-    second.setMessageBoxFunction([](HWND, const std::string&, const std::string&, UINT) { return IDOK; });
+    second.setMessageBoxFunction(
+        [](HWND, const std::string&, const std::string&, UINT) { return IDOK; });
     FakeEnvironment environment;
     TForm2& reopened = second.createForm<TForm2>(environment);
     reopened.show();
@@ -129,7 +130,8 @@ TEST_F(Form2Test, FailedSaveShowsTheErrorAndNoSuccess) {
     form.Button1->click();
     form.jg->setText("60");
     {
-        HANDLE hold = CreateFileA(kSettingsFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE hold =
+            CreateFileA(kSettingsFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(hold, INVALID_HANDLE_VALUE);
         form.Button1->click();
         CloseHandle(hold);
@@ -175,8 +177,9 @@ TEST_F(Form2Test, PauseStopsARunningMonitorAndOtherwiseSaysNoneRuns) {
     environment_.running = true;
     environment_.stopsInTime = false;
     form.Button3->click();
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"监控服务未运行", "监控服务已停止", "监控服务未运行",
-                                                    std::string(kMonitorStillRunningMessage)}));
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"监控服务未运行", "监控服务已停止", "监控服务未运行",
+                                        std::string(kMonitorStillRunningMessage)}));
 }
 
 TEST_F(Form2Test, LinksOpenTheLogAndTheHomePageWithTheShell) {
@@ -200,7 +203,8 @@ TEST_F(Form2Test, ClosingWithoutSavingLeavesTheFileAsItWas) {
     form.close();
     EXPECT_FALSE(form.visible());
     MSG quit;
-    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "closing ends the program";
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "closing ends the program";
     EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
 }
 
@@ -208,12 +212,14 @@ TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
     TForm2& form = open();
     std::vector<std::string> names;
     for (const Component* component : form.components()) names.push_back(component->name());
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "PageControl1", "TabSheet1", "Label1", "Label3", "Label2", "Label4",
-                         "Label5", "Label6", "Label7", "url", "jg", "key", "cs", "err", "GroupBox1",
-                         "run", "runfile", "reboot", "sms", "smsurl", "cpu", "mem", "CheckBox4",
-                         "Button1", "Button2", "Button3", "TabSheet2", "Label8", "Memo1",
-                         "StatusBar1", "MainMenu1", "N1", "VisitSite1"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "PageControl1", "TabSheet1", "Label1",    "Label3", "Label2",    "Label4",
+                  "Label5",       "Label6",    "Label7",    "url",    "jg",        "key",
+                  "cs",           "err",       "GroupBox1", "run",    "runfile",   "reboot",
+                  "sms",          "smsurl",    "cpu",       "mem",    "CheckBox4", "Button1",
+                  "Button2",      "Button3",   "TabSheet2", "Label8", "Memo1",     "StatusBar1",
+                  "MainMenu1",    "N1",        "VisitSite1"}));
 }
 
 }  // namespace

@@ -125,14 +125,13 @@ TEST_F(LayoutTest, EditCaptionsSitLeftOfTheirBoxes) {
         std::string text;
         int width;
     };
-    for (const Caption& expected : std::vector<Caption>{
-             {form.url, "监控网址：", 60},
-             {form.jg, "检测时间间隔：", 84},
-             {form.key, "验证关键字：", 72},
-             {form.cs, "网页超时时间：", 84},
-             {form.err, "网页运行失败或错误次数：", 144},
-             {form.cpu, "CPU占用率达：", 78},
-             {form.mem, "内存占用率达：", 84}}) {
+    for (const Caption& expected : std::vector<Caption>{{form.url, "监控网址：", 60},
+                                                        {form.jg, "检测时间间隔：", 84},
+                                                        {form.key, "验证关键字：", 72},
+                                                        {form.cs, "网页超时时间：", 84},
+                                                        {form.err, "网页运行失败或错误次数：", 144},
+                                                        {form.cpu, "CPU占用率达：", 78},
+                                                        {form.mem, "内存占用率达：", 84}}) {
         HWND label = expected.edit->labelHandle();
         char text[128] = {};
         GetWindowTextA(label, text, sizeof text);
@@ -165,7 +164,8 @@ TEST_F(LayoutTest, StylesOfEditsLinksMemoAndStatusBar) {
     // Flat: a plain one-pixel frame round the white box, no sunken edge.
     for (TControl* edit : std::vector<TControl*>{form.url, form.jg, form.key, form.cs, form.err,
                                                  form.runfile, form.smsurl, form.cpu, form.mem}) {
-        EXPECT_FALSE(GetWindowLongA(edit->handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) << edit->name();
+        EXPECT_FALSE(GetWindowLongA(edit->handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE)
+            << edit->name();
         EXPECT_EQ(PixelAt(*edit, 0, 0), GetSysColor(COLOR_WINDOWFRAME)) << edit->name();
         EXPECT_EQ(PixelAt(*edit, 1, 1), GetSysColor(COLOR_WINDOW)) << edit->name();
     }
@@ -186,8 +186,7 @@ TEST_F(LayoutTest, StylesOfEditsLinksMemoAndStatusBar) {
     GetObjectA(form.Label8->font(), sizeof link, &link);
     EXPECT_EQ(link.lfHeight, -15);
     EXPECT_TRUE(link.lfUnderline);
-    EXPECT_EQ(form.Label8->text(),
-              std::string("软件主页与购买：") + kMakerName + " " + kHomePage);
+    EXPECT_EQ(form.Label8->text(), std::string("软件主页与购买：") + kMakerName + " " + kHomePage);
 
     EXPECT_FALSE(GetWindowLongA(form.StatusBar1->handle(), GWL_STYLE) & SBARS_SIZEGRIP);
     EXPECT_EQ(SendMessageA(form.StatusBar1->handle(), SB_GETPARTS, 0, 0), 2);
@@ -240,10 +239,10 @@ TEST_F(LayoutTest, TabVisitsTheSettingsInOrder) {
         visited.push_back(FocusedName());
         press({VK_TAB});
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{
-                           "url", "jg", "key", "cs", "err", "run", "runfile", "reboot", "sms",
-                           "smsurl", "cpu", "mem", "CheckBox4", "Button1", "Button2", "Button3",
-                           "url"}));
+    EXPECT_EQ(visited,
+              (std::vector<std::string>{"url", "jg", "key", "cs", "err", "run", "runfile", "reboot",
+                                        "sms", "smsurl", "cpu", "mem", "CheckBox4", "Button1",
+                                        "Button2", "Button3", "url"}));
 }
 
 TEST_F(LayoutTest, CtrlTabTurnsThePage) {

@@ -14,14 +14,16 @@ TEST(PercentEncode, KeepsOnlyUnreservedBytes) {
 
 TEST(FillGatewayAddress, ReplacesEachPlaceholderWithItsEncodedField) {
     const AlertFields fields{"site down", "http://a.cn/x?y=1", "2026-12-16 10:00:00 +08:00"};
-    EXPECT_EQ(FillGatewayAddress("http://sms.example/send?to=138&text={msg}&u={url}&t={time}", fields),
-              "http://sms.example/send?to=138&text=site%20down&u=http%3A%2F%2Fa.cn%2Fx%3Fy%3D1"
-              "&t=2026-12-16%2010%3A00%3A00%20%2B08%3A00");
+    EXPECT_EQ(
+        FillGatewayAddress("http://sms.example/send?to=138&text={msg}&u={url}&t={time}", fields),
+        "http://sms.example/send?to=138&text=site%20down&u=http%3A%2F%2Fa.cn%2Fx%3Fy%3D1"
+        "&t=2026-12-16%2010%3A00%3A00%20%2B08%3A00");
     EXPECT_EQ(FillGatewayAddress("http://sms.example/a?m={msg}{msg}", fields),
               "http://sms.example/a?m=site%20downsite%20down");
     EXPECT_EQ(FillGatewayAddress("http://sms.example/fixed?key=abc", fields),
               "http://sms.example/fixed?key=abc");
-    EXPECT_EQ(FillGatewayAddress("http://sms.example/{other}", fields), "http://sms.example/{other}");
+    EXPECT_EQ(FillGatewayAddress("http://sms.example/{other}", fields),
+              "http://sms.example/{other}");
 }
 
 TEST(AddressHost, LeavesOutPathQueryAndCredentials) {

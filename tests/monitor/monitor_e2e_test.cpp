@@ -24,11 +24,11 @@ namespace {
 
 using namespace testing;
 
-const std::string kGbkWelcome = "\xbb\xb6\xd3\xad";          // 欢迎 in code page 936
+const std::string kGbkWelcome = "\xbb\xb6\xd3\xad";           // 欢迎 in code page 936
 const std::string kUtf8Welcome = "\xe6\xac\xa2\xe8\xbf\x8e";  // the same in UTF-8
 
 class MonitorEndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!std::getenv("BRENVOLT_PRIVATE_PREFIX")) GTEST_SKIP() << "not in a private prefix";
         ASSERT_FALSE(IsMonitorRunning());
@@ -39,8 +39,12 @@ protected:
 
     TestResponse answer(const std::string& target) {
         if (target == "/site") return siteFailures_-- > 0 ? TestResponse{500, "down"} : welcome();
-        if (target == "/gbk") return {200, "<html>" + kGbkWelcome + "</html>", "Content-Type: text/html; charset=gbk\r\n"};
-        if (target == "/utf8") return {200, "<html>" + kUtf8Welcome + "</html>", "Content-Type: text/html; charset=utf-8\r\n"};
+        if (target == "/gbk")
+            return {200, "<html>" + kGbkWelcome + "</html>",
+                    "Content-Type: text/html; charset=gbk\r\n"};
+        if (target == "/utf8")
+            return {200, "<html>" + kUtf8Welcome + "</html>",
+                    "Content-Type: text/html; charset=utf-8\r\n"};
         if (target == "/slow") return {200, "welcome", "", 3000};
         if (target == "/redirect") return {302, "", "Location: /ok\r\n"};
         if (target == "/500") return {500, "error"};
@@ -62,15 +66,21 @@ protected:
         WriteSettingsFile(kSettingsFile, settings.components());
     }
 
-    static std::string MonitorPath() { return BesideThisProgram("..\\..\\bin\\brenvolt-monitor.exe"); }
+    static std::string MonitorPath() {
+        return BesideThisProgram("..\\..\\bin\\brenvolt-monitor.exe");
+    }
 
     static std::string Log() { return ReadBytes(kLogFile); }
 
     // Waits until the log holds text, after what it held at from.
     static bool LogShows(const std::string& text, std::size_t from = 0,
                          std::chrono::seconds timeout = std::chrono::seconds(15)) {
-        return WaitFor([&] { return Log().find(text, from) != std::string::npos ? GetDesktopWindow() : nullptr; },
-                       timeout) != nullptr;
+        return WaitFor(
+                   [&] {
+                       return Log().find(text, from) != std::string::npos ? GetDesktopWindow()
+                                                                          : nullptr;
+                   },
+                   timeout) != nullptr;
     }
 
     std::atomic<int> siteFailures_{0};
@@ -90,8 +100,9 @@ TEST_F(MonitorEndToEnd, FailuresAddUpRunTheProgramAndTheSiteComesBack) {
     });
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("网站恢复正常"));
-    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(marker) ? GetDesktopWindow() : nullptr; }))
-        << "the program was not started";
+    EXPECT_TRUE(WaitFor([&] {
+        return std::filesystem::exists(marker) ? GetDesktopWindow() : nullptr;
+    })) << "the program was not started";
     ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
     EXPECT_TRUE(monitor.waitForExit());
     EXPECT_EQ(monitor.exitCode(), kMonitorStoppedExit);
@@ -106,7 +117,8 @@ TEST_F(MonitorEndToEnd, FailuresAddUpRunTheProgramAndTheSiteComesBack) {
     EXPECT_NE(log.find("累计错误 1/2", first), std::string::npos) << log;
     EXPECT_NE(back, std::string::npos) << log;
     EXPECT_TRUE(log.ends_with("监控停止\r\n")) << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d\d:\d\d )")));
+    EXPECT_TRUE(
+        std::regex_search(log, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d\d:\d\d )")));
 }
 
 TEST_F(MonitorEndToEnd, ChineseKeywordIsFoundOnGbkAndUtf8PagesAndChangedSettingsApply) {
@@ -115,7 +127,8 @@ TEST_F(MonitorEndToEnd, ChineseKeywordIsFoundOnGbkAndUtf8PagesAndChangedSettings
         s["key"].setText(kGbkWelcome);
     });
     Program monitor(MonitorPath());
-    ASSERT_TRUE(WaitFor([&] { return server_.requestsFor("/gbk") >= 2 ? GetDesktopWindow() : nullptr; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return server_.requestsFor("/gbk") >= 2 ? GetDesktopWindow() : nullptr; }));
 
     std::size_t mark = Log().size();
     writeSettings([&](PlainSettings& s) {
@@ -123,7 +136,8 @@ TEST_F(MonitorEndToEnd, ChineseKeywordIsFoundOnGbkAndUtf8PagesAndChangedSettings
         s["key"].setText(kGbkWelcome);
     });
     ASSERT_TRUE(LogShows("设置文件已更改", mark));
-    ASSERT_TRUE(WaitFor([&] { return server_.requestsFor("/utf8") >= 2 ? GetDesktopWindow() : nullptr; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return server_.requestsFor("/utf8") >= 2 ? GetDesktopWindow() : nullptr; }));
     EXPECT_EQ(Log().find("累计错误"), std::string::npos) << Log();
 
     mark = Log().size();
@@ -174,10 +188,12 @@ TEST_F(MonitorEndToEnd, GatewayGetsTheAlertInItsPlaceholders) {
         if (target.starts_with("/sms")) sms = target;
     }
     EXPECT_TRUE(sms.starts_with("/sms?to=13800000000&m=Brenvolt%E7%9B%91%E6%8E%A7")) << sms;
-    EXPECT_NE(sms.find("&u=http%3A%2F%2F127.0.0.1%3A" + std::to_string(server_.port()) + "%2F500&t="),
-              std::string::npos)
+    EXPECT_NE(
+        sms.find("&u=http%3A%2F%2F127.0.0.1%3A" + std::to_string(server_.port()) + "%2F500&t="),
+        std::string::npos)
         << sms;
-    EXPECT_TRUE(std::regex_search(sms, std::regex(R"(&t=\d{4}-\d\d-\d\d%20\d\d%3A\d\d%3A\d\d%20%2[BD]\d\d%3A\d\d$)")))
+    EXPECT_TRUE(std::regex_search(
+        sms, std::regex(R"(&t=\d{4}-\d\d-\d\d%20\d\d%3A\d\d%3A\d\d%20%2[BD]\d\d%3A\d\d$)")))
         << sms;
 }
 

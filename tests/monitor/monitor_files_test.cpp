@@ -13,7 +13,9 @@ using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-MonitorPaths PathsIn(const TempFolder& folder) { return MonitorPaths::In(folder.file("")); }
+MonitorPaths PathsIn(const TempFolder& folder) {
+    return MonitorPaths::In(folder.file(""));
+}
 
 TEST(MonitorLog, AppendsLinesWithCrLf) {
     TempFolder folder;

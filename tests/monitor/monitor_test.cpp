@@ -22,12 +22,18 @@ using testing::WriteBytes;
 
 const std::string kPage = "http://www.example.com/";
 
-HttpAnswer Page(int status, const std::string& body) { return {true, status, body, "", 12}; }
-HttpAnswer Good() { return Page(200, "<p>welcome home</p>"); }
-HttpAnswer NoAnswer() { return {false, 0, "", "超时", 8000}; }
+HttpAnswer Page(int status, const std::string& body) {
+    return {true, status, body, "", 12};
+}
+HttpAnswer Good() {
+    return Page(200, "<p>welcome home</p>");
+}
+HttpAnswer NoAnswer() {
+    return {false, 0, "", "超时", 8000};
+}
 
 class ScriptedSystem : public MonitorSystem {
-public:
+  public:
     HttpAnswer get(const std::string& url, int timeoutSeconds) override {
         requests.push_back(url);
         timeouts.push_back(timeoutSeconds);
@@ -76,7 +82,7 @@ public:
 };
 
 class MonitorTest : public ::testing::Test {
-protected:
+  protected:
     MonitorTest() : paths_(MonitorPaths::In(folder_.file(""))) {}
 
     void writeSettings(const std::function<void(PlainSettings&)>& change) {
@@ -123,11 +129,11 @@ TEST_F(MonitorTest, ErrorsOfFailingChecksAddUpAndACleanCheckResetsThem) {
         counts.push_back(monitor().errorCount());
     }
     EXPECT_EQ(counts, (std::vector<int>{1, 2, 0, 1}));
-    EXPECT_EQ(logLines(), (std::vector<std::string>{
-                              "网页无法访问：超时，用时 8000 ms，累计错误 1/3",
-                              "网页运行错误：HTTP 500，用时 12 ms，累计错误 2/3",
-                              "网站恢复正常：HTTP 200，用时 12 ms",
-                              "网页不含关键字：HTTP 200，用时 12 ms，累计错误 1/3"}));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"网页无法访问：超时，用时 8000 ms，累计错误 1/3",
+                                        "网页运行错误：HTTP 500，用时 12 ms，累计错误 2/3",
+                                        "网站恢复正常：HTTP 200，用时 12 ms",
+                                        "网页不含关键字：HTTP 200，用时 12 ms，累计错误 1/3"}));
     EXPECT_TRUE(system_.events.empty());
     EXPECT_EQ(system_.timeouts.front(), 8) << "the page time-out is cs";
 }
@@ -145,7 +151,8 @@ TEST_F(MonitorTest, ReachingTheFailureCountRunsTheActionsInOrderAndStartsAgain) 
     monitor().check();
     EXPECT_TRUE(system_.events.empty());
     monitor().check();
-    EXPECT_EQ(system_.events, (std::vector<std::string>{"start C:\\tools\\restart site.bat", "restart"}));
+    EXPECT_EQ(system_.events,
+              (std::vector<std::string>{"start C:\\tools\\restart site.bat", "restart"}));
     EXPECT_EQ(monitor().errorCount(), 0);
     const std::vector<std::string> lines = logLines();
     ASSERT_EQ(lines.size(), 5u);
@@ -175,17 +182,17 @@ TEST_F(MonitorTest, ProcessorAndMemoryLoadCountOneErrorEachAtTheirThreshold) {
     }
     EXPECT_EQ(counts, (std::vector<int>{0, 1, 4, 0}));
     const std::vector<std::string> lines = logLines();
-    EXPECT_EQ(lines, (std::vector<std::string>{"CPU占用率 90%，累计错误 1/9",
-                                                "网页无法访问：超时，用时 8000 ms，累计错误 2/9",
-                                                "CPU占用率 95%，累计错误 3/9",
-                                                "内存占用率 80%，累计错误 4/9",
-                                                "网站恢复正常：HTTP 200，用时 12 ms"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "CPU占用率 90%，累计错误 1/9", "网页无法访问：超时，用时 8000 ms，累计错误 2/9",
+                  "CPU占用率 95%，累计错误 3/9", "内存占用率 80%，累计错误 4/9",
+                  "网站恢复正常：HTTP 200，用时 12 ms"}));
 }
 
 TEST_F(MonitorTest, KeywordIsFoundAsAnsiBytesOrAsUtf8) {
     writeSettings([](PlainSettings& s) { s["key"].setText("\xbb\xb6\xd3\xad"); });
-    system_.answers = {Page(200, "<p>\xbb\xb6\xd3\xad</p>"), Page(200, "<p>\xe6\xac\xa2\xe8\xbf\x8e</p>"),
-                       Page(200, "<p>welcome</p>")};
+    system_.answers = {Page(200, "<p>\xbb\xb6\xd3\xad</p>"),
+                       Page(200, "<p>\xe6\xac\xa2\xe8\xbf\x8e</p>"), Page(200, "<p>welcome</p>")};
     std::vector<int> counts;
     for (int i = 0; i < 3; ++i) {
         monitor().check();
@@ -220,7 +227,12 @@ TEST_F(MonitorTest, RunLogsStartAndStopAndTakesChangedSettingsAtTheNextCheck) {
     writeSettings([](PlainSettings& s) { s["jg"].setText("5"); });
     system_.stopAfterWaits = 3;
     system_.onWait = [this](int wait) {
-        if (wait == 1) writeSettings([](PlainSettings& s) { s["jg"].setText("7"); s["url"].setText("http://www.example.com/"); s["key"].setText("home"); });
+        if (wait == 1)
+            writeSettings([](PlainSettings& s) {
+                s["jg"].setText("7");
+                s["url"].setText("http://www.example.com/");
+                s["key"].setText("home");
+            });
     };
     Monitor loop(system_, paths_);
     EXPECT_EQ(loop.run(), 0);

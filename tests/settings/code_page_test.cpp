@@ -8,7 +8,9 @@
 #ifdef _WIN32
 #include <windows.h>
 
-TEST(CodePage, AnsiCodePageIs936) { EXPECT_EQ(GetACP(), 936u); }
+TEST(CodePage, AnsiCodePageIs936) {
+    EXPECT_EQ(GetACP(), 936u);
+}
 #endif
 
 TEST(CodePage, MessagesAreGbkBytes) {

@@ -20,7 +20,9 @@ struct ChecksCase {
     std::string startMessage;
 };
 
-std::string MessageOf(const std::optional<std::string>& failure) { return failure.value_or(""); }
+std::string MessageOf(const std::optional<std::string>& failure) {
+    return failure.value_or("");
+}
 
 class InputChecksTest : public ::testing::TestWithParam<ChecksCase> {};
 
@@ -42,8 +44,8 @@ const std::string kKeyword(kEmptyKeywordMessage);
 INSTANTIATE_TEST_SUITE_P(
     Address, InputChecksTest,
     ::testing::Values(ChecksCase{{}, kOk, kOk}, ChecksCase{{{"url", "http://"}}, kOk, kAddress},
-                      ChecksCase{{{"url", "http://a.cn"}}, kOk, kAddress},    // 11 bytes
-                      ChecksCase{{{"url", "http://ab.cn"}}, kOk, kOk},        // 12 bytes
+                      ChecksCase{{{"url", "http://a.cn"}}, kOk, kAddress},              // 11 bytes
+                      ChecksCase{{{"url", "http://ab.cn"}}, kOk, kOk},                  // 12 bytes
                       ChecksCase{{{"url", "http://\xb2\xe2\xca\xd4"}}, kOk, kAddress},  // GBK, 11
                       ChecksCase{{{"url", "http://\xb2\xe2\xca\xd4z"}}, kOk, kOk},
                       ChecksCase{{{"url", "HTTP://EXAMPLE.COM"}}, kOk, kOk},
@@ -53,20 +55,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ChecksCase{{{"url", "http:/"}}, kAddress, kAddress},
                       ChecksCase{{{"url", ""}}, kAddress, kAddress}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, InputChecksTest,
-    ::testing::Values(ChecksCase{{{"jg", " 60"}}, kOk, kOk},
-                      ChecksCase{{{"jg", "60 "}}, kInterval, kInterval},
-                      ChecksCase{{{"jg", "0"}}, kInterval, kInterval},
-                      ChecksCase{{{"jg", "-5"}}, kInterval, kInterval},
-                      ChecksCase{{{"jg", ""}}, kInterval, kInterval},
-                      ChecksCase{{{"jg", "4294967356"}}, kInterval, kInterval},
-                      ChecksCase{{{"jg", "$FFFFFFFF"}}, kInterval, kInterval},
-                      ChecksCase{{{"jg", "$3C"}}, kOk, kOk},
-                      ChecksCase{{{"err", "+3"}}, kOk, kOk},
-                      ChecksCase{{{"err", "0"}}, kCount, kCount},
-                      ChecksCase{{{"err", "3x"}}, kCount, kCount},
-                      ChecksCase{{{"err", "2147483648"}}, kCount, kCount}));
+INSTANTIATE_TEST_SUITE_P(Numbers, InputChecksTest,
+                         ::testing::Values(ChecksCase{{{"jg", " 60"}}, kOk, kOk},
+                                           ChecksCase{{{"jg", "60 "}}, kInterval, kInterval},
+                                           ChecksCase{{{"jg", "0"}}, kInterval, kInterval},
+                                           ChecksCase{{{"jg", "-5"}}, kInterval, kInterval},
+                                           ChecksCase{{{"jg", ""}}, kInterval, kInterval},
+                                           ChecksCase{{{"jg", "4294967356"}}, kInterval, kInterval},
+                                           ChecksCase{{{"jg", "$FFFFFFFF"}}, kInterval, kInterval},
+                                           ChecksCase{{{"jg", "$3C"}}, kOk, kOk},
+                                           ChecksCase{{{"err", "+3"}}, kOk, kOk},
+                                           ChecksCase{{{"err", "0"}}, kCount, kCount},
+                                           ChecksCase{{{"err", "3x"}}, kCount, kCount},
+                                           ChecksCase{{{"err", "2147483648"}}, kCount, kCount}));
 
 INSTANTIATE_TEST_SUITE_P(
     KeywordAndOrder, InputChecksTest,
@@ -77,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ChecksCase{{{"url", "http://"}, {"jg", "x"}}, kInterval, kAddress},
                       ChecksCase{{{"err", "0"}, {"key", ""}}, kCount, kCount},
                       // entries nobody checks are saved as typed
-                      ChecksCase{{{"cs", "abc"}, {"cpu", "x"}, {"mem", ""}, {"smsurl", "zz"}},
-                                 kOk, kOk}));
+                      ChecksCase{
+                          {{"cs", "abc"}, {"cpu", "x"}, {"mem", ""}, {"smsurl", "zz"}}, kOk, kOk}));
 
 INSTANTIATE_TEST_SUITE_P(
     GraveAccent, InputChecksTest,

@@ -122,7 +122,7 @@ TEST(SettingsFolder, IsCreatedOneLevelWhenMissing) {
 
 // A save that fails must leave the old file byte for byte, and no temporary file behind.
 class FailedSave : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WriteBytes(path_, kDefaultsWithKeyword);
         changed_["jg"].setText("60");
@@ -140,9 +140,10 @@ TEST_F(FailedSave, MissingFolderCreatesNothing) {
 }
 
 TEST_F(FailedSave, ReadOnlyFileIsRefusedWithAccessDenied) {
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_write |
-                                            std::filesystem::perms::group_write |
-                                            std::filesystem::perms::others_write,
+    std::filesystem::permissions(path_,
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
     try {
         WriteSettingsFile(path_, changed_.components());
@@ -156,13 +157,13 @@ TEST_F(FailedSave, ReadOnlyFileIsRefusedWithAccessDenied) {
 
 #ifdef _WIN32
 class ExclusiveHold {
-public:
+  public:
     explicit ExclusiveHold(const std::string& path)
         : handle_(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
     ~ExclusiveHold() { CloseHandle(handle_); }
     bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
 
-private:
+  private:
     HANDLE handle_;
 };
 

@@ -12,7 +12,7 @@ namespace {
 
 // The settings table with a few components of other classes, as a window owns them.
 class Window {
-public:
+  public:
     Window() : settings_(PlainSettings::Defaults()) {
         settings_.add("Label1", ComponentClass::Captioned, "秒");
         settings_.add("Button1", ComponentClass::Captioned, "保存设置");
@@ -33,7 +33,7 @@ public:
     std::string text(const std::string& name) const { return settings_[name].text(); }
     bool checked(const std::string& name) const { return settings_[name].checked(); }
 
-private:
+  private:
     PlainSettings settings_;
 };
 
@@ -43,7 +43,7 @@ TEST_F(SettingsReaderTest, LineEndsOfEveryKindLoadAlike) {
     for (const std::string& bytes : {
              std::string("2`jg`60\r\n2`key`ok\r\n4`run`-1\r\n"),
              std::string("2`jg`60\n2`key`ok\n4`run`-1\n"),
-             std::string("2`jg`60\r\n2`key`ok\n4`run`-1"),  // mixed, no final line end
+             std::string("2`jg`60\r\n2`key`ok\n4`run`-1"),            // mixed, no final line end
              std::string("2`jg`6\r0\r\n2`key`o\rk\r\r\n4`run`-1\r"),  // lone CRs are dropped
          }) {
         Window fresh;
@@ -67,11 +67,15 @@ TEST_F(SettingsReaderTest, LongLineLoadsWhole) {
 }
 
 TEST_F(SettingsReaderTest, CtrlZEndsTheText) {
-    EXPECT_EQ(load("2`jg`60\r\n\x1A" "2`cs`9\r\n"), "");
+    EXPECT_EQ(load("2`jg`60\r\n\x1A"
+                   "2`cs`9\r\n"),
+              "");
     EXPECT_EQ(text("jg"), "60");
     EXPECT_EQ(text("cs"), "8");
 
-    EXPECT_EQ(load("2`key`ab\x1A" "cd\r\n2`cs`9\r\n"), "");
+    EXPECT_EQ(load("2`key`ab\x1A"
+                   "cd\r\n2`cs`9\r\n"),
+              "");
     EXPECT_EQ(text("key"), "ab");
     EXPECT_EQ(text("cs"), "8");
 }
@@ -115,10 +119,10 @@ TEST_F(SettingsReaderTest, MissingFieldsStopTheLoadWithTheirIndex) {
         std::string badLine;
         std::string message;
     };
-    for (const Case& c : {Case{"", "List index out of bounds (0)"},
-                          Case{"\r", "List index out of bounds (0)"},
-                          Case{"2jg90", "List index out of bounds (1)"},
-                          Case{"2`jg", "List index out of bounds (2)"}}) {
+    for (const Case& c :
+         {Case{"", "List index out of bounds (0)"}, Case{"\r", "List index out of bounds (0)"},
+          Case{"2jg90", "List index out of bounds (1)"},
+          Case{"2`jg", "List index out of bounds (2)"}}) {
         Window fresh;
         EXPECT_EQ(fresh.load("2`jg`60\r\n" + c.badLine + "\r\n2`cs`9\r\n"), c.message);
         EXPECT_EQ(fresh.text("jg"), "60") << "lines before the bad one stay applied";

@@ -32,8 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"1`runfile`", {"1", "runfile", ""}},
                       SplitCase{"2`url`http://a", {"2", "url", "http://a"}},
                       SplitCase{"``", {"", "", ""}}, SplitCase{"`", {"", ""}},
-                      SplitCase{"`a", {"", "a"}},
-                      SplitCase{"1`a`b`c`d", {"1", "a", "b", "c", "d"}},
+                      SplitCase{"`a", {"", "a"}}, SplitCase{"1`a`b`c`d", {"1", "a", "b", "c", "d"}},
                       SplitCase{"2`key`\xb2\xe2\xca\xd4", {"2", "key", "\xb2\xe2\xca\xd4"}}));
 
 }  // namespace

@@ -17,7 +17,8 @@ struct IntegerCase {
 class ParseIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(ParseIntegerTest, ReadsTheTextOrRefusesIt) {
-    EXPECT_EQ(ParseInteger(GetParam().text), GetParam().value) << "text: [" << GetParam().text << "]";
+    EXPECT_EQ(ParseInteger(GetParam().text), GetParam().value)
+        << "text: [" << GetParam().text << "]";
 }
 
 INSTANTIATE_TEST_SUITE_P(

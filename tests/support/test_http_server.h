@@ -30,7 +30,7 @@ struct TestResponse {
 };
 
 class TestHttpServer {
-public:
+  public:
     using Handler = std::function<TestResponse(const std::string& target)>;
 
     explicit TestHttpServer(Handler handler) : handler_(std::move(handler)) {
@@ -84,7 +84,7 @@ public:
         return ntohs(address.sin_port);
     }
 
-private:
+  private:
     void acceptLoop() {
         while (!stopping_) {
             SOCKET client = accept(listener_, nullptr, nullptr);
@@ -111,10 +111,10 @@ private:
         for (int waited = 0; waited < response.delayMilliseconds && !stopping_; waited += 20) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        const std::string reply = "HTTP/1.1 " + std::to_string(response.status) +
-                                  " Test\r\nContent-Length: " + std::to_string(response.body.size()) +
-                                  "\r\nConnection: close\r\n" + response.extraHeaders + "\r\n" +
-                                  response.body;
+        const std::string reply =
+            "HTTP/1.1 " + std::to_string(response.status) +
+            " Test\r\nContent-Length: " + std::to_string(response.body.size()) +
+            "\r\nConnection: close\r\n" + response.extraHeaders + "\r\n" + response.body;
         send(client, reply.data(), static_cast<int>(reply.size()), 0);
         shutdown(client, SD_SEND);
         closesocket(client);

@@ -15,8 +15,8 @@ namespace brenvolt::testing {
 
 inline std::wstring Wide(std::string_view ansi) {
     if (ansi.empty()) return {};
-    const int length = MultiByteToWideChar(936, 0, ansi.data(), static_cast<int>(ansi.size()),
-                                           nullptr, 0);
+    const int length =
+        MultiByteToWideChar(936, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(936, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
     return wide;
@@ -102,11 +102,13 @@ inline bool IsChecked(HWND checkBox) {
 }
 
 // Posted, so that a modal box the click opens does not hold up the caller.
-inline void Click(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+inline void Click(HWND button) {
+    PostMessageW(button, BM_CLICK, 0, 0);
+}
 
 // A running program started from a file next to the test, ended when this goes.
 class Program {
-public:
+  public:
     explicit Program(const std::string& path) {
         std::string commandLine = "\"" + path + "\"";
         STARTUPINFOA startup{};
@@ -166,14 +168,18 @@ public:
         return code;
     }
 
-private:
+  private:
     PROCESS_INFORMATION process_{};
     bool started_ = false;
 };
 
 // The text of a standard message box, and its OK button.
-inline std::string MessageBoxText(HWND box) { return TextOf(GetDlgItem(box, 0xFFFF)); }
-inline void PressOk(HWND box) { Click(GetDlgItem(box, IDOK)); }
+inline std::string MessageBoxText(HWND box) {
+    return TextOf(GetDlgItem(box, 0xFFFF));
+}
+inline void PressOk(HWND box) {
+    Click(GetDlgItem(box, IDOK));
+}
 
 // A file beside the running test program, found through a path relative to its folder.
 inline std::string BesideThisProgram(const std::string& relative) {
