@@ -1,5 +1,7 @@
 #include "monitor/monitor.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "monitor/alert_address.h"
@@ -53,8 +55,14 @@ int Monitor::run() {
     system_.announceStarted();
     system_.sampleLoad();  // the first processor figure starts from here
     for (;;) {
+        // Checks start every interval: the time a check took comes off the wait.
+        const auto started = std::chrono::steady_clock::now();
         check();
-        if (system_.waitForStop(settings_.intervalSeconds)) break;
+        const auto took = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::steady_clock::now() - started)
+                              .count();
+        const int wait = std::max(0, settings_.intervalSeconds - static_cast<int>(took));
+        if (system_.waitForStop(wait)) break;
         if (!reloadIfChanged()) return 1;
     }
     log("监控停止");
