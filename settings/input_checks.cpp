@@ -56,8 +56,9 @@ std::optional<std::string> RunSaveChecks(ComponentList components) {
     for (const Component* component : components) {
         if (!SavedKind(*component)) continue;
         if (SavedValue(*component).find(kFieldSeparator) == std::string::npos) continue;
-        const SettingSpec* spec = FindSettingSpec(component->name());
-        return SeparatorInEntryMessage(spec ? spec->caption : std::string_view(component->name()));
+        const SettingEntry* entry = FindSettingEntry(component->name());
+        return SeparatorInEntryMessage(entry ? entry->caption
+                                             : std::string_view(component->name()));
     }
     return std::nullopt;
 }

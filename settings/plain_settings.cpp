@@ -12,12 +12,13 @@ PlainComponent::PlainComponent(std::string name, ComponentClass componentClass, 
 
 PlainSettings PlainSettings::Defaults() {
     PlainSettings settings;
-    for (const SettingSpec& spec : kSettingsTable) {
-        if (spec.controlClass == ComponentClass::CheckBox) {
-            settings.add(std::string(spec.name), spec.controlClass, std::string(spec.caption),
-                         spec.defaultText == "-1");
+    for (const SettingEntry& entry : kSettingsTable) {
+        if (entry.controlClass == ComponentClass::CheckBox) {
+            settings.add(std::string(entry.name), entry.controlClass, std::string(entry.caption),
+                         entry.defaultText == "-1");
         } else {
-            settings.add(std::string(spec.name), spec.controlClass, std::string(spec.defaultText));
+            settings.add(std::string(entry.name), entry.controlClass,
+                         std::string(entry.defaultText));
         }
     }
     return settings;

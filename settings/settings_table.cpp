@@ -2,7 +2,7 @@
 
 namespace brenvolt {
 
-const std::array<SettingSpec, 13> kSettingsTable = {{
+const std::array<SettingEntry, 13> kSettingsTable = {{
     {"url", ComponentClass::LabeledEdit, "http://", "监控网址"},
     {"jg", ComponentClass::LabeledEdit, "120", "检测时间间隔"},
     {"key", ComponentClass::LabeledEdit, "", "验证关键字"},
@@ -18,9 +18,9 @@ const std::array<SettingSpec, 13> kSettingsTable = {{
     {"CheckBox4", ComponentClass::CheckBox, "-1", "作为系统服务运行"},
 }};
 
-const SettingSpec* FindSettingSpec(std::string_view name) {
-    for (const SettingSpec& spec : kSettingsTable) {
-        if (spec.name == name) return &spec;
+const SettingEntry* FindSettingEntry(std::string_view name) {
+    for (const SettingEntry& entry : kSettingsTable) {
+        if (entry.name == name) return &entry;
     }
     return nullptr;
 }

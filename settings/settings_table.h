@@ -9,16 +9,16 @@
 
 namespace brenvolt {
 
-struct SettingSpec {
+struct SettingEntry {
     std::string_view name;  // control name, also the name in the file
     ComponentClass controlClass;
     std::string_view defaultText;  // for check boxes "-1" (checked) or "0"
     std::string_view caption;      // what the window calls it, for messages
 };
 
-extern const std::array<SettingSpec, 13> kSettingsTable;
+extern const std::array<SettingEntry, 13> kSettingsTable;
 
 // The entry of that name, or nullptr.
-const SettingSpec* FindSettingSpec(std::string_view name);
+const SettingEntry* FindSettingEntry(std::string_view name);
 
 }  // namespace brenvolt
