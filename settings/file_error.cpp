@@ -17,11 +17,6 @@ FileError MakeFileError(int code, FileFailure failure, std::string_view systemTe
         case FileFailure::Other:
             break;
     }
-    while (!systemText.empty() &&
-           (systemText.back() == '\r' || systemText.back() == '\n' || systemText.back() == ' ')) {
-        systemText.remove_suffix(1);
-    }
-    if (systemText.empty()) return FileError(code, "I/O error " + std::to_string(code));
     return FileError(code, std::string(systemText));
 }
 

@@ -33,7 +33,7 @@ std::string SystemErrorText(int code);
 // What went wrong, as the user is told it.
 enum class FileFailure { NotFound, PathNotFound, AccessDenied, DiskFull, Other };
 
-// A FileError whose text names the failure; for Other, the system's own text, else the code.
+// A FileError whose text names the failure; for Other, the system's own text.
 FileError MakeFileError(int code, FileFailure failure, std::string_view systemText);
 
 // The folder part of a path, its last separator included; empty when it has none.
