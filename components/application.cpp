@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <thread>
+
 #include "components/form.h"
 
 namespace brenvolt {
@@ -96,6 +98,7 @@ void TApplication::processMessages() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
+            terminated_ = true;
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
@@ -104,7 +107,47 @@ void TApplication::processMessages() {
 }
 
 void TApplication::terminate() {
+    terminated_ = true;
     PostQuitMessage(0);
+}
+
+void TApplication::waitWhile(const std::function<void()>& work) {
+    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!done) {
+        work();
+        return;
+    }
+    ++busy_;
+    HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        SetEvent(done);
+    });
+    bool quit = false;
+    int quitCode = 0;
+    while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // For the outer loop, once the work is done.
+                quit = terminated_ = true;
+                quitCode = static_cast<int>(message.wParam);
+                continue;
+            }
+            processMessage(message);
+        }
+    }
+    worker.join();
+    CloseHandle(done);
+    --busy_;
+    SetCursor(previous);
+    if (quit) PostQuitMessage(quitCode);
+    if (failure) std::rethrow_exception(failure);
 }
 
 int TApplication::messageBox(HWND owner, const std::string& text, UINT type) {

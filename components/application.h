@@ -51,6 +51,14 @@ class TApplication {
     // Handles the messages waiting in the queue, without waiting for more.
     void processMessages();
     void terminate();
+    // Whether the message loop has been told to end.
+    bool terminated() const { return terminated_; }
+
+    // Runs work on another thread and goes on handling this thread's messages until it has
+    // finished, with the wait cursor over the application's windows: the window keeps painting
+    // and answering while work waits. What work throws is thrown here.
+    void waitWhile(const std::function<void()>& work);
+    bool busy() const { return busy_ > 0; }
 
     // The program file's name up to its first full stop, the rest of it in lower case.
     const std::string& title() const { return title_; }
@@ -68,6 +76,8 @@ class TApplication {
     std::string title_;
     MessageBoxFunction messageBox_;
     bool mainFormOnTaskBar_ = false;
+    bool terminated_ = false;
+    int busy_ = 0;
 };
 
 // The application title for a program file name ("PROJECT2.EXE" gives "Project2").

@@ -149,6 +149,12 @@ bool TControl::route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result
             }
             break;
         case WM_SETCURSOR:
+            // While a command waits, the wait cursor over the whole window.
+            if (form().application().busy() && LOWORD(lParam) == HTCLIENT) {
+                SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+                result = TRUE;
+                return true;
+            }
             if (cursor_ && reinterpret_cast<HWND>(wParam) == handle_) {
                 SetCursor(LoadCursorA(nullptr, cursor_));
                 result = TRUE;

@@ -5,6 +5,7 @@
 #include "components/application.h"
 #include "components/menu.h"
 #include "components/page_control.h"
+#include "components/timer.h"
 #include "components/window_class.h"
 
 namespace brenvolt {
@@ -124,6 +125,14 @@ void TForm::unregisterMenuItem(int id) {
     menuItems_.erase(id);
 }
 
+void TForm::registerTimer(UINT_PTR id, TTimer* timer) {
+    timers_[id] = timer;
+}
+
+void TForm::unregisterTimer(UINT_PTR id) {
+    timers_.erase(id);
+}
+
 bool TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
         case WM_COMMAND:
@@ -136,6 +145,13 @@ bool TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
                 }
             }
             return false;
+        case WM_TIMER: {
+            const auto timer = timers_.find(wParam);
+            if (timer == timers_.end()) return false;
+            timer->second->tick();
+            result = 0;
+            return true;
+        }
         case WM_CLOSE:
             // Closing the main form ends the program; the window goes with the form object.
             ShowWindow(handle(), SW_HIDE);

@@ -12,6 +12,7 @@ namespace brenvolt {
 class TApplication;
 class TMainMenu;
 class TMenuItem;
+class TTimer;
 
 class TForm : public TControl {
   public:
@@ -40,6 +41,8 @@ class TForm : public TControl {
     void addToolTip(HWND control, const std::string& text);
     void registerMenuItem(int id, TMenuItem* item);
     void unregisterMenuItem(int id);
+    void registerTimer(UINT_PTR id, TTimer* timer);
+    void unregisterTimer(UINT_PTR id);
 
   protected:
     bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -51,6 +54,7 @@ class TForm : public TControl {
     HWND toolTip_ = nullptr;
     TMainMenu* menu_ = nullptr;
     std::map<int, TMenuItem*> menuItems_;
+    std::map<UINT_PTR, TTimer*> timers_;
 };
 
 }  // namespace brenvolt

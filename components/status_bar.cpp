@@ -13,6 +13,46 @@ std::unique_ptr<GdiFont> SystemStatusFont() {
     return std::make_unique<GdiFont>(metrics.lfStatusFont);
 }
 
+// Room the panel's border and margins take from its width.
+constexpr int kPanelPadding = 8;
+
+// Where each character of an ANSI string begins, double-byte characters counted whole.
+std::vector<std::size_t> CharacterStarts(const std::string& text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        i += (IsDBCSLeadByte(static_cast<BYTE>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+    }
+    return starts;
+}
+
+int TextWidth(HDC dc, const std::string& text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// The longest beginning of text that fits into width with an ellipsis after it.
+std::string FitToWidth(HDC dc, const std::string& text, int width) {
+    if (TextWidth(dc, text) <= width) return text;
+    const std::string ellipsis = "…";
+    const std::vector<std::size_t> starts = CharacterStarts(text);
+    const auto prefix = [&](std::size_t characters) {
+        return text.substr(0, characters < starts.size() ? starts[characters] : text.size());
+    };
+    std::size_t low = 0;  // characters that fit
+    std::size_t high = starts.size();
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (TextWidth(dc, prefix(middle) + ellipsis) <= width) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return prefix(low) + ellipsis;
+}
+
 }  // namespace
 
 TStatusBar::TStatusBar(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
@@ -33,6 +73,20 @@ TStatusBar::TStatusBar(TComponent* owner, std::string name, TControl& parent, co
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         SendMessageA(handle(), SB_SETTEXTA, i, reinterpret_cast<LPARAM>(panels_[i].text.c_str()));
     }
+}
+
+void TStatusBar::setPanelText(int index, const std::string& text) {
+    RECT part{};
+    SendMessageA(handle(), SB_GETRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&part));
+    std::string shown = text;
+    if (HDC dc = GetDC(handle())) {
+        HGDIOBJ previous = SelectObject(dc, font());
+        shown = FitToWidth(dc, text, part.right - part.left - kPanelPadding);
+        SelectObject(dc, previous);
+        ReleaseDC(handle(), dc);
+    }
+    SendMessageA(handle(), SB_SETTEXTA, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(shown.c_str()));
 }
 
 std::string TStatusBar::panelText(int index) const {

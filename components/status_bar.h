@@ -19,6 +19,8 @@ class TStatusBar : public TControl {
                std::vector<TStatusPanel> panels);
 
     std::string panelText(int index) const;
+    // Shows text in the panel, cut at a whole character with "…" where it is wider than the panel.
+    void setPanelText(int index, const std::string& text);
 
   private:
     std::vector<TStatusPanel> panels_;

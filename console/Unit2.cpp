@@ -97,6 +97,9 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     VisitSite1->onClick = Handler(this, &TForm2::VisitSite1Click);
     setMenu(*MainMenu1);
 
+    Timer1 = &create<TTimer>("Timer1", *this, kStatusIntervalMilliseconds);
+    Timer1->onTimer = Handler(this, &TForm2::Timer1Timer);
+
     setClientSize(563, 410);
     centerOnScreen();
     onShow = Handler(this, &TForm2::FormShow);
@@ -107,8 +110,19 @@ void TForm2::showMessage(std::string_view text) {
 }
 
 void TForm2::FormShow(TComponent&) {
+    showMonitorStatus();
+    Timer1->setEnabled(true);
     EnsureSettingsFolder();
     LoadSettings(kSettingsFile, components());
+}
+
+void TForm2::Timer1Timer(TComponent&) {
+    showMonitorStatus();
+}
+
+void TForm2::showMonitorStatus() {
+    StatusBar1->setPanelText(
+        0, MonitorStatusText(environment_.runningMonitor(), LastLogLine(kLogFile)));
 }
 
 void TForm2::Button1Click(TComponent&) {
@@ -121,19 +135,30 @@ void TForm2::Button1Click(TComponent&) {
 }
 
 void TForm2::Button2Click(TComponent&) {
+    if (commandRunning_) return;
     if (const auto failure = RunStartChecks(components())) {
         showMessage(*failure);
         return;
     }
-    if (environment_.monitorRunning()) {
-        showMessage(kMonitorAlreadyRunningMessage);
+    const bool asService = CheckBox4->checked();
+    std::optional<std::string> outcome;
+    if (!waitForMonitor([&] {
+            if (environment_.runningMonitor() != MonitorKind::None) {
+                outcome = kMonitorAlreadyRunningMessage;
+            } else {
+                outcome = environment_.startMonitor(asService);
+            }
+        })) {
         return;
     }
-    if (const auto failure = environment_.startMonitor()) showMessage(*failure);
+    if (outcome) showMessage(*outcome);
 }
 
 void TForm2::Button3Click(TComponent&) {
-    switch (environment_.stopMonitor()) {
+    if (commandRunning_) return;
+    MonitorStop stopped = MonitorStop::NotRunning;
+    if (!waitForMonitor([&] { stopped = environment_.stopMonitor(); })) return;
+    switch (stopped) {
         case MonitorStop::NotRunning:
             showMessage(kMonitorNotRunningMessage);
             break;
@@ -143,7 +168,22 @@ void TForm2::Button3Click(TComponent&) {
         case MonitorStop::StillRunning:
             showMessage(kMonitorStillRunningMessage);
             break;
+        case MonitorStop::NotAllowed:
+            showMessage(kPauseNeedsAdministratorMessage);
+            break;
     }
+}
+
+bool TForm2::waitForMonitor(const std::function<void()>& work) {
+    struct Running {
+        explicit Running(bool& flag) : flag(flag) { flag = true; }
+        ~Running() { flag = false; }
+        bool& flag;
+    } running(commandRunning_);
+    application().waitWhile(work);
+    if (application().terminated()) return false;
+    showMonitorStatus();
+    return true;
 }
 
 void TForm2::Label7Click(TComponent&) {

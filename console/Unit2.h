@@ -2,6 +2,7 @@
 // commands behind the buttons, links and menu.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "components/buttons.h"
@@ -12,6 +13,7 @@
 #include "components/menu.h"
 #include "components/page_control.h"
 #include "components/status_bar.h"
+#include "components/timer.h"
 #include "console/console_environment.h"
 
 namespace brenvolt {
@@ -20,6 +22,9 @@ inline constexpr std::string_view kSavedMessage = "保存成功";
 inline constexpr std::string_view kMonitorNotRunningMessage = "监控服务未运行";
 inline constexpr std::string_view kMonitorStoppedMessage = "监控服务已停止";
 inline constexpr std::string_view kMonitorStillRunningMessage = "监控服务未能及时停止，请稍后再试";
+
+// How often the status bar looks at the monitor while the window is open.
+inline constexpr unsigned kStatusIntervalMilliseconds = 3000;
 
 class TForm2 : public TForm {
   public:
@@ -32,6 +37,12 @@ class TForm2 : public TForm {
     void Label7Click(TComponent& sender);
     void Label8Click(TComponent& sender);
     void VisitSite1Click(TComponent& sender);
+    void Timer1Timer(TComponent& sender);
+
+    // Shows in the status bar's first panel which monitor runs and its last log line.
+    void showMonitorStatus();
+    // Whether Start or Pause is still waiting for the monitor.
+    bool commandRunning() const { return commandRunning_; }
 
     // A modal box with an OK button and the application title.
     void showMessage(std::string_view text);
@@ -69,9 +80,16 @@ class TForm2 : public TForm {
     TMainMenu* MainMenu1;
     TMenuItem* N1;
     TMenuItem* VisitSite1;
+    TTimer* Timer1;
 
   private:
+    // Runs work on another thread while the window goes on answering, then shows the new
+    // status; a second Start or Pause meanwhile is ignored. False when the window was closed
+    // meanwhile.
+    bool waitForMonitor(const std::function<void()>& work);
+
     ConsoleEnvironment& environment_;
+    bool commandRunning_ = false;
 };
 
 }  // namespace brenvolt

@@ -2,29 +2,61 @@
 
 #include <shellapi.h>
 
+#include "monitor/service_manager_win32.h"
+#include "monitor/service_setup.h"
 #include "settings/file_system.h"
 
 namespace brenvolt {
+namespace {
 
-std::string ProgramFolder() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return fs::FolderOf(std::string(path, length));
-}
+constexpr DWORD kStartWaitMilliseconds = 10000;
+constexpr DWORD kStopWaitMilliseconds = 10000;
+constexpr DWORD kPollMilliseconds = 50;
 
-void WindowsConsoleEnvironment::shellOpen(HWND owner, const std::string& target) {
-    ShellExecuteA(owner, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-std::optional<std::string> WindowsConsoleEnvironment::startMonitor() {
-    const std::string folder = ProgramFolder();
-    const std::string program = folder + kMonitorProgram;
-    if (!fs::FileExists(program)) {
-        return "找不到监控程序" + program + "，无法启动监控";
+// Waits until the monitor has accepted its settings (nothing) or has ended (its exit code).
+template <class Ended>
+std::optional<unsigned long> WaitUntilReady(Ended ended) {
+    for (DWORD waited = 0; waited < kStartWaitMilliseconds; waited += kPollMilliseconds) {
+        if (IsMonitorReady()) return std::nullopt;
+        if (const std::optional<unsigned long> code = ended()) return code;
+        Sleep(kPollMilliseconds);
     }
-    // The monitor says when its settings passed; until then the console waits for that or its end.
-    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, kMonitorReadyName);
-    if (ready) ResetEvent(ready);
+    return std::nullopt;  // slow, but running
+}
+
+std::optional<std::string> StartService(const std::string& program) {
+    WindowsServiceManager manager;
+    const SetupResult installed = InstallMonitorService(manager, program);
+    if (installed.exitCode == static_cast<int>(kErrorAccessDenied)) {
+        return kServiceNeedsAdministratorMessage;
+    }
+    if (installed.exitCode != 0) return installed.line;
+    const std::uint32_t code = manager.start(kServiceName);
+    if (code == kErrorAccessDenied) return kServiceNeedsAdministratorMessage;
+    if (code == kErrorServiceAlreadyRunning) return std::string(kMonitorAlreadyRunningMessage);
+    if (code != 0) return "无法启动监控服务：" + manager.errorText(code);
+    const auto ended = WaitUntilReady([&]() -> std::optional<unsigned long> {
+        const ServiceStatus status = manager.query(kServiceName);
+        if (ServiceRuns(manager, status)) return std::nullopt;
+        return status.exitCode == kErrorServiceSpecific ? status.serviceExitCode : status.exitCode;
+    });
+    if (ended) return MonitorEndedMessage(*ended);
+    return std::nullopt;
+}
+
+// A service set to start with the machine would come back at the next restart against the
+// administrator's choice of the user's process: it starts only on demand from now on.
+std::optional<std::string> KeepServiceFromStartingItself() {
+    WindowsServiceManager manager;
+    const ServiceStatus status = manager.query(kServiceName);
+    if (status.state == ServiceState::NotInstalled || !status.automaticStart) return std::nullopt;
+    if (manager.setAutomaticStart(kServiceName, false) == 0) return std::nullopt;
+    return "监控已作为当前用户的进程启动；但系统服务仍会随服务器启动，改为手动启动需要管理员权限";
+}
+
+std::optional<std::string> StartProcess(const std::string& program) {
+    const std::string folder = fs::FolderOf(program);
+    const std::optional<std::string> serviceNote = KeepServiceFromStartingItself();
     std::string commandLine = "\"" + program + "\"";
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -34,29 +66,65 @@ std::optional<std::string> WindowsConsoleEnvironment::startMonitor() {
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, folder.c_str(),
                         &startup, &process)) {
-        const std::string text = fs::SystemErrorText(static_cast<int>(GetLastError()));
-        if (ready) CloseHandle(ready);
-        return "无法启动监控程序：" + text;
+        return "无法启动监控程序：" + fs::SystemErrorText(static_cast<int>(GetLastError()));
     }
     CloseHandle(process.hThread);
-    std::optional<std::string> outcome;
-    const HANDLE waitFor[] = {ready, process.hProcess};
-    const DWORD woke = ready ? WaitForMultipleObjects(2, waitFor, FALSE, 10000)
-                             : WaitForSingleObject(process.hProcess, 2000);
-    if (woke == (ready ? WAIT_OBJECT_0 + 1 : WAIT_OBJECT_0)) {
+    const auto ended = WaitUntilReady([&]() -> std::optional<unsigned long> {
+        if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) return std::nullopt;
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
-        outcome = code == kMonitorAlreadyRunningExit
-                      ? std::string(kMonitorAlreadyRunningMessage)
-                      : "监控程序已退出：设置文件缺失或不正确，详情请查看监控日志";
-    }
+        return code;
+    });
     CloseHandle(process.hProcess);
-    if (ready) CloseHandle(ready);
-    return outcome;
+    if (ended) return MonitorEndedMessage(*ended);
+    return serviceNote;
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return fs::FolderOf(std::string(path, length));
+}
+
+std::string MonitorEndedMessage(unsigned long exitCode) {
+    if (exitCode == kMonitorAlreadyRunningExit) return kMonitorAlreadyRunningMessage;
+    if (exitCode == kMonitorSettingsExit) return kMonitorSettingsExitMessage;
+    return "监控程序已退出（代码 " + std::to_string(exitCode) + "），详情请查看监控日志";
+}
+
+void WindowsConsoleEnvironment::shellOpen(HWND owner, const std::string& target) {
+    ShellExecuteA(owner, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::optional<std::string> WindowsConsoleEnvironment::startMonitor(bool asService) {
+    const std::string program = ProgramFolder() + kMonitorProgram;
+    if (!fs::FileExists(program)) {
+        return "找不到监控程序" + program + "，无法启动监控";
+    }
+    return asService ? StartService(program) : StartProcess(program);
+}
+
+MonitorKind WindowsConsoleEnvironment::runningMonitor() {
+    if (!IsMonitorRunning()) return MonitorKind::None;
+    WindowsServiceManager manager;
+    return ServiceRuns(manager, manager.query(kServiceName)) ? MonitorKind::Service
+                                                             : MonitorKind::Process;
 }
 
 MonitorStop WindowsConsoleEnvironment::stopMonitor() {
-    return StopMonitor(10000);
+    WindowsServiceManager manager;
+    if (ServiceRuns(manager, manager.query(kServiceName))) {
+        const std::uint32_t code = manager.stop(kServiceName);
+        if (code == kErrorAccessDenied) return MonitorStop::NotAllowed;
+        if (code == 0) {
+            return WaitForServiceStop(manager, kStopWaitMilliseconds) ? MonitorStop::Stopped
+                                                                      : MonitorStop::StillRunning;
+        }
+        // Not a stop it takes now (still starting, say): the process's own event may still do.
+    }
+    return StopMonitor(kStopWaitMilliseconds);
 }
 
 }  // namespace brenvolt

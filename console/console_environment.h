@@ -1,5 +1,7 @@
 // What the console's commands ask of the system besides the settings file: the shell's default
-// action on a file or address, and starting the monitoring program. Tests replace it.
+// action on a file or address, and starting, finding and stopping the monitoring program, as
+// the service or as the user's process. Tests replace it. Start and stop may wait a few
+// seconds: the window calls them from another thread.
 #pragma once
 
 #include <windows.h>
@@ -7,11 +9,21 @@
 #include <optional>
 #include <string>
 
+#include "console/monitor_status.h"
 #include "monitor/monitor_control.h"
 
 namespace brenvolt {
 
 inline constexpr const char* kMonitorProgram = "brenvolt-monitor.exe";
+
+inline constexpr char kServiceNeedsAdministratorMessage[] =
+    "以系统服务运行监控需要管理员权限：请用鼠标右键单击控制台程序，选择“以管理员身份运行”后再启动监"
+    "控；"
+    "或者取消“作为系统服务运行”，以当前用户的进程运行监控";
+inline constexpr char kPauseNeedsAdministratorMessage[] =
+    "暂停监控需要管理员权限：请用鼠标右键单击控制台程序，选择“以管理员身份运行”后再暂停监控";
+inline constexpr char kMonitorSettingsExitMessage[] =
+    "监控程序已退出：设置文件缺失或不正确，详情请查看监控日志";
 
 class ConsoleEnvironment {
   public:
@@ -20,23 +32,27 @@ class ConsoleEnvironment {
     // ShellExecuteA with the default verb; the result is not examined.
     virtual void shellOpen(HWND owner, const std::string& target) = 0;
 
-    // Starts the monitoring program, detached. Nothing once it runs, else what to tell the user.
-    virtual std::optional<std::string> startMonitor() = 0;
+    // Starts the monitoring program, as the service or as this user's process, and waits until
+    // it has accepted its settings or has ended. Nothing once it runs, else what to tell the user.
+    virtual std::optional<std::string> startMonitor(bool asService) = 0;
 
-    virtual bool monitorRunning() = 0;
-    // Tells a running monitor to stop and waits a few seconds for it.
+    virtual MonitorKind runningMonitor() = 0;
+    // Tells whichever monitor runs to stop and waits a few seconds for it.
     virtual MonitorStop stopMonitor() = 0;
 };
 
 class WindowsConsoleEnvironment final : public ConsoleEnvironment {
   public:
     void shellOpen(HWND owner, const std::string& target) override;
-    std::optional<std::string> startMonitor() override;
-    bool monitorRunning() override { return IsMonitorRunning(); }
+    std::optional<std::string> startMonitor(bool asService) override;
+    MonitorKind runningMonitor() override;
     MonitorStop stopMonitor() override;
 };
 
 // The folder of the running program, with its final backslash.
 std::string ProgramFolder();
+
+// What to tell the user of a monitor that ended before it ran, by its exit code.
+std::string MonitorEndedMessage(unsigned long exitCode);
 
 }  // namespace brenvolt

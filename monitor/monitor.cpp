@@ -21,18 +21,28 @@ bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
            body.find(utf8Keyword) != std::string::npos;
 }
 
-Monitor::Monitor(MonitorSystem& system, MonitorPaths paths)
-    : system_(system), paths_(std::move(paths)) {}
+Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode)
+    : system_(system), paths_(std::move(paths)), mode_(mode) {}
 
 void Monitor::log(const std::string& text) {
     AppendLogLine(paths_, system_.now().local + " " + text);
+}
+
+void Monitor::report(EventSeverity severity, const std::string& text) {
+    log(text);
+    system_.reportEvent(severity, text);
+}
+
+void Monitor::reportAction(const std::string& action, const ActionResult& result) {
+    report(result.done ? EventSeverity::Warning : EventSeverity::Error,
+           action + "：" + result.text);
 }
 
 bool Monitor::loadSettings() {
     settingsStamp_ = SettingsFileStamp(paths_.settingsFile).value_or("");
     SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
     if (!reading.settings) {
-        log(reading.problem + "，监控结束");
+        report(EventSeverity::Error, reading.problem + "，监控结束");
         return false;
     }
     settings_ = *reading.settings;
@@ -49,9 +59,11 @@ bool Monitor::reloadIfChanged() {
 
 int Monitor::run() {
     if (!loadSettings()) return 1;
-    log("监控启动：监控 " + settings_.url + "，间隔 " + std::to_string(settings_.intervalSeconds) +
-        " 秒，超时 " + std::to_string(settings_.timeoutSeconds) + " 秒；以当前用户的进程运行" +
-        (settings_.asService ? "（“作为系统服务运行”尚未安装，暂不生效）" : ""));
+    report(EventSeverity::Information,
+           "监控启动：监控 " + settings_.url + "，间隔 " +
+               std::to_string(settings_.intervalSeconds) + " 秒，超时 " +
+               std::to_string(settings_.timeoutSeconds) + " 秒；" +
+               (mode_ == MonitorMode::Service ? "作为系统服务运行" : "以当前用户的进程运行"));
     system_.announceStarted();
     system_.sampleLoad();  // the first processor figure starts from here
     for (;;) {
@@ -65,7 +77,7 @@ int Monitor::run() {
         if (system_.waitForStop(wait)) break;
         if (!reloadIfChanged()) return 1;
     }
-    log("监控停止");
+    report(EventSeverity::Information, "监控停止");
     return 0;
 }
 
@@ -92,6 +104,7 @@ void Monitor::countError(const std::string& cause) {
 
 void Monitor::check() {
     const HttpAnswer answer = system_.get(settings_.url, settings_.timeoutSeconds);
+    if (answer.cancelled) return;  // told to stop: this check says nothing about the site
     const std::string failure = pageFailure(answer);
     const MachineLoad load = system_.sampleLoad();
 
@@ -125,22 +138,23 @@ void Monitor::runActions() {
     if (settings_.sms) sendMessage();
     if (settings_.reboot) restartMachine();
     if (!settings_.runProgram && !settings_.sms && !settings_.reboot) {
-        log("错误次数已到 " + std::to_string(settings_.failureLimit) + " 次，未选择任何操作");
+        report(EventSeverity::Warning,
+               "错误次数已到 " + std::to_string(settings_.failureLimit) + " 次，未选择任何操作");
     }
 }
 
 void Monitor::startProgram() {
     if (settings_.programPath.empty()) {
-        log("运行指定程序：失败，未设置程序");
+        reportAction("运行指定程序", {false, "失败，未设置程序"});
         return;
     }
-    log("运行指定程序 " + settings_.programPath + "：" +
-        system_.startProgram(settings_.programPath));
+    reportAction("运行指定程序 " + settings_.programPath,
+                 system_.startProgram(settings_.programPath));
 }
 
 void Monitor::sendMessage() {
     if (settings_.smsUrl.empty()) {
-        log("短信通知：失败，未设置短信网关");
+        reportAction("短信通知", {false, "失败，未设置短信网关"});
         return;
     }
     const Timestamp time = system_.now();
@@ -152,10 +166,13 @@ void Monitor::sendMessage() {
         {system_.toUtf8(message), system_.toUtf8(settings_.url), system_.toUtf8(time.local)});
     const HttpAnswer answer = system_.get(address, settings_.timeoutSeconds);
     const std::string host = AddressHost(settings_.smsUrl);
-    if (!answer.answered) {
-        log("短信通知：网关 " + host + " 无法访问：" + answer.error);
+    if (answer.cancelled) {
+        log("短信通知：网关 " + host + "，监控停止，未等到回答");
+    } else if (!answer.answered) {
+        reportAction("短信通知", {false, "网关 " + host + " 无法访问：" + answer.error});
     } else {
-        log("短信通知：网关 " + host + " 返回 HTTP " + std::to_string(answer.status));
+        reportAction("短信通知", {answer.status < 400,
+                                  "网关 " + host + " 返回 HTTP " + std::to_string(answer.status)});
     }
 }
 
@@ -165,12 +182,12 @@ void Monitor::restartMachine() {
     // Within 30 minutes either way: a clock set back must not open the way to a restart loop.
     if (last && time.utcSeconds - *last < kRestartGuardSeconds &&
         *last - time.utcSeconds < kRestartGuardSeconds) {
-        log("重启服务器：未执行，距上次重启不足30分钟");
+        report(EventSeverity::Warning, "重启服务器：未执行，距上次重启不足30分钟");
         return;
     }
     RecordRestart(paths_, time.utcSeconds);
-    log("重启服务器：" +
-        system_.restartMachine("Brenvolt监控：" + settings_.url + " 运行失败，自动重启服务器"));
+    reportAction("重启服务器", system_.restartMachine("Brenvolt监控：" + settings_.url +
+                                                      " 运行失败，自动重启服务器"));
 }
 
 }  // namespace brenvolt

@@ -12,9 +12,12 @@ namespace brenvolt {
 
 inline constexpr int kRestartGuardSeconds = 30 * 60;
 
+// Whom the monitor runs as: the user who started it, or the system's service manager.
+enum class MonitorMode { Process, Service };
+
 class Monitor {
   public:
-    Monitor(MonitorSystem& system, MonitorPaths paths);
+    Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode = MonitorMode::Process);
 
     // Runs until told to stop (0) or until the settings are missing or wrong (1).
     int run();
@@ -30,6 +33,9 @@ class Monitor {
 
   private:
     void log(const std::string& text);
+    // Logs the line and reports it to the system's event log too.
+    void report(EventSeverity severity, const std::string& text);
+    void reportAction(const std::string& action, const ActionResult& result);
     std::string pageFailure(const HttpAnswer& answer) const;
     void countError(const std::string& cause);
     void runActions();
@@ -39,6 +45,7 @@ class Monitor {
 
     MonitorSystem& system_;
     MonitorPaths paths_;
+    MonitorMode mode_;
     MonitorSettings settings_;
     std::string settingsStamp_;
     int errorCount_ = 0;

@@ -1,19 +1,24 @@
 // How the console and the monitor find each other: a named mutex held while a monitor runs, an
-// event that tells it to stop, and one it sets once its settings are read and checked.
+// event that tells it to stop, and one it sets once its settings are read and checked. They live
+// in the Global\ namespace, so that a console in a user's session sees a service in session 0;
+// any signed-in user may wait on "running" and "ready", only SYSTEM and Administrators may
+// signal "stop".
 #pragma once
 
 #include <windows.h>
 
+#include "monitor/exit_codes.h"
+
 namespace brenvolt {
 
-inline constexpr char kMonitorRunningName[] = "Local\\Brenvolt.Monitor.Running";
-inline constexpr char kMonitorStopName[] = "Local\\Brenvolt.Monitor.Stop";
-inline constexpr char kMonitorReadyName[] = "Local\\Brenvolt.Monitor.Ready";
+inline constexpr char kMonitorRunningName[] = "Global\\Brenvolt.Monitor.Running";
+inline constexpr char kMonitorStopName[] = "Global\\Brenvolt.Monitor.Stop";
+inline constexpr char kMonitorReadyName[] = "Global\\Brenvolt.Monitor.Ready";
 
-// The monitor's exit codes.
-inline constexpr unsigned long kMonitorStoppedExit = 0;
-inline constexpr unsigned long kMonitorSettingsExit = 1;
-inline constexpr unsigned long kMonitorAlreadyRunningExit = 2;
+// Their access rules, as security descriptor strings.
+inline constexpr char kWaitableObjectSddl[] =
+    "D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00120001;;;AU)";  // users: wait, query, read the rules
+inline constexpr char kStopObjectSddl[] = "D:P(A;;GA;;;SY)(A;;GA;;;BA)";
 
 inline constexpr const char* kMonitorAlreadyRunningMessage = "监控服务已在运行";
 
@@ -25,23 +30,29 @@ class MonitorInstance {
     MonitorInstance(const MonitorInstance&) = delete;
     MonitorInstance& operator=(const MonitorInstance&) = delete;
 
+    // 0 when the objects are there; else why they could not be made.
+    DWORD failure() const { return failure_; }
     // False when another monitor runs: this one must end at once.
     bool isOnlyOne() const { return owned_; }
     HANDLE stopEvent() const { return stop_; }
     void announceReady() const;
 
   private:
-    HANDLE running_;
-    HANDLE stop_;
-    HANDLE ready_;
-    bool owned_;
+    HANDLE running_ = nullptr;
+    HANDLE stop_ = nullptr;
+    HANDLE ready_ = nullptr;
+    bool owned_ = false;
+    DWORD failure_ = 0;
 };
 
+// Whether a monitor of either kind holds the lock now.
 bool IsMonitorRunning();
+// Whether the running monitor has accepted its settings.
+bool IsMonitorReady();
 
-enum class MonitorStop { NotRunning, Stopped, StillRunning };
+enum class MonitorStop { NotRunning, Stopped, StillRunning, NotAllowed };
 
-// Tells a running monitor to stop and waits for it to end.
+// Tells a running monitor to stop through its event and waits for it to end.
 MonitorStop StopMonitor(DWORD waitMilliseconds);
 
 }  // namespace brenvolt

@@ -1,20 +1,74 @@
 #include "monitor/monitor_control.h"
 
-namespace brenvolt {
+#include <sddl.h>
 
-MonitorInstance::MonitorInstance()
-    : running_(CreateMutexA(nullptr, TRUE, kMonitorRunningName)),
-      stop_(nullptr),
-      ready_(nullptr),
-      owned_(running_ && GetLastError() != ERROR_ALREADY_EXISTS) {
+namespace brenvolt {
+namespace {
+
+// How long a new monitor waits for the lock: a console that looks whether one runs holds it
+// for a moment.
+constexpr DWORD kLockWaitMilliseconds = 1000;
+
+class SecurityAttributes {
+  public:
+    explicit SecurityAttributes(const char* sddl) {
+        attributes_.nLength = sizeof attributes_;
+        attributes_.bInheritHandle = FALSE;
+        ConvertStringSecurityDescriptorToSecurityDescriptorA(
+            sddl, SDDL_REVISION_1, &attributes_.lpSecurityDescriptor, nullptr);
+    }
+    SecurityAttributes(const SecurityAttributes&) = delete;
+    SecurityAttributes& operator=(const SecurityAttributes&) = delete;
+    ~SecurityAttributes() {
+        if (attributes_.lpSecurityDescriptor) LocalFree(attributes_.lpSecurityDescriptor);
+    }
+    // Never the default rules: without the descriptor nothing is made.
+    SECURITY_ATTRIBUTES* get() { return attributes_.lpSecurityDescriptor ? &attributes_ : nullptr; }
+
+  private:
+    SECURITY_ATTRIBUTES attributes_{};
+};
+
+bool Acquired(DWORD waited) {
+    return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+}  // namespace
+
+MonitorInstance::MonitorInstance() {
+    SecurityAttributes waitable(kWaitableObjectSddl);
+    SecurityAttributes stopOnly(kStopObjectSddl);
+    if (!waitable.get() || !stopOnly.get()) {
+        failure_ = GetLastError() ? GetLastError() : ERROR_INVALID_SECURITY_DESCR;
+        return;
+    }
+    running_ = CreateMutexA(waitable.get(), FALSE, kMonitorRunningName);
+    if (!running_) {
+        failure_ = GetLastError();
+        return;
+    }
+    // Whether a monitor runs is whether the lock is held, not whether its name exists.
+    owned_ = Acquired(WaitForSingleObject(running_, kLockWaitMilliseconds));
     if (!owned_) return;
-    stop_ = CreateEventA(nullptr, TRUE, FALSE, kMonitorStopName);
+    stop_ = CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName);
+    if (!stop_) {
+        failure_ = GetLastError();
+        return;
+    }
     ResetEvent(stop_);  // a stop meant for an earlier monitor is not for this one
-    ready_ = CreateEventA(nullptr, TRUE, FALSE, kMonitorReadyName);
+    ready_ = CreateEventA(waitable.get(), TRUE, FALSE, kMonitorReadyName);
+    if (!ready_) {
+        failure_ = GetLastError();
+        return;
+    }
+    ResetEvent(ready_);
 }
 
 MonitorInstance::~MonitorInstance() {
-    if (ready_) CloseHandle(ready_);
+    if (ready_) {
+        ResetEvent(ready_);
+        CloseHandle(ready_);
+    }
     if (stop_) CloseHandle(stop_);
     if (running_) {
         if (owned_) ReleaseMutex(running_);
@@ -29,19 +83,37 @@ void MonitorInstance::announceReady() const {
 bool IsMonitorRunning() {
     HANDLE running = OpenMutexA(SYNCHRONIZE, FALSE, kMonitorRunningName);
     if (!running) return false;
+    const bool free = Acquired(WaitForSingleObject(running, 0));
+    if (free) ReleaseMutex(running);
     CloseHandle(running);
-    return true;
+    return !free;
+}
+
+bool IsMonitorReady() {
+    HANDLE ready = OpenEventA(SYNCHRONIZE, FALSE, kMonitorReadyName);
+    if (!ready) return false;
+    const bool set = WaitForSingleObject(ready, 0) == WAIT_OBJECT_0;
+    CloseHandle(ready);
+    return set;
 }
 
 MonitorStop StopMonitor(DWORD waitMilliseconds) {
     HANDLE running = OpenMutexA(SYNCHRONIZE, FALSE, kMonitorRunningName);
     if (!running) return MonitorStop::NotRunning;
-    if (HANDLE stop = OpenEventA(EVENT_MODIFY_STATE, FALSE, kMonitorStopName)) {
-        SetEvent(stop);
-        CloseHandle(stop);
+    if (Acquired(WaitForSingleObject(running, 0))) {
+        ReleaseMutex(running);
+        CloseHandle(running);
+        return MonitorStop::NotRunning;
     }
-    const DWORD waited = WaitForSingleObject(running, waitMilliseconds);
-    const bool ended = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    HANDLE stop = OpenEventA(EVENT_MODIFY_STATE, FALSE, kMonitorStopName);
+    if (!stop) {
+        const DWORD error = GetLastError();
+        CloseHandle(running);
+        return error == ERROR_ACCESS_DENIED ? MonitorStop::NotAllowed : MonitorStop::StillRunning;
+    }
+    SetEvent(stop);
+    CloseHandle(stop);
+    const bool ended = Acquired(WaitForSingleObject(running, waitMilliseconds));
     if (ended) ReleaseMutex(running);
     CloseHandle(running);
     return ended ? MonitorStop::Stopped : MonitorStop::StillRunning;

@@ -14,7 +14,17 @@ struct HttpAnswer {
     std::string body;
     std::string error;  // when not answered
     int milliseconds = 0;
+    bool cancelled = false;  // the monitor was told to stop while the request was under way
 };
+
+// What an action did, as the log tells it.
+struct ActionResult {
+    bool done = false;
+    std::string text;
+};
+
+// How much an entry of the system's event log weighs.
+enum class EventSeverity { Information, Warning, Error };
 
 struct MachineLoad {
     std::optional<int> cpuPercent;  // nothing when too little time has passed to tell
@@ -30,14 +40,14 @@ class MonitorSystem {
   public:
     virtual ~MonitorSystem() = default;
 
-    // GET with redirects followed, within the time-out.
+    // GET with redirects followed, within the time-out; a stop cancels it.
     virtual HttpAnswer get(const std::string& url, int timeoutSeconds) = 0;
     // Processor load since the last call, and memory load now.
     virtual MachineLoad sampleLoad() = 0;
-    // Starts a program without waiting; the result as the log tells it.
-    virtual std::string startProgram(const std::string& path) = 0;
-    // Restarts the machine; the result as the log tells it.
-    virtual std::string restartMachine(const std::string& reason) = 0;
+    // Starts a program without waiting.
+    virtual ActionResult startProgram(const std::string& path) = 0;
+    // Asks the machine to restart.
+    virtual ActionResult restartMachine(const std::string& reason) = 0;
     virtual Timestamp now() = 0;
     // Waits up to seconds; true when the monitor was told to stop.
     virtual bool waitForStop(int seconds) = 0;
@@ -45,6 +55,8 @@ class MonitorSystem {
     virtual std::string toUtf8(const std::string& ansi) = 0;
     // The settings were read and checked, and monitoring begins.
     virtual void announceStarted() {}
+    // An entry for the system's event log, beside the monitoring log.
+    virtual void reportEvent(EventSeverity /*severity*/, const std::string& /*text*/) {}
 };
 
 }  // namespace brenvolt

@@ -1,11 +1,11 @@
 // The monitor's machine on Windows: WinHTTP, GetSystemTimes, GlobalMemoryStatusEx,
-// CreateProcess, InitiateSystemShutdownEx and the stop event.
+// CreateProcess, InitiateSystemShutdownEx, the stop event and, for the service, the event log.
 #pragma once
 
 #include <windows.h>
 
-#include <winhttp.h>
-
+#include "monitor/event_log.h"
+#include "monitor/http_client.h"
 #include "monitor/monitor_control.h"
 #include "monitor/monitor_system.h"
 
@@ -13,23 +13,25 @@ namespace brenvolt {
 
 class WindowsSystem final : public MonitorSystem {
   public:
-    explicit WindowsSystem(const MonitorInstance& instance);
-    ~WindowsSystem() override;
+    // events: where the event log entries go; none in process mode.
+    explicit WindowsSystem(const MonitorInstance& instance, EventLog* events = nullptr);
     WindowsSystem(const WindowsSystem&) = delete;
     WindowsSystem& operator=(const WindowsSystem&) = delete;
 
     HttpAnswer get(const std::string& url, int timeoutSeconds) override;
     MachineLoad sampleLoad() override;
-    std::string startProgram(const std::string& path) override;
-    std::string restartMachine(const std::string& reason) override;
+    ActionResult startProgram(const std::string& path) override;
+    ActionResult restartMachine(const std::string& reason) override;
     Timestamp now() override;
     bool waitForStop(int seconds) override;
     std::string toUtf8(const std::string& ansi) override;
     void announceStarted() override { instance_.announceReady(); }
+    void reportEvent(EventSeverity severity, const std::string& text) override;
 
   private:
     const MonitorInstance& instance_;
-    HINTERNET session_ = nullptr;
+    EventLog* events_;
+    HttpClient http_;
     ULONGLONG previousIdle_ = 0;
     ULONGLONG previousTotal_ = 0;
 };

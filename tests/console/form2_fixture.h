@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,20 +26,26 @@ struct ShownBox {
     bool ownerVisible;
 };
 
+// Start and Pause call it from another thread while the window goes on.
 class FakeEnvironment : public ConsoleEnvironment {
   public:
     void shellOpen(HWND owner, const std::string& target) override {
         opened.push_back({owner, target});
     }
-    std::optional<std::string> startMonitor() override {
+    std::optional<std::string> startMonitor(bool asService) override {
         ++starts;
-        if (!startFailure) running = true;
+        startedAsService = asService;
+        if (whileWaiting) whileWaiting();
+        if (!startFailure) running = asService ? MonitorKind::Service : MonitorKind::Process;
         return startFailure;
     }
-    bool monitorRunning() override { return running; }
+    MonitorKind runningMonitor() override { return running; }
     MonitorStop stopMonitor() override {
-        if (!running) return MonitorStop::NotRunning;
-        if (stopsInTime) running = false;
+        ++stops;
+        if (whileWaiting) whileWaiting();
+        if (running == MonitorKind::None) return MonitorStop::NotRunning;
+        if (!stopAllowed) return MonitorStop::NotAllowed;
+        if (stopsInTime) running = MonitorKind::None;
         return stopsInTime ? MonitorStop::Stopped : MonitorStop::StillRunning;
     }
 
@@ -46,10 +54,14 @@ class FakeEnvironment : public ConsoleEnvironment {
         std::string target;
     };
     std::vector<Opened> opened;
-    int starts = 0;
+    std::atomic<int> starts{0};
+    std::atomic<int> stops{0};
+    std::atomic<bool> startedAsService{false};
     std::optional<std::string> startFailure;
-    bool running = false;
+    std::atomic<MonitorKind> running{MonitorKind::None};
     bool stopsInTime = true;
+    bool stopAllowed = true;
+    std::function<void()> whileWaiting;  // on the waiting thread
 };
 
 class Form2Test : public ::testing::Test {

@@ -160,7 +160,7 @@ TEST_F(Form2Test, StartRunsItsChecksAndStartsTheMonitorWithoutSaving) {
     EXPECT_EQ(environment_.starts, 1) << "no second monitor";
     EXPECT_EQ(boxes_.back().text, kMonitorAlreadyRunningMessage);
 
-    environment_.running = false;
+    environment_.running = MonitorKind::None;
     environment_.startFailure = "找不到监控程序";
     form.Button2->click();
     EXPECT_EQ(boxes_.back().text, "找不到监控程序");
@@ -174,12 +174,85 @@ TEST_F(Form2Test, PauseStopsARunningMonitorAndOtherwiseSaysNoneRuns) {
     form.Button2->click();
     form.Button3->click();
     form.Button3->click();
-    environment_.running = true;
+    environment_.running = MonitorKind::Service;
     environment_.stopsInTime = false;
+    form.Button3->click();
+    environment_.stopAllowed = false;
     form.Button3->click();
     EXPECT_EQ(boxTexts(),
               (std::vector<std::string>{"监控服务未运行", "监控服务已停止", "监控服务未运行",
-                                        std::string(kMonitorStillRunningMessage)}));
+                                        std::string(kMonitorStillRunningMessage),
+                                        kPauseNeedsAdministratorMessage}));
+}
+
+TEST_F(Form2Test, StartRunsTheMonitorAsTheServiceBoxSays) {
+    TForm2& form = open();
+    form.key->setText("ok");
+    form.url->setText("http://www.example.com/");
+    ASSERT_TRUE(form.CheckBox4->checked());
+    form.Button2->click();
+    EXPECT_TRUE(environment_.startedAsService);
+    form.Button3->click();
+    form.CheckBox4->setChecked(false);
+    form.Button2->click();
+    EXPECT_FALSE(environment_.startedAsService);
+    EXPECT_EQ(environment_.starts, 2);
+}
+
+TEST_F(Form2Test, WindowAnswersWhileStartWaitsAndIgnoresAnotherStartOrPause) {
+    TForm2& form = open();
+    form.key->setText("ok");
+    form.url->setText("http://www.example.com/");
+    bool answered = false;
+    bool busy = false;
+    environment_.whileWaiting = [&] {
+        busy = application_.busy();
+        DWORD_PTR length = 0;
+        answered = SendMessageTimeoutW(form.handle(), WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 2000,
+                                       &length) != 0 &&
+                   length > 0;
+        SendMessageTimeoutW(form.Button2->handle(), BM_CLICK, 0, 0, SMTO_BLOCK, 2000, nullptr);
+        SendMessageTimeoutW(form.Button3->handle(), BM_CLICK, 0, 0, SMTO_BLOCK, 2000, nullptr);
+    };
+    form.Button2->click();
+    EXPECT_TRUE(answered) << "the window did not answer while Start waited";
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(application_.busy());
+    EXPECT_EQ(environment_.starts, 1);
+    EXPECT_EQ(environment_.stops, 0);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
+    std::filesystem::create_directory(kSettingsFolder);
+    WriteBytes(kLogFile,
+               "2026-12-16 09:59:00 +08:00 监控启动\r\n"
+               "2026-12-16 10:00:00 +08:00 监控停止\r\n");
+    TForm2& form = open();
+    EXPECT_EQ(form.StatusBar1->panelText(0),
+              std::string(kNotRunningText) + " 12-16 10:00:00 监控停止");
+
+    form.key->setText("ok");
+    form.url->setText("http://www.example.com/");
+    form.Button2->click();
+    EXPECT_TRUE(form.StatusBar1->panelText(0).starts_with(kServiceRunningText))
+        << "at once after Start";
+    form.Button3->click();
+    EXPECT_TRUE(form.StatusBar1->panelText(0).starts_with(kNotRunningText));
+
+    environment_.running = MonitorKind::Process;
+    WriteBytes(kLogFile, std::string(5000, 'x') + "\r\n2026-12-16 10:01:00 +08:00 " +
+                             std::string(300, 'y') + "\r\n");
+    form.Timer1->tick();
+    const std::string shown = form.StatusBar1->panelText(0);
+    EXPECT_TRUE(shown.starts_with(std::string(kProcessRunningText) + " 12-16 10:01:00 yyy"))
+        << shown;
+    EXPECT_TRUE(shown.ends_with("…")) << "cut to the panel: " << shown;
+    EXPECT_LT(shown.size(), 150u);
+
+    std::filesystem::remove(kLogFile);
+    form.Timer1->tick();
+    EXPECT_EQ(form.StatusBar1->panelText(0), kProcessRunningText);
 }
 
 TEST_F(Form2Test, LinksOpenTheLogAndTheHomePageWithTheShell) {
@@ -214,12 +287,12 @@ TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
     for (const Component* component : form.components()) names.push_back(component->name());
     EXPECT_EQ(names,
               (std::vector<std::string>{
-                  "PageControl1", "TabSheet1", "Label1",    "Label3", "Label2",    "Label4",
-                  "Label5",       "Label6",    "Label7",    "url",    "jg",        "key",
-                  "cs",           "err",       "GroupBox1", "run",    "runfile",   "reboot",
-                  "sms",          "smsurl",    "cpu",       "mem",    "CheckBox4", "Button1",
-                  "Button2",      "Button3",   "TabSheet2", "Label8", "Memo1",     "StatusBar1",
-                  "MainMenu1",    "N1",        "VisitSite1"}));
+                  "PageControl1", "TabSheet1", "Label1",     "Label3", "Label2",    "Label4",
+                  "Label5",       "Label6",    "Label7",     "url",    "jg",        "key",
+                  "cs",           "err",       "GroupBox1",  "run",    "runfile",   "reboot",
+                  "sms",          "smsurl",    "cpu",        "mem",    "CheckBox4", "Button1",
+                  "Button2",      "Button3",   "TabSheet2",  "Label8", "Memo1",     "StatusBar1",
+                  "MainMenu1",    "N1",        "VisitSite1", "Timer1"}));
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST_F(LayoutTest, StylesOfEditsLinksMemoAndStatusBar) {
     SendMessageA(form.StatusBar1->handle(), SB_GETPARTS, 2, reinterpret_cast<LPARAM>(edges));
     EXPECT_EQ(edges[0], 350);
     EXPECT_EQ(edges[1], -1);
-    EXPECT_EQ(form.StatusBar1->panelText(0), "");
+    EXPECT_EQ(form.StatusBar1->panelText(0), kNotRunningText) << "the monitor's state, no log yet";
     EXPECT_EQ(form.StatusBar1->panelText(1), std::string("技术支持：") + kHomePage);
 }
 

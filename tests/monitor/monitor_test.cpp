@@ -49,13 +49,13 @@ class ScriptedSystem : public MonitorSystem {
         loads.pop_front();
         return load;
     }
-    std::string startProgram(const std::string& path) override {
+    ActionResult startProgram(const std::string& path) override {
         events.push_back("start " + path);
-        return "已启动";
+        return {true, "已启动"};
     }
-    std::string restartMachine(const std::string&) override {
+    ActionResult restartMachine(const std::string&) override {
         events.push_back("restart");
-        return "已发出重启命令";
+        return {true, "已发出重启命令"};
     }
     Timestamp now() override {
         return {clock, "2026-12-16 10:00:" + std::to_string(10 + clock % 50) + " +08:00"};

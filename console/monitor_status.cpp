@@ -1,0 +1,44 @@
+#include "console/monitor_status.h"
+
+#include <fstream>
+#include <regex>
+
+namespace brenvolt {
+namespace {
+
+constexpr std::streamoff kTailBytes = 4096;
+
+}  // namespace
+
+std::string LastLogLine(const std::string& path) {
+    std::ifstream log(path, std::ios::binary | std::ios::ate);
+    if (!log) return {};
+    const std::streamoff size = log.tellg();
+    const std::streamoff from = size > kTailBytes ? size - kTailBytes : 0;
+    log.seekg(from);
+    std::string tail(static_cast<std::size_t>(size - from), '\0');
+    log.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    tail.resize(static_cast<std::size_t>(log.gcount()));
+
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
+    const std::size_t start = tail.find_last_of("\r\n");
+    // A line longer than the tail has lost its beginning: there is nothing whole to show.
+    if (start == std::string::npos && from > 0) return {};
+    return start == std::string::npos ? tail : tail.substr(start + 1);
+}
+
+std::string MonitorStatusText(MonitorKind kind, const std::string& lastLogLine) {
+    std::string text = kind == MonitorKind::Service   ? kServiceRunningText
+                       : kind == MonitorKind::Process ? kProcessRunningText
+                                                      : kNotRunningText;
+    if (lastLogLine.empty()) return text;
+    // "2026-12-16 10:00:00 +08:00 text"
+    static const std::regex stamped(R"(^\d{4}-(\d\d-\d\d \d\d:\d\d:\d\d) [+-]\d\d:\d\d (.*)$)");
+    std::smatch parts;
+    if (std::regex_match(lastLogLine, parts, stamped)) {
+        return text + " " + parts[1].str() + " " + parts[2].str();
+    }
+    return text + " " + lastLogLine;
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,26 @@
+// The service's entries in the Application event log, under its own source.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "monitor/monitor_system.h"
+
+namespace brenvolt {
+
+class EventLog {
+  public:
+    EventLog();
+    ~EventLog();
+    EventLog(const EventLog&) = delete;
+    EventLog& operator=(const EventLog&) = delete;
+
+    // An ANSI text; nothing happens when the source cannot be opened.
+    void report(EventSeverity severity, const std::string& text);
+
+  private:
+    HANDLE source_;
+};
+
+}  // namespace brenvolt

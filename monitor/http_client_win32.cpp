@@ -1,0 +1,212 @@
+#include "monitor/http_client.h"
+
+#include <winhttp.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "monitor/wide_text.h"
+
+namespace brenvolt {
+namespace {
+
+constexpr std::size_t kMaxBody = 8u << 20;
+
+std::string HttpErrorText(DWORD code) {
+    switch (code) {
+        case ERROR_WINHTTP_TIMEOUT:
+            return "超时";
+        case ERROR_WINHTTP_CANNOT_CONNECT:
+            return "无法连接";
+        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+            return "无法解析主机名";
+        case ERROR_WINHTTP_CONNECTION_ERROR:
+            return "连接中断";
+        case ERROR_WINHTTP_SECURE_FAILURE:
+            return "安全连接失败";
+        case ERROR_WINHTTP_INVALID_URL:
+        case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+            return "网址无效";
+        default:
+            return "网络错误 " + std::to_string(code);
+    }
+}
+
+// One request, shared by the thread that performs it and the one that waits for it. Whoever
+// cancels closes the handles; the performing thread checks before each step that it may go on,
+// so it never uses a handle after it was closed.
+class Fetch {
+  public:
+    Fetch(std::string url, int timeoutSeconds)
+        : url_(std::move(url)),
+          timeoutSeconds_(timeoutSeconds),
+          done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    Fetch(const Fetch&) = delete;
+    Fetch& operator=(const Fetch&) = delete;
+    ~Fetch() {
+        closeHandles();
+        if (done_) CloseHandle(done_);
+    }
+
+    HANDLE done() const { return done_; }
+
+    void perform() {
+        HttpAnswer answer = request();
+        std::lock_guard<std::mutex> lock(mutex_);
+        answer_ = std::move(answer);
+        if (done_) SetEvent(done_);
+    }
+
+    HttpAnswer answer() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return answer_;
+    }
+
+    void cancel() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cancelled_ = true;
+        closeHandles();
+    }
+
+  private:
+    // Keeps a new handle for closing; false when there is none or the request was cancelled.
+    bool keep(HINTERNET& slot, HINTERNET handle) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (cancelled_) {
+            if (handle) WinHttpCloseHandle(handle);
+            return false;
+        }
+        slot = handle;
+        return handle != nullptr;
+    }
+
+    bool mayGoOn() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !cancelled_;
+    }
+
+    void closeHandles() {
+        for (HINTERNET* handle : {&request_, &connection_, &session_}) {
+            if (*handle) WinHttpCloseHandle(*handle);
+            *handle = nullptr;
+        }
+    }
+
+    HttpAnswer request() {
+        HttpAnswer answer;
+        const ULONGLONG start = GetTickCount64();
+        const ULONGLONG deadline = start + static_cast<ULONGLONG>(timeoutSeconds_) * 1000u;
+        const auto fail = [&](DWORD code) {
+            answer.answered = false;
+            answer.error = HttpErrorText(code);
+            answer.milliseconds = static_cast<int>(GetTickCount64() - start);
+            return answer;
+        };
+        const auto lastError = [&] {
+            return mayGoOn() ? GetLastError() : ERROR_WINHTTP_OPERATION_CANCELLED;
+        };
+
+        if (!keep(session_, WinHttpOpen(L"Brenvolt-Monitor/6.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                        WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0))) {
+            return fail(lastError());
+        }
+        const std::wstring address = Wide(url_);
+        URL_COMPONENTS parts{};
+        parts.dwStructSize = sizeof parts;
+        parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
+            static_cast<DWORD>(-1);
+        if (!WinHttpCrackUrl(address.c_str(), 0, 0, &parts)) return fail(GetLastError());
+        const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+        std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
+        path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+        if (path.empty()) path = L"/";
+
+        if (!keep(connection_, WinHttpConnect(session_, host.c_str(), parts.nPort, 0))) {
+            return fail(lastError());
+        }
+        if (!keep(request_,
+                  WinHttpOpenRequest(
+                      connection_, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                      WINHTTP_DEFAULT_ACCEPT_TYPES,
+                      parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0))) {
+            return fail(lastError());
+        }
+        const int limit = std::max(1, timeoutSeconds_) * 1000;
+        WinHttpSetTimeouts(request_, limit, limit, limit, limit);
+        if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
+                                0, 0, 0) ||
+            !mayGoOn() || !WinHttpReceiveResponse(request_, nullptr) || !mayGoOn()) {
+            return fail(lastError());
+        }
+        DWORD status = 0;
+        DWORD size = sizeof status;
+        WinHttpQueryHeaders(request_, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+        for (;;) {
+            DWORD available = 0;
+            if (!mayGoOn() || !WinHttpQueryDataAvailable(request_, &available)) {
+                return fail(lastError());
+            }
+            if (available == 0 || answer.body.size() >= kMaxBody) break;
+            if (GetTickCount64() > deadline) return fail(ERROR_WINHTTP_TIMEOUT);
+            const std::size_t offset = answer.body.size();
+            answer.body.resize(offset + available);
+            DWORD read = 0;
+            if (!mayGoOn() ||
+                !WinHttpReadData(request_, answer.body.data() + offset, available, &read)) {
+                return fail(lastError());
+            }
+            answer.body.resize(offset + read);
+            if (read == 0) break;
+        }
+        answer.answered = true;
+        answer.status = static_cast<int>(status);
+        answer.milliseconds = static_cast<int>(GetTickCount64() - start);
+        return answer;
+    }
+
+    const std::string url_;
+    const int timeoutSeconds_;
+    HANDLE done_;
+    std::mutex mutex_;
+    bool cancelled_ = false;
+    HINTERNET session_ = nullptr;
+    HINTERNET connection_ = nullptr;
+    HINTERNET request_ = nullptr;
+    HttpAnswer answer_;
+};
+
+HttpAnswer Cancelled() {
+    HttpAnswer answer;
+    answer.cancelled = true;
+    answer.error = "已取消";
+    return answer;
+}
+
+}  // namespace
+
+HttpAnswer HttpClient::get(const std::string& url, int timeoutSeconds) {
+    if (stop_ && WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return Cancelled();
+    auto fetch = std::make_shared<Fetch>(url, timeoutSeconds);
+    if (!fetch->done()) {
+        fetch->perform();
+        return fetch->answer();
+    }
+    try {
+        std::thread([fetch] { fetch->perform(); }).detach();
+    } catch (const std::system_error&) {
+        fetch->perform();  // no thread to spare: ask on this one
+        return fetch->answer();
+    }
+    const HANDLE waitFor[] = {fetch->done(), stop_};
+    const DWORD woke = WaitForMultipleObjects(stop_ ? 2 : 1, waitFor, FALSE, INFINITE);
+    if (woke == WAIT_OBJECT_0) return fetch->answer();
+    // Told to stop: the request is abandoned; its thread ends when WinHTTP gives it back.
+    fetch->cancel();
+    return Cancelled();
+}
+
+}  // namespace brenvolt

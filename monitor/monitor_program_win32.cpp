@@ -1,0 +1,43 @@
+#include "monitor/monitor_program.h"
+
+#include <exception>
+
+#include "monitor/monitor_control.h"
+#include "monitor/windows_system.h"
+#include "settings/file_system.h"
+
+namespace brenvolt {
+
+unsigned long RunMonitor(MonitorMode mode, EventLog* events,
+                         const std::function<void(HANDLE stop)>& running) {
+    const MonitorPaths paths = MonitorPaths::Fixed();
+    MonitorInstance instance;
+    WindowsSystem system(instance, events);
+    const auto report = [&](EventSeverity severity, const std::string& text) {
+        AppendLogLine(paths, system.now().local + " " + text);
+        system.reportEvent(severity, text);
+    };
+    if (instance.failure() != 0) {
+        report(EventSeverity::Error, "无法建立监控程序的同步对象：" +
+                                         fs::SystemErrorText(static_cast<int>(instance.failure())) +
+                                         "，监控结束");
+        return kMonitorNoObjectsExit;
+    }
+    if (!instance.isOnlyOne()) {
+        report(EventSeverity::Error, "监控程序已在运行，新启动的一个退出");
+        return kMonitorAlreadyRunningExit;
+    }
+    try {
+        running(instance.stopEvent());
+        Monitor monitor(system, paths, mode);
+        return static_cast<unsigned long>(monitor.run());
+    } catch (const std::exception& error) {
+        report(EventSeverity::Error,
+               std::string("监控程序内部错误：") + error.what() + "，监控结束");
+    } catch (...) {
+        report(EventSeverity::Error, "监控程序内部错误，监控结束");
+    }
+    return kMonitorInternalErrorExit;
+}
+
+}  // namespace brenvolt

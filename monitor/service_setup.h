@@ -1,0 +1,32 @@
+// Installing, removing, starting and stopping the monitor's service, and what to tell the
+// administrator of it: the --install-service and --uninstall-service commands and the console's
+// Start and Pause share these.
+#pragma once
+
+#include <string>
+
+#include "monitor/service_manager.h"
+
+namespace brenvolt {
+
+inline constexpr char kNeedsAdministratorMessage[] = "需要管理员权限";
+
+struct SetupResult {
+    int exitCode = 0;  // 0, or the system's error number
+    std::string line;  // one line for the administrator
+};
+
+// Creates the service for the program at programPath, or gives an existing one its
+// configuration, and registers its event source.
+SetupResult InstallMonitorService(ServiceManager& manager, const std::string& programPath);
+
+// Stops the service, removes it and its event source.
+SetupResult UninstallMonitorService(ServiceManager& manager);
+
+// Whether the service runs: the manager says so and its process is there.
+bool ServiceRuns(ServiceManager& manager, const ServiceStatus& status);
+
+// Waits until the service has stopped or its process has ended; false when time ran out.
+bool WaitForServiceStop(ServiceManager& manager, int milliseconds);
+
+}  // namespace brenvolt
