@@ -1,91 +1,12 @@
 // The real brenvolt-monitor.exe against a small HTTP server on 127.0.0.1, checking every second.
-#include <gtest/gtest.h>
-
-#include <windows.h>
-
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <regex>
-#include <string>
 
-#include "monitor/monitor_control.h"
-#include "settings/paths.h"
-#include "settings/plain_settings.h"
-#include "settings/settings_file.h"
-#include "support/temp_folder.h"
-#include "support/test_http_server.h"
-#include "support/window_driver.h"
+#include "monitor/monitor_e2e_fixture.h"
 
 namespace brenvolt {
 namespace {
 
 using namespace testing;
-
-const std::string kGbkWelcome = "\xbb\xb6\xd3\xad";           // 欢迎 in code page 936
-const std::string kUtf8Welcome = "\xe6\xac\xa2\xe8\xbf\x8e";  // the same in UTF-8
-
-class MonitorEndToEnd : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!std::getenv("BRENVOLT_PRIVATE_PREFIX")) GTEST_SKIP() << "not in a private prefix";
-        ASSERT_FALSE(IsMonitorRunning());
-        std::filesystem::remove_all(kSettingsFolder);
-        std::filesystem::create_directory(kSettingsFolder);
-    }
-    void TearDown() override { StopMonitor(10000); }
-
-    TestResponse answer(const std::string& target) {
-        if (target == "/site") return siteFailures_-- > 0 ? TestResponse{500, "down"} : welcome();
-        if (target == "/gbk")
-            return {200, "<html>" + kGbkWelcome + "</html>",
-                    "Content-Type: text/html; charset=gbk\r\n"};
-        if (target == "/utf8")
-            return {200, "<html>" + kUtf8Welcome + "</html>",
-                    "Content-Type: text/html; charset=utf-8\r\n"};
-        if (target == "/slow") return {200, "welcome", "", 3000};
-        if (target == "/redirect") return {302, "", "Location: /ok\r\n"};
-        if (target == "/500") return {500, "error"};
-        if (target.starts_with("/sms")) return {200, "queued"};
-        if (target == "/ok") return welcome();
-        return {200, "<html>nothing to see</html>"};
-    }
-    TestResponse welcome() const { return {200, "<html>welcome " + kGbkWelcome + "</html>"}; }
-
-    void writeSettings(const std::function<void(PlainSettings&)>& change) {
-        PlainSettings settings = PlainSettings::Defaults();
-        settings["url"].setText(server_.url("/ok"));
-        settings["key"].setText("welcome");
-        settings["jg"].setText("1");
-        settings["cs"].setText("2");
-        settings["cpu"].setText("101");  // loads never reach these: only the page counts
-        settings["mem"].setText("101");
-        change(settings);
-        WriteSettingsFile(kSettingsFile, settings.components());
-    }
-
-    static std::string MonitorPath() {
-        return BesideThisProgram("..\\..\\bin\\brenvolt-monitor.exe");
-    }
-
-    static std::string Log() { return ReadBytes(kLogFile); }
-
-    // Waits until the log holds text, after what it held at from.
-    static bool LogShows(const std::string& text, std::size_t from = 0,
-                         std::chrono::seconds timeout = std::chrono::seconds(15)) {
-        return WaitFor(
-                   [&] {
-                       return Log().find(text, from) != std::string::npos ? GetDesktopWindow()
-                                                                          : nullptr;
-                   },
-                   timeout) != nullptr;
-    }
-
-    std::atomic<int> siteFailures_{0};
-    TestHttpServer server_{[this](const std::string& target) { return answer(target); }};
-};
 
 TEST_F(MonitorEndToEnd, FailuresAddUpRunTheProgramAndTheSiteComesBack) {
     siteFailures_ = 2;
@@ -195,6 +116,24 @@ TEST_F(MonitorEndToEnd, GatewayGetsTheAlertInItsPlaceholders) {
     EXPECT_TRUE(std::regex_search(
         sms, std::regex(R"(&t=\d{4}-\d\d-\d\d%20\d\d%3A\d\d%3A\d\d%20%2[BD]\d\d%3A\d\d$)")))
         << sms;
+}
+
+TEST_F(MonitorEndToEnd, StopCancelsACheckThatWaitsOnAPageThatDoesNotAnswer) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/hang"));
+        s["cs"].setText("60");
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(
+        WaitFor([&] { return server_.requestsFor("/hang") > 0 ? GetDesktopWindow() : nullptr; }));
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5))
+        << "the stop waited for the page";
+    EXPECT_TRUE(monitor.waitForExit());
+    EXPECT_EQ(monitor.exitCode(), kMonitorStoppedExit);
+    EXPECT_TRUE(Log().ends_with("监控停止\r\n")) << Log();
+    EXPECT_EQ(Log().find("累计错误"), std::string::npos) << "a stopped check is no failure";
 }
 
 TEST_F(MonitorEndToEnd, OnlyOneMonitorRunsAtATime) {

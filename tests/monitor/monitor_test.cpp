@@ -37,7 +37,7 @@ class ScriptedSystem : public MonitorSystem {
     HttpAnswer get(const std::string& url, int timeoutSeconds) override {
         requests.push_back(url);
         timeouts.push_back(timeoutSeconds);
-        if (url != kPage) return Page(200, "sent");  // the gateway
+        if (url != kPage) return Page(gatewayStatus, "sent");
         if (answers.empty()) return Good();
         HttpAnswer answer = answers.front();
         answers.pop_front();
@@ -66,10 +66,20 @@ class ScriptedSystem : public MonitorSystem {
         if (onWait) onWait(static_cast<int>(waited.size()));
         return static_cast<int>(waited.size()) >= stopAfterWaits;
     }
+    void reportEvent(EventSeverity severity, const std::string& text) override {
+        reported.push_back({severity, text});
+    }
     std::string toUtf8(const std::string& ansi) override {
         return ansi == "\xbb\xb6\xd3\xad" ? "\xe6\xac\xa2\xe8\xbf\x8e" : ansi;  // 欢迎
     }
 
+    struct Reported {
+        EventSeverity severity;
+        std::string text;
+    };
+
+    int gatewayStatus = 200;
+    std::vector<Reported> reported;
     std::deque<HttpAnswer> answers;
     std::deque<MachineLoad> loads;
     std::vector<std::string> requests;
@@ -270,6 +280,56 @@ TEST_F(MonitorTest, SettingsThatTurnWrongWhileRunningEndTheMonitor) {
     EXPECT_EQ(loop.run(), 1);
     EXPECT_EQ(system_.waited.size(), 1u);
     EXPECT_EQ(logLines().back(), "设置不正确：关键字不能为空，监控结束");
+}
+
+TEST_F(MonitorTest, AStopDuringACheckCountsNothingAndRunsNoAction) {
+    writeSettings([](PlainSettings& s) {
+        s["err"].setText("1");
+        s["reboot"].setChecked(true);
+    });
+    HttpAnswer cancelled;
+    cancelled.cancelled = true;
+    system_.answers = {cancelled};
+    monitor().check();
+    EXPECT_EQ(monitor().errorCount(), 0);
+    EXPECT_TRUE(system_.events.empty());
+    EXPECT_TRUE(logLines().empty());
+}
+
+TEST_F(MonitorTest, AsAServiceItSaysSoAndReportsStartActionsAndStopToTheEventLog) {
+    writeSettings([](PlainSettings& s) {
+        s["err"].setText("1");
+        s["run"].setChecked(true);
+        s["runfile"].setText("C:\\tools\\fix.exe");
+        s["sms"].setChecked(true);
+        s["smsurl"].setText("http://sms.example/send?m={msg}");
+    });
+    system_.gatewayStatus = 500;
+    system_.answers = {NoAnswer()};
+    Monitor service(system_, paths_, MonitorMode::Service);
+    EXPECT_EQ(service.run(), 0);
+    EXPECT_NE(logLines().front().find("作为系统服务运行"), std::string::npos) << logLines().front();
+
+    std::vector<std::pair<EventSeverity, std::string>> reported;
+    for (const auto& entry : system_.reported) {
+        reported.emplace_back(entry.severity, entry.text.substr(0, entry.text.find("：")));
+    }
+    using enum EventSeverity;
+    EXPECT_EQ(reported, (std::vector<std::pair<EventSeverity, std::string>>{
+                            {Information, "监控启动"},
+                            {Warning, "运行指定程序 C:\\tools\\fix.exe"},
+                            {Error, "短信通知"},
+                            {Information, "监控停止"}}));
+    EXPECT_EQ(system_.reported[2].text, "短信通知：网关 http://sms.example 返回 HTTP 500");
+}
+
+TEST_F(MonitorTest, SettingsThatStopTheMonitorAreAnErrorInTheEventLog) {
+    writeSettings([](PlainSettings& s) { s["key"].setText(""); });
+    Monitor service(system_, paths_, MonitorMode::Service);
+    EXPECT_EQ(service.run(), 1);
+    ASSERT_EQ(system_.reported.size(), 1u);
+    EXPECT_EQ(system_.reported[0].severity, EventSeverity::Error);
+    EXPECT_EQ(system_.reported[0].text, "设置不正确：关键字不能为空，监控结束");
 }
 
 }  // namespace
