@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "console/console_environment.h"
 #include "monitor/monitor_control.h"
+#include "monitor/service_manager_win32.h"
+#include "support/command_output.h"
 #include "settings/paths.h"
 #include "support/temp_folder.h"
 #include "support/window_driver.h"
@@ -141,6 +144,23 @@ std::string ClickForMessage(const Program& console, HWND form, const std::string
     return text;
 }
 
+// The same after a command that shows nothing: clicks while it still waits are ignored, so the
+// button is clicked until its message comes.
+std::string ClickAgainForMessage(const Program& console, HWND form, const std::string& button) {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        Click(FindChild(form, "Button", button));
+        if (HWND box = WaitFor([&] { return console.topLevelWindow(kMessageBoxClass, true); },
+                               std::chrono::milliseconds(500))) {
+            const std::string text = MessageBoxText(box);
+            PressOk(box);
+            WaitFor(
+                [&] { return console.topLevelWindow(kMessageBoxClass, true) ? nullptr : form; });
+            return text;
+        }
+    }
+    return "(no message)";
+}
+
 TEST_F(ConsoleEndToEnd, StartWithoutTheMonitorProgramSaysSo) {
     TempFolder alone;
     const std::string console = alone.file("Project2.exe");
@@ -154,13 +174,16 @@ TEST_F(ConsoleEndToEnd, StartWithoutTheMonitorProgramSaysSo) {
     EXPECT_NE(message.find("brenvolt-monitor.exe"), std::string::npos) << message;
 }
 
-TEST_F(ConsoleEndToEnd, StartAndPauseTheRealMonitor) {
+TEST_F(ConsoleEndToEnd, StartAndPauseTheMonitorAsTheUsersProcess) {
     ASSERT_FALSE(IsMonitorRunning());
     Program console(ConsolePath());
     HWND form = console.waitForWindow(kFormClass);
     ASSERT_TRUE(form);
     Type(EditAfterLabel(form, "监控网址："), "http://127.0.0.1:9/nothing-listens");
     Type(EditAfterLabel(form, "验证关键字："), "ok");
+    Click(FindChild(form, "Button", "作为系统服务运行"));
+    ASSERT_TRUE(WaitFor(
+        [&] { return IsChecked(FindChild(form, "Button", "作为系统服务运行")) ? nullptr : form; }));
 
     // Nothing saved yet: the monitor finds no settings and ends, and the console says so.
     EXPECT_NE(ClickForMessage(console, form, "启动监控").find("监控程序已退出"), std::string::npos);
@@ -169,14 +192,103 @@ TEST_F(ConsoleEndToEnd, StartAndPauseTheRealMonitor) {
     EXPECT_EQ(ClickForMessage(console, form, "保存设置"), "保存成功");
     Click(FindChild(form, "Button", "启动监控"));
     EXPECT_TRUE(WaitFor([] { return IsMonitorRunning() ? GetDesktopWindow() : nullptr; }));
-    EXPECT_EQ(ClickForMessage(console, form, "启动监控"), "监控服务已在运行");
+    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorKind::Process);
+    EXPECT_EQ(ClickAgainForMessage(console, form, "启动监控"), "监控服务已在运行");
     EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务已停止");
     EXPECT_FALSE(IsMonitorRunning());
     EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务未运行");
 
     const std::string log = ReadBytes(kLogFile);
     EXPECT_NE(log.find("监控启动"), std::string::npos);
+    EXPECT_NE(log.find("以当前用户的进程运行"), std::string::npos);
     EXPECT_NE(log.find("监控停止"), std::string::npos);
+}
+
+class ConsoleServiceEndToEnd : public ConsoleEndToEnd {
+  protected:
+    void TearDown() override {
+        RunCommand(MonitorPath(), "--uninstall-service");
+        StopMonitor(10000);
+    }
+    static std::string MonitorPath() {
+        return BesideThisProgram("..\\..\\bin\\brenvolt-monitor.exe");
+    }
+    // The console with settings saved, its window ready.
+    static HWND OpenWithSettings(const Program& console) {
+        HWND form = console.waitForWindow(kFormClass);
+        if (!form) return nullptr;
+        Type(EditAfterLabel(form, "监控网址："), "http://127.0.0.1:9/nothing-listens");
+        Type(EditAfterLabel(form, "验证关键字："), "ok");
+        Type(EditAfterLabel(form, "检测时间间隔："), "1");
+        return ClickForMessage(console, form, "保存设置") == "保存成功" ? form : nullptr;
+    }
+    ServiceStatus service() { return manager_.query(kServiceName); }
+
+    WindowsServiceManager manager_;
+};
+
+TEST_F(ConsoleServiceEndToEnd, StartInstallsAndStartsTheServiceWhichOutlivesTheConsole) {
+    {
+        Program console(ConsolePath());
+        HWND form = OpenWithSettings(console);
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(IsChecked(FindChild(form, "Button", "作为系统服务运行")));
+        Click(FindChild(form, "Button", "启动监控"));
+        ASSERT_TRUE(WaitFor([&] { return IsMonitorReady() ? form : nullptr; }));
+        EXPECT_EQ(service().state, ServiceState::Running);
+        EXPECT_TRUE(service().automaticStart);
+        EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorKind::Service);
+        EXPECT_EQ(ClickAgainForMessage(console, form, "启动监控"), "监控服务已在运行");
+        PostMessageW(form, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(console.waitForExit());
+    }
+    Sleep(1500);
+    EXPECT_TRUE(IsMonitorRunning()) << "the service goes on without the console";
+    EXPECT_EQ(service().state, ServiceState::Running);
+    EXPECT_NE(ReadBytes(kLogFile).find("作为系统服务运行"), std::string::npos);
+
+    Program console(ConsolePath());
+    HWND form = console.waitForWindow(kFormClass);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务已停止");
+    EXPECT_FALSE(IsMonitorRunning());
+    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorKind::None);
+    EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务未运行");
+}
+
+TEST_F(ConsoleServiceEndToEnd, TheUsersProcessKeepsAnInstalledServiceFromStartingWithTheMachine) {
+    Program console(ConsolePath());
+    HWND form = OpenWithSettings(console);
+    ASSERT_TRUE(form);
+    Click(FindChild(form, "Button", "启动监控"));
+    ASSERT_TRUE(WaitFor([&] { return IsMonitorReady() ? form : nullptr; }));
+    ASSERT_EQ(ClickAgainForMessage(console, form, "暂停监控"), "监控服务已停止");
+    ASSERT_TRUE(service().automaticStart);
+
+    Click(FindChild(form, "Button", "作为系统服务运行"));
+    Click(FindChild(form, "Button", "启动监控"));
+    ASSERT_TRUE(WaitFor([&] { return IsMonitorReady() ? form : nullptr; }));
+    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorKind::Process);
+    EXPECT_FALSE(service().automaticStart) << "the service would come back at the next restart";
+    EXPECT_EQ(ClickAgainForMessage(console, form, "暂停监控"), "监控服务已停止");
+
+    Click(FindChild(form, "Button", "作为系统服务运行"));
+    Click(FindChild(form, "Button", "启动监控"));
+    ASSERT_TRUE(WaitFor([&] { return IsMonitorReady() ? form : nullptr; }));
+    EXPECT_TRUE(service().automaticStart);
+    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorKind::Service);
+}
+
+TEST_F(ConsoleServiceEndToEnd, AServiceThatStopsOnItsSettingsIsReported) {
+    Program console(ConsolePath());
+    HWND form = console.waitForWindow(kFormClass);
+    ASSERT_TRUE(form);
+    Type(EditAfterLabel(form, "监控网址："), "http://127.0.0.1:9/nothing-listens");
+    Type(EditAfterLabel(form, "验证关键字："), "ok");
+    // Nothing saved: the service finds no settings and stops with its own code.
+    EXPECT_EQ(ClickForMessage(console, form, "启动监控"), kMonitorSettingsExitMessage);
+    EXPECT_EQ(service().state, ServiceState::Stopped);
+    EXPECT_EQ(service().serviceExitCode, kMonitorSettingsExit);
 }
 
 }  // namespace
