@@ -1,10 +1,13 @@
-// The monitor's page requests over WinHTTP. Each request runs on a thread of its own while the
-// caller waits for it or for the stop event; a stop cancels the request under way at once,
-// without waiting for the server or for WinHTTP's own time-outs.
+// The monitor's page requests over WinHTTP. Requests run on a thread of their own while the
+// caller waits for the answer or for the stop event; a stop cancels the request under way at
+// once, without waiting for the server or for WinHTTP's own time-outs.
 #pragma once
 
 #include <windows.h>
 
+#include <winhttp.h>
+
+#include <memory>
 #include <string>
 
 #include "monitor/monitor_system.h"
@@ -14,14 +17,19 @@ namespace brenvolt {
 class HttpClient {
   public:
     // stop: once set, the request under way and every later one is cancelled.
-    explicit HttpClient(HANDLE stop) : stop_(stop) {}
+    explicit HttpClient(HANDLE stop);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
 
-    // GET with redirects followed, each step within the time-out. A new session for every
-    // request: no connection is kept from one check to the next.
+    // GET with redirects followed, each step within the time-out. Every request opens its own
+    // connection: none is kept from one check to the next.
     HttpAnswer get(const std::string& url, int timeoutSeconds);
 
   private:
     HANDLE stop_;
+    HINTERNET session_;
+    std::shared_ptr<class RequestThread> thread_;
 };
 
 }  // namespace brenvolt

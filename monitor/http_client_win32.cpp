@@ -3,6 +3,7 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -40,8 +41,9 @@ std::string HttpErrorText(DWORD code) {
 // so it never uses a handle after it was closed.
 class Fetch {
   public:
-    Fetch(std::string url, int timeoutSeconds)
-        : url_(std::move(url)),
+    Fetch(HINTERNET session, std::string url, int timeoutSeconds)
+        : session_(session),
+          url_(std::move(url)),
           timeoutSeconds_(timeoutSeconds),
           done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
     Fetch(const Fetch&) = delete;
@@ -89,7 +91,7 @@ class Fetch {
     }
 
     void closeHandles() {
-        for (HINTERNET* handle : {&request_, &connection_, &session_}) {
+        for (HINTERNET* handle : {&request_, &connection_}) {
             if (*handle) WinHttpCloseHandle(*handle);
             *handle = nullptr;
         }
@@ -109,10 +111,7 @@ class Fetch {
             return mayGoOn() ? GetLastError() : ERROR_WINHTTP_OPERATION_CANCELLED;
         };
 
-        if (!keep(session_, WinHttpOpen(L"Brenvolt-Monitor/6.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                        WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0))) {
-            return fail(lastError());
-        }
+        if (!session_) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
         const std::wstring address = Wide(url_);
         URL_COMPONENTS parts{};
         parts.dwStructSize = sizeof parts;
@@ -136,6 +135,10 @@ class Fetch {
         }
         const int limit = std::max(1, timeoutSeconds_) * 1000;
         WinHttpSetTimeouts(request_, limit, limit, limit, limit);
+        // Every check a new connection, as a new visitor's.
+        DWORD noKeepAlive = WINHTTP_DISABLE_KEEP_ALIVE;
+        WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &noKeepAlive,
+                         sizeof noKeepAlive);
         if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
                                 0, 0, 0) ||
             !mayGoOn() || !WinHttpReceiveResponse(request_, nullptr) || !mayGoOn()) {
@@ -168,16 +171,67 @@ class Fetch {
         return answer;
     }
 
+    const HINTERNET session_;
     const std::string url_;
     const int timeoutSeconds_;
     HANDLE done_;
     std::mutex mutex_;
     bool cancelled_ = false;
-    HINTERNET session_ = nullptr;
     HINTERNET connection_ = nullptr;
     HINTERNET request_ = nullptr;
     HttpAnswer answer_;
 };
+
+}  // namespace
+
+// The thread that performs one request after another. When the one under way is abandoned it
+// is retired: it ends once WinHTTP gives that request back, and a new one takes the next.
+class RequestThread {
+  public:
+    // nullptr when no thread can be started.
+    static std::shared_ptr<RequestThread> Start() {
+        auto thread = std::make_shared<RequestThread>();
+        try {
+            std::thread([thread] { thread->run(); }).detach();
+        } catch (const std::system_error&) {
+            return nullptr;
+        }
+        return thread;
+    }
+
+    void perform(std::shared_ptr<Fetch> fetch) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        next_ = std::move(fetch);
+        wake_.notify_one();
+    }
+
+    void retire() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        retired_ = true;
+        wake_.notify_one();
+    }
+
+  private:
+    void run() {
+        for (;;) {
+            std::shared_ptr<Fetch> fetch;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return next_ || retired_; });
+                if (!next_) return;
+                fetch = std::move(next_);
+            }
+            fetch->perform();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::shared_ptr<Fetch> next_;
+    bool retired_ = false;
+};
+
+namespace {
 
 HttpAnswer Cancelled() {
     HttpAnswer answer;
@@ -188,24 +242,33 @@ HttpAnswer Cancelled() {
 
 }  // namespace
 
+HttpClient::HttpClient(HANDLE stop)
+    : stop_(stop),
+      session_(WinHttpOpen(L"Brenvolt-Monitor/6.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                           WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)) {}
+
+HttpClient::~HttpClient() {
+    if (thread_) thread_->retire();
+    // An abandoned request may still use the session: WinHTTP keeps it until that one is done.
+    if (session_) WinHttpCloseHandle(session_);
+}
+
 HttpAnswer HttpClient::get(const std::string& url, int timeoutSeconds) {
     if (stop_ && WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return Cancelled();
-    auto fetch = std::make_shared<Fetch>(url, timeoutSeconds);
-    if (!fetch->done()) {
-        fetch->perform();
-        return fetch->answer();
-    }
-    try {
-        std::thread([fetch] { fetch->perform(); }).detach();
-    } catch (const std::system_error&) {
+    auto fetch = std::make_shared<Fetch>(session_, url, timeoutSeconds);
+    if (!thread_) thread_ = RequestThread::Start();
+    if (!fetch->done() || !thread_) {
         fetch->perform();  // no thread to spare: ask on this one
         return fetch->answer();
     }
+    thread_->perform(fetch);
     const HANDLE waitFor[] = {fetch->done(), stop_};
     const DWORD woke = WaitForMultipleObjects(stop_ ? 2 : 1, waitFor, FALSE, INFINITE);
     if (woke == WAIT_OBJECT_0) return fetch->answer();
-    // Told to stop: the request is abandoned; its thread ends when WinHTTP gives it back.
+    // Told to stop: the request is abandoned, and its thread with it.
     fetch->cancel();
+    thread_->retire();
+    thread_.reset();
     return Cancelled();
 }
 

@@ -5,9 +5,9 @@
 //   --uninstall-service   stops and removes the service
 #include <windows.h>
 
-#include <shellapi.h>
-
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "monitor/monitor_program.h"
 #include "monitor/monitor_service.h"
@@ -42,6 +42,26 @@ void PrintLine(const std::string& line) {
     }
 }
 
+// The words after the program's name. None of the commands takes a quoted argument.
+std::vector<std::wstring> Arguments() {
+    const std::wstring line = GetCommandLineW();
+    std::size_t at = 0;
+    if (!line.empty() && line[0] == L'"') {
+        at = line.find(L'"', 1);
+        at = at == std::wstring::npos ? line.size() : at + 1;
+    } else {
+        at = std::min(line.find_first_of(L" \t"), line.size());
+    }
+    std::vector<std::wstring> words;
+    while (at < line.size()) {
+        const std::size_t start = line.find_first_not_of(L" \t", at);
+        if (start == std::wstring::npos) break;
+        at = std::min(line.find_first_of(L" \t", start), line.size());
+        words.push_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
 std::string ProgramPath() {
     char path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -56,11 +76,9 @@ int Finish(const brenvolt::SetupResult& result) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    const std::wstring command = arguments && count > 1 ? arguments[1] : L"";
-    const bool extra = count > 2;
-    if (arguments) LocalFree(arguments);
+    const std::vector<std::wstring> arguments = Arguments();
+    const std::wstring command = arguments.empty() ? L"" : arguments[0];
+    const bool extra = arguments.size() > 1;
 
     if (command.empty()) {
         return static_cast<int>(
