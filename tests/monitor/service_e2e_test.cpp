@@ -1,5 +1,8 @@
 // brenvolt-monitor.exe as a service of Wine's real service control manager: installed, started,
 // queried, stopped and removed as an administrator would.
+#include <aclapi.h>
+#include <sddl.h>
+
 #include <regex>
 #include <vector>
 
@@ -170,6 +173,46 @@ TEST_F(ServiceEndToEnd, OneMonitorPerMachineOfEitherKind) {
         [&] { return status().state == ServiceState::Stopped ? GetDesktopWindow() : nullptr; }));
     EXPECT_EQ(status().serviceExitCode, kMonitorAlreadyRunningExit);
     EXPECT_FALSE(process.waitForExit(100)) << "the process goes on";
+}
+
+// The access rules of a named object, as a security descriptor string.
+std::string RulesOf(const char* name, bool isEvent) {
+    HANDLE object =
+        isEvent ? OpenEventA(READ_CONTROL, FALSE, name) : OpenMutexA(READ_CONTROL, FALSE, name);
+    if (!object) return "(cannot open: " + std::to_string(GetLastError()) + ")";
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PACL dacl = nullptr;
+    std::string rules;
+    if (GetSecurityInfo(object, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                        &dacl, nullptr, &descriptor) == ERROR_SUCCESS) {
+        LPSTR text = nullptr;
+        if (ConvertSecurityDescriptorToStringSecurityDescriptorA(
+                descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+            rules = text;
+            LocalFree(text);
+        }
+        LocalFree(descriptor);
+    }
+    CloseHandle(object);
+    return rules;
+}
+
+TEST_F(ServiceEndToEnd, NamedObjectsAreGlobalUsersMayWaitOnlyAdministratorsMayStop) {
+    writeSettings([](PlainSettings&) {});
+    ASSERT_EQ(Install().exitCode, 0u);
+    ASSERT_EQ(manager_.start(kServiceName), 0u);
+    ASSERT_TRUE(WaitFor([] { return IsMonitorReady() ? GetDesktopWindow() : nullptr; }));
+    const std::string running = RulesOf(kMonitorRunningName, false);
+    const std::string ready = RulesOf(kMonitorReadyName, true);
+    const std::string stop = RulesOf(kMonitorStopName, true);
+    for (const std::string& rules : {running, ready, stop}) {
+        EXPECT_TRUE(rules.starts_with("D:P")) << "inherits nothing: " << rules;
+        EXPECT_NE(rules.find(";;;SY)"), std::string::npos) << rules;
+        EXPECT_NE(rules.find(";;;BA)"), std::string::npos) << rules;
+    }
+    EXPECT_NE(running.find(";;;AU)"), std::string::npos) << running;
+    EXPECT_NE(ready.find(";;;AU)"), std::string::npos) << ready;
+    EXPECT_EQ(stop.find(";;;AU)"), std::string::npos) << "users may not stop it: " << stop;
 }
 
 TEST_F(ServiceEndToEnd, UnknownArgumentsChangeNothingAndSaySo) {
