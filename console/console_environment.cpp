@@ -91,6 +91,7 @@ std::string ProgramFolder() {
 std::string MonitorEndedMessage(unsigned long exitCode) {
     if (exitCode == kMonitorAlreadyRunningExit) return kMonitorAlreadyRunningMessage;
     if (exitCode == kMonitorSettingsExit) return kMonitorSettingsExitMessage;
+    if (exitCode == kMonitorNoObjectsExit) return kMonitorNoObjectsExitMessage;
     return "监控程序已退出（代码 " + std::to_string(exitCode) + "），详情请查看监控日志";
 }
 
