@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <system_error>
 #include <thread>
 
 #include "components/form.h"
@@ -113,21 +114,29 @@ void TApplication::terminate() {
 
 void TApplication::waitWhile(const std::function<void()>& work) {
     HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (!done) {
+    std::exception_ptr failure;
+    std::thread worker;
+    if (done) {
+        try {
+            worker = std::thread([&] {
+                try {
+                    work();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                SetEvent(done);
+            });
+        } catch (const std::system_error&) {
+            worker = std::thread();
+        }
+    }
+    if (!worker.joinable()) {  // no thread to spare: the window waits with the work
+        if (done) CloseHandle(done);
         work();
         return;
     }
     ++busy_;
     HCURSOR previous = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        SetEvent(done);
-    });
     bool quit = false;
     int quitCode = 0;
     while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {

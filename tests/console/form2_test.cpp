@@ -223,6 +223,22 @@ TEST_F(Form2Test, WindowAnswersWhileStartWaitsAndIgnoresAnotherStartOrPause) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(Form2Test, ClosingTheWindowWhileStartWaitsEndsTheProgramOnceStartIsDone) {
+    TForm2& form = open();
+    form.key->setText("ok");
+    form.url->setText("http://www.example.com/");
+    environment_.startFailure = "找不到监控程序";
+    environment_.whileWaiting = [&] {
+        SendMessageTimeoutW(form.handle(), WM_CLOSE, 0, 0, SMTO_BLOCK, 2000, nullptr);
+    };
+    form.Button2->click();
+    EXPECT_FALSE(form.visible());
+    EXPECT_TRUE(boxes_.empty()) << "nothing is shown over a closed window";
+    MSG quit;
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the program still ends";
+}
+
 TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
     std::filesystem::create_directory(kSettingsFolder);
     WriteBytes(kLogFile,
