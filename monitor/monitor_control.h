@@ -1,11 +1,15 @@
 // How the console and the monitor find each other: a named mutex held while a monitor runs, an
-// event that tells it to stop, and one it sets once its settings are read and checked. They live
-// in the Global\ namespace, so that a console in a user's session sees a service in session 0;
-// any signed-in user may wait on "running" and "ready", only SYSTEM and Administrators may
-// signal "stop".
+// event that tells the user's process to stop (the service is stopped through the service
+// control manager alone), and one the monitor sets once its settings are read and checked. They
+// live in the Global\ namespace, so that a console in a user's session sees a service in
+// session 0; any signed-in user may wait on "running" and "ready", only SYSTEM and
+// Administrators may signal "stop". A name that somebody else made first is not trusted.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
+#include <vector>
 
 #include "monitor/exit_codes.h"
 
@@ -17,15 +21,16 @@ inline constexpr char kMonitorReadyName[] = "Global\\Brenvolt.Monitor.Ready";
 
 // Their access rules, as security descriptor strings.
 inline constexpr char kWaitableObjectSddl[] =
-    "D:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00120001;;;AU)";  // users: wait, query, read the rules
-inline constexpr char kStopObjectSddl[] = "D:P(A;;GA;;;SY)(A;;GA;;;BA)";
+    "O:BAD:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00120001;;;AU)";  // users: wait, query, read the rules
+inline constexpr char kStopObjectSddl[] = "O:BAD:P(A;;GA;;;SY)(A;;GA;;;BA)";
 
 inline constexpr const char* kMonitorAlreadyRunningMessage = "监控服务已在运行";
 
 // The monitor's side: the instance lock and the two events.
 class MonitorInstance {
   public:
-    MonitorInstance();
+    // asService: the stop comes from the service control manager, never through a name.
+    explicit MonitorInstance(bool asService);
     ~MonitorInstance();
     MonitorInstance(const MonitorInstance&) = delete;
     MonitorInstance& operator=(const MonitorInstance&) = delete;
@@ -36,6 +41,8 @@ class MonitorInstance {
     bool isOnlyOne() const { return owned_; }
     HANDLE stopEvent() const { return stop_; }
     void announceReady() const;
+    // What the monitor found wrong with the names and worked around, for its log.
+    const std::vector<std::string>& warnings() const { return warnings_; }
 
   private:
     HANDLE running_ = nullptr;
@@ -43,6 +50,7 @@ class MonitorInstance {
     HANDLE ready_ = nullptr;
     bool owned_ = false;
     DWORD failure_ = 0;
+    std::vector<std::string> warnings_;
 };
 
 // Whether a monitor of either kind holds the lock now.

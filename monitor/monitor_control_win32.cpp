@@ -1,5 +1,6 @@
 #include "monitor/monitor_control.h"
 
+#include <aclapi.h>
 #include <sddl.h>
 
 namespace brenvolt {
@@ -33,9 +34,24 @@ bool Acquired(DWORD waited) {
     return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 
+// Whether SYSTEM or the Administrators own an object. One that somebody else made before the
+// monitor may be a trap: whoever made it holds a handle the object's rules do not bind.
+bool MadeByAdministrators(HANDLE object) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    const bool administrators = owner && (IsWellKnownSid(owner, WinLocalSystemSid) ||
+                                          IsWellKnownSid(owner, WinBuiltinAdministratorsSid));
+    LocalFree(descriptor);
+    return administrators;
+}
+
 }  // namespace
 
-MonitorInstance::MonitorInstance() {
+MonitorInstance::MonitorInstance(bool asService) {
     SecurityAttributes waitable(kWaitableObjectSddl);
     SecurityAttributes stopOnly(kStopObjectSddl);
     if (!waitable.get() || !stopOnly.get()) {
@@ -47,21 +63,47 @@ MonitorInstance::MonitorInstance() {
         failure_ = GetLastError();
         return;
     }
-    // Whether a monitor runs is whether the lock is held, not whether its name exists.
-    owned_ = Acquired(WaitForSingleObject(running_, kLockWaitMilliseconds));
-    if (!owned_) return;
-    stop_ = CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName);
+    if (GetLastError() == ERROR_ALREADY_EXISTS && !MadeByAdministrators(running_)) {
+        // Whoever holds this lock must not keep the site from being watched.
+        CloseHandle(running_);
+        running_ = nullptr;
+        owned_ = true;
+        warnings_.push_back(std::string("互斥对象") + kMonitorRunningName +
+                            "由非管理员建立，不予理会：无法保证只有一个监控程序运行");
+    } else {
+        // Whether a monitor runs is whether the lock is held, not whether its name exists.
+        owned_ = Acquired(WaitForSingleObject(running_, kLockWaitMilliseconds));
+        if (!owned_) return;
+    }
+
+    // The service is stopped through the service control manager only.
+    stop_ = asService ? CreateEventA(nullptr, TRUE, FALSE, nullptr)
+                      : CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName);
+    if (stop_ && !asService && GetLastError() == ERROR_ALREADY_EXISTS &&
+        !MadeByAdministrators(stop_)) {
+        CloseHandle(stop_);
+        stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        warnings_.push_back(std::string("停止事件") + kMonitorStopName +
+                            "由非管理员建立，不予理会：控制台无法暂停这个监控程序");
+    }
     if (!stop_) {
         failure_ = GetLastError();
         return;
     }
     ResetEvent(stop_);  // a stop meant for an earlier monitor is not for this one
+
     ready_ = CreateEventA(waitable.get(), TRUE, FALSE, kMonitorReadyName);
-    if (!ready_) {
+    if (ready_ && GetLastError() == ERROR_ALREADY_EXISTS && !MadeByAdministrators(ready_)) {
+        CloseHandle(ready_);
+        ready_ = nullptr;
+        warnings_.push_back(std::string("事件") + kMonitorReadyName +
+                            "由非管理员建立，不予理会：控制台无法得知监控已启动");
+    } else if (!ready_) {
         failure_ = GetLastError();
         return;
+    } else {
+        ResetEvent(ready_);
     }
-    ResetEvent(ready_);
 }
 
 MonitorInstance::~MonitorInstance() {

@@ -11,7 +11,7 @@ namespace brenvolt {
 unsigned long RunMonitor(MonitorMode mode, EventLog* events,
                          const std::function<void(HANDLE stop)>& running) {
     const MonitorPaths paths = MonitorPaths::Fixed();
-    MonitorInstance instance;
+    MonitorInstance instance(mode == MonitorMode::Service);
     WindowsSystem system(instance, events);
     const auto report = [&](EventSeverity severity, const std::string& text) {
         AppendLogLine(paths, system.now().local + " " + text);
@@ -27,6 +27,7 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
         report(EventSeverity::Error, "监控程序已在运行，新启动的一个退出");
         return kMonitorAlreadyRunningExit;
     }
+    for (const std::string& warning : instance.warnings()) report(EventSeverity::Warning, warning);
     try {
         running(instance.stopEvent());
         Monitor monitor(system, paths, mode);

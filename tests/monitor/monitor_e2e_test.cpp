@@ -1,7 +1,9 @@
 // The real brenvolt-monitor.exe against a small HTTP server on 127.0.0.1, checking every second.
-#include <regex>
-
 #include "monitor/monitor_e2e_fixture.h"
+
+#include <sddl.h>
+
+#include <regex>
 
 namespace brenvolt {
 namespace {
@@ -134,6 +136,27 @@ TEST_F(MonitorEndToEnd, StopCancelsACheckThatWaitsOnAPageThatDoesNotAnswer) {
     EXPECT_EQ(monitor.exitCode(), kMonitorStoppedExit);
     EXPECT_TRUE(Log().ends_with("监控停止\r\n")) << Log();
     EXPECT_EQ(Log().find("累计错误"), std::string::npos) << "a stopped check is no failure";
+}
+
+TEST_F(MonitorEndToEnd, NamesMadeFirstByANonAdministratorNeitherBlockNorStopTheMonitor) {
+    // Made before the monitor, owned by an ordinary user, open to everybody.
+    SECURITY_ATTRIBUTES trap{sizeof trap, nullptr, FALSE};
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+        "O:S-1-5-21-1111111111-2222222222-3333333333-1001D:(A;;GA;;;WD)", SDDL_REVISION_1,
+        &trap.lpSecurityDescriptor, nullptr));
+    HANDLE lock = CreateMutexA(&trap, TRUE, kMonitorRunningName);
+    HANDLE stop = CreateEventA(&trap, TRUE, FALSE, kMonitorStopName);
+    LocalFree(trap.lpSecurityDescriptor);
+    ASSERT_TRUE(lock && stop) << GetLastError();
+
+    writeSettings([](PlainSettings&) {});
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("监控启动")) << Log();
+    EXPECT_NE(Log().find("由非管理员建立，不予理会"), std::string::npos) << Log();
+    SetEvent(stop);
+    EXPECT_FALSE(monitor.waitForExit(2500)) << "a user's event stopped the monitor";
+    CloseHandle(stop);
+    CloseHandle(lock);
 }
 
 TEST_F(MonitorEndToEnd, OnlyOneMonitorRunsAtATime) {

@@ -1,12 +1,12 @@
 // brenvolt-monitor.exe as a service of Wine's real service control manager: installed, started,
 // queried, stopped and removed as an administrator would.
+#include "monitor/monitor_e2e_fixture.h"
+
 #include <aclapi.h>
 #include <sddl.h>
 
 #include <regex>
 #include <vector>
-
-#include "monitor/monitor_e2e_fixture.h"
 #include "monitor/service_manager_win32.h"
 #include "monitor/service_setup.h"
 #include "support/command_output.h"
@@ -175,7 +175,7 @@ TEST_F(ServiceEndToEnd, OneMonitorPerMachineOfEitherKind) {
     EXPECT_FALSE(process.waitForExit(100)) << "the process goes on";
 }
 
-// The access rules of a named object, as a security descriptor string.
+// The owner and access rules of a named object, as a security descriptor string.
 std::string RulesOf(const char* name, bool isEvent) {
     HANDLE object =
         isEvent ? OpenEventA(READ_CONTROL, FALSE, name) : OpenMutexA(READ_CONTROL, FALSE, name);
@@ -183,11 +183,13 @@ std::string RulesOf(const char* name, bool isEvent) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     PACL dacl = nullptr;
     std::string rules;
-    if (GetSecurityInfo(object, SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                        &dacl, nullptr, &descriptor) == ERROR_SUCCESS) {
+    PSID owner = nullptr;
+    const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    if (GetSecurityInfo(object, SE_KERNEL_OBJECT, parts, &owner, nullptr, &dacl, nullptr,
+                        &descriptor) == ERROR_SUCCESS) {
         LPSTR text = nullptr;
-        if (ConvertSecurityDescriptorToStringSecurityDescriptorA(
-                descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        if (ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, parts,
+                                                                 &text, nullptr)) {
             rules = text;
             LocalFree(text);
         }
@@ -204,9 +206,17 @@ TEST_F(ServiceEndToEnd, NamedObjectsAreGlobalUsersMayWaitOnlyAdministratorsMaySt
     ASSERT_TRUE(WaitFor([] { return IsMonitorReady() ? GetDesktopWindow() : nullptr; }));
     const std::string running = RulesOf(kMonitorRunningName, false);
     const std::string ready = RulesOf(kMonitorReadyName, true);
+    EXPECT_EQ(OpenEventA(SYNCHRONIZE, FALSE, kMonitorStopName), nullptr)
+        << "the service is stopped through the service manager alone";
+    ASSERT_EQ(manager_.stop(kServiceName), 0u);
+    ASSERT_TRUE(waitForStop());
+
+    Program process(MonitorPath());
+    ASSERT_TRUE(WaitFor([] { return IsMonitorReady() ? GetDesktopWindow() : nullptr; }));
     const std::string stop = RulesOf(kMonitorStopName, true);
     for (const std::string& rules : {running, ready, stop}) {
-        EXPECT_TRUE(rules.starts_with("D:P")) << "inherits nothing: " << rules;
+        EXPECT_TRUE(rules.starts_with("O:BAD:P"))
+            << "owned by Administrators, inherits nothing: " << rules;
         EXPECT_NE(rules.find(";;;SY)"), std::string::npos) << rules;
         EXPECT_NE(rules.find(";;;BA)"), std::string::npos) << rules;
     }
