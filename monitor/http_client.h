@@ -14,6 +14,9 @@
 
 namespace brenvolt {
 
+// The longest time-out a request is given, whatever the settings say.
+inline constexpr int kMaxTimeoutSeconds = 600;
+
 class HttpClient {
   public:
     // stop: once set, the request under way and every later one is cancelled.
@@ -22,8 +25,9 @@ class HttpClient {
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // GET with redirects followed, each step within the time-out. Every request opens its own
-    // connection: none is kept from one check to the next.
+    // GET with up to ten redirects followed, all within the time-out. Every request opens its
+    // own connection: none is kept from one check to the next. The fragment is not sent; a body
+    // shorter than announced is a failure; at most 8 MB of the body is read.
     HttpAnswer get(const std::string& url, int timeoutSeconds);
 
   private:

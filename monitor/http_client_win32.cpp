@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
+#include <cwchar>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "monitor/http_failure.h"
+#include "monitor/web_address.h"
 #include "monitor/wide_text.h"
 
 namespace brenvolt {
@@ -16,24 +20,31 @@ namespace {
 
 constexpr std::size_t kMaxBody = 8u << 20;
 
-std::string HttpErrorText(DWORD code) {
-    switch (code) {
-        case ERROR_WINHTTP_TIMEOUT:
-            return "超时";
-        case ERROR_WINHTTP_CANNOT_CONNECT:
-            return "无法连接";
-        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-            return "无法解析主机名";
-        case ERROR_WINHTTP_CONNECTION_ERROR:
-            return "连接中断";
-        case ERROR_WINHTTP_SECURE_FAILURE:
-            return "安全连接失败";
-        case ERROR_WINHTTP_INVALID_URL:
-        case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
-            return "网址无效";
-        default:
-            return "网络错误 " + std::to_string(code);
+constexpr DWORD kMaxRedirects = 10;
+
+void CALLBACK OnSecureFailure(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
+                              DWORD) {
+    if (status != WINHTTP_CALLBACK_STATUS_SECURE_FAILURE || !context || !information) return;
+    const DWORD flags = *static_cast<const DWORD*>(information);
+    auto& problems = *reinterpret_cast<CertificateProblems*>(context);
+    problems.untrustedIssuer |= (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA) != 0;
+    problems.expired |= (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) != 0;
+    problems.wrongName |= (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) != 0;
+    problems.revoked |= (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED) != 0;
+}
+
+// The Content-Length the server announced, if it did.
+std::optional<unsigned long long> AnnouncedLength(HINTERNET request) {
+    wchar_t text[32] = {};
+    DWORD size = sizeof text;
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX,
+                             text, &size, WINHTTP_NO_HEADER_INDEX)) {
+        return std::nullopt;
     }
+    wchar_t* end = nullptr;
+    const unsigned long long length = std::wcstoull(text, &end, 10);
+    if (end == text) return std::nullopt;
+    return length;
 }
 
 // One request, shared by the thread that performs it and the one that waits for it. Whoever
@@ -103,7 +114,7 @@ class Fetch {
         const ULONGLONG deadline = start + static_cast<ULONGLONG>(timeoutSeconds_) * 1000u;
         const auto fail = [&](DWORD code) {
             answer.answered = false;
-            answer.error = HttpErrorText(code);
+            answer.error = HttpFailureText(code, certificate_);
             answer.milliseconds = static_cast<int>(GetTickCount64() - start);
             return answer;
         };
@@ -112,7 +123,7 @@ class Fetch {
         };
 
         if (!session_) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
-        const std::wstring address = Wide(url_);
+        const std::wstring address = Wide(WithoutFragment(url_));
         URL_COMPONENTS parts{};
         parts.dwStructSize = sizeof parts;
         parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
@@ -139,6 +150,14 @@ class Fetch {
         DWORD noKeepAlive = WINHTTP_DISABLE_KEEP_ALIVE;
         WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &noKeepAlive,
                          sizeof noKeepAlive);
+        DWORD redirects = kMaxRedirects;
+        WinHttpSetOption(request_, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects,
+                         sizeof redirects);
+        // What a secure connection's failure says of the certificate.
+        DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&certificate_);
+        WinHttpSetOption(request_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+        WinHttpSetStatusCallback(request_, OnSecureFailure, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE,
+                                 0);
         if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
                                 0, 0, 0) ||
             !mayGoOn() || !WinHttpReceiveResponse(request_, nullptr) || !mayGoOn()) {
@@ -155,6 +174,8 @@ class Fetch {
             }
             if (available == 0 || answer.body.size() >= kMaxBody) break;
             if (GetTickCount64() > deadline) return fail(ERROR_WINHTTP_TIMEOUT);
+            available =
+                static_cast<DWORD>(std::min<std::size_t>(available, kMaxBody - answer.body.size()));
             const std::size_t offset = answer.body.size();
             answer.body.resize(offset + available);
             DWORD read = 0;
@@ -164,6 +185,12 @@ class Fetch {
             }
             answer.body.resize(offset + read);
             if (read == 0) break;
+        }
+        // An answer cut short is no answer, whatever part of the page came.
+        const std::optional<unsigned long long> announced = AnnouncedLength(request_);
+        if (announced && answer.body.size() < kMaxBody && answer.body.size() < *announced &&
+            status != HTTP_STATUS_NO_CONTENT && status != HTTP_STATUS_NOT_MODIFIED) {
+            return fail(ERROR_WINHTTP_CONNECTION_ERROR);
         }
         answer.answered = true;
         answer.status = static_cast<int>(status);
@@ -179,6 +206,7 @@ class Fetch {
     bool cancelled_ = false;
     HINTERNET connection_ = nullptr;
     HINTERNET request_ = nullptr;
+    CertificateProblems certificate_;
     HttpAnswer answer_;
 };
 
@@ -240,6 +268,13 @@ HttpAnswer Cancelled() {
     return answer;
 }
 
+HttpAnswer TimedOut(ULONGLONG milliseconds) {
+    HttpAnswer answer;
+    answer.error = HttpFailureText(ERROR_WINHTTP_TIMEOUT);
+    answer.milliseconds = static_cast<int>(milliseconds);
+    return answer;
+}
+
 }  // namespace
 
 HttpClient::HttpClient(HANDLE stop)
@@ -261,14 +296,20 @@ HttpAnswer HttpClient::get(const std::string& url, int timeoutSeconds) {
         fetch->perform();  // no thread to spare: ask on this one
         return fetch->answer();
     }
+    const ULONGLONG start = GetTickCount64();
     thread_->perform(fetch);
+    // The time-out bounds the whole request: connecting, sending, headers, redirects and body.
+    const DWORD limit =
+        static_cast<DWORD>(std::clamp(timeoutSeconds, 1, kMaxTimeoutSeconds)) * 1000u;
     const HANDLE waitFor[] = {fetch->done(), stop_};
-    const DWORD woke = WaitForMultipleObjects(stop_ ? 2 : 1, waitFor, FALSE, INFINITE);
+    const DWORD woke = WaitForMultipleObjects(stop_ ? 2 : 1, waitFor, FALSE, limit);
     if (woke == WAIT_OBJECT_0) return fetch->answer();
-    // Told to stop: the request is abandoned, and its thread with it.
+    // Told to stop, or out of time: the request is abandoned, and its thread with it. WinHTTP's
+    // own time-outs of each step end that thread soon after.
     fetch->cancel();
     thread_->retire();
     thread_.reset();
+    if (woke == WAIT_TIMEOUT) return TimedOut(GetTickCount64() - start);
     return Cancelled();
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "monitor/alert_address.h"
+#include "monitor/web_address.h"
 
 namespace brenvolt {
 namespace {
@@ -23,6 +24,10 @@ bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
 
 Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode)
     : system_(system), paths_(std::move(paths)), mode_(mode) {}
+
+std::string Monitor::shownAddress() const {
+    return WithoutCredentials(settings_.url);
+}
 
 void Monitor::log(const std::string& text) {
     AppendLogLine(paths_, system_.now().local + " " + text);
@@ -52,7 +57,7 @@ bool Monitor::loadSettings() {
 bool Monitor::reloadIfChanged() {
     if (SettingsFileStamp(paths_.settingsFile).value_or("") == settingsStamp_) return true;
     if (!loadSettings()) return false;
-    log("设置文件已更改，使用新的设置：监控 " + settings_.url + "，间隔 " +
+    log("设置文件已更改，使用新的设置：监控 " + shownAddress() + "，间隔 " +
         std::to_string(settings_.intervalSeconds) + " 秒");
     return true;
 }
@@ -60,7 +65,7 @@ bool Monitor::reloadIfChanged() {
 int Monitor::run() {
     if (!loadSettings()) return 1;
     report(EventSeverity::Information,
-           "监控启动：监控 " + settings_.url + "，间隔 " +
+           "监控启动：监控 " + shownAddress() + "，间隔 " +
                std::to_string(settings_.intervalSeconds) + " 秒，超时 " +
                std::to_string(settings_.timeoutSeconds) + " 秒；" +
                (mode_ == MonitorMode::Service ? "作为系统服务运行" : "以当前用户的进程运行"));
@@ -158,12 +163,12 @@ void Monitor::sendMessage() {
         return;
     }
     const Timestamp time = system_.now();
-    const std::string message = "Brenvolt监控报警：" + settings_.url + " 已累计 " +
+    const std::string message = "Brenvolt监控报警：" + shownAddress() + " 已累计 " +
                                 std::to_string(settings_.failureLimit) + " 次错误，最近一次：" +
                                 lastCause_;
     const std::string address = FillGatewayAddress(
         settings_.smsUrl,
-        {system_.toUtf8(message), system_.toUtf8(settings_.url), system_.toUtf8(time.local)});
+        {system_.toUtf8(message), system_.toUtf8(shownAddress()), system_.toUtf8(time.local)});
     const HttpAnswer answer = system_.get(address, settings_.timeoutSeconds);
     const std::string host = AddressHost(settings_.smsUrl);
     if (answer.cancelled) {
@@ -186,7 +191,7 @@ void Monitor::restartMachine() {
         return;
     }
     RecordRestart(paths_, time.utcSeconds);
-    reportAction("重启服务器", system_.restartMachine("Brenvolt监控：" + settings_.url +
+    reportAction("重启服务器", system_.restartMachine("Brenvolt监控：" + shownAddress() +
                                                       " 运行失败，自动重启服务器"));
 }
 

@@ -32,6 +32,9 @@ class Monitor {
     const MonitorSettings& settings() const { return settings_; }
 
   private:
+    // The watched address as the log and the text message show it: without a user name and
+    // password.
+    std::string shownAddress() const;
     void log(const std::string& text);
     // Logs the line and reports it to the system's event log too.
     void report(EventSeverity severity, const std::string& text);

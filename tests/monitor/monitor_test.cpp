@@ -332,5 +332,24 @@ TEST_F(MonitorTest, SettingsThatStopTheMonitorAreAnErrorInTheEventLog) {
     EXPECT_EQ(system_.reported[0].text, "设置不正确：关键字不能为空，监控结束");
 }
 
+TEST_F(MonitorTest, AUserNameAndPasswordInTheAddressReachNeitherTheLogNorTheMessage) {
+    const std::string page = "http://admin:secret@www.example.com/";
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(page);
+        s["err"].setText("1");
+        s["sms"].setChecked(true);
+        s["smsurl"].setText("http://sms.example/send?m={msg}&u={url}");
+    });
+    system_.stopAfterWaits = 1;
+    Monitor loop(system_, paths_);
+    EXPECT_EQ(loop.run(), 0);
+    ASSERT_EQ(system_.requests.size(), 2u);
+    EXPECT_EQ(system_.requests[0], page) << "the page is asked for as it is";
+    EXPECT_EQ(system_.requests[1].find("secret"), std::string::npos) << system_.requests[1];
+    EXPECT_NE(system_.requests[1].find("www.example.com"), std::string::npos);
+    EXPECT_EQ(ReadBytes(paths_.logFile).find("secret"), std::string::npos);
+    EXPECT_NE(ReadBytes(paths_.logFile).find("监控 http://www.example.com/"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace brenvolt

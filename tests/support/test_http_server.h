@@ -23,10 +23,27 @@ struct TestResponse {
           extraHeaders(std::move(extraHeaders)),
           delayMilliseconds(delayMilliseconds) {}
 
+    // Sends these bytes as they are, one every trickleMilliseconds, then closes.
+    static TestResponse Raw(std::string bytes, int trickleMilliseconds = 0) {
+        TestResponse response;
+        response.raw = std::move(bytes);
+        response.trickleMilliseconds = trickleMilliseconds;
+        return response;
+    }
+    // Answers and keeps the connection open for the next request, as most servers do.
+    static TestResponse KeptAlive(std::string body) {
+        TestResponse response(200, std::move(body));
+        response.keepAlive = true;
+        return response;
+    }
+
     int status;
     std::string body;
     std::string extraHeaders;  // each ending in CR LF
     int delayMilliseconds;
+    std::string raw;
+    int trickleMilliseconds = 0;
+    bool keepAlive = false;
 };
 
 class TestHttpServer {
@@ -53,7 +70,12 @@ class TestHttpServer {
         stopping_ = true;
         closesocket(listener_);
         acceptor_.join();
-        for (std::thread& connection : connections_) connection.join();
+        {
+            // A connection kept open waits for a request that will not come.
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (SOCKET client : clients_) shutdown(client, SD_BOTH);
+        }
+        for (std::thread& connection : threads_) connection.join();
         WSACleanup();
     }
 
@@ -65,6 +87,7 @@ class TestHttpServer {
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_;
     }
+    int connections() const { return connections_; }
     int requestsFor(const std::string& path) const {
         int count = 0;
         for (const std::string& target : requests()) count += target == path;
@@ -89,33 +112,58 @@ class TestHttpServer {
         while (!stopping_) {
             SOCKET client = accept(listener_, nullptr, nullptr);
             if (client == INVALID_SOCKET) break;
-            connections_.emplace_back([this, client] { serve(client); });
+            ++connections_;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                clients_.push_back(client);
+            }
+            threads_.emplace_back([this, client] { serve(client); });
         }
     }
 
     void serve(SOCKET client) {
         std::string request;
-        char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-            const int got = recv(client, buffer, sizeof buffer, 0);
-            if (got <= 0) break;
-            request.append(buffer, static_cast<std::size_t>(got));
+        for (;;) {
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+                const int got = recv(client, buffer, sizeof buffer, 0);
+                if (got <= 0) {
+                    closesocket(client);
+                    return;
+                }
+                request.append(buffer, static_cast<std::size_t>(got));
+            }
+            const std::size_t start = request.find(' ') + 1;
+            const std::string target = request.substr(start, request.find(' ', start) - start);
+            request.erase(0, request.find("\r\n\r\n") + 4);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                requests_.push_back(target);
+            }
+            const TestResponse response = handler_(target);
+            for (int waited = 0; waited < response.delayMilliseconds && !stopping_; waited += 20) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (!response.raw.empty()) {
+                for (std::size_t i = 0; i < response.raw.size() && !stopping_;) {
+                    const std::size_t piece = response.trickleMilliseconds ? 1 : response.raw.size();
+                    send(client, response.raw.data() + i, static_cast<int>(piece), 0);
+                    i += piece;
+                    if (response.trickleMilliseconds) {
+                        std::this_thread::sleep_for(
+                            std::chrono::milliseconds(response.trickleMilliseconds));
+                    }
+                }
+                break;
+            }
+            const std::string reply =
+                "HTTP/1.1 " + std::to_string(response.status) +
+                " Test\r\nContent-Length: " + std::to_string(response.body.size()) +
+                (response.keepAlive ? "\r\nConnection: keep-alive\r\n" : "\r\nConnection: close\r\n") +
+                response.extraHeaders + "\r\n" + response.body;
+            send(client, reply.data(), static_cast<int>(reply.size()), 0);
+            if (!response.keepAlive) break;
         }
-        const std::size_t start = request.find(' ') + 1;
-        const std::string target = request.substr(start, request.find(' ', start) - start);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            requests_.push_back(target);
-        }
-        const TestResponse response = handler_(target);
-        for (int waited = 0; waited < response.delayMilliseconds && !stopping_; waited += 20) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        const std::string reply =
-            "HTTP/1.1 " + std::to_string(response.status) +
-            " Test\r\nContent-Length: " + std::to_string(response.body.size()) +
-            "\r\nConnection: close\r\n" + response.extraHeaders + "\r\n" + response.body;
-        send(client, reply.data(), static_cast<int>(reply.size()), 0);
         shutdown(client, SD_SEND);
         closesocket(client);
     }
@@ -125,9 +173,11 @@ class TestHttpServer {
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread acceptor_;
-    std::vector<std::thread> connections_;
+    std::vector<std::thread> threads_;
+    std::atomic<int> connections_{0};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::vector<SOCKET> clients_;
 };
 
 }  // namespace brenvolt::testing
