@@ -10,12 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
 
 namespace brenvolt {
-
-// The longest time-out a request is given, whatever the settings say.
-inline constexpr int kMaxTimeoutSeconds = 600;
 
 class HttpClient {
   public:

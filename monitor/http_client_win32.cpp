@@ -111,7 +111,9 @@ class Fetch {
     HttpAnswer request() {
         HttpAnswer answer;
         const ULONGLONG start = GetTickCount64();
-        const ULONGLONG deadline = start + static_cast<ULONGLONG>(timeoutSeconds_) * 1000u;
+        const ULONGLONG deadline =
+            start +
+            static_cast<ULONGLONG>(std::clamp(timeoutSeconds_, 1, kMaxTimeoutSeconds)) * 1000u;
         const auto fail = [&](DWORD code) {
             answer.answered = false;
             answer.error = HttpFailureText(code, certificate_);
@@ -144,7 +146,7 @@ class Fetch {
                       parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0))) {
             return fail(lastError());
         }
-        const int limit = std::max(1, timeoutSeconds_) * 1000;
+        const int limit = std::clamp(timeoutSeconds_, 1, kMaxTimeoutSeconds) * 1000;
         WinHttpSetTimeouts(request_, limit, limit, limit, limit);
         // Every check a new connection, as a new visitor's.
         DWORD noKeepAlive = WINHTTP_DISABLE_KEEP_ALIVE;

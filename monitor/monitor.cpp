@@ -1,7 +1,6 @@
 #include "monitor/monitor.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "monitor/alert_address.h"
@@ -43,8 +42,14 @@ void Monitor::reportAction(const std::string& action, const ActionResult& result
            action + "：" + result.text);
 }
 
+std::string Monitor::settingsInForce() const {
+    return "监控 " + shownAddress() + "，间隔 " + std::to_string(settings_.intervalSeconds) +
+           " 秒，超时 " + std::to_string(settings_.timeoutSeconds) + " 秒，错误次数 " +
+           std::to_string(settings_.failureLimit);
+}
+
 bool Monitor::loadSettings() {
-    settingsStamp_ = SettingsFileStamp(paths_.settingsFile).value_or("");
+    settingsFingerprint_ = SettingsFileFingerprint(paths_.settingsFile).value_or("");
     SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
     if (!reading.settings) {
         report(EventSeverity::Error, reading.problem + "，监控结束");
@@ -54,33 +59,46 @@ bool Monitor::loadSettings() {
     return true;
 }
 
-bool Monitor::reloadIfChanged() {
-    if (SettingsFileStamp(paths_.settingsFile).value_or("") == settingsStamp_) return true;
-    if (!loadSettings()) return false;
-    log("设置文件已更改，使用新的设置：监控 " + shownAddress() + "，间隔 " +
-        std::to_string(settings_.intervalSeconds) + " 秒");
-    return true;
+void Monitor::reloadIfChanged() {
+    const std::optional<std::string> fingerprint = SettingsFileFingerprint(paths_.settingsFile);
+    if (fingerprint && *fingerprint == settingsFingerprint_) return;
+    SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
+    if (!reading.settings) {
+        // Kept until a good file comes: a scanner holding it, a save under way or a wrong edit
+        // must not end the watching. Said once; tried again at every check.
+        settingsFingerprint_.clear();
+        if (reading.problem != settingsProblem_) {
+            report(EventSeverity::Error, reading.problem + "，继续使用上次的设置");
+            settingsProblem_ = reading.problem;
+        }
+        return;
+    }
+    settingsFingerprint_ = fingerprint.value_or("");
+    settings_ = *reading.settings;
+    if (!settingsProblem_.empty()) {
+        settingsProblem_.clear();
+        report(EventSeverity::Information,
+               "设置文件已恢复正常，使用其中的设置：" + settingsInForce());
+    } else {
+        log("设置文件已更改，使用新的设置：" + settingsInForce());
+    }
 }
 
 int Monitor::run() {
     if (!loadSettings()) return 1;
     report(EventSeverity::Information,
-           "监控启动：监控 " + shownAddress() + "，间隔 " +
-               std::to_string(settings_.intervalSeconds) + " 秒，超时 " +
-               std::to_string(settings_.timeoutSeconds) + " 秒；" +
+           "监控启动：" + settingsInForce() + "；" +
                (mode_ == MonitorMode::Service ? "作为系统服务运行" : "以当前用户的进程运行"));
     system_.announceStarted();
     system_.sampleLoad();  // the first processor figure starts from here
     for (;;) {
         // Checks start every interval: the time a check took comes off the wait.
-        const auto started = std::chrono::steady_clock::now();
+        const std::int64_t started = system_.steadyMilliseconds();
         check();
-        const auto took = std::chrono::duration_cast<std::chrono::seconds>(
-                              std::chrono::steady_clock::now() - started)
-                              .count();
-        const int wait = std::max(0, settings_.intervalSeconds - static_cast<int>(took));
-        if (system_.waitForStop(wait)) break;
-        if (!reloadIfChanged()) return 1;
+        const std::int64_t took = system_.steadyMilliseconds() - started;
+        const std::int64_t interval = std::int64_t{settings_.intervalSeconds} * 1000;
+        if (system_.waitForStop(std::max<std::int64_t>(0, interval - took))) break;
+        reloadIfChanged();
     }
     report(EventSeverity::Information, "监控停止");
     return 0;
@@ -190,7 +208,12 @@ void Monitor::restartMachine() {
         report(EventSeverity::Warning, "重启服务器：未执行，距上次重启不足30分钟");
         return;
     }
-    RecordRestart(paths_, time.utcSeconds);
+    // Without a record of this restart the guard would not hold after it: no restart then.
+    if (!RecordRestart(paths_, time.utcSeconds)) {
+        report(EventSeverity::Error,
+               "重启服务器：未执行，无法记录这次重启的时间（" + paths_.rebootRecord + "）");
+        return;
+    }
     reportAction("重启服务器", system_.restartMachine("Brenvolt监控：" + shownAddress() +
                                                       " 运行失败，自动重启服务器"));
 }

@@ -19,13 +19,14 @@ class Monitor {
   public:
     Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode = MonitorMode::Process);
 
-    // Runs until told to stop (0) or until the settings are missing or wrong (1).
+    // Runs until told to stop (0), or ends at once when the settings are missing or wrong at
+    // the start (1). Settings that go missing or wrong later leave the last good ones in force.
     int run();
 
     // One check; public for tests, which drive the loop themselves.
     void check();
-    // Takes new settings when the file changed; false when they are no longer usable.
-    bool reloadIfChanged();
+    // Takes new settings when the file changed and they are good.
+    void reloadIfChanged();
     bool loadSettings();
 
     int errorCount() const { return errorCount_; }
@@ -35,6 +36,8 @@ class Monitor {
     // The watched address as the log and the text message show it: without a user name and
     // password.
     std::string shownAddress() const;
+    // "监控 <address>，间隔 …，超时 …，错误次数 …", as the monitor holds them.
+    std::string settingsInForce() const;
     void log(const std::string& text);
     // Logs the line and reports it to the system's event log too.
     void report(EventSeverity severity, const std::string& text);
@@ -50,7 +53,8 @@ class Monitor {
     MonitorPaths paths_;
     MonitorMode mode_;
     MonitorSettings settings_;
-    std::string settingsStamp_;
+    std::string settingsFingerprint_;  // of the file the settings in force came from
+    std::string settingsProblem_;      // what was last said of a file that could not be used
     int errorCount_ = 0;
     bool pageFailing_ = false;
     std::string lastCause_;

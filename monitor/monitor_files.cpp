@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "settings/paths.h"
 
@@ -29,13 +31,14 @@ void AppendLogLine(const MonitorPaths& paths, const std::string& line) {
     log << line << "\r\n";
 }
 
-std::optional<std::string> SettingsFileStamp(const std::string& path) {
-    std::error_code error;
-    const auto written = stdfs::last_write_time(path, error);
-    if (error) return std::nullopt;
-    const auto size = stdfs::file_size(path, error);
-    if (error) return std::nullopt;
-    return std::to_string(written.time_since_epoch().count()) + "/" + std::to_string(size);
+std::optional<std::string> SettingsFileFingerprint(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    if (file.bad()) return std::nullopt;
+    const std::string bytes = contents.str();
+    return std::to_string(bytes.size()) + "/" + std::to_string(std::hash<std::string>{}(bytes));
 }
 
 std::optional<std::int64_t> ReadLastRestart(const MonitorPaths& paths) {
@@ -45,8 +48,14 @@ std::optional<std::int64_t> ReadLastRestart(const MonitorPaths& paths) {
     return std::nullopt;
 }
 
-void RecordRestart(const MonitorPaths& paths, std::int64_t utcSeconds) {
-    std::ofstream(paths.rebootRecord, std::ios::trunc) << utcSeconds << "\n";
+bool RecordRestart(const MonitorPaths& paths, std::int64_t utcSeconds) {
+    {
+        std::ofstream record(paths.rebootRecord, std::ios::trunc);
+        record << utcSeconds << "\n";
+        record.close();
+        if (!record) return false;
+    }
+    return ReadLastRestart(paths) == utcSeconds;
 }
 
 }  // namespace brenvolt

@@ -26,10 +26,12 @@ inline constexpr std::uintmax_t kLogRotationBytes = 10u * 1024u * 1024u;
 // A failure to write is not reported: the log is the only place it could go.
 void AppendLogLine(const MonitorPaths& paths, const std::string& line);
 
-// When the settings file was last changed, as far as can be told; nothing when it is missing.
-std::optional<std::string> SettingsFileStamp(const std::string& path);
+// What the settings file holds, in short: any change of its contents changes it, whatever its
+// size and however soon after the last. Nothing when it is missing or cannot be read.
+std::optional<std::string> SettingsFileFingerprint(const std::string& path);
 
 std::optional<std::int64_t> ReadLastRestart(const MonitorPaths& paths);
-void RecordRestart(const MonitorPaths& paths, std::int64_t utcSeconds);
+// False when the time could not be written (and read back).
+bool RecordRestart(const MonitorPaths& paths, std::int64_t utcSeconds);
 
 }  // namespace brenvolt

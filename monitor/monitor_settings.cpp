@@ -1,5 +1,6 @@
 #include "monitor/monitor_settings.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "settings/file_system.h"
@@ -38,10 +39,10 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
     }
     MonitorSettings settings;
     settings.url = entries["url"].text();
-    settings.intervalSeconds = *ParseInteger(entries["jg"].text());
-    settings.timeoutSeconds = NumberOr(entries["cs"].text(), 8, 1);
+    settings.intervalSeconds = std::min(*ParseInteger(entries["jg"].text()), kMaxIntervalSeconds);
+    settings.timeoutSeconds = std::min(NumberOr(entries["cs"].text(), 8, 1), kMaxTimeoutSeconds);
     settings.keyword = entries["key"].text();
-    settings.failureLimit = *ParseInteger(entries["err"].text());
+    settings.failureLimit = std::min(*ParseInteger(entries["err"].text()), kMaxFailureLimit);
     settings.cpuThreshold = NumberOr(entries["cpu"].text(), 100, 0);
     settings.memoryThreshold = NumberOr(entries["mem"].text(), 100, 0);
     settings.runProgram = entries["run"].checked();

@@ -7,6 +7,12 @@
 
 namespace brenvolt {
 
+// The most the monitor honours; larger values are held to these, and its start line shows the
+// values in force.
+inline constexpr int kMaxIntervalSeconds = 24 * 60 * 60;
+inline constexpr int kMaxTimeoutSeconds = 10 * 60;
+inline constexpr int kMaxFailureLimit = 1000000;
+
 struct MonitorSettings {
     std::string url;
     int intervalSeconds = 120;

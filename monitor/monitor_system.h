@@ -49,8 +49,10 @@ class MonitorSystem {
     // Asks the machine to restart.
     virtual ActionResult restartMachine(const std::string& reason) = 0;
     virtual Timestamp now() = 0;
-    // Waits up to seconds; true when the monitor was told to stop.
-    virtual bool waitForStop(int seconds) = 0;
+    // Waits up to milliseconds; true when the monitor was told to stop.
+    virtual bool waitForStop(std::int64_t milliseconds) = 0;
+    // A clock that only goes forward, in milliseconds: how long a check took.
+    virtual std::int64_t steadyMilliseconds() = 0;
     // An ANSI text as UTF-8.
     virtual std::string toUtf8(const std::string& ansi) = 0;
     // The settings were read and checked, and monitoring begins.

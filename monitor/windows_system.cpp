@@ -135,14 +135,18 @@ Timestamp WindowsSystem::now() {
     return stamp;
 }
 
-bool WindowsSystem::waitForStop(int seconds) {
-    ULONGLONG remaining = static_cast<ULONGLONG>(std::max(seconds, 0)) * 1000u;
+bool WindowsSystem::waitForStop(std::int64_t milliseconds) {
+    ULONGLONG remaining = static_cast<ULONGLONG>(std::max<std::int64_t>(milliseconds, 0));
     do {
         const DWORD step = static_cast<DWORD>(std::min<ULONGLONG>(remaining, 0x7FFFFFFF));
         if (WaitForSingleObject(instance_.stopEvent(), step) == WAIT_OBJECT_0) return true;
         remaining -= step;
     } while (remaining > 0);
     return false;
+}
+
+std::int64_t WindowsSystem::steadyMilliseconds() {
+    return static_cast<std::int64_t>(GetTickCount64());
 }
 
 std::string WindowsSystem::toUtf8(const std::string& ansi) {

@@ -23,7 +23,8 @@ class WindowsSystem final : public MonitorSystem {
     ActionResult startProgram(const std::string& path) override;
     ActionResult restartMachine(const std::string& reason) override;
     Timestamp now() override;
-    bool waitForStop(int seconds) override;
+    bool waitForStop(std::int64_t milliseconds) override;
+    std::int64_t steadyMilliseconds() override;
     std::string toUtf8(const std::string& ansi) override;
     void announceStarted() override { instance_.announceReady(); }
     void reportEvent(EventSeverity severity, const std::string& text) override;

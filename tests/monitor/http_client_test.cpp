@@ -22,8 +22,7 @@ TestResponse Answer(const std::string& target) {
     if (target == "/short")
         return TestResponse::Raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nwelcome");
     if (target == "/trickle")
-        return TestResponse::Raw("HTTP/1.1 200 OK\r\n" + std::string(200, 'X') + ": y\r\n\r\n",
-                                 50);
+        return TestResponse::Raw("HTTP/1.1 200 OK\r\n" + std::string(200, 'X') + ": y\r\n\r\n", 50);
     if (target == "/loop") return {302, "", "Location: /loop\r\n"};
     if (target == "/large") return {200, std::string(kBodyCap + (1u << 20), 'a')};
     if (target == "/kept") return TestResponse::KeptAlive("welcome");

@@ -49,23 +49,27 @@ TEST(MonitorLog, ExactlyTenMegabytesIsNotYetRotated) {
     EXPECT_FALSE(std::filesystem::exists(paths.rotatedLogFile));
 }
 
-TEST(RestartRecord, OutlivesTheProcessInItsFile) {
+TEST(RestartRecord, OutlivesTheProcessInItsFileAndSaysWhenItCannotBeWritten) {
     TempFolder folder;
-    const MonitorPaths paths = PathsIn(folder);
+    MonitorPaths paths = PathsIn(folder);
     EXPECT_EQ(ReadLastRestart(paths), std::nullopt);
-    RecordRestart(paths, 1800000000);
+    EXPECT_TRUE(RecordRestart(paths, 1800000000));
     EXPECT_EQ(ReadLastRestart(paths), 1800000000);
+
+    paths.rebootRecord = folder.file("missing") + "/brenvolt-reboot.txt";
+    EXPECT_FALSE(RecordRestart(paths, 1800000100));
 }
 
-TEST(SettingsFileStamp, ChangesWhenTheFileDoes) {
+TEST(SettingsFileFingerprint, ChangesWithTheContentsEvenAtTheSameSizeAtOnce) {
     TempFolder folder;
     const std::string path = folder.file("brenvolt.txt");
-    EXPECT_EQ(SettingsFileStamp(path), std::nullopt);
+    EXPECT_EQ(SettingsFileFingerprint(path), std::nullopt);
     WriteBytes(path, "2`jg`60\r\n");
-    const auto first = SettingsFileStamp(path);
+    const auto first = SettingsFileFingerprint(path);
     ASSERT_TRUE(first);
-    WriteBytes(path, "2`jg`600\r\n");
-    EXPECT_NE(SettingsFileStamp(path), first);
+    EXPECT_EQ(SettingsFileFingerprint(path), first);
+    WriteBytes(path, "2`jg`90\r\n");  // the common edit: same size, same second
+    EXPECT_NE(SettingsFileFingerprint(path), first);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -38,9 +39,12 @@ class ScriptedSystem : public MonitorSystem {
         requests.push_back(url);
         timeouts.push_back(timeoutSeconds);
         if (url != kPage) return Page(gatewayStatus, "sent");
-        if (answers.empty()) return Good();
-        HttpAnswer answer = answers.front();
-        answers.pop_front();
+        HttpAnswer answer = Good();
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        steady += answer.milliseconds;
         return answer;
     }
     MachineLoad sampleLoad() override {
@@ -60,9 +64,10 @@ class ScriptedSystem : public MonitorSystem {
     Timestamp now() override {
         return {clock, "2026-12-16 10:00:" + std::to_string(10 + clock % 50) + " +08:00"};
     }
-    bool waitForStop(int seconds) override {
-        waited.push_back(seconds);
-        clock += seconds;
+    bool waitForStop(std::int64_t milliseconds) override {
+        waited.push_back(milliseconds);
+        steady += milliseconds;
+        clock += milliseconds / 1000;
         if (onWait) onWait(static_cast<int>(waited.size()));
         return static_cast<int>(waited.size()) >= stopAfterWaits;
     }
@@ -85,8 +90,11 @@ class ScriptedSystem : public MonitorSystem {
     std::vector<std::string> requests;
     std::vector<int> timeouts;
     std::vector<std::string> events;
-    std::vector<int> waited;
+    std::int64_t steadyMilliseconds() override { return steady; }
+
+    std::vector<std::int64_t> waited;
     std::int64_t clock = 1800000000;
+    std::int64_t steady = 0;
     int stopAfterWaits = 1;
     std::function<void(int)> onWait;
 };
@@ -246,7 +254,8 @@ TEST_F(MonitorTest, RunLogsStartAndStopAndTakesChangedSettingsAtTheNextCheck) {
     };
     Monitor loop(system_, paths_);
     EXPECT_EQ(loop.run(), 0);
-    EXPECT_EQ(system_.waited, (std::vector<int>{5, 7, 7}));
+    EXPECT_EQ(system_.waited, (std::vector<std::int64_t>{4988, 6988, 6988}))
+        << "each check's 12 ms come off the wait";
     const std::vector<std::string> lines = logLines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_TRUE(lines.front().starts_with("监控启动：监控 http://www.example.com/，间隔 5 秒"));
@@ -272,14 +281,64 @@ TEST_F(MonitorTest, MissingOrWrongSettingsAreLoggedAndEndTheMonitor) {
     EXPECT_EQ(logLines().back(), "设置文件无法读取：List index out of bounds (0)，监控结束");
 }
 
-TEST_F(MonitorTest, SettingsThatTurnWrongWhileRunningEndTheMonitor) {
+TEST_F(MonitorTest, SettingsThatGoWrongOrMissingLaterLeaveTheLastGoodOnesInForce) {
     writeSettings([](PlainSettings&) {});
-    system_.stopAfterWaits = 100;
-    system_.onWait = [this](int) { writeSettings([](PlainSettings& s) { s["key"].setText(""); }); };
+    system_.stopAfterWaits = 7;
+    system_.onWait = [this](int wait) {
+        if (wait == 1) writeSettings([](PlainSettings& s) { s["key"].setText(""); });
+        if (wait == 3) std::filesystem::remove(paths_.settingsFile);
+        if (wait == 5) writeSettings([](PlainSettings& s) { s["jg"].setText("9"); });
+    };
     Monitor loop(system_, paths_);
-    EXPECT_EQ(loop.run(), 1);
-    EXPECT_EQ(system_.waited.size(), 1u);
-    EXPECT_EQ(logLines().back(), "设置不正确：关键字不能为空，监控结束");
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(system_.requests.size(), 7u) << "every check went on";
+    const std::vector<std::string> lines = logLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "设置不正确：关键字不能为空，继续使用上次的设置") << "said once";
+    EXPECT_TRUE(lines[2].starts_with("找不到设置文件")) << lines[2];
+    EXPECT_TRUE(lines[2].ends_with("，继续使用上次的设置")) << lines[2];
+    EXPECT_TRUE(lines[3].starts_with("设置文件已恢复正常")) << lines[3];
+    EXPECT_NE(lines[3].find("间隔 9 秒"), std::string::npos) << lines[3];
+    EXPECT_EQ(system_.waited.back(), 9000 - 12);
+}
+
+TEST_F(MonitorTest, AChecksOwnTimeComesOffTheWaitToTheMillisecond) {
+    writeSettings([](PlainSettings& s) { s["jg"].setText("3"); });
+    system_.answers = {Page(200, "welcome"), Page(200, "welcome")};
+    system_.answers[0].milliseconds = 1900;
+    system_.answers[1].milliseconds = 3500;
+    system_.stopAfterWaits = 2;
+    Monitor loop(system_, paths_);
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(system_.waited, (std::vector<std::int64_t>{1100, 0}));
+}
+
+TEST_F(MonitorTest, ValuesPastWhatTheMonitorHonoursAreHeldToItsLimitsAndShown) {
+    writeSettings([](PlainSettings& s) {
+        s["jg"].setText("2147483647");
+        s["cs"].setText("2147483647");
+        s["err"].setText("2147483647");
+    });
+    Monitor loop(system_, paths_);
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(system_.timeouts.front(), kMaxTimeoutSeconds);
+    EXPECT_EQ(system_.waited.front(), std::int64_t{kMaxIntervalSeconds} * 1000 - 12);
+    EXPECT_NE(logLines().front().find("间隔 86400 秒，超时 600 秒，错误次数 1000000"),
+              std::string::npos)
+        << logLines().front();
+}
+
+TEST_F(MonitorTest, NoRestartWhenItsTimeCannotBeRecorded) {
+    writeSettings([](PlainSettings& s) {
+        s["err"].setText("1");
+        s["reboot"].setChecked(true);
+    });
+    paths_.rebootRecord = folder_.file("missing") + "/brenvolt-reboot.txt";
+    system_.answers = {NoAnswer()};
+    monitor().check();
+    EXPECT_TRUE(system_.events.empty());
+    EXPECT_TRUE(logLines().back().starts_with("重启服务器：未执行，无法记录这次重启的时间"))
+        << logLines().back();
 }
 
 TEST_F(MonitorTest, AStopDuringACheckCountsNothingAndRunsNoAction) {
