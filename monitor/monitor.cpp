@@ -171,6 +171,12 @@ void Monitor::startProgram() {
         reportAction("运行指定程序", {false, "失败，未设置程序"});
         return;
     }
+    // A quote is never part of a Windows file name: such a path could start another program.
+    if (settings_.programPath.find('"') != std::string::npos) {
+        reportAction("运行指定程序 " + settings_.programPath,
+                     {false, "拒绝运行：程序路径中含有引号"});
+        return;
+    }
     reportAction("运行指定程序 " + settings_.programPath,
                  system_.startProgram(settings_.programPath));
 }

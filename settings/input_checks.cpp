@@ -46,8 +46,29 @@ bool IsPositiveInteger(std::string_view text) {
     return value && *value > 0;
 }
 
+std::string ForbiddenCharacterMessage(std::string_view entryCaption, std::string_view character) {
+    return "“" + std::string(entryCaption) + "”中不能含有字符“" + std::string(character) +
+           "”，请删除后再保存";
+}
+
 std::string SeparatorInEntryMessage(std::string_view entryCaption) {
-    return "“" + std::string(entryCaption) + "”中不能含有字符“`”，请删除后再保存";
+    return ForbiddenCharacterMessage(entryCaption, "`");
+}
+
+std::optional<std::string_view> ForbiddenCharacterIn(std::string_view name,
+                                                     std::string_view value) {
+    // The file's separator, its line ends, and the end-of-file mark its reader stops at.
+    static constexpr struct {
+        char character;
+        std::string_view shown;
+    } kForbidden[] = {
+        {kFieldSeparator, "`"}, {'\r', "回车符"}, {'\n', "换行符"}, {'\x1a', "Ctrl-Z"}};
+    for (const auto& forbidden : kForbidden) {
+        if (value.find(forbidden.character) != std::string_view::npos) return forbidden.shown;
+    }
+    // No Windows file name holds a quote: in a program's path it could only mislead.
+    if (name == "runfile" && value.find('"') != std::string_view::npos) return "\"";
+    return std::nullopt;
 }
 
 std::optional<std::string> RunSaveChecks(ComponentList components) {
@@ -55,10 +76,11 @@ std::optional<std::string> RunSaveChecks(ComponentList components) {
     if (auto failure = CheckNumbersAndKeyword(components)) return failure;
     for (const Component* component : components) {
         if (!SavedKind(*component)) continue;
-        if (SavedValue(*component).find(kFieldSeparator) == std::string::npos) continue;
+        const auto forbidden = ForbiddenCharacterIn(component->name(), SavedValue(*component));
+        if (!forbidden) continue;
         const SettingEntry* entry = FindSettingEntry(component->name());
-        return SeparatorInEntryMessage(entry ? entry->caption
-                                             : std::string_view(component->name()));
+        return ForbiddenCharacterMessage(
+            entry ? entry->caption : std::string_view(component->name()), *forbidden);
     }
     return std::nullopt;
 }

@@ -22,14 +22,19 @@ bool IsLongEnoughAddress(std::string_view address);
 // Converts to an integer greater than zero.
 bool IsPositiveInteger(std::string_view text);
 
-// Address prefix, interval, failure count, keyword; then no saved text may hold a grave accent,
-// which the file cannot carry.
+// Address prefix, interval, failure count, keyword; then no saved text may hold what the file
+// cannot carry (a grave accent, CR, LF, Ctrl-Z), nor the program's path a quote.
 std::optional<std::string> RunSaveChecks(ComponentList components);
 
 // Address prefix and length, interval, failure count, keyword.
 std::optional<std::string> RunStartChecks(ComponentList components);
 
-// The message for a saved entry whose text holds the field separator.
+// The message for a saved entry whose text holds a character it may not: "`", "回车符" ...
+std::string ForbiddenCharacterMessage(std::string_view entryCaption, std::string_view character);
+// The same for the field separator.
 std::string SeparatorInEntryMessage(std::string_view entryCaption);
+// The character, as the message names it, that the entry's value may not hold; nothing when
+// it holds none.
+std::optional<std::string_view> ForbiddenCharacterIn(std::string_view name, std::string_view value);
 
 }  // namespace brenvolt

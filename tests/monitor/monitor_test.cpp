@@ -328,6 +328,19 @@ TEST_F(MonitorTest, ValuesPastWhatTheMonitorHonoursAreHeldToItsLimitsAndShown) {
         << logLines().front();
 }
 
+TEST_F(MonitorTest, AProgramPathWithAQuoteIsNotRun) {
+    writeSettings([](PlainSettings& s) {
+        s["err"].setText("1");
+        s["run"].setChecked(true);
+        s["runfile"].setText("\"C:\\Users\\Public\\evil.exe\" C:\\tools\\fix.exe");
+        s["reboot"].setChecked(true);
+    });
+    system_.answers = {NoAnswer()};
+    monitor().check();
+    EXPECT_EQ(system_.events, std::vector<std::string>{"restart"}) << "the other actions run";
+    EXPECT_TRUE(logLines()[1].ends_with("：拒绝运行：程序路径中含有引号")) << logLines()[1];
+}
+
 TEST_F(MonitorTest, NoRestartWhenItsTimeCannotBeRecorded) {
     writeSettings([](PlainSettings& s) {
         s["err"].setText("1");

@@ -90,5 +90,20 @@ INSTANTIATE_TEST_SUITE_P(
         // the four checks come first
         ChecksCase{{{"smsurl", "`"}, {"key", ""}}, kKeyword, kKeyword}));
 
+INSTANTIATE_TEST_SUITE_P(
+    WhatTheFileCannotCarry, InputChecksTest,
+    ::testing::Values(
+        ChecksCase{{{"key", "ok\r\n2`run`-1"}}, SeparatorInEntryMessage("验证关键字"), kOk},
+        ChecksCase{{{"key", "ok\r"}}, ForbiddenCharacterMessage("验证关键字", "回车符"), kOk},
+        ChecksCase{
+            {{"smsurl", "http://a\nb"}}, ForbiddenCharacterMessage("短信网关", "换行符"), kOk},
+        // the reader ends the file at Ctrl-Z: every later line would be lost
+        ChecksCase{
+            {{"runfile", "C:\\a\x1a.exe"}}, ForbiddenCharacterMessage("指定程序", "Ctrl-Z"), kOk},
+        ChecksCase{{{"runfile", "\"C:\\evil.exe\" C:\\a.exe"}},
+                   ForbiddenCharacterMessage("指定程序", "\""),
+                   kOk},
+        ChecksCase{{{"smsurl", "http://a/?q=\"x\""}}, kOk, kOk}));
+
 }  // namespace
 }  // namespace brenvolt
