@@ -9,10 +9,10 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     brenvolt::TApplication application;
+    brenvolt::WindowsConsoleEnvironment environment;  // the form's for as long as it lives
     // Handlers never let an error out; what escapes the start-up or the loop itself is shown
     // by the default handler too, and the program ends with a code that says so.
     try {
-        brenvolt::WindowsConsoleEnvironment environment;
         application.initialize();
         application.setMainFormOnTaskBar(true);
         application.createForm<brenvolt::TForm2>(environment);
