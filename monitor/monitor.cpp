@@ -22,14 +22,14 @@ bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
 }
 
 Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode)
-    : system_(system), paths_(std::move(paths)), mode_(mode) {}
+    : system_(system), paths_(std::move(paths)), log_(paths_), mode_(mode) {}
 
 std::string Monitor::shownAddress() const {
     return WithoutCredentials(settings_.url);
 }
 
 void Monitor::log(const std::string& text) {
-    AppendLogLine(paths_, system_.now().local + " " + text);
+    log_.append(system_.now().local + " " + text);
 }
 
 void Monitor::report(EventSeverity severity, const std::string& text) {
@@ -98,6 +98,7 @@ int Monitor::run() {
         const std::int64_t took = system_.steadyMilliseconds() - started;
         const std::int64_t interval = std::int64_t{settings_.intervalSeconds} * 1000;
         if (system_.waitForStop(std::max<std::int64_t>(0, interval - took))) break;
+        log_.flush();  // lines that waited for the file
         reloadIfChanged();
     }
     report(EventSeverity::Information, "监控停止");

@@ -51,6 +51,7 @@ class Monitor {
 
     MonitorSystem& system_;
     MonitorPaths paths_;
+    MonitorLog log_;
     MonitorMode mode_;
     MonitorSettings settings_;
     std::string settingsFingerprint_;  // of the file the settings in force came from

@@ -20,7 +20,7 @@ MonitorPaths MonitorPaths::In(const std::string& folder) {
             folder + "brenvolt-reboot.txt"};
 }
 
-void AppendLogLine(const MonitorPaths& paths, const std::string& line) {
+bool AppendLogLine(const MonitorPaths& paths, const std::string& line) {
     std::error_code error;
     const auto size = stdfs::file_size(paths.logFile, error);
     if (!error && size > kLogRotationBytes) {
@@ -28,7 +28,34 @@ void AppendLogLine(const MonitorPaths& paths, const std::string& line) {
         stdfs::rename(paths.logFile, paths.rotatedLogFile, error);
     }
     std::ofstream log(paths.logFile, std::ios::binary | std::ios::app);
+    if (!log) return false;
     log << line << "\r\n";
+    log.close();
+    return static_cast<bool>(log);
+}
+
+void MonitorLog::append(const std::string& line) {
+    if (flush() && AppendLogLine(paths_, line)) return;
+    if (waiting_.size() < kMaxWaitingLogLines) {
+        waiting_.push_back(line);
+    } else {
+        ++dropped_;
+    }
+}
+
+bool MonitorLog::flush() {
+    while (!waiting_.empty()) {
+        if (!AppendLogLine(paths_, waiting_.front())) return false;
+        waiting_.pop_front();
+    }
+    if (dropped_ > 0) {
+        if (!AppendLogLine(paths_, "日志文件曾无法写入，另有 " + std::to_string(dropped_) +
+                                       " 行日志未能记录")) {
+            return false;
+        }
+        dropped_ = 0;
+    }
+    return true;
 }
 
 std::optional<std::string> SettingsFileFingerprint(const std::string& path) {

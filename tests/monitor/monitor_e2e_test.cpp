@@ -159,6 +159,30 @@ TEST_F(MonitorEndToEnd, NamesMadeFirstByANonAdministratorNeitherBlockNorStopTheM
     CloseHandle(lock);
 }
 
+TEST_F(MonitorEndToEnd, NoLogLineIsLostWhileAnotherProgramHoldsTheLog) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/500"));
+        s["err"].setText("1000");
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("累计错误 1/1000"));
+    HANDLE held = CreateFileA(kLogFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const int before = server_.requestsFor("/500");
+    ASSERT_TRUE(WaitFor(
+        [&] { return server_.requestsFor("/500") >= before + 3 ? GetDesktopWindow() : nullptr; }));
+    CloseHandle(held);
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    const std::string log = Log();
+    const int checks = server_.requestsFor("/500");
+    for (int count = 1; count <= checks; ++count) {
+        EXPECT_NE(log.find("累计错误 " + std::to_string(count) + "/1000"), std::string::npos)
+            << "check " << count << " of " << checks << " is missing:\n"
+            << log;
+    }
+    EXPECT_TRUE(log.ends_with("监控停止\r\n"));
+}
+
 TEST_F(MonitorEndToEnd, OnlyOneMonitorRunsAtATime) {
     writeSettings([](PlainSettings&) {});
     Program first(MonitorPath());

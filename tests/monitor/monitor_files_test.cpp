@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/temp_folder.h"
@@ -38,6 +39,25 @@ TEST(MonitorLog, PastTenMegabytesTheLogIsRotatedAndANewOneBegins) {
 
     AppendLogLine(paths, "again");
     EXPECT_EQ(ReadBytes(paths.logFile), "fresh\r\nagain\r\n");
+}
+
+TEST(MonitorLog, LinesWaitWhileTheFileCannotBeWrittenAndPastTheBoundOneLineCountsTheLost) {
+    TempFolder folder;
+    MonitorPaths paths = PathsIn(folder);
+    const std::string later = folder.file("later");
+    paths.logFile = later + "/brenvoltlog.txt";  // not there yet: nothing can be written
+    MonitorLog log(paths);
+    for (std::size_t i = 0; i < kMaxWaitingLogLines + 5; ++i) log.append(std::to_string(i));
+    EXPECT_EQ(log.waiting(), kMaxWaitingLogLines);
+    EXPECT_FALSE(log.flush());
+
+    std::filesystem::create_directory(later);
+    log.append("after");
+    const std::string written = ReadBytes(paths.logFile);
+    EXPECT_TRUE(written.starts_with("0\r\n1\r\n2\r\n")) << written.substr(0, 20);
+    EXPECT_TRUE(written.ends_with("999\r\n日志文件曾无法写入，另有 5 行日志未能记录\r\nafter\r\n"))
+        << written.substr(written.size() - 80);
+    EXPECT_EQ(log.waiting(), 0u);
 }
 
 TEST(MonitorLog, ExactlyTenMegabytesIsNotYetRotated) {
