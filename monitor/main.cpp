@@ -6,9 +6,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "monitor/exit_codes.h"
+#include "monitor/monitor_files.h"
 #include "monitor/monitor_program.h"
 #include "monitor/monitor_service.h"
 #include "monitor/service_manager_win32.h"
@@ -73,9 +76,7 @@ int Finish(const brenvolt::SetupResult& result) {
     return result.exitCode;
 }
 
-}  // namespace
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+int Run() {
     const std::vector<std::wstring> arguments = Arguments();
     const std::wstring command = arguments.empty() ? L"" : arguments[0];
     const bool extra = arguments.size() > 1;
@@ -96,4 +97,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     }
     PrintLine("用法：brenvolt-monitor.exe [--install-service | --uninstall-service]");
     return ERROR_INVALID_PARAMETER;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // What escapes is logged, and the exit code says so.
+    try {
+        return Run();
+    } catch (const std::exception& error) {
+        brenvolt::AppendLogLine(brenvolt::MonitorPaths::Fixed(),
+                                std::string("监控程序内部错误：") + error.what() + "，监控结束");
+    } catch (...) {
+        brenvolt::AppendLogLine(brenvolt::MonitorPaths::Fixed(), "监控程序内部错误，监控结束");
+    }
+    return static_cast<int>(brenvolt::kMonitorInternalErrorExit);
 }
