@@ -1,0 +1,42 @@
+// Who may change a file or folder, judged from its security descriptor in SDDL text (as
+// ConvertSecurityDescriptorToStringSecurityDescriptor gives it): the owner and the DACL.
+// Plain text in and a verdict out, so that it is judged the same on any system.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brenvolt {
+
+// The settings folder's rules: SYSTEM and Administrators full control, signed-in users read
+// and execute, inherited by all inside, nothing inherited from above; owner Administrators.
+inline constexpr char kSettingsFolderSddl[] =
+    "O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;AU)";
+
+struct AccessEntry {
+    bool allow = true;
+    std::string sid;  // "S-1-5-18"; an alias the parser does not know stays as it is
+    std::uint32_t mask = 0;
+    bool inheritOnly = false;  // for what is created inside, not for this object
+};
+
+struct AccessRules {
+    std::string owner;     // empty when the text has none
+    bool hasDacl = false;  // no DACL at all lets everybody do anything
+    std::vector<AccessEntry> entries;
+};
+
+// Nothing when the text is not a descriptor this parser reads.
+std::optional<AccessRules> ParseAccessRules(std::string_view sddl);
+
+bool IsAdministratorSid(std::string_view sid);
+
+// Whether anybody but SYSTEM, the Administrators and TrustedInstaller may write, append,
+// delete, or change the rules or the owner: through an allow entry that no earlier deny entry
+// takes back, or because such a user owns it.
+bool NonAdministratorsCanChange(const AccessRules& rules);
+
+}  // namespace brenvolt

@@ -1,0 +1,77 @@
+// Whether users who are not administrators can change a file or folder, judged from its
+// security descriptor as Windows would grant access.
+#include "settings/access_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brenvolt {
+namespace {
+
+struct Judged {
+    const char* what;
+    const char* sddl;
+    bool changeable;
+};
+
+class AccessRulesTest : public ::testing::TestWithParam<Judged> {};
+
+TEST_P(AccessRulesTest, JudgedAsWindowsGrantsAccess) {
+    const Judged& judged = GetParam();
+    const auto rules = ParseAccessRules(judged.sddl);
+    ASSERT_TRUE(rules) << judged.sddl;
+    EXPECT_EQ(NonAdministratorsCanChange(*rules), judged.changeable) << judged.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, AccessRulesTest,
+    ::testing::Values(
+        Judged{"the settings folder's own rules", kSettingsFolderSddl, false},
+        Judged{"a folder at the root of C: as Windows makes it",
+               "O:BAD:AI(A;ID;FA;;;BA)(A;OICIIOID;GA;;;BA)(A;ID;FA;;;SY)(A;OICIIOID;GA;;;SY)"
+               "(A;OICIID;0x1200a9;;;BU)(A;ID;0x1301bf;;;AU)(A;OICIIOID;SDGXGWGR;;;AU)",
+               true},
+        Judged{"Authenticated Users may modify",
+               "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1301bf;;;AU)", true},
+        Judged{"Everyone may write", "O:BAD:P(A;;FA;;;BA)(A;;FW;;;WD)", true},
+        Judged{"Users may delete", "O:BAD:P(A;;FA;;;BA)(A;;SD;;;BU)", true},
+        Judged{"Users may change the rules", "O:BAD:P(A;;FA;;;BA)(A;;0x40000;;;BU)", true},
+        Judged{"generic write for INTERACTIVE", "O:BAD:P(A;;FA;;;BA)(A;;GW;;;IU)", true},
+        Judged{"a user owns it", "O:S-1-5-21-1111-2222-3333-1001D:P(A;;FA;;;SY)(A;;FA;;;BA)", true},
+        Judged{"an account of its own may append",
+               "O:BAD:P(A;;FA;;;BA)(A;;0x4;;;S-1-5-82-1111-2222-3333-4444-5555)", true},
+        Judged{"a deny entry that does not cover the write",
+               "O:BAD:P(D;;SD;;;WD)(A;;FA;;;BA)(A;;FW;;;AU)", true},
+        Judged{"a deny entry for everybody that covers the write",
+               "O:BAD:P(D;;FW;;;WD)(A;;FA;;;BA)(A;;FW;;;AU)", false},
+        Judged{"CREATOR OWNER only for what is made inside",
+               "O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICIIO;FA;;;CO)(A;OICI;FR;;;BU)", false},
+        Judged{"write only for what is made inside", "O:BAD:P(A;;FA;;;BA)(A;OICIIO;FW;;;AU)",
+               false},
+        Judged{"read and execute for everybody", "O:SYD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FRFX;;;WD)",
+               false},
+        Judged{"no DACL at all", "O:BAD:NO_ACCESS_CONTROL", true}));
+
+TEST(AccessRulesParseTest, TextThatIsNoDescriptorIsRefused) {
+    EXPECT_FALSE(ParseAccessRules("D:(A;;FA;;)"));
+    EXPECT_FALSE(ParseAccessRules("D:(X;;FA;;;BA)"));
+    EXPECT_FALSE(ParseAccessRules("D:(A;;ZZ;;;BA)"));
+    EXPECT_FALSE(ParseAccessRules("hello"));
+}
+
+TEST(AccessRulesParseTest, AliasesBecomeSidsAndTheOwnerIsRead) {
+    const auto rules =
+        ParseAccessRules("O:BAG:SYD:PAI(A;OICI;FA;;;SY)(D;;0x2;;;S-1-5-21-1-2-3-500)");
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->owner, "S-1-5-32-544");
+    EXPECT_TRUE(rules->hasDacl);
+    ASSERT_EQ(rules->entries.size(), 2u);
+    EXPECT_EQ(rules->entries[0].sid, "S-1-5-18");
+    EXPECT_EQ(rules->entries[0].mask, 0x1F01FFu);
+    EXPECT_FALSE(rules->entries[1].allow);
+    EXPECT_EQ(rules->entries[1].sid, "S-1-5-21-1-2-3-500");
+}
+
+}  // namespace
+}  // namespace brenvolt
