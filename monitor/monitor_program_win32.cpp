@@ -5,12 +5,14 @@
 #include "monitor/monitor_control.h"
 #include "monitor/windows_system.h"
 #include "settings/file_system.h"
+#include "settings/settings_file.h"
 
 namespace brenvolt {
 
 unsigned long RunMonitor(MonitorMode mode, EventLog* events,
                          const std::function<void(HANDLE stop)>& running) {
     const MonitorPaths paths = MonitorPaths::Fixed();
+    EnsureSettingsFolder();  // so that even a missing settings file is logged
     MonitorInstance instance(mode == MonitorMode::Service);
     WindowsSystem system(instance, events);
     const auto report = [&](EventSeverity severity, const std::string& text) {

@@ -11,8 +11,10 @@ namespace brenvolt::fs {
 
 bool DirectoryExists(const std::string& path);
 
-// Creates one directory level; a failure is not reported.
-void CreateOneDirectory(const std::string& path) noexcept;
+// Creates one directory level with these access rules (SDDL text; on POSIX the mode 0755 stands
+// for them); a failure is not reported. Rules that cannot be read create nothing: never a
+// folder with whatever rights it would inherit.
+void CreateOneDirectory(const std::string& path, std::string_view accessRules) noexcept;
 
 bool FileExists(const std::string& path);
 

@@ -82,8 +82,8 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void CreateOneDirectory(const std::string& path) noexcept {
-    ::mkdir(path.c_str(), 0777);
+void CreateOneDirectory(const std::string& path, std::string_view) noexcept {
+    ::mkdir(path.c_str(), 0755);
 }
 
 bool FileExists(const std::string& path) {

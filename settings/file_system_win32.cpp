@@ -5,6 +5,8 @@
 
 #include "settings/file_system.h"
 
+#include <sddl.h>
+
 namespace brenvolt::fs {
 namespace {
 
@@ -98,8 +100,15 @@ bool DirectoryExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-void CreateOneDirectory(const std::string& path) noexcept {
-    CreateDirectoryA(path.c_str(), nullptr);
+void CreateOneDirectory(const std::string& path, std::string_view accessRules) noexcept {
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
+    const std::string rules(accessRules);
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
+            rules.c_str(), SDDL_REVISION_1, &attributes.lpSecurityDescriptor, nullptr)) {
+        return;
+    }
+    CreateDirectoryA(path.c_str(), &attributes);
+    LocalFree(attributes.lpSecurityDescriptor);
 }
 
 bool FileExists(const std::string& path) {

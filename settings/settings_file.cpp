@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "settings/access_rules.h"
 #include "settings/file_system.h"
 #include "settings/settings_error.h"
 #include "settings/split_text.h"
@@ -60,7 +61,7 @@ class LineApplier {
 }  // namespace
 
 void EnsureSettingsFolder(const std::string& folder) {
-    if (!fs::DirectoryExists(folder)) fs::CreateOneDirectory(folder);
+    if (!fs::DirectoryExists(folder)) fs::CreateOneDirectory(folder, kSettingsFolderSddl);
 }
 
 void LoadSettings(const std::string& path, ComponentList components) {

@@ -11,7 +11,8 @@
 
 namespace brenvolt {
 
-// Creates the settings folder when it does not exist; a failure is not reported.
+// Creates the settings folder when it does not exist, with the rules kSettingsFolderSddl gives
+// (only administrators may change it); a failure is not reported.
 void EnsureSettingsFolder(const std::string& folder = kSettingsFolder);
 
 // Applies the lines of the file at path to the components, in file order. No file: nothing
