@@ -5,6 +5,7 @@
 
 #include "monitor/alert_address.h"
 #include "monitor/web_address.h"
+#include "settings/access_rules.h"
 
 namespace brenvolt {
 namespace {
@@ -157,7 +158,44 @@ void Monitor::check() {
     }
 }
 
+std::optional<std::string> Monitor::reachableByOthers(const std::string& path) {
+    const std::vector<std::string> administrators = system_.administratorAccounts();
+    const auto judged = [&](const std::string& place, bool itself) {
+        const std::optional<std::string> text = system_.accessRules(place);
+        const std::optional<AccessRules> rules = text ? ParseAccessRules(*text) : std::nullopt;
+        if (!rules) return true;
+        return itself ? NonAdministratorsCanChange(*rules, administrators)
+                      : NonAdministratorsCanReplaceWhatIsInside(*rules, administrators);
+    };
+    if (judged(path, true)) return path;
+    // Its own folder in full (a library put beside a program is loaded by it), the folders
+    // above in what could replace it.
+    std::string folder = path;
+    for (bool own = true;; own = false) {
+        const std::size_t separator = folder.find_last_of("\\/", folder.size() - 1);
+        if (separator == std::string::npos) return std::nullopt;
+        folder.erase(separator + (separator > 0 && folder[separator - 1] == ':' ? 1 : 0));
+        if (judged(folder, own)) return folder;
+        if (folder.size() <= 3) return std::nullopt;  // "C:\" is the top
+    }
+}
+
 void Monitor::runActions() {
+    // With administrator rights, the settings and the restart record decide what runs as
+    // administrator: a file or folder that others could change stops every action.
+    if (system_.runsAsAdministrator()) {
+        std::optional<std::string> unsafe = reachableByOthers(paths_.settingsFile);
+        if (!unsafe && ReadLastRestart(paths_)) unsafe = reachableByOthers(paths_.rebootRecord);
+        if (unsafe) {
+            if (*unsafe != unsafeFile_) {
+                report(EventSeverity::Error,
+                       "不执行任何操作：" + *unsafe + "可被非管理员修改，请只让管理员能修改它");
+                unsafeFile_ = *unsafe;
+            }
+            return;
+        }
+        unsafeFile_.clear();
+    }
     if (settings_.runProgram) startProgram();
     if (settings_.sms) sendMessage();
     if (settings_.reboot) restartMachine();
@@ -177,6 +215,13 @@ void Monitor::startProgram() {
         reportAction("运行指定程序 " + settings_.programPath,
                      {false, "拒绝运行：程序路径中含有引号"});
         return;
+    }
+    if (system_.runsAsAdministrator()) {
+        if (const auto unsafe = reachableByOthers(settings_.programPath)) {
+            reportAction("运行指定程序 " + settings_.programPath,
+                         {false, "拒绝运行指定程序：" + *unsafe + "可被非管理员修改"});
+            return;
+        }
     }
     reportAction("运行指定程序 " + settings_.programPath,
                  system_.startProgram(settings_.programPath));

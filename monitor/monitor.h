@@ -2,6 +2,7 @@
 // actions when the count reaches the failure count, each step logged.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "monitor/monitor_files.h"
@@ -45,6 +46,9 @@ class Monitor {
     std::string pageFailure(const HttpAnswer& answer) const;
     void countError(const std::string& cause);
     void runActions();
+    // The path, or the first folder above it, that non-administrators could change; nothing
+    // when all are out of their reach. Rules that cannot be read count as changeable.
+    std::optional<std::string> reachableByOthers(const std::string& path);
     void startProgram();
     void sendMessage();
     void restartMachine();
@@ -59,6 +63,7 @@ class Monitor {
     int errorCount_ = 0;
     bool pageFailing_ = false;
     std::string lastCause_;
+    std::string unsafeFile_;  // the trusted file last found changeable, as logged
 };
 
 // Whether the page holds the keyword, as its ANSI bytes or as the same text in UTF-8.

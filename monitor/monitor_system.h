@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brenvolt {
 
@@ -57,6 +58,16 @@ class MonitorSystem {
     virtual std::string toUtf8(const std::string& ansi) = 0;
     // The settings were read and checked, and monitoring begins.
     virtual void announceStarted() {}
+    // Whether the monitor runs with administrator rights (elevated, or as the service): then
+    // what it runs and trusts must be out of non-administrators' reach.
+    virtual bool runsAsAdministrator() { return false; }
+    // The owner and DACL of a file or folder as SDDL text; nothing when they cannot be read.
+    virtual std::optional<std::string> accessRules(const std::string& /*path*/) {
+        return std::nullopt;
+    }
+    // Accounts that count as administrators besides SYSTEM and the Administrators group: the
+    // group's members.
+    virtual std::vector<std::string> administratorAccounts() { return {}; }
     // An entry for the system's event log, beside the monitoring log.
     virtual void reportEvent(EventSeverity /*severity*/, const std::string& /*text*/) {}
 };

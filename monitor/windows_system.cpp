@@ -1,5 +1,9 @@
 #include "monitor/windows_system.h"
 
+#include <aclapi.h>
+#include <lm.h>
+#include <sddl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -49,6 +53,75 @@ HttpAnswer WindowsSystem::get(const std::string& url, int timeoutSeconds) {
 
 void WindowsSystem::reportEvent(EventSeverity severity, const std::string& text) {
     if (events_) events_->report(severity, text);
+}
+
+bool WindowsSystem::runsAsAdministrator() {
+    BYTE group[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof group;
+    BOOL member = FALSE;
+    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, group, &size) &&
+           CheckTokenMembership(nullptr, group, &member) && member;
+}
+
+std::optional<std::string> WindowsSystem::accessRules(const std::string& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, parts, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    LPSTR text = nullptr;
+    std::optional<std::string> rules;
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, parts,
+                                                             &text, nullptr)) {
+        rules = text;
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return rules;
+}
+
+std::vector<std::string> WindowsSystem::administratorAccounts() {
+    std::vector<std::string> accounts;
+    const auto add = [&](PSID sid) {
+        LPSTR text = nullptr;
+        if (sid && ConvertSidToStringSidA(sid, &text)) {
+            accounts.push_back(text);
+            LocalFree(text);
+        }
+    };
+    // This very account, when it holds administrator rights.
+    HANDLE token = nullptr;
+    if (runsAsAdministrator() && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+        DWORD size = 0;
+        if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size)) {
+            add(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+        }
+        CloseHandle(token);
+    }
+    // The members of the Administrators group, under its name in this system's language.
+    BYTE group[SECURITY_MAX_SID_SIZE];
+    DWORD groupSize = sizeof group;
+    wchar_t name[256];
+    wchar_t domain[256];
+    DWORD nameSize = 256;
+    DWORD domainSize = 256;
+    SID_NAME_USE use;
+    if (CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, group, &groupSize) &&
+        LookupAccountSidW(nullptr, group, name, &nameSize, domain, &domainSize, &use)) {
+        LPBYTE members = nullptr;
+        DWORD read = 0;
+        DWORD total = 0;
+        if (NetLocalGroupGetMembers(nullptr, name, 0, &members, MAX_PREFERRED_LENGTH, &read,
+                                    &total, nullptr) == NERR_Success &&
+            members) {
+            const auto* list = reinterpret_cast<LOCALGROUP_MEMBERS_INFO_0*>(members);
+            for (DWORD i = 0; i < read; ++i) add(list[i].lgrmi0_sid);
+        }
+        if (members) NetApiBufferFree(members);
+    }
+    return accounts;
 }
 
 MachineLoad WindowsSystem::sampleLoad() {

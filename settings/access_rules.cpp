@@ -1,5 +1,6 @@
 #include "settings/access_rules.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace brenvolt {
@@ -10,6 +11,8 @@ constexpr std::uint32_t kGenericWrite = 0x40000000;
 // Write or add a file, append or add a folder, delete what is inside, delete, change the
 // rules, change the owner.
 constexpr std::uint32_t kChangeRights = 0x2 | 0x4 | 0x40 | 0x10000 | 0x40000 | 0x80000;
+// Delete what is inside, delete, change the rules, change the owner.
+constexpr std::uint32_t kReplaceRights = 0x40 | 0x10000 | 0x40000 | 0x80000;
 
 constexpr struct {
     std::string_view alias;
@@ -93,11 +96,39 @@ std::optional<AccessEntry> EntryOf(std::string_view text) {
     return entry;
 }
 
-// Generic rights as a file or folder maps them.
-std::uint32_t ChangesIn(std::uint32_t mask) {
-    if (mask & kGenericAll) return kChangeRights;
+// The rights of that set in a mask, generic rights as a file or folder maps them.
+std::uint32_t RightsIn(std::uint32_t mask, std::uint32_t set) {
+    if (mask & kGenericAll) return set;
     if (mask & kGenericWrite) mask |= 0x2 | 0x4;
-    return mask & kChangeRights;
+    return mask & set;
+}
+
+bool OthersHold(const AccessRules& rules, const std::vector<std::string>& administrators,
+                std::uint32_t set) {
+    const auto administrator = [&](std::string_view sid) {
+        return IsAdministratorSid(sid) ||
+               std::find(administrators.begin(), administrators.end(), sid) != administrators.end();
+    };
+    if (!rules.owner.empty() && !administrator(rules.owner)) return true;
+    if (!rules.hasDacl) return true;
+    for (std::size_t i = 0; i < rules.entries.size(); ++i) {
+        const AccessEntry& entry = rules.entries[i];
+        // CREATOR OWNER and CREATOR GROUP stand for whoever creates something inside; OWNER
+        // RIGHTS for the owner, judged above.
+        if (!entry.allow || entry.inheritOnly || administrator(entry.sid) ||
+            entry.sid == "S-1-3-0" || entry.sid == "S-1-3-1" || entry.sid == "S-1-3-4") {
+            continue;
+        }
+        std::uint32_t rights = RightsIn(entry.mask, set);
+        // An earlier deny entry for the same users, or for everybody, takes rights back.
+        for (std::size_t j = 0; j < i; ++j) {
+            const AccessEntry& deny = rules.entries[j];
+            if (deny.allow || deny.inheritOnly) continue;
+            if (deny.sid == entry.sid || deny.sid == "S-1-1-0") rights &= ~RightsIn(deny.mask, set);
+        }
+        if (rights != 0) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -147,27 +178,14 @@ bool IsAdministratorSid(std::string_view sid) {
     return sid == "S-1-5-18" || sid == "S-1-5-32-544" || sid == kTrustedInstaller;
 }
 
-bool NonAdministratorsCanChange(const AccessRules& rules) {
-    if (!rules.owner.empty() && !IsAdministratorSid(rules.owner)) return true;
-    if (!rules.hasDacl) return true;
-    for (std::size_t i = 0; i < rules.entries.size(); ++i) {
-        const AccessEntry& entry = rules.entries[i];
-        // CREATOR OWNER and CREATOR GROUP stand for whoever creates something inside; OWNER
-        // RIGHTS for the owner, judged above.
-        if (!entry.allow || entry.inheritOnly || IsAdministratorSid(entry.sid) ||
-            entry.sid == "S-1-3-0" || entry.sid == "S-1-3-1" || entry.sid == "S-1-3-4") {
-            continue;
-        }
-        std::uint32_t changes = ChangesIn(entry.mask);
-        // An earlier deny entry for the same users, or for everybody, takes rights back.
-        for (std::size_t j = 0; j < i; ++j) {
-            const AccessEntry& deny = rules.entries[j];
-            if (deny.allow || deny.inheritOnly) continue;
-            if (deny.sid == entry.sid || deny.sid == "S-1-1-0") changes &= ~ChangesIn(deny.mask);
-        }
-        if (changes != 0) return true;
-    }
-    return false;
+bool NonAdministratorsCanChange(const AccessRules& rules,
+                                const std::vector<std::string>& administrators) {
+    return OthersHold(rules, administrators, kChangeRights);
+}
+
+bool NonAdministratorsCanReplaceWhatIsInside(const AccessRules& rules,
+                                             const std::vector<std::string>& administrators) {
+    return OthersHold(rules, administrators, kReplaceRights);
 }
 
 }  // namespace brenvolt

@@ -32,11 +32,20 @@ struct AccessRules {
 // Nothing when the text is not a descriptor this parser reads.
 std::optional<AccessRules> ParseAccessRules(std::string_view sddl);
 
+// SYSTEM, the Administrators group and TrustedInstaller.
 bool IsAdministratorSid(std::string_view sid);
 
-// Whether anybody but SYSTEM, the Administrators and TrustedInstaller may write, append,
-// delete, or change the rules or the owner: through an allow entry that no earlier deny entry
-// takes back, or because such a user owns it.
-bool NonAdministratorsCanChange(const AccessRules& rules);
+// Whether anybody but SYSTEM, the Administrators, TrustedInstaller and the accounts in
+// administrators (the members of the Administrators group, say) may write, append, delete, or
+// change the rules or the owner: through an allow entry that no earlier deny entry takes back,
+// or because such a user owns it.
+bool NonAdministratorsCanChange(const AccessRules& rules,
+                                const std::vector<std::string>& administrators = {});
+
+// The same for a folder above a file, in what lets one put another file in its place: delete
+// or rename what is inside, delete or rename the folder, change its rules or owner. (Making a
+// new folder beside the existing ones, as every user may at the root of C:, replaces nothing.)
+bool NonAdministratorsCanReplaceWhatIsInside(const AccessRules& rules,
+                                             const std::vector<std::string>& administrators = {});
 
 }  // namespace brenvolt

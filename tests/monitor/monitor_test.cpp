@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -71,6 +72,11 @@ class ScriptedSystem : public MonitorSystem {
         if (onWait) onWait(static_cast<int>(waited.size()));
         return static_cast<int>(waited.size()) >= stopAfterWaits;
     }
+    bool runsAsAdministrator() override { return administrator; }
+    std::optional<std::string> accessRules(const std::string& path) override {
+        const auto found = rules.find(path);
+        return found == rules.end() ? std::string(kOnlyAdministrators) : found->second;
+    }
     void reportEvent(EventSeverity severity, const std::string& text) override {
         reported.push_back({severity, text});
     }
@@ -83,6 +89,9 @@ class ScriptedSystem : public MonitorSystem {
         std::string text;
     };
 
+    static constexpr char kOnlyAdministrators[] = "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;AU)";
+    bool administrator = false;
+    std::map<std::string, std::string> rules;  // others: only administrators may change them
     int gatewayStatus = 200;
     std::vector<Reported> reported;
     std::deque<HttpAnswer> answers;
@@ -421,6 +430,64 @@ TEST_F(MonitorTest, AUserNameAndPasswordInTheAddressReachNeitherTheLogNorTheMess
     EXPECT_NE(system_.requests[1].find("www.example.com"), std::string::npos);
     EXPECT_EQ(ReadBytes(paths_.logFile).find("secret"), std::string::npos);
     EXPECT_NE(ReadBytes(paths_.logFile).find("监控 http://www.example.com/"), std::string::npos);
+}
+
+class TrustedFilesTest : public MonitorTest {
+  protected:
+    void SetUp() override {
+        writeSettings([](PlainSettings& s) {
+            s["err"].setText("1");
+            s["run"].setChecked(true);
+            s["runfile"].setText("C:\\tools\\fix.exe");
+            s["reboot"].setChecked(true);
+        });
+        system_.administrator = true;
+        // As Windows has the root of C:: users may make folders there, nothing more.
+        system_.rules["C:\\"] = "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;;LC;;;AU)";
+        system_.answers = {NoAnswer(), NoAnswer()};
+    }
+};
+
+TEST_F(TrustedFilesTest, AProgramOutOfNonAdministratorsReachRuns) {
+    monitor().check();
+    EXPECT_EQ(system_.events, (std::vector<std::string>{"start C:\\tools\\fix.exe", "restart"}));
+}
+
+TEST_F(TrustedFilesTest, AProgramOthersCouldChangeIsNotRunTheOtherActionsAre) {
+    system_.rules["C:\\tools"] = "O:BAD:P(A;;FA;;;BA)(A;;0x1301bf;;;AU)";
+    monitor().check();
+    EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
+    EXPECT_EQ(logLines()[1],
+              "运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools可被非管理员修改");
+
+    system_.rules.erase("C:\\tools");
+    system_.rules["C:\\tools\\fix.exe"] = "O:S-1-5-21-1-2-3-1001D:(A;;FA;;;S-1-5-21-1-2-3-1001)";
+    system_.clock += 3600;
+    monitor().check();
+    EXPECT_TRUE(logLines()[4].ends_with("拒绝运行指定程序：C:\\tools\\fix.exe可被非管理员修改"))
+        << logLines()[4];
+}
+
+TEST_F(TrustedFilesTest, SettingsOthersCouldChangeStopEveryActionWithOneLogLine) {
+    system_.rules[paths_.settingsFile] = "O:BAD:(A;;FA;;;BA)(A;;FW;;;WD)";
+    monitor().check();
+    monitor().check();
+    EXPECT_TRUE(system_.events.empty());
+    std::vector<std::string> refusals;
+    for (const std::string& line : logLines()) {
+        if (line.starts_with("不执行任何操作：")) refusals.push_back(line);
+    }
+    ASSERT_EQ(refusals.size(), 1u) << "said once";
+    EXPECT_EQ(refusals[0],
+              "不执行任何操作：" + paths_.settingsFile + "可被非管理员修改，请只让管理员能修改它");
+    EXPECT_EQ(monitor().errorCount(), 0) << "the checks go on";
+}
+
+TEST_F(TrustedFilesTest, WithoutAdministratorRightsNothingIsJudged) {
+    system_.administrator = false;
+    system_.rules["C:\\tools"] = "O:BAD:P(A;;FA;;;BA)(A;;0x1301bf;;;AU)";
+    monitor().check();
+    EXPECT_EQ(system_.events.size(), 2u);
 }
 
 }  // namespace

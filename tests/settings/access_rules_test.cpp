@@ -53,6 +53,29 @@ INSTANTIATE_TEST_SUITE_P(
                false},
         Judged{"no DACL at all", "O:BAD:NO_ACCESS_CONTROL", true}));
 
+TEST(AccessRulesAdministratorsTest, AnAdministratorsOwnAccountMayOwnAndChangeIt) {
+    // A script an administrator made in his own profile, before elevation.
+    const auto rules = ParseAccessRules(
+        "O:S-1-5-21-1-2-3-500D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;S-1-5-21-1-2-3-500)");
+    ASSERT_TRUE(rules);
+    EXPECT_TRUE(NonAdministratorsCanChange(*rules)) << "unless the account is known to be one";
+    EXPECT_FALSE(NonAdministratorsCanChange(*rules, {"S-1-5-21-1-2-3-500"}));
+}
+
+TEST(AccessRulesAdministratorsTest, AFolderAboveIsJudgedByWhatCanReplaceWhatIsInside) {
+    // The root of C: as Windows sets it: users may make folders there, and nothing more.
+    const auto root = ParseAccessRules(
+        "O:S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"
+        "D:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)(A;;LC;;;AU)"
+        "(A;OICIIO;SDGXGWGR;;;AU)");
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(NonAdministratorsCanChange(*root));
+    EXPECT_FALSE(NonAdministratorsCanReplaceWhatIsInside(*root));
+    const auto deleteInside = ParseAccessRules("O:BAD:P(A;;FA;;;BA)(A;;DT;;;BU)");
+    ASSERT_TRUE(deleteInside);
+    EXPECT_TRUE(NonAdministratorsCanReplaceWhatIsInside(*deleteInside));
+}
+
 TEST(AccessRulesParseTest, TextThatIsNoDescriptorIsRefused) {
     EXPECT_FALSE(ParseAccessRules("D:(A;;FA;;)"));
     EXPECT_FALSE(ParseAccessRules("D:(X;;FA;;;BA)"));
