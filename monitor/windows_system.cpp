@@ -42,6 +42,13 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
     });
 }
 
+// A function of a library loaded at run time; nullptr when there is none.
+template <class Pointer>
+Pointer Function(HMODULE library, const char* name) {
+    if (!library) return nullptr;
+    return reinterpret_cast<Pointer>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
 }  // namespace
 
 WindowsSystem::WindowsSystem(const MonitorInstance& instance, EventLog* events)
@@ -101,6 +108,13 @@ std::vector<std::string> WindowsSystem::administratorAccounts() {
         CloseHandle(token);
     }
     // The members of the Administrators group, under its name in this system's language.
+    // netapi32 is loaded only here: actions are rare, and the monitor stays small meanwhile.
+    using GetMembers = NET_API_STATUS(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, LPBYTE*, DWORD, LPDWORD,
+                                               LPDWORD, PDWORD_PTR);
+    using FreeBuffer = NET_API_STATUS(WINAPI*)(LPVOID);
+    HMODULE netapi = LoadLibraryExW(L"netapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const auto getMembers = Function<GetMembers>(netapi, "NetLocalGroupGetMembers");
+    const auto freeBuffer = Function<FreeBuffer>(netapi, "NetApiBufferFree");
     BYTE group[SECURITY_MAX_SID_SIZE];
     DWORD groupSize = sizeof group;
     wchar_t name[256];
@@ -108,19 +122,21 @@ std::vector<std::string> WindowsSystem::administratorAccounts() {
     DWORD nameSize = 256;
     DWORD domainSize = 256;
     SID_NAME_USE use;
-    if (CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, group, &groupSize) &&
+    if (getMembers && freeBuffer &&
+        CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, group, &groupSize) &&
         LookupAccountSidW(nullptr, group, name, &nameSize, domain, &domainSize, &use)) {
         LPBYTE members = nullptr;
         DWORD read = 0;
         DWORD total = 0;
-        if (NetLocalGroupGetMembers(nullptr, name, 0, &members, MAX_PREFERRED_LENGTH, &read,
-                                    &total, nullptr) == NERR_Success &&
+        if (getMembers(nullptr, name, 0, &members, MAX_PREFERRED_LENGTH, &read, &total, nullptr) ==
+                NERR_Success &&
             members) {
             const auto* list = reinterpret_cast<LOCALGROUP_MEMBERS_INFO_0*>(members);
             for (DWORD i = 0; i < read; ++i) add(list[i].lgrmi0_sid);
         }
-        if (members) NetApiBufferFree(members);
+        if (members) freeBuffer(members);
     }
+    if (netapi) FreeLibrary(netapi);
     return accounts;
 }
 
