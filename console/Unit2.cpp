@@ -113,6 +113,7 @@ void TForm2::FormShow(TComponent&) {
     showMonitorStatus();
     Timer1->setEnabled(true);
     EnsureSettingsFolder();
+    environment_.secureSettingsFolder();
     LoadSettings(kSettingsFile, components());
 }
 

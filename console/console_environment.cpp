@@ -2,9 +2,14 @@
 
 #include <shellapi.h>
 
+#include "monitor/administrators.h"
+#include "monitor/local_time.h"
+#include "monitor/monitor_files.h"
 #include "monitor/service_manager_win32.h"
 #include "monitor/service_setup.h"
 #include "settings/file_system.h"
+#include "settings/paths.h"
+#include "settings/settings_file.h"
 
 namespace brenvolt {
 namespace {
@@ -12,6 +17,7 @@ namespace {
 constexpr DWORD kStartWaitMilliseconds = 10000;
 constexpr DWORD kStopWaitMilliseconds = 10000;
 constexpr DWORD kPollMilliseconds = 50;
+constexpr DWORD kSettleMilliseconds = 1000;
 
 // Waits until the monitor has accepted its settings (nothing) or has ended (its exit code).
 template <class Ended>
@@ -36,8 +42,15 @@ std::optional<std::string> StartService(const std::string& program) {
     if (code == kErrorServiceAlreadyRunning) return std::string(kMonitorAlreadyRunningMessage);
     if (code != 0) return "无法启动监控服务：" + manager.errorText(code);
     const auto ended = WaitUntilReady([&]() -> std::optional<unsigned long> {
-        const ServiceStatus status = manager.query(kServiceName);
+        ServiceStatus status = manager.query(kServiceName);
         if (ServiceRuns(manager, status)) return std::nullopt;
+        // Its process may be gone a moment before the manager has its exit code.
+        for (DWORD waited = 0;
+             status.state != ServiceState::Stopped && waited < kSettleMilliseconds;
+             waited += kPollMilliseconds) {
+            Sleep(kPollMilliseconds);
+            status = manager.query(kServiceName);
+        }
         return status.exitCode == kErrorServiceSpecific ? status.serviceExitCode : status.exitCode;
     });
     if (ended) return MonitorEndedMessage(*ended);
@@ -112,6 +125,14 @@ MonitorKind WindowsConsoleEnvironment::runningMonitor() {
     WindowsServiceManager manager;
     return ServiceRuns(manager, manager.query(kServiceName)) ? MonitorKind::Service
                                                              : MonitorKind::Process;
+}
+
+void WindowsConsoleEnvironment::secureSettingsFolder() {
+    if (!RunsAsAdministrator()) return;
+    if (TightenSettingsFolder(kSettingsFolder, AdministratorAccounts())) {
+        AppendLogLine(MonitorPaths::Fixed(),
+                      TimestampNow().local + " " + kSettingsFolderTightenedMessage);
+    }
 }
 
 MonitorStop WindowsConsoleEnvironment::stopMonitor() {

@@ -26,7 +26,8 @@ inline constexpr char kMonitorSettingsExitMessage[] =
     "监控程序已退出：设置文件缺失或不正确，详情请查看监控日志";
 // Outside session 0 only administrators may make the Global\ objects every monitor needs.
 inline constexpr char kMonitorNoObjectsExitMessage[] =
-    "监控程序已退出：无法建立全局同步对象（需要管理员权限），请以管理员身份运行控制台，详情请查看监控日志";
+    "监控程序已退出：无法建立全局同步对象（需要管理员权限），请以管理员身份运行控制台，详情请查看监"
+    "控日志";
 
 class ConsoleEnvironment {
   public:
@@ -42,6 +43,10 @@ class ConsoleEnvironment {
     virtual MonitorKind runningMonitor() = 0;
     // Tells whichever monitor runs to stop and waits a few seconds for it.
     virtual MonitorStop stopMonitor() = 0;
+
+    // With administrator rights: gives a settings folder that others could change the rules
+    // only administrators may change, and says so in the monitor's log.
+    virtual void secureSettingsFolder() = 0;
 };
 
 class WindowsConsoleEnvironment final : public ConsoleEnvironment {
@@ -50,6 +55,7 @@ class WindowsConsoleEnvironment final : public ConsoleEnvironment {
     std::optional<std::string> startMonitor(bool asService) override;
     MonitorKind runningMonitor() override;
     MonitorStop stopMonitor() override;
+    void secureSettingsFolder() override;
 };
 
 // The folder of the running program, with its final backslash.

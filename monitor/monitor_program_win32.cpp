@@ -19,6 +19,11 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
         AppendLogLine(paths, system.now().local + " " + text);
         system.reportEvent(severity, text);
     };
+    // A folder others could change would let them decide what runs with these rights.
+    if (system.runsAsAdministrator() &&
+        TightenSettingsFolder(kSettingsFolder, system.administratorAccounts())) {
+        report(EventSeverity::Warning, kSettingsFolderTightenedMessage);
+    }
     if (instance.failure() != 0) {
         report(EventSeverity::Error, "无法建立监控程序的同步对象：" +
                                          fs::SystemErrorText(static_cast<int>(instance.failure())) +

@@ -1,13 +1,14 @@
 #include "monitor/windows_system.h"
 
 #include <aclapi.h>
-#include <lm.h>
 #include <sddl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "monitor/administrators.h"
+#include "monitor/local_time.h"
 #include "monitor/wide_text.h"
 #include "settings/file_system.h"
 
@@ -42,13 +43,6 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
     });
 }
 
-// A function of a library loaded at run time; nullptr when there is none.
-template <class Pointer>
-Pointer Function(HMODULE library, const char* name) {
-    if (!library) return nullptr;
-    return reinterpret_cast<Pointer>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
-
 }  // namespace
 
 WindowsSystem::WindowsSystem(const MonitorInstance& instance, EventLog* events)
@@ -63,11 +57,7 @@ void WindowsSystem::reportEvent(EventSeverity severity, const std::string& text)
 }
 
 bool WindowsSystem::runsAsAdministrator() {
-    BYTE group[SECURITY_MAX_SID_SIZE];
-    DWORD size = sizeof group;
-    BOOL member = FALSE;
-    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, group, &size) &&
-           CheckTokenMembership(nullptr, group, &member) && member;
+    return RunsAsAdministrator();
 }
 
 std::optional<std::string> WindowsSystem::accessRules(const std::string& path) {
@@ -89,55 +79,7 @@ std::optional<std::string> WindowsSystem::accessRules(const std::string& path) {
 }
 
 std::vector<std::string> WindowsSystem::administratorAccounts() {
-    std::vector<std::string> accounts;
-    const auto add = [&](PSID sid) {
-        LPSTR text = nullptr;
-        if (sid && ConvertSidToStringSidA(sid, &text)) {
-            accounts.push_back(text);
-            LocalFree(text);
-        }
-    };
-    // This very account, when it holds administrator rights.
-    HANDLE token = nullptr;
-    if (runsAsAdministrator() && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
-        DWORD size = 0;
-        if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size)) {
-            add(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
-        }
-        CloseHandle(token);
-    }
-    // The members of the Administrators group, under its name in this system's language.
-    // netapi32 is loaded only here: actions are rare, and the monitor stays small meanwhile.
-    using GetMembers = NET_API_STATUS(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, LPBYTE*, DWORD, LPDWORD,
-                                               LPDWORD, PDWORD_PTR);
-    using FreeBuffer = NET_API_STATUS(WINAPI*)(LPVOID);
-    HMODULE netapi = LoadLibraryExW(L"netapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    const auto getMembers = Function<GetMembers>(netapi, "NetLocalGroupGetMembers");
-    const auto freeBuffer = Function<FreeBuffer>(netapi, "NetApiBufferFree");
-    BYTE group[SECURITY_MAX_SID_SIZE];
-    DWORD groupSize = sizeof group;
-    wchar_t name[256];
-    wchar_t domain[256];
-    DWORD nameSize = 256;
-    DWORD domainSize = 256;
-    SID_NAME_USE use;
-    if (getMembers && freeBuffer &&
-        CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, group, &groupSize) &&
-        LookupAccountSidW(nullptr, group, name, &nameSize, domain, &domainSize, &use)) {
-        LPBYTE members = nullptr;
-        DWORD read = 0;
-        DWORD total = 0;
-        if (getMembers(nullptr, name, 0, &members, MAX_PREFERRED_LENGTH, &read, &total, nullptr) ==
-                NERR_Success &&
-            members) {
-            const auto* list = reinterpret_cast<LOCALGROUP_MEMBERS_INFO_0*>(members);
-            for (DWORD i = 0; i < read; ++i) add(list[i].lgrmi0_sid);
-        }
-        if (members) freeBuffer(members);
-    }
-    if (netapi) FreeLibrary(netapi);
-    return accounts;
+    return AdministratorAccounts();
 }
 
 MachineLoad WindowsSystem::sampleLoad() {
@@ -201,27 +143,7 @@ ActionResult WindowsSystem::restartMachine(const std::string& reason) {
 }
 
 Timestamp WindowsSystem::now() {
-    FILETIME utcTime{};
-    GetSystemTimeAsFileTime(&utcTime);
-    SYSTEMTIME utc{}, local{};
-    FileTimeToSystemTime(&utcTime, &utc);
-    SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local);
-    FILETIME localTime{};
-    SystemTimeToFileTime(&local, &localTime);
-
-    constexpr ULONGLONG kUnixEpoch = 116444736000000000ULL;
-    Timestamp stamp;
-    stamp.utcSeconds = static_cast<std::int64_t>((Ticks(utcTime) - kUnixEpoch) / 10000000ULL);
-    const long long offsetMinutes = (static_cast<long long>(Ticks(localTime) / 10000000ULL) -
-                                     static_cast<long long>(Ticks(utcTime) / 10000000ULL) + 30) /
-                                    60;
-    const long long offset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-    char text[64];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u %c%02lld:%02lld", local.wYear,
-                  local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond,
-                  offsetMinutes < 0 ? '-' : '+', offset / 60, offset % 60);
-    stamp.local = text;
-    return stamp;
+    return TimestampNow();
 }
 
 bool WindowsSystem::waitForStop(std::int64_t milliseconds) {

@@ -2,6 +2,7 @@
 // Failures are thrown as FileError carrying the failure's own text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ bool DirectoryExists(const std::string& path);
 void CreateOneDirectory(const std::string& path, std::string_view accessRules) noexcept;
 
 bool FileExists(const std::string& path);
+
+// The owner and DACL of a file or folder as SDDL text; nothing where the system keeps none.
+std::optional<std::string> AccessRulesOf(const std::string& path);
+// Gives a folder these rules (SDDL: owner and a protected DACL, which what is inside inherits).
+// False when they could not be set.
+bool SetAccessRules(const std::string& path, std::string_view accessRules);
 
 // The whole file, opened for reading while others may only read it too.
 std::string ReadWholeFile(const std::string& path);

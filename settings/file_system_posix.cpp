@@ -82,6 +82,14 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+std::optional<std::string> AccessRulesOf(const std::string&) {
+    return std::nullopt;  // modes, not access lists: nothing to judge
+}
+
+bool SetAccessRules(const std::string&, std::string_view) {
+    return false;
+}
+
 void CreateOneDirectory(const std::string& path, std::string_view) noexcept {
     ::mkdir(path.c_str(), 0755);
 }

@@ -5,6 +5,7 @@
 
 #include "settings/file_system.h"
 
+#include <aclapi.h>
 #include <sddl.h>
 
 namespace brenvolt::fs {
@@ -98,6 +99,48 @@ std::string SystemErrorText(int code) {
 bool DirectoryExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> AccessRulesOf(const std::string& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, parts, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    LPSTR text = nullptr;
+    std::optional<std::string> rules;
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, parts,
+                                                             &text, nullptr)) {
+        rules = text;
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return rules;
+}
+
+bool SetAccessRules(const std::string& path, std::string_view accessRules) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const std::string rules(accessRules);
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(rules.c_str(), SDDL_REVISION_1,
+                                                              &descriptor, nullptr)) {
+        return false;
+    }
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL dacl = nullptr;
+    PSID owner = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
+    GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
+    std::string name = path;
+    // Setting the DACL also gives what is inside the inherited entries.
+    const DWORD result =
+        SetNamedSecurityInfoA(name.data(), SE_FILE_OBJECT,
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
+                                  PROTECTED_DACL_SECURITY_INFORMATION,
+                              owner, nullptr, dacl, nullptr);
+    LocalFree(descriptor);
+    return result == ERROR_SUCCESS;
 }
 
 void CreateOneDirectory(const std::string& path, std::string_view accessRules) noexcept {

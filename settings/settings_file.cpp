@@ -64,6 +64,15 @@ void EnsureSettingsFolder(const std::string& folder) {
     if (!fs::DirectoryExists(folder)) fs::CreateOneDirectory(folder, kSettingsFolderSddl);
 }
 
+bool TightenSettingsFolder(const std::string& folder,
+                           const std::vector<std::string>& administrators) {
+    const std::optional<std::string> text = fs::AccessRulesOf(folder);
+    if (!text) return false;
+    const std::optional<AccessRules> rules = ParseAccessRules(*text);
+    if (rules && !NonAdministratorsCanChange(*rules, administrators)) return false;
+    return fs::SetAccessRules(folder, kSettingsFolderSddl);
+}
+
 void LoadSettings(const std::string& path, ComponentList components) {
     if (!fs::FileExists(path)) return;
     const std::string bytes = fs::ReadWholeFile(path);

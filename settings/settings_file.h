@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "settings/component.h"
@@ -14,6 +15,15 @@ namespace brenvolt {
 // Creates the settings folder when it does not exist, with the rules kSettingsFolderSddl gives
 // (only administrators may change it); a failure is not reported.
 void EnsureSettingsFolder(const std::string& folder = kSettingsFolder);
+
+inline constexpr char kSettingsFolderTightenedMessage[] =
+    "已收紧设置文件夹的权限：只有管理员可以修改";
+
+// Gives an existing settings folder that non-administrators could change the settings folder's
+// rules (for administrators to call). True when it did; false when it was safe already, its
+// rules cannot be known, or they could not be set.
+bool TightenSettingsFolder(const std::string& folder = kSettingsFolder,
+                           const std::vector<std::string>& administrators = {});
 
 // Applies the lines of the file at path to the components, in file order. No file: nothing
 // changes. A line with fewer than three fields or a check box value that is no truth value

@@ -40,6 +40,7 @@ class FakeEnvironment : public ConsoleEnvironment {
         return startFailure;
     }
     MonitorKind runningMonitor() override { return running; }
+    void secureSettingsFolder() override { ++folderSecured; }
     MonitorStop stopMonitor() override {
         ++stops;
         if (whileWaiting) whileWaiting();
@@ -56,6 +57,7 @@ class FakeEnvironment : public ConsoleEnvironment {
     std::vector<Opened> opened;
     std::atomic<int> starts{0};
     std::atomic<int> stops{0};
+    int folderSecured = 0;
     std::atomic<bool> startedAsService{false};
     std::optional<std::string> startFailure;
     std::atomic<MonitorKind> running{MonitorKind::None};

@@ -31,6 +31,7 @@ const char kSavedDefaultsWithKeyword[] =
 TEST_F(Form2Test, FirstStartCreatesTheFolderAndShowsTheDefaults) {
     TForm2& form = open();
     EXPECT_TRUE(std::filesystem::is_directory(kSettingsFolder));
+    EXPECT_EQ(environment_.folderSecured, 1) << "its rights are seen to at start-up";
     EXPECT_EQ(form.url->text(), "http://");
     EXPECT_EQ(form.jg->text(), "120");
     EXPECT_EQ(form.key->text(), "");
