@@ -30,7 +30,8 @@ inline constexpr const char* kMonitorAlreadyRunningMessage = "监控服务已在
 class MonitorInstance {
   public:
     // asService: the stop comes from the service control manager, never through a name.
-    explicit MonitorInstance(bool asService);
+    // asAdministrator: names it cannot make or trust are done without, not a reason to end.
+    MonitorInstance(bool asService, bool asAdministrator);
     ~MonitorInstance();
     MonitorInstance(const MonitorInstance&) = delete;
     MonitorInstance& operator=(const MonitorInstance&) = delete;

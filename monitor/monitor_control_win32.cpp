@@ -51,25 +51,32 @@ bool MadeByAdministrators(HANDLE object) {
 
 }  // namespace
 
-MonitorInstance::MonitorInstance(bool asService) {
+MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
     SecurityAttributes waitable(kWaitableObjectSddl);
     SecurityAttributes stopOnly(kStopObjectSddl);
     if (!waitable.get() || !stopOnly.get()) {
         failure_ = GetLastError() ? GetLastError() : ERROR_INVALID_SECURITY_DESCR;
         return;
     }
+    // With administrator rights nothing another account made under these names may keep the
+    // site from being watched: the monitor goes on without what it cannot trust, and says so.
+    // Without them a name it cannot make means it cannot work with the console: it ends.
+    const auto distrust = [&](HANDLE& object, const std::string& what) {
+        if (object) CloseHandle(object);
+        object = nullptr;
+        warnings_.push_back(what);
+    };
+
     running_ = CreateMutexA(waitable.get(), FALSE, kMonitorRunningName);
-    if (!running_) {
-        failure_ = GetLastError();
+    const DWORD runningError = GetLastError();
+    if (!running_ && !asAdministrator) {
+        failure_ = runningError;
         return;
     }
-    if (GetLastError() == ERROR_ALREADY_EXISTS && !MadeByAdministrators(running_)) {
-        // Whoever holds this lock must not keep the site from being watched.
-        CloseHandle(running_);
-        running_ = nullptr;
+    if (!running_ || (runningError == ERROR_ALREADY_EXISTS && !MadeByAdministrators(running_))) {
+        distrust(running_, std::string("互斥对象") + kMonitorRunningName +
+                               "已被其他程序占用，不予理会：无法保证只有一个监控程序运行");
         owned_ = true;
-        warnings_.push_back(std::string("互斥对象") + kMonitorRunningName +
-                            "由非管理员建立，不予理会：无法保证只有一个监控程序运行");
     } else {
         // Whether a monitor runs is whether the lock is held, not whether its name exists.
         owned_ = Acquired(WaitForSingleObject(running_, kLockWaitMilliseconds));
@@ -77,14 +84,20 @@ MonitorInstance::MonitorInstance(bool asService) {
     }
 
     // The service is stopped through the service control manager only.
-    stop_ = asService ? CreateEventA(nullptr, TRUE, FALSE, nullptr)
-                      : CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName);
-    if (stop_ && !asService && GetLastError() == ERROR_ALREADY_EXISTS &&
-        !MadeByAdministrators(stop_)) {
-        CloseHandle(stop_);
+    if (asService) {
         stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-        warnings_.push_back(std::string("停止事件") + kMonitorStopName +
-                            "由非管理员建立，不予理会：控制台无法暂停这个监控程序");
+    } else {
+        stop_ = CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName);
+        const DWORD stopError = GetLastError();
+        if (!stop_ && !asAdministrator) {
+            failure_ = stopError;
+            return;
+        }
+        if (!stop_ || (stopError == ERROR_ALREADY_EXISTS && !MadeByAdministrators(stop_))) {
+            distrust(stop_, std::string("停止事件") + kMonitorStopName +
+                                "已被其他程序占用，不予理会：控制台无法暂停这个监控程序");
+            stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        }
     }
     if (!stop_) {
         failure_ = GetLastError();
@@ -93,14 +106,14 @@ MonitorInstance::MonitorInstance(bool asService) {
     ResetEvent(stop_);  // a stop meant for an earlier monitor is not for this one
 
     ready_ = CreateEventA(waitable.get(), TRUE, FALSE, kMonitorReadyName);
-    if (ready_ && GetLastError() == ERROR_ALREADY_EXISTS && !MadeByAdministrators(ready_)) {
-        CloseHandle(ready_);
-        ready_ = nullptr;
-        warnings_.push_back(std::string("事件") + kMonitorReadyName +
-                            "由非管理员建立，不予理会：控制台无法得知监控已启动");
-    } else if (!ready_) {
-        failure_ = GetLastError();
+    const DWORD readyError = GetLastError();
+    if (!ready_ && !asAdministrator) {
+        failure_ = readyError;
         return;
+    }
+    if (!ready_ || (readyError == ERROR_ALREADY_EXISTS && !MadeByAdministrators(ready_))) {
+        distrust(ready_, std::string("事件") + kMonitorReadyName +
+                             "已被其他程序占用，不予理会：控制台无法得知监控已启动");
     } else {
         ResetEvent(ready_);
     }

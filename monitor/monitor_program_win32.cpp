@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "monitor/administrators.h"
 #include "monitor/monitor_control.h"
 #include "monitor/windows_system.h"
 #include "settings/file_system.h"
@@ -13,7 +14,7 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
                          const std::function<void(HANDLE stop)>& running) {
     const MonitorPaths paths = MonitorPaths::Fixed();
     EnsureSettingsFolder();  // so that even a missing settings file is logged
-    MonitorInstance instance(mode == MonitorMode::Service);
+    MonitorInstance instance(mode == MonitorMode::Service, RunsAsAdministrator());
     WindowsSystem system(instance, events);
     const auto report = [&](EventSeverity severity, const std::string& text) {
         AppendLogLine(paths, system.now().local + " " + text);

@@ -152,7 +152,7 @@ TEST_F(MonitorEndToEnd, NamesMadeFirstByANonAdministratorNeitherBlockNorStopTheM
     writeSettings([](PlainSettings&) {});
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("监控启动")) << Log();
-    EXPECT_NE(Log().find("由非管理员建立，不予理会"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("已被其他程序占用，不予理会"), std::string::npos) << Log();
     SetEvent(stop);
     EXPECT_FALSE(monitor.waitForExit(2500)) << "a user's event stopped the monitor";
     CloseHandle(stop);
@@ -172,15 +172,44 @@ TEST_F(MonitorEndToEnd, NoLogLineIsLostWhileAnotherProgramHoldsTheLog) {
     ASSERT_TRUE(WaitFor(
         [&] { return server_.requestsFor("/500") >= before + 3 ? GetDesktopWindow() : nullptr; }));
     CloseHandle(held);
+    // A check after the log was let go has its line: every earlier one must be there too.
+    const int checks = server_.requestsFor("/500") + 1;
+    ASSERT_TRUE(LogShows("累计错误 " + std::to_string(checks) + "/1000")) << Log();
     ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
     const std::string log = Log();
-    const int checks = server_.requestsFor("/500");
     for (int count = 1; count <= checks; ++count) {
         EXPECT_NE(log.find("累计错误 " + std::to_string(count) + "/1000"), std::string::npos)
             << "check " << count << " of " << checks << " is missing:\n"
             << log;
     }
     EXPECT_TRUE(log.ends_with("监控停止\r\n"));
+}
+
+TEST_F(MonitorEndToEnd, ANameTakenByAnotherKindOfObjectDoesNotKeepTheMonitorFromWatching) {
+    HANDLE taken = CreateEventA(nullptr, TRUE, FALSE, kMonitorRunningName);
+    ASSERT_TRUE(taken);
+    writeSettings([](PlainSettings&) {});
+    Program monitor(MonitorPath());
+    EXPECT_TRUE(LogShows("监控启动")) << Log();
+    EXPECT_NE(Log().find("已被其他程序占用"), std::string::npos) << Log();
+    EXPECT_FALSE(monitor.waitForExit(1500));
+    CloseHandle(taken);
+}
+
+TEST_F(MonitorEndToEnd, AKilledMonitorDoesNotBlockTheNextWhileItsLockIsStillOpenElsewhere) {
+    writeSettings([](PlainSettings&) {});
+    HANDLE lingering = nullptr;
+    {
+        Program killed(MonitorPath());
+        ASSERT_TRUE(LogShows("监控启动"));
+        lingering = OpenMutexA(SYNCHRONIZE, FALSE, kMonitorRunningName);
+        ASSERT_TRUE(lingering);
+    }  // terminated, as a crash would end it
+    const std::size_t mark = Log().size();
+    Program next(MonitorPath());
+    EXPECT_TRUE(LogShows("监控启动", mark)) << Log().substr(mark);
+    EXPECT_EQ(Log().find("监控程序已在运行", mark), std::string::npos) << Log().substr(mark);
+    CloseHandle(lingering);
 }
 
 TEST_F(MonitorEndToEnd, OnlyOneMonitorRunsAtATime) {
