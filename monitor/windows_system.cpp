@@ -1,7 +1,5 @@
 #include "monitor/windows_system.h"
 
-#include <aclapi.h>
-#include <sddl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,21 +59,7 @@ bool WindowsSystem::runsAsAdministrator() {
 }
 
 std::optional<std::string> WindowsSystem::accessRules(const std::string& path) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
-    if (GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, parts, nullptr, nullptr, nullptr,
-                              nullptr, &descriptor) != ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    LPSTR text = nullptr;
-    std::optional<std::string> rules;
-    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, parts,
-                                                             &text, nullptr)) {
-        rules = text;
-        LocalFree(text);
-    }
-    LocalFree(descriptor);
-    return rules;
+    return fs::AccessRulesOf(path);
 }
 
 std::vector<std::string> WindowsSystem::administratorAccounts() {
