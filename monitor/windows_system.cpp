@@ -1,6 +1,5 @@
 #include "monitor/windows_system.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
