@@ -52,10 +52,11 @@ std::optional<unsigned long long> AnnouncedLength(HINTERNET request) {
 // so it never uses a handle after it was closed.
 class Fetch {
   public:
-    Fetch(HINTERNET session, std::string url, int timeoutSeconds)
+    // timeoutMilliseconds: for every step of the request, and for the body altogether.
+    Fetch(HINTERNET session, std::string url, DWORD timeoutMilliseconds)
         : session_(session),
           url_(std::move(url)),
-          timeoutSeconds_(timeoutSeconds),
+          timeoutMilliseconds_(timeoutMilliseconds),
           done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
     Fetch(const Fetch&) = delete;
     Fetch& operator=(const Fetch&) = delete;
@@ -111,9 +112,7 @@ class Fetch {
     HttpAnswer request() {
         HttpAnswer answer;
         const ULONGLONG start = GetTickCount64();
-        const ULONGLONG deadline =
-            start +
-            static_cast<ULONGLONG>(std::clamp(timeoutSeconds_, 1, kMaxTimeoutSeconds)) * 1000u;
+        const ULONGLONG deadline = start + timeoutMilliseconds_;
         const auto fail = [&](DWORD code) {
             answer.answered = false;
             answer.error = HttpFailureText(code, certificate_);
@@ -146,7 +145,7 @@ class Fetch {
                       parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0))) {
             return fail(lastError());
         }
-        const int limit = std::clamp(timeoutSeconds_, 1, kMaxTimeoutSeconds) * 1000;
+        const int limit = static_cast<int>(timeoutMilliseconds_);
         WinHttpSetTimeouts(request_, limit, limit, limit, limit);
         // Every check a new connection, as a new visitor's.
         DWORD noKeepAlive = WINHTTP_DISABLE_KEEP_ALIVE;
@@ -202,7 +201,7 @@ class Fetch {
 
     const HINTERNET session_;
     const std::string url_;
-    const int timeoutSeconds_;
+    const DWORD timeoutMilliseconds_;
     HANDLE done_;
     std::mutex mutex_;
     bool cancelled_ = false;
@@ -292,7 +291,10 @@ HttpClient::~HttpClient() {
 
 HttpAnswer HttpClient::get(const std::string& url, int timeoutSeconds) {
     if (stop_ && WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return Cancelled();
-    auto fetch = std::make_shared<Fetch>(session_, url, timeoutSeconds);
+    // The time-out bounds the whole request: connecting, sending, headers, redirects and body.
+    const DWORD limit =
+        static_cast<DWORD>(std::clamp(timeoutSeconds, 1, kMaxTimeoutSeconds)) * 1000u;
+    auto fetch = std::make_shared<Fetch>(session_, url, limit);
     if (!thread_) thread_ = RequestThread::Start();
     if (!fetch->done() || !thread_) {
         fetch->perform();  // no thread to spare: ask on this one
@@ -300,9 +302,6 @@ HttpAnswer HttpClient::get(const std::string& url, int timeoutSeconds) {
     }
     const ULONGLONG start = GetTickCount64();
     thread_->perform(fetch);
-    // The time-out bounds the whole request: connecting, sending, headers, redirects and body.
-    const DWORD limit =
-        static_cast<DWORD>(std::clamp(timeoutSeconds, 1, kMaxTimeoutSeconds)) * 1000u;
     const HANDLE waitFor[] = {fetch->done(), stop_};
     const DWORD woke = WaitForMultipleObjects(stop_ ? 2 : 1, waitFor, FALSE, limit);
     if (woke == WAIT_OBJECT_0) return fetch->answer();

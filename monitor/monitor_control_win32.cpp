@@ -61,26 +61,33 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
     // With administrator rights nothing another account made under these names may keep the
     // site from being watched: the monitor goes on without what it cannot trust, and says so.
     // Without them a name it cannot make means it cannot work with the console: it ends.
-    const auto distrust = [&](HANDLE& object, const std::string& what) {
+    // error: GetLastError right after the object was made or opened.
+    const auto usable = [&](HANDLE& object, DWORD error, const std::string& doneWithout) {
+        if (object && !(error == ERROR_ALREADY_EXISTS && !MadeByAdministrators(object))) {
+            return true;
+        }
+        if (!object && !asAdministrator) {
+            failure_ = error;
+            return false;
+        }
         if (object) CloseHandle(object);
         object = nullptr;
-        warnings_.push_back(what);
+        warnings_.push_back(doneWithout);
+        return false;
     };
 
     running_ = CreateMutexA(waitable.get(), FALSE, kMonitorRunningName);
     const DWORD runningError = GetLastError();
-    if (!running_ && !asAdministrator) {
-        failure_ = runningError;
-        return;
-    }
-    if (!running_ || (runningError == ERROR_ALREADY_EXISTS && !MadeByAdministrators(running_))) {
-        distrust(running_, std::string("互斥对象") + kMonitorRunningName +
-                               "已被其他程序占用，不予理会：无法保证只有一个监控程序运行");
-        owned_ = true;
-    } else {
+    if (usable(running_, runningError,
+               std::string("互斥对象") + kMonitorRunningName +
+                   "已被其他程序占用，不予理会：无法保证只有一个监控程序运行")) {
         // Whether a monitor runs is whether the lock is held, not whether its name exists.
         owned_ = Acquired(WaitForSingleObject(running_, kLockWaitMilliseconds));
         if (!owned_) return;
+    } else if (failure_ != 0) {
+        return;
+    } else {
+        owned_ = true;
     }
 
     // The service is stopped through the service control manager only.
@@ -89,13 +96,10 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
     } else {
         stop_ = CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName);
         const DWORD stopError = GetLastError();
-        if (!stop_ && !asAdministrator) {
-            failure_ = stopError;
-            return;
-        }
-        if (!stop_ || (stopError == ERROR_ALREADY_EXISTS && !MadeByAdministrators(stop_))) {
-            distrust(stop_, std::string("停止事件") + kMonitorStopName +
-                                "已被其他程序占用，不予理会：控制台无法暂停这个监控程序");
+        if (!usable(stop_, stopError,
+                    std::string("停止事件") + kMonitorStopName +
+                        "已被其他程序占用，不予理会：控制台无法暂停这个监控程序")) {
+            if (failure_ != 0) return;
             stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         }
     }
@@ -107,14 +111,9 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
 
     ready_ = CreateEventA(waitable.get(), TRUE, FALSE, kMonitorReadyName);
     const DWORD readyError = GetLastError();
-    if (!ready_ && !asAdministrator) {
-        failure_ = readyError;
-        return;
-    }
-    if (!ready_ || (readyError == ERROR_ALREADY_EXISTS && !MadeByAdministrators(ready_))) {
-        distrust(ready_, std::string("事件") + kMonitorReadyName +
-                             "已被其他程序占用，不予理会：控制台无法得知监控已启动");
-    } else {
+    if (usable(ready_, readyError,
+               std::string("事件") + kMonitorReadyName +
+                   "已被其他程序占用，不予理会：控制台无法得知监控已启动")) {
         ResetEvent(ready_);
     }
 }
