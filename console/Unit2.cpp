@@ -1,5 +1,6 @@
 #include "console/Unit2.h"
 
+#include "brenvolt/product.h"
 #include "components/application.h"
 #include "console/product_description.h"
 #include "console/site.h"
@@ -22,7 +23,7 @@ TNotifyEvent Handler(Form* form, void (Form::*handler)(TComponent&)) {
 
 TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     : TForm(application, "Form2"), environment_(environment) {
-    setText("Brenvolt网站运行监控精灵V6.0 - 用技术弥补你网站的缺陷");
+    setText("Brenvolt网站运行监控精灵V" BRENVOLT_PRODUCT_VERSION_TEXT " - 用技术弥补你网站的缺陷");
     setFont(FontStyle{"宋体", 12});
     const EditBorder flat = EditBorder::Flat;
 

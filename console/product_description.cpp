@@ -1,9 +1,11 @@
 #include "console/product_description.h"
 
+#include "brenvolt/product.h"
+
 namespace brenvolt {
 
 const std::array<std::string_view, 24> kProductDescriptionLines = {{
-    "Brenvolt网站运行监控精灵V6.0 —— 用技术弥补你网站的缺陷",
+    "Brenvolt网站运行监控精灵V" BRENVOLT_PRODUCT_VERSION_TEXT " —— 用技术弥补你网站的缺陷",
     "",
     "很多网站运行一段时间后会出现网页打不开、程序无响应甚至服务器死机的情况，往往只有重启网站或",
     "者重启服务器才能恢复，而管理员不可能每时每刻守在服务器旁边，等到发现问题时，网站也许已经停",

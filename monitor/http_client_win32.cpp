@@ -1,5 +1,7 @@
 #include "monitor/http_client.h"
 
+#include "brenvolt/product.h"
+
 #include <winhttp.h>
 
 #include <algorithm>
@@ -280,8 +282,9 @@ HttpAnswer TimedOut(ULONGLONG milliseconds) {
 
 HttpClient::HttpClient(HANDLE stop)
     : stop_(stop),
-      session_(WinHttpOpen(L"Brenvolt-Monitor/6.0", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                           WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)) {}
+      session_(WinHttpOpen(L"Brenvolt-Monitor/" BRENVOLT_PRODUCT_VERSION_TEXT,
+                           WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                           WINHTTP_NO_PROXY_BYPASS, 0)) {}
 
 HttpClient::~HttpClient() {
     if (thread_) thread_->retire();
