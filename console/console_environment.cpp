@@ -32,7 +32,7 @@ std::optional<unsigned long> WaitUntilReady(Ended ended) {
 
 std::optional<std::string> StartService(const std::string& program) {
     WindowsServiceManager manager;
-    const SetupResult installed = InstallMonitorService(manager, program);
+    const SetupResult installed = InstallMonitorService(manager, program, ExistingStart::Automatic);
     if (installed.exitCode == static_cast<int>(kErrorAccessDenied)) {
         return kServiceNeedsAdministratorMessage;
     }

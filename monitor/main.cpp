@@ -3,6 +3,15 @@
 //   --service             as the service BrenvoltMonitor (the service control manager's call)
 //   --install-service     creates the service, or updates it, for this program
 //   --uninstall-service   stops and removes the service
+//   --start-service       starts the installed service
+//   --stop-service        stops the service (exit code 1062 when it was not running)
+//   --stop                stops the monitor that runs, the service or a process
+//   --prepare-settings-folder
+//                         creates the settings folder that only administrators may change,
+//                         or gives an existing one those rules
+//   --protect-program-folder
+//                         gives this program's folder those rules when others could change it
+//                         (for setup, on a folder it has just made)
 #include <windows.h>
 
 #include <algorithm>
@@ -10,13 +19,20 @@
 #include <string>
 #include <vector>
 
+#include "monitor/administrators.h"
 #include "monitor/exit_codes.h"
+#include "monitor/local_time.h"
+#include "monitor/monitor_control.h"
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_program.h"
 #include "monitor/monitor_service.h"
 #include "monitor/service_manager_win32.h"
 #include "monitor/service_setup.h"
 #include "monitor/wide_text.h"
+#include "settings/access_rules.h"
+#include "settings/file_system.h"
+#include "settings/paths.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -76,12 +92,77 @@ int Finish(const brenvolt::SetupResult& result) {
     return result.exitCode;
 }
 
+constexpr DWORD kStopWaitMilliseconds = 10000;
+
+// The service through its manager, else a monitor process through its stop event.
+brenvolt::SetupResult StopAnyMonitor(brenvolt::ServiceManager& manager) {
+    using brenvolt::MonitorStop;
+    const brenvolt::SetupResult service = brenvolt::StopMonitorService(manager);
+    if (service.exitCode != static_cast<int>(brenvolt::kErrorServiceNotActive) &&
+        service.exitCode != static_cast<int>(brenvolt::kErrorServiceDoesNotExist)) {
+        return service;
+    }
+    switch (brenvolt::StopMonitor(kStopWaitMilliseconds)) {
+        case MonitorStop::NotRunning:
+            return {0, "监控未运行"};
+        case MonitorStop::Stopped:
+            return {0, "已停止监控进程"};
+        case MonitorStop::NotAllowed:
+            return {ERROR_ACCESS_DENIED, brenvolt::kNeedsAdministratorMessage};
+        case MonitorStop::StillRunning:
+            break;
+    }
+    return {ERROR_SERVICE_REQUEST_TIMEOUT, "监控进程未能及时停止"};
+}
+
+// Gives the folder the settings folder's rules when others could change it; says which.
+brenvolt::SetupResult ProtectFolder(const std::string& what, const std::string& folder,
+                                    bool& tightened) {
+    using namespace brenvolt;
+    const std::vector<std::string> administrators = AdministratorAccounts();
+    tightened = TightenSettingsFolder(folder, administrators);
+    if (tightened) return {0, what + " " + folder + "：" + kSettingsFolderTightenedMessage};
+    const std::optional<std::string> text = fs::AccessRulesOf(folder);
+    const std::optional<AccessRules> rules = text ? ParseAccessRules(*text) : std::nullopt;
+    if (!rules || NonAdministratorsCanChange(*rules, administrators)) {
+        return {ERROR_ACCESS_DENIED, what + " " + folder + "：无法收紧权限，非管理员仍可修改"};
+    }
+    return {0, what + " " + folder + "：只有管理员可以修改"};
+}
+
+brenvolt::SetupResult PrepareSettingsFolder() {
+    using namespace brenvolt;
+    if (!RunsAsAdministrator()) return {ERROR_ACCESS_DENIED, kNeedsAdministratorMessage};
+    EnsureSettingsFolder(kSettingsFolder);
+    if (!fs::DirectoryExists(kSettingsFolder)) {
+        return {ERROR_PATH_NOT_FOUND, std::string("无法建立设置文件夹 ") + kSettingsFolder};
+    }
+    bool tightened = false;
+    const SetupResult result = ProtectFolder("设置文件夹", kSettingsFolder, tightened);
+    if (tightened) {
+        AppendLogLine(MonitorPaths::Fixed(),
+                      TimestampNow().local + " " + kSettingsFolderTightenedMessage);
+    }
+    return result;
+}
+
+brenvolt::SetupResult ProtectProgramFolder() {
+    using namespace brenvolt;
+    if (!RunsAsAdministrator()) return {ERROR_ACCESS_DENIED, kNeedsAdministratorMessage};
+    bool tightened = false;
+    std::string folder = fs::FolderOf(ProgramPath());
+    // A drive's root keeps its rules: new ones would reach every file on it.
+    if (folder.size() <= 3) return {ERROR_INVALID_PARAMETER, "程序不在自己的文件夹中：" + folder};
+    folder.pop_back();
+    return ProtectFolder("程序文件夹", folder, tightened);
+}
+
 int Run() {
     const std::vector<std::wstring> arguments = Arguments();
-    const std::wstring command = arguments.empty() ? L"" : arguments[0];
+    std::wstring command = arguments.empty() ? L"" : arguments[0];
     const bool extra = arguments.size() > 1;
 
-    if (command.empty()) {
+    if (arguments.empty()) {
         return static_cast<int>(
             brenvolt::RunMonitor(brenvolt::MonitorMode::Process, nullptr, [](HANDLE) {}));
     }
@@ -89,13 +170,21 @@ int Run() {
         return static_cast<int>(brenvolt::RunMonitorService());
     }
     brenvolt::WindowsServiceManager manager;
-    if (command == L"--install-service" && !extra) {
-        return Finish(brenvolt::InstallMonitorService(manager, ProgramPath()));
+    if (extra) command.clear();
+    if (command == L"--install-service") {
+        return Finish(
+            brenvolt::InstallMonitorService(manager, ProgramPath(), brenvolt::ExistingStart::Keep));
     }
-    if (command == L"--uninstall-service" && !extra) {
+    if (command == L"--uninstall-service")
         return Finish(brenvolt::UninstallMonitorService(manager));
-    }
-    PrintLine("用法：brenvolt-monitor.exe [--install-service | --uninstall-service]");
+    if (command == L"--start-service") return Finish(brenvolt::StartMonitorService(manager));
+    if (command == L"--stop-service") return Finish(brenvolt::StopMonitorService(manager));
+    if (command == L"--stop") return Finish(StopAnyMonitor(manager));
+    if (command == L"--prepare-settings-folder") return Finish(PrepareSettingsFolder());
+    if (command == L"--protect-program-folder") return Finish(ProtectProgramFolder());
+    PrintLine(
+        "用法：brenvolt-monitor.exe [--install-service | --uninstall-service | --start-service | "
+        "--stop-service | --stop | --prepare-settings-folder | --protect-program-folder]");
     return ERROR_INVALID_PARAMETER;
 }
 

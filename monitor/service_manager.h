@@ -33,8 +33,9 @@ class ServiceManager {
 
     // Each returns 0 or the system's error number.
     virtual std::uint32_t create(const ServiceDefinition& service) = 0;
-    // Gives an existing service the definition's configuration.
-    virtual std::uint32_t reconfigure(const ServiceDefinition& service) = 0;
+    // Gives an existing service the definition's configuration; with keepStartType its start
+    // type (and delayed start) stays as it is.
+    virtual std::uint32_t reconfigure(const ServiceDefinition& service, bool keepStartType) = 0;
     virtual std::uint32_t remove(const std::string& name) = 0;
     virtual std::uint32_t start(const std::string& name) = 0;
     virtual std::uint32_t stop(const std::string& name) = 0;

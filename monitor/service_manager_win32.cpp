@@ -45,14 +45,17 @@ std::uint32_t Result(BOOL succeeded) {
 // The description, the delayed start and what to do on failure: the parts that CreateService
 // does not take. Delayed start and the failure settings are not offered everywhere (Wine has
 // neither); the service works without them, so their failure is not one of the installation.
-std::uint32_t ConfigureMore(SC_HANDLE service, const ServiceDefinition& definition) {
+std::uint32_t ConfigureMore(SC_HANDLE service, const ServiceDefinition& definition,
+                            bool keepStartType) {
     std::wstring description = Wide(definition.description);
     SERVICE_DESCRIPTIONW text{description.data()};
     if (!ChangeServiceConfig2W(service, SERVICE_CONFIG_DESCRIPTION, &text)) return GetLastError();
 
-    SERVICE_DELAYED_AUTO_START_INFO delayed{definition.automaticStart &&
-                                            definition.delayedAutomaticStart};
-    ChangeServiceConfig2W(service, SERVICE_CONFIG_DELAYED_AUTO_START_INFO, &delayed);
+    if (!keepStartType) {
+        SERVICE_DELAYED_AUTO_START_INFO delayed{definition.automaticStart &&
+                                                definition.delayedAutomaticStart};
+        ChangeServiceConfig2W(service, SERVICE_CONFIG_DELAYED_AUTO_START_INFO, &delayed);
+    }
 
     std::vector<SC_ACTION> actions;
     for (const FailureAction& action : definition.failureActions) {
@@ -90,10 +93,11 @@ std::uint32_t WindowsServiceManager::create(const ServiceDefinition& definition)
         StartType(definition), SERVICE_ERROR_NORMAL, Wide(definition.imagePath).c_str(), nullptr,
         nullptr, nullptr, Account(account), nullptr));
     if (!service) return service.error();
-    return ConfigureMore(service.get(), definition);
+    return ConfigureMore(service.get(), definition, false);
 }
 
-std::uint32_t WindowsServiceManager::reconfigure(const ServiceDefinition& definition) {
+std::uint32_t WindowsServiceManager::reconfigure(const ServiceDefinition& definition,
+                                                 bool keepStartType) {
     const ServiceHandle manager = OpenManager(SC_MANAGER_CONNECT);
     if (!manager) return manager.error();
     const ServiceHandle service = OpenService(manager, definition.name, SERVICE_ALL_ACCESS);
@@ -103,12 +107,12 @@ std::uint32_t WindowsServiceManager::reconfigure(const ServiceDefinition& defini
     if (!ChangeServiceConfigW(
             service.get(),
             definition.ownProcess ? SERVICE_WIN32_OWN_PROCESS : SERVICE_WIN32_SHARE_PROCESS,
-            StartType(definition), SERVICE_ERROR_NORMAL, Wide(definition.imagePath).c_str(),
-            nullptr, nullptr, nullptr, account.c_str(), nullptr,
+            keepStartType ? SERVICE_NO_CHANGE : StartType(definition), SERVICE_ERROR_NORMAL,
+            Wide(definition.imagePath).c_str(), nullptr, nullptr, nullptr, account.c_str(), nullptr,
             Wide(definition.displayName).c_str())) {
         return GetLastError();
     }
-    return ConfigureMore(service.get(), definition);
+    return ConfigureMore(service.get(), definition, keepStartType);
 }
 
 std::uint32_t WindowsServiceManager::remove(const std::string& name) {

@@ -8,7 +8,7 @@ namespace brenvolt {
 class WindowsServiceManager final : public ServiceManager {
   public:
     std::uint32_t create(const ServiceDefinition& service) override;
-    std::uint32_t reconfigure(const ServiceDefinition& service) override;
+    std::uint32_t reconfigure(const ServiceDefinition& service, bool keepStartType) override;
     std::uint32_t remove(const std::string& name) override;
     std::uint32_t start(const std::string& name) override;
     std::uint32_t stop(const std::string& name) override;

@@ -16,12 +16,26 @@ struct SetupResult {
     std::string line;  // one line for the administrator
 };
 
+// What an existing service's start type becomes when it is installed again.
+enum class ExistingStart {
+    Keep,       // as its administrator left it (automatic, on demand or disabled)
+    Automatic,  // with the machine
+};
+
 // Creates the service for the program at programPath, or gives an existing one its
 // configuration, and registers its event source.
-SetupResult InstallMonitorService(ServiceManager& manager, const std::string& programPath);
+SetupResult InstallMonitorService(ServiceManager& manager, const std::string& programPath,
+                                  ExistingStart existingStart);
 
 // Stops the service, removes it and its event source.
 SetupResult UninstallMonitorService(ServiceManager& manager);
+
+// Starts the installed service and waits until it runs or has ended.
+SetupResult StartMonitorService(ServiceManager& manager);
+
+// Stops the service and waits for its end: 0 once it has stopped, kErrorServiceNotActive
+// when it was not running, kErrorServiceDoesNotExist when it is not installed.
+SetupResult StopMonitorService(ServiceManager& manager);
 
 // Whether the service runs: the manager says so and its process is there.
 bool ServiceRuns(ServiceManager& manager, const ServiceStatus& status);

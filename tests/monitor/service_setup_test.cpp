@@ -23,8 +23,8 @@ class ScriptedManager : public ServiceManager {
         defined = service;
         return 0;
     }
-    std::uint32_t reconfigure(const ServiceDefinition& service) override {
-        calls.push_back("reconfigure");
+    std::uint32_t reconfigure(const ServiceDefinition& service, bool keepStartType) override {
+        calls.push_back(keepStartType ? "reconfigure keeping its start" : "reconfigure");
         defined = service;
         return 0;
     }
@@ -34,7 +34,14 @@ class ScriptedManager : public ServiceManager {
         installed = false;
         return 0;
     }
-    std::uint32_t start(const std::string&) override { return 0; }
+    std::uint32_t start(const std::string&) override {
+        calls.push_back("start");
+        if (!installed) return kErrorServiceDoesNotExist;
+        if (running) return kErrorServiceAlreadyRunning;
+        running = true;
+        pendingQueries = startPendingQueries;
+        return 0;
+    }
     std::uint32_t stop(const std::string&) override {
         calls.push_back("stop");
         if (denied) return kErrorAccessDenied;
@@ -47,6 +54,14 @@ class ScriptedManager : public ServiceManager {
         if (!installed) return status;
         if (running && stopAfterQueries > 0 && --stopAfterQueries == 0) running = false;
         status.state = running ? ServiceState::Running : ServiceState::Stopped;
+        if (running && pendingQueries > 0 && --pendingQueries == 0 && ownExitCode != 0) {
+            running = false;  // it gave up on its settings while starting
+            status.state = ServiceState::Stopped;
+            status.exitCode = kErrorServiceSpecific;
+            status.serviceExitCode = ownExitCode;
+        } else if (running && pendingQueries > 0) {
+            status.state = ServiceState::StartPending;
+        }
         status.processId = running ? 42 : 0;
         return status;
     }
@@ -71,6 +86,9 @@ class ScriptedManager : public ServiceManager {
     bool running = false;
     bool processAlive = true;
     int stopAfterQueries = 0;
+    int startPendingQueries = 0;
+    int pendingQueries = 0;
+    std::uint32_t ownExitCode = 0;
     int paused = 0;
     ServiceDefinition defined;
     std::vector<std::string> calls;
@@ -100,25 +118,61 @@ TEST(ServiceDefinitionTest, RunsTheQuotedProgramAsLocalSystemAndRestartsItAfterA
 
 TEST(ServiceSetupTest, InstallCreatesTheServiceOrUpdatesTheOneThere) {
     ScriptedManager manager;
-    const SetupResult created = InstallMonitorService(manager, kProgram);
+    const SetupResult created = InstallMonitorService(manager, kProgram, ExistingStart::Keep);
     EXPECT_EQ(created.exitCode, 0);
     EXPECT_EQ(created.line, "已安装监控服务 BrenvoltMonitor：" + ServiceImagePath(kProgram));
     EXPECT_EQ(manager.sources["BrenvoltMonitor"], kProgram);
 
     const std::string moved = "D:\\Brenvolt\\brenvolt-monitor.exe";
-    const SetupResult updated = InstallMonitorService(manager, moved);
+    const SetupResult updated = InstallMonitorService(manager, moved, ExistingStart::Keep);
     EXPECT_EQ(updated.exitCode, 0);
     EXPECT_TRUE(updated.line.starts_with("已更新监控服务 BrenvoltMonitor")) << updated.line;
     EXPECT_EQ(manager.defined.imagePath, ServiceImagePath(moved));
+    InstallMonitorService(manager, moved, ExistingStart::Automatic);
     EXPECT_EQ(manager.calls,
               (std::vector<std::string>{"create", "register BrenvoltMonitor", "create",
-                                        "reconfigure", "register BrenvoltMonitor"}));
+                                        "reconfigure keeping its start", "register BrenvoltMonitor",
+                                        "create", "reconfigure", "register BrenvoltMonitor"}));
+}
+
+TEST(ServiceSetupTest, StopSaysWhetherTheServiceRanAndWaitsForItsEnd) {
+    ScriptedManager manager;
+    EXPECT_EQ(StopMonitorService(manager).exitCode, 1060);
+    manager.installed = true;
+    const SetupResult idle = StopMonitorService(manager);
+    EXPECT_EQ(idle.exitCode, 1062);
+    EXPECT_EQ(idle.line, "监控服务未运行");
+    EXPECT_TRUE(manager.calls.empty()) << "nothing to stop";
+
+    manager.running = true;
+    const SetupResult stopped = StopMonitorService(manager);
+    EXPECT_EQ(stopped.exitCode, 0);
+    EXPECT_EQ(stopped.line, "已停止监控服务 BrenvoltMonitor");
+    EXPECT_FALSE(manager.running);
+    EXPECT_GT(manager.paused, 0) << "it waited for the stop";
+}
+
+TEST(ServiceSetupTest, StartWaitsUntilTheServiceRunsOrTellsWhyItEnded) {
+    ScriptedManager manager;
+    EXPECT_EQ(StartMonitorService(manager).line, "监控服务未安装");
+    manager.installed = true;
+    manager.startPendingQueries = 3;
+    const SetupResult started = StartMonitorService(manager);
+    EXPECT_EQ(started.exitCode, 0);
+    EXPECT_EQ(started.line, "已启动监控服务 BrenvoltMonitor");
+    EXPECT_EQ(StartMonitorService(manager).exitCode, 1056) << "already running";
+
+    manager.running = false;
+    manager.ownExitCode = 1;  // wrong settings
+    const SetupResult ended = StartMonitorService(manager);
+    EXPECT_EQ(ended.exitCode, 1066);
+    EXPECT_EQ(ended.line, "监控服务启动后随即停止（代码 1），详情请查看监控日志");
 }
 
 TEST(ServiceSetupTest, WithoutAdministratorRightsItSaysSoAndChangesNothing) {
     ScriptedManager manager;
     manager.denied = true;
-    const SetupResult install = InstallMonitorService(manager, kProgram);
+    const SetupResult install = InstallMonitorService(manager, kProgram, ExistingStart::Keep);
     EXPECT_EQ(install.exitCode, 5);
     EXPECT_EQ(install.line, "需要管理员权限");
     EXPECT_EQ(manager.calls, std::vector<std::string>{"create"});
@@ -136,7 +190,7 @@ TEST(ServiceSetupTest, WithoutAdministratorRightsItSaysSoAndChangesNothing) {
 
 TEST(ServiceSetupTest, UninstallStopsTheServiceFirstThenRemovesItAndItsEventSource) {
     ScriptedManager manager;
-    InstallMonitorService(manager, kProgram);
+    InstallMonitorService(manager, kProgram, ExistingStart::Keep);
     manager.running = true;
     manager.calls.clear();
     const SetupResult result = UninstallMonitorService(manager);
