@@ -10,7 +10,8 @@ cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build build/windows --target Project2 brenvolt-monitor >/dev/null
 
-export LC_ALL=zh_CN.UTF-8
+source scripts/wine-session.sh
+use_chinese_locale
 export WINEDEBUG=${WINEDEBUG:--all}
 # A new prefix asks to install Mono and Gecko; the console needs neither.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
@@ -20,7 +21,6 @@ if [ -n "${DISPLAY:-}" ]; then
     exec wine "$console"
 fi
 
-source scripts/wine-session.sh
 start_virtual_display
 trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
 wine wineboot </dev/null >/dev/null 2>&1 || true

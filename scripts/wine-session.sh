@@ -2,6 +2,23 @@
 # apart from any pipe so that test programs start at once, and a virtual display for windows.
 #   wine_session_start   sets WINEPREFIX, DISPLAY and friends, boots the prefix
 #   wine_session_stop    ends the wineserver and the display, removes the prefix
+#   use_chinese_locale   exports LC_ALL=zh_CN.UTF-8, generating the locale when it is missing
+
+# Without the Linux locale Wine still reports code page 936 but cannot make files whose names
+# are not ASCII. Generated once into the build tree when the system lacks it.
+use_chinese_locale() {
+    if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+        local dir
+        dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/locale"
+        if [ ! -d "$dir/zh_CN.UTF-8" ]; then
+            mkdir -p "$dir"
+            LC_ALL=C localedef -i zh_CN -f UTF-8 "$dir/zh_CN.UTF-8" 2>/dev/null ||
+                [ -d "$dir/zh_CN.UTF-8" ]
+        fi
+        export LOCPATH="$dir"
+    fi
+    { export LC_ALL=zh_CN.UTF-8; } 2>/dev/null  # this shell may not see LOCPATH; its children do
+}
 
 # Starts Xvfb on a free display and exports DISPLAY; sets XVFB_PID.
 start_virtual_display() {
@@ -22,7 +39,7 @@ wine_session_start() {
     start_virtual_display
     WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/brenvolt-wine.XXXXXX")
     export WINEPREFIX
-    export LC_ALL=zh_CN.UTF-8
+    use_chinese_locale
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
     export BRENVOLT_PRIVATE_PREFIX=1
