@@ -41,7 +41,7 @@ wine_session_start() {
     export WINEPREFIX
     use_chinese_locale
     export WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     export BRENVOLT_PRIVATE_PREFIX=1
     # Wine's helpers inherit the first command's descriptors: keep them off every pipe.
     wineserver -p </dev/null >/dev/null 2>&1
