@@ -100,21 +100,39 @@ void TForm::addToolTip(HWND control, const std::string& text) {
     SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-bool TForm::handleDialogKey(const MSG& message) {
-    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
-    if (GetKeyState(VK_CONTROL) >= 0) return false;
-    const bool backwards = GetKeyState(VK_SHIFT) < 0;
-    TPageControl* target = nullptr;
+TPageControl* TForm::pageControlHolding(HWND focus) {
+    TPageControl* first = nullptr;
     for (Component* component : components()) {
         auto* pages = dynamic_cast<TPageControl*>(component);
         if (!pages) continue;
-        if (!target) target = pages;
-        if (IsChild(pages->handle(), GetFocus())) {
-            target = pages;
-            break;
-        }
+        if (!first) first = pages;
+        if (focus == pages->handle() || IsChild(pages->handle(), focus)) return pages;
     }
-    return target && target->turnPage(backwards);
+    return first;
+}
+
+bool TForm::handleDialogKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+    const bool backwards = GetKeyState(VK_SHIFT) < 0;
+    const HWND focus = GetFocus();
+    TPageControl* pages = pageControlHolding(focus);
+    if (!pages) return false;
+    if (GetKeyState(VK_CONTROL) < 0) return pages->turnPage(backwards);
+    if (focus != pages->handle() && !IsChild(pages->handle(), focus)) return false;
+    return pages->stepFocus(focus, backwards);
+}
+
+HWND TForm::focusTarget() const {
+    if (lastFocus_ && IsWindow(lastFocus_) && IsChild(handle(), lastFocus_) &&
+        IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_)) {
+        return lastFocus_;
+    }
+    // The first child in tab order that takes the focus itself, a page control's strip too.
+    for (HWND child = GetWindow(handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const LONG_PTR style = GetWindowLongPtrA(child, GWL_STYLE);
+        if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) return child;
+    }
+    return GetNextDlgTabItem(handle(), nullptr, FALSE);
 }
 
 void TForm::registerMenuItem(int id, TMenuItem* item) {
@@ -152,6 +170,18 @@ bool TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
             result = 0;
             return true;
         }
+        case WM_ACTIVATE:
+            // Leaving: remember the control with the focus; Windows gives it back to the bare
+            // form, which passes it on (WM_SETFOCUS).
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focus = GetFocus();
+                if (focus && IsChild(handle(), focus)) lastFocus_ = focus;
+            }
+            return false;
+        case WM_SETFOCUS:
+            if (const HWND target = focusTarget()) SetFocus(target);
+            result = 0;
+            return true;
         case WM_CLOSE:
             // Closing the main form ends the program; the window goes with the form object.
             ShowWindow(handle(), SW_HIDE);

@@ -12,6 +12,7 @@ namespace brenvolt {
 class TApplication;
 class TMainMenu;
 class TMenuItem;
+class TPageControl;
 class TTimer;
 
 class TForm : public TControl {
@@ -33,7 +34,8 @@ class TForm : public TControl {
     TNotifyEvent onShow;
 
     // Keys the form takes before the dialog keys: Ctrl+Tab and Ctrl+Shift+Tab turn the page of
-    // the page control that holds the focus.
+    // the page control that holds the focus; Tab and Shift+Tab reach a page control's strip
+    // between the ends of its page.
     bool handleDialogKey(const MSG& message);
 
     // For the controls and menu items of this form.
@@ -48,7 +50,13 @@ class TForm : public TControl {
     bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   private:
+    TPageControl* pageControlHolding(HWND focus);
+    // The control that has the focus when the form gets it: the one that had it when the form
+    // was last active, else the first tab stop.
+    HWND focusTarget() const;
+
     TApplication& application_;
+    HWND lastFocus_ = nullptr;
     int nextId_ = 100;
     bool shown_ = false;
     HWND toolTip_ = nullptr;

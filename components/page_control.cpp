@@ -53,6 +53,24 @@ bool TPageControl::turnPage(bool backwards) {
     return true;
 }
 
+bool TPageControl::stepFocus(HWND focus, bool backwards) {
+    TTabSheet* page = activePage();
+    if (!page) return false;
+    HWND first = GetNextDlgTabItem(page->handle(), nullptr, FALSE);
+    if (!first || !IsChild(page->handle(), first)) return false;
+    HWND last = GetNextDlgTabItem(page->handle(), first, TRUE);
+    if (!last || !IsChild(page->handle(), last)) last = first;
+    HWND target = nullptr;
+    if (focus == handle()) {
+        target = backwards ? last : first;
+    } else if (focus == (backwards ? first : last)) {
+        target = handle();
+    }
+    if (!target) return false;
+    SetFocus(target);
+    return true;
+}
+
 int TPageControl::addPage(TTabSheet& page, std::string_view caption) {
     std::string text(caption);
     TCITEMA item{};

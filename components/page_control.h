@@ -18,6 +18,9 @@ class TPageControl : public TControl {
     // Shows the next page, or the one before, round the end; the focus goes to its first
     // control. False when there is no other page.
     bool turnPage(bool backwards);
+    // Tab and Shift+Tab at the ends of the active page: the strip comes first, then the page's
+    // controls in their order, then the strip again. False when the step stays inside the page.
+    bool stepFocus(HWND focus, bool backwards);
     const std::vector<TTabSheet*>& pages() const { return pages_; }
 
     // Where the pages go, in the control's client coordinates.

@@ -161,6 +161,27 @@ std::string ClickAgainForMessage(const Program& console, HWND form, const std::s
     return "(no message)";
 }
 
+// The control that has the keyboard focus in the console, seen from this process.
+HWND FocusIn(HWND form) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+// The button clicked keeps the focus while its box shows and has it again afterwards, as in
+// any dialog (before, the bare window got it and typing went nowhere).
+TEST_F(ConsoleEndToEnd, TheFocusComesBackWhenAMessageBoxCloses) {
+    Program console(ConsolePath());
+    HWND form = console.waitForWindow(kFormClass);
+    ASSERT_TRUE(form);
+    HWND save = FindChild(form, "Button", "保存设置");
+    SetForegroundWindow(form);
+    EXPECT_NE(ClickForMessage(console, form, "保存设置"), "(no message)");
+    EXPECT_TRUE(WaitFor([&] { return FocusIn(form) == save ? save : nullptr; }))
+        << "the focus went to " << ClassOf(FocusIn(form)) << " " << TextOf(FocusIn(form));
+}
+
 TEST_F(ConsoleEndToEnd, StartWithoutTheMonitorProgramSaysSo) {
     TempFolder alone;
     const std::string console = alone.file("Project2.exe");

@@ -17,7 +17,23 @@ namespace {
 
 using testing::Form2Test;
 
-class LayoutTest : public Form2Test {};
+std::string FocusedName() {
+    TControl* focused = TControl::FromHandle(GetFocus());
+    return focused ? focused->name() : "?";
+}
+
+class LayoutTest : public Form2Test {
+  protected:
+    // Where the focus is before each of count presses of keys.
+    std::vector<std::string> visit(const std::vector<WORD>& keys, int count) {
+        std::vector<std::string> visited;
+        for (int i = 0; i < count; ++i) {
+            visited.push_back(FocusedName());
+            press(keys);
+        }
+        return visited;
+    }
+};
 
 TControl& Named(TForm2& form, const std::string& name) {
     for (Component* component : form.components()) {
@@ -225,24 +241,52 @@ TEST_F(LayoutTest, SecondTabShowsTheDescriptionAndHidesTheSettings) {
     EXPECT_TRUE(form.Memo1->visible());
 }
 
-std::string FocusedName() {
-    TControl* focused = TControl::FromHandle(GetFocus());
-    return focused ? focused->name() : "?";
-}
-
-TEST_F(LayoutTest, TabVisitsTheSettingsInOrder) {
+TEST_F(LayoutTest, TabVisitsTheStripThenTheSettingsInOrderBothWays) {
     TForm2& form = open();
     SetForegroundWindow(form.handle());
-    SetFocus(form.url->handle());
-    std::vector<std::string> visited;
-    for (int i = 0; i < 17; ++i) {
-        visited.push_back(FocusedName());
-        press({VK_TAB});
-    }
-    EXPECT_EQ(visited,
-              (std::vector<std::string>{"url", "jg", "key", "cs", "err", "run", "runfile", "reboot",
-                                        "sms", "smsurl", "cpu", "mem", "CheckBox4", "Button1",
-                                        "Button2", "Button3", "url"}));
+    EXPECT_EQ(FocusedName(), "PageControl1") << "tab order 0 has the focus when the window opens";
+    const std::vector<std::string> forwards{
+        "PageControl1", "url",       "jg",      "key",     "cs",      "err",
+        "run",          "runfile",   "reboot",  "sms",     "smsurl",  "cpu",
+        "mem",          "CheckBox4", "Button1", "Button2", "Button3", "PageControl1"};
+    EXPECT_EQ(visit({VK_TAB}, 17), std::vector<std::string>(forwards.begin(), forwards.end() - 1));
+    EXPECT_EQ(FocusedName(), "PageControl1");
+    const std::vector<std::string> backwards(forwards.rbegin(), forwards.rend());
+    EXPECT_EQ(visit({VK_SHIFT, VK_TAB}, 17),
+              std::vector<std::string>(backwards.begin(), backwards.end() - 1));
+    EXPECT_EQ(FocusedName(), "PageControl1");
+}
+
+TEST_F(LayoutTest, ArrowKeysOnTheStripTurnThePageAndTabReachesTheDescription) {
+    TForm2& form = open();
+    SetForegroundWindow(form.handle());
+    SetFocus(form.PageControl1->handle());
+    press({VK_RIGHT});
+    EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet2);
+    EXPECT_TRUE(form.Memo1->visible());
+    EXPECT_EQ(visit({VK_TAB}, 2), (std::vector<std::string>{"PageControl1", "Memo1"}));
+    EXPECT_EQ(FocusedName(), "PageControl1");
+    press({VK_LEFT});
+    EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet1);
+    EXPECT_EQ(FocusedName(), "PageControl1");
+}
+
+TEST_F(LayoutTest, TheFocusComesBackAfterAnotherWindowWasActive) {
+    TForm2& form = open();
+    SetForegroundWindow(form.handle());
+    SetFocus(form.key->handle());
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(other);
+    SetForegroundWindow(other);
+    SetActiveWindow(other);
+    application_.processMessages();
+    EXPECT_NE(GetActiveWindow(), form.handle());
+    SetForegroundWindow(form.handle());
+    SetActiveWindow(form.handle());
+    application_.processMessages();
+    DestroyWindow(other);
+    EXPECT_EQ(FocusedName(), "key");
 }
 
 TEST_F(LayoutTest, CtrlTabTurnsThePage) {
