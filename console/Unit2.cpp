@@ -7,6 +7,7 @@
 #include "settings/input_checks.h"
 #include "settings/paths.h"
 #include "settings/settings_file.h"
+#include "settings/settings_table.h"
 
 namespace brenvolt {
 namespace {
@@ -25,7 +26,6 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     : TForm(application, "Form2"), environment_(environment) {
     setText("Brenvolt网站运行监控精灵V" BRENVOLT_PRODUCT_VERSION_TEXT " - 用技术弥补你网站的缺陷");
     setFont(FontStyle{"宋体", 12});
-    const EditBorder flat = EditBorder::Flat;
 
     PageControl1 = &create<TPageControl>("PageControl1", *this, Bounds{0, 0, 563, 391});
     TabSheet1 = &create<TTabSheet>("TabSheet1", *PageControl1, "  设置  ");
@@ -43,33 +43,24 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     Label7->setCursor(IDC_HAND);
     Label7->onClick = Handler(this, &TForm2::Label7Click);
 
-    url = &create<TLabeledEdit>("url", settingsTab, Bounds{104, 17, 417, 18}, "http://",
-                                "监控网址：", 60, flat);
+    url = &labeledEdit("url", settingsTab, Bounds{104, 17, 417, 18}, 60);
     url->setHint("选择一个典型的网页进行监控即可，该网页运行是否正常代表网站运行是否正常");
-    jg = &create<TLabeledEdit>("jg", settingsTab, Bounds{104, 42, 41, 18}, "120", "检测时间间隔：",
-                               84, flat);
-    key = &create<TLabeledEdit>("key", settingsTab, Bounds{104, 66, 162, 18}, "", "验证关键字：",
-                                72, flat);
-    cs = &create<TLabeledEdit>("cs", settingsTab, Bounds{312, 41, 41, 18}, "8", "网页超时时间：",
-                               84, flat);
-    err = &create<TLabeledEdit>("err", settingsTab, Bounds{168, 144, 41, 18}, "3",
-                                "网页运行失败或错误次数：", 144, flat);
+    jg = &labeledEdit("jg", settingsTab, Bounds{104, 42, 41, 18}, 84);
+    key = &labeledEdit("key", settingsTab, Bounds{104, 66, 162, 18}, 72);
+    cs = &labeledEdit("cs", settingsTab, Bounds{312, 41, 41, 18}, 84);
+    err = &labeledEdit("err", settingsTab, Bounds{168, 144, 41, 18}, 144);
 
     GroupBox1 = &create<TGroupBox>("GroupBox1", settingsTab, Bounds{32, 178, 489, 105},
                                    " 当网页运行失败或错误次数到达指定次数时，进行以下操作 ");
-    run = &create<TCheckBox>("run", *GroupBox1, Bounds{34, 26, 97, 17}, "运行指定程序", false);
-    runfile = &create<TEdit>("runfile", *GroupBox1, Bounds{136, 24, 337, 18}, "", flat);
-    reboot = &create<TCheckBox>("reboot", *GroupBox1, Bounds{34, 76, 97, 17}, "重启服务器", false);
-    sms =
-        &create<TCheckBox>("sms", *GroupBox1, Bounds{34, 53, 143, 17}, "短信通知，短信网关", false);
-    smsurl = &create<TEdit>("smsurl", *GroupBox1, Bounds{168, 52, 306, 18}, "", flat);
+    run = &checkBox("run", *GroupBox1, Bounds{34, 26, 97, 17});
+    runfile = &edit("runfile", *GroupBox1, Bounds{136, 24, 337, 18});
+    reboot = &checkBox("reboot", *GroupBox1, Bounds{34, 76, 97, 17});
+    sms = &checkBox("sms", *GroupBox1, Bounds{34, 53, 143, 17});
+    smsurl = &edit("smsurl", *GroupBox1, Bounds{168, 52, 306, 18});
 
-    cpu = &create<TLabeledEdit>("cpu", settingsTab, Bounds{168, 97, 41, 18}, "100", "CPU占用率达：",
-                                78, flat);
-    mem = &create<TLabeledEdit>("mem", settingsTab, Bounds{168, 120, 41, 18}, "100",
-                                "内存占用率达：", 84, flat);
-    CheckBox4 = &create<TCheckBox>("CheckBox4", settingsTab, Bounds{32, 308, 145, 17},
-                                   "作为系统服务运行", true);
+    cpu = &labeledEdit("cpu", settingsTab, Bounds{168, 97, 41, 18}, 78);
+    mem = &labeledEdit("mem", settingsTab, Bounds{168, 120, 41, 18}, 84);
+    CheckBox4 = &checkBox("CheckBox4", settingsTab, Bounds{32, 308, 145, 17});
     Button1 = &create<TButton>("Button1", settingsTab, Bounds{208, 305, 87, 41}, "保存设置");
     Button1->onClick = Handler(this, &TForm2::Button1Click);
     Button2 = &create<TButton>("Button2", settingsTab, Bounds{328, 306, 81, 39}, "启动监控");
@@ -104,6 +95,25 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     setClientSize(563, 410);
     centerOnScreen();
     onShow = Handler(this, &TForm2::FormShow);
+}
+
+// The settings' controls, with the texts and states the settings table gives them.
+TLabeledEdit& TForm2::labeledEdit(std::string_view name, TControl& parent, const Bounds& bounds,
+                                  int labelWidth) {
+    const SettingEntry& entry = SettingNamed(name);
+    return create<TLabeledEdit>(std::string(name), parent, bounds, std::string(entry.defaultText),
+                                std::string(entry.label), labelWidth, EditBorder::Flat);
+}
+
+TEdit& TForm2::edit(std::string_view name, TControl& parent, const Bounds& bounds) {
+    return create<TEdit>(std::string(name), parent, bounds,
+                         std::string(SettingNamed(name).defaultText), EditBorder::Flat);
+}
+
+TCheckBox& TForm2::checkBox(std::string_view name, TControl& parent, const Bounds& bounds) {
+    const SettingEntry& entry = SettingNamed(name);
+    return create<TCheckBox>(std::string(name), parent, bounds, std::string(entry.label),
+                             CheckedByDefault(entry));
 }
 
 void TForm2::showMessage(std::string_view text) {

@@ -83,6 +83,11 @@ class TForm2 : public TForm {
     TTimer* Timer1;
 
   private:
+    TLabeledEdit& labeledEdit(std::string_view name, TControl& parent, const Bounds& bounds,
+                              int labelWidth);
+    TEdit& edit(std::string_view name, TControl& parent, const Bounds& bounds);
+    TCheckBox& checkBox(std::string_view name, TControl& parent, const Bounds& bounds);
+
     // Runs work on another thread while the window goes on answering, then shows the new
     // status; a second Start or Pause meanwhile is ignored. False when the window was closed
     // meanwhile.

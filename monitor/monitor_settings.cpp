@@ -7,6 +7,7 @@
 #include "settings/input_checks.h"
 #include "settings/plain_settings.h"
 #include "settings/settings_file.h"
+#include "settings/settings_table.h"
 #include "settings/value_text.h"
 
 namespace brenvolt {
@@ -40,11 +41,12 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
     MonitorSettings settings;
     settings.url = entries["url"].text();
     settings.intervalSeconds = std::min(*ParseInteger(entries["jg"].text()), kMaxIntervalSeconds);
-    settings.timeoutSeconds = std::min(NumberOr(entries["cs"].text(), 8, 1), kMaxTimeoutSeconds);
+    settings.timeoutSeconds =
+        std::min(NumberOr(entries["cs"].text(), DefaultNumber("cs"), 1), kMaxTimeoutSeconds);
     settings.keyword = entries["key"].text();
     settings.failureLimit = std::min(*ParseInteger(entries["err"].text()), kMaxFailureLimit);
-    settings.cpuThreshold = NumberOr(entries["cpu"].text(), 100, 0);
-    settings.memoryThreshold = NumberOr(entries["mem"].text(), 100, 0);
+    settings.cpuThreshold = NumberOr(entries["cpu"].text(), DefaultNumber("cpu"), 0);
+    settings.memoryThreshold = NumberOr(entries["mem"].text(), DefaultNumber("mem"), 0);
     settings.runProgram = entries["run"].checked();
     settings.programPath = entries["runfile"].text();
     settings.sms = entries["sms"].checked();

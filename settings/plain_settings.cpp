@@ -14,8 +14,8 @@ PlainSettings PlainSettings::Defaults() {
     PlainSettings settings;
     for (const SettingEntry& entry : kSettingsTable) {
         if (entry.controlClass == ComponentClass::CheckBox) {
-            settings.add(std::string(entry.name), entry.controlClass, std::string(entry.caption),
-                         entry.defaultText == "-1");
+            settings.add(std::string(entry.name), entry.controlClass, std::string(entry.label),
+                         CheckedByDefault(entry));
         } else {
             settings.add(std::string(entry.name), entry.controlClass,
                          std::string(entry.defaultText));

@@ -1,21 +1,26 @@
 #include "settings/settings_table.h"
 
+#include <stdexcept>
+#include <string>
+
+#include "settings/value_text.h"
+
 namespace brenvolt {
 
 const std::array<SettingEntry, 13> kSettingsTable = {{
-    {"url", ComponentClass::LabeledEdit, "http://", "监控网址"},
-    {"jg", ComponentClass::LabeledEdit, "120", "检测时间间隔"},
-    {"key", ComponentClass::LabeledEdit, "", "验证关键字"},
-    {"cs", ComponentClass::LabeledEdit, "8", "网页超时时间"},
-    {"err", ComponentClass::LabeledEdit, "3", "网页运行失败或错误次数"},
-    {"run", ComponentClass::CheckBox, "0", "运行指定程序"},
-    {"runfile", ComponentClass::Edit, "", "指定程序"},
-    {"reboot", ComponentClass::CheckBox, "0", "重启服务器"},
-    {"sms", ComponentClass::CheckBox, "0", "短信通知"},
-    {"smsurl", ComponentClass::Edit, "", "短信网关"},
-    {"cpu", ComponentClass::LabeledEdit, "100", "CPU占用率"},
-    {"mem", ComponentClass::LabeledEdit, "100", "内存占用率"},
-    {"CheckBox4", ComponentClass::CheckBox, "-1", "作为系统服务运行"},
+    {"url", ComponentClass::LabeledEdit, "http://", "监控网址", "监控网址："},
+    {"jg", ComponentClass::LabeledEdit, "120", "检测时间间隔", "检测时间间隔："},
+    {"key", ComponentClass::LabeledEdit, "", "验证关键字", "验证关键字："},
+    {"cs", ComponentClass::LabeledEdit, "8", "网页超时时间", "网页超时时间："},
+    {"err", ComponentClass::LabeledEdit, "3", "网页运行失败或错误次数", "网页运行失败或错误次数："},
+    {"run", ComponentClass::CheckBox, "0", "运行指定程序", "运行指定程序"},
+    {"runfile", ComponentClass::Edit, "", "指定程序", ""},
+    {"reboot", ComponentClass::CheckBox, "0", "重启服务器", "重启服务器"},
+    {"sms", ComponentClass::CheckBox, "0", "短信通知", "短信通知，短信网关"},
+    {"smsurl", ComponentClass::Edit, "", "短信网关", ""},
+    {"cpu", ComponentClass::LabeledEdit, "100", "CPU占用率", "CPU占用率达："},
+    {"mem", ComponentClass::LabeledEdit, "100", "内存占用率", "内存占用率达："},
+    {"CheckBox4", ComponentClass::CheckBox, "-1", "作为系统服务运行", "作为系统服务运行"},
 }};
 
 const SettingEntry* FindSettingEntry(std::string_view name) {
@@ -23,6 +28,21 @@ const SettingEntry* FindSettingEntry(std::string_view name) {
         if (entry.name == name) return &entry;
     }
     return nullptr;
+}
+
+const SettingEntry& SettingNamed(std::string_view name) {
+    if (const SettingEntry* entry = FindSettingEntry(name)) return *entry;
+    throw std::out_of_range("no setting " + std::string(name));
+}
+
+bool CheckedByDefault(const SettingEntry& entry) {
+    return entry.defaultText == "-1";
+}
+
+int DefaultNumber(std::string_view name) {
+    const std::optional<int> value = ParseInteger(SettingNamed(name).defaultText);
+    if (!value) throw std::out_of_range("setting " + std::string(name) + " has no number");
+    return *value;
 }
 
 }  // namespace brenvolt
