@@ -25,7 +25,7 @@ class TCheckBox : public TControl {
     TCheckBox(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
               std::string_view caption, bool checked);
 
-    ComponentClass componentClass() const override { return ComponentClass::CheckBox; }
+    ItemClass itemClass() const override { return ItemClass::CheckBox; }
     bool checked() const override;
     void setChecked(bool checked) override;
 

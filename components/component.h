@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "settings/component.h"
+#include "settings/settings_item.h"
 
 namespace brenvolt {
 
-class TComponent : public Component {
+class TComponent : public SettingsItem {
   public:
     TComponent(TComponent* owner, std::string name);
     ~TComponent() override;
@@ -21,7 +21,7 @@ class TComponent : public Component {
     TComponent* owner() const { return owner_; }
 
     // The components this one owns, in creation order.
-    ComponentList components() const { return view_; }
+    SettingsItems components() const { return view_; }
 
     // Creates a component owned by this one; T's constructor takes the owner first.
     template <class T, class... Args>
@@ -34,7 +34,7 @@ class TComponent : public Component {
 
     // Settings view; a component that holds no text or state has none.
     const std::string& name() const override { return name_; }
-    ComponentClass componentClass() const override { return ComponentClass::Captioned; }
+    ItemClass itemClass() const override { return ItemClass::Captioned; }
     std::string text() const override { return {}; }
     void setText(std::string_view) override {}
     bool checked() const override { return false; }
@@ -50,7 +50,7 @@ class TComponent : public Component {
     TComponent* owner_;
     std::string name_;
     std::vector<std::unique_ptr<TComponent>> owned_;
-    std::vector<Component*> view_;
+    std::vector<SettingsItem*> view_;
 };
 
 }  // namespace brenvolt

@@ -30,7 +30,7 @@ class TEdit : public TCustomEdit {
     TEdit(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
           std::string_view text, EditBorder border = EditBorder::Sunken);
 
-    ComponentClass componentClass() const override { return ComponentClass::Edit; }
+    ItemClass itemClass() const override { return ItemClass::Edit; }
 };
 
 struct MemoOptions {
@@ -45,7 +45,7 @@ class TMemo : public TCustomEdit {
     TMemo(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
           std::string_view text, const MemoOptions& options);
 
-    ComponentClass componentClass() const override { return ComponentClass::Memo; }
+    ItemClass itemClass() const override { return ItemClass::Memo; }
     int lineCount() const;
 };
 

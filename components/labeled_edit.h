@@ -16,7 +16,7 @@ class TLabeledEdit : public TCustomEdit {
                  EditBorder border = EditBorder::Sunken);
     ~TLabeledEdit() override;
 
-    ComponentClass componentClass() const override { return ComponentClass::LabeledEdit; }
+    ItemClass itemClass() const override { return ItemClass::LabeledEdit; }
     HWND labelHandle() const { return label_; }
 
   private:

@@ -19,7 +19,7 @@ class TMainMenu : public TComponent {
     TMainMenu(TComponent* owner, std::string name);
     ~TMainMenu() override;
 
-    ComponentClass componentClass() const override { return ComponentClass::Menu; }
+    ItemClass itemClass() const override { return ItemClass::Menu; }
     HMENU handle() const { return menu_; }
     TForm& form() const { return form_; }
 
@@ -36,7 +36,7 @@ class TMenuItem : public TComponent {
     TMenuItem(TComponent* owner, std::string name, TMenuItem& dropDown, std::string_view caption);
     ~TMenuItem() override;
 
-    ComponentClass componentClass() const override { return ComponentClass::Menu; }
+    ItemClass itemClass() const override { return ItemClass::Menu; }
     std::string text() const override;
     void setText(std::string_view caption) override;
 

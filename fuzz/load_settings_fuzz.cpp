@@ -13,10 +13,10 @@ namespace {
 
 brenvolt::PlainSettings WindowLike() {
     brenvolt::PlainSettings settings = brenvolt::PlainSettings::Defaults();
-    settings.add("Label1", brenvolt::ComponentClass::Captioned, "label");
-    settings.add("Memo1", brenvolt::ComponentClass::Memo, "description");
-    settings.add("notes", brenvolt::ComponentClass::Memo, "");
-    settings.add("N1", brenvolt::ComponentClass::Menu, "menu");
+    settings.add("Label1", brenvolt::ItemClass::Captioned, "label");
+    settings.add("Memo1", brenvolt::ItemClass::Memo, "description");
+    settings.add("notes", brenvolt::ItemClass::Memo, "");
+    settings.add("N1", brenvolt::ItemClass::Menu, "menu");
     return settings;
 }
 

@@ -7,8 +7,8 @@
 namespace brenvolt {
 namespace {
 
-std::string TextOf(ComponentList components, const std::string& name) {
-    const Component* component = FindComponent(components, name);
+std::string TextOf(SettingsItems components, const std::string& name) {
+    const SettingsItem* component = FindItem(components, name);
     return component ? component->text() : std::string();
 }
 
@@ -17,7 +17,7 @@ std::optional<std::string> Fail(std::string_view message) {
 }
 
 // The checks both runs share after the address checks.
-std::optional<std::string> CheckNumbersAndKeyword(ComponentList components) {
+std::optional<std::string> CheckNumbersAndKeyword(SettingsItems components) {
     if (!IsPositiveInteger(TextOf(components, "jg"))) return Fail(kBadIntervalMessage);
     if (!IsPositiveInteger(TextOf(components, "err"))) return Fail(kBadFailureCountMessage);
     if (TextOf(components, "key").empty()) return Fail(kEmptyKeywordMessage);
@@ -71,10 +71,10 @@ std::optional<std::string_view> ForbiddenCharacterIn(std::string_view name,
     return std::nullopt;
 }
 
-std::optional<std::string> RunSaveChecks(ComponentList components) {
+std::optional<std::string> RunSaveChecks(SettingsItems components) {
     if (!HasHttpPrefix(TextOf(components, "url"))) return Fail(kBadAddressMessage);
     if (auto failure = CheckNumbersAndKeyword(components)) return failure;
-    for (const Component* component : components) {
+    for (const SettingsItem* component : components) {
         if (!SavedKind(*component)) continue;
         const auto forbidden = ForbiddenCharacterIn(component->name(), SavedValue(*component));
         if (!forbidden) continue;
@@ -85,7 +85,7 @@ std::optional<std::string> RunSaveChecks(ComponentList components) {
     return std::nullopt;
 }
 
-std::optional<std::string> RunStartChecks(ComponentList components) {
+std::optional<std::string> RunStartChecks(SettingsItems components) {
     const std::string address = TextOf(components, "url");
     if (!HasHttpPrefix(address) || !IsLongEnoughAddress(address)) return Fail(kBadAddressMessage);
     return CheckNumbersAndKeyword(components);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/component.h"
+#include "settings/settings_item.h"
 
 namespace brenvolt {
 
@@ -24,10 +24,10 @@ bool IsPositiveInteger(std::string_view text);
 
 // Address prefix, interval, failure count, keyword; then no saved text may hold what the file
 // cannot carry (a grave accent, CR, LF, Ctrl-Z), nor the program's path a quote.
-std::optional<std::string> RunSaveChecks(ComponentList components);
+std::optional<std::string> RunSaveChecks(SettingsItems components);
 
 // Address prefix and length, interval, failure count, keyword.
-std::optional<std::string> RunStartChecks(ComponentList components);
+std::optional<std::string> RunStartChecks(SettingsItems components);
 
 // The message for a saved entry whose text holds a character it may not: "`", "回车符" ...
 std::string ForbiddenCharacterMessage(std::string_view entryCaption, std::string_view character);

@@ -6,14 +6,14 @@
 
 namespace brenvolt {
 
-PlainComponent::PlainComponent(std::string name, ComponentClass componentClass, std::string text,
+PlainComponent::PlainComponent(std::string name, ItemClass itemClass, std::string text,
                                bool checked)
-    : name_(std::move(name)), class_(componentClass), text_(std::move(text)), checked_(checked) {}
+    : name_(std::move(name)), class_(itemClass), text_(std::move(text)), checked_(checked) {}
 
 PlainSettings PlainSettings::Defaults() {
     PlainSettings settings;
     for (const SettingEntry& entry : kSettingsTable) {
-        if (entry.controlClass == ComponentClass::CheckBox) {
+        if (entry.controlClass == ItemClass::CheckBox) {
             settings.add(std::string(entry.name), entry.controlClass, std::string(entry.label),
                          CheckedByDefault(entry));
         } else {
@@ -24,10 +24,10 @@ PlainSettings PlainSettings::Defaults() {
     return settings;
 }
 
-PlainComponent& PlainSettings::add(std::string name, ComponentClass componentClass,
-                                   std::string text, bool checked) {
-    owned_.push_back(std::make_unique<PlainComponent>(std::move(name), componentClass,
-                                                      std::move(text), checked));
+PlainComponent& PlainSettings::add(std::string name, ItemClass itemClass, std::string text,
+                                   bool checked) {
+    owned_.push_back(
+        std::make_unique<PlainComponent>(std::move(name), itemClass, std::move(text), checked));
     pointers_.push_back(owned_.back().get());
     return *owned_.back();
 }

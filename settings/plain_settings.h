@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "settings/component.h"
+#include "settings/settings_item.h"
 
 namespace brenvolt {
 
-class PlainComponent final : public Component {
+class PlainComponent final : public SettingsItem {
   public:
-    PlainComponent(std::string name, ComponentClass componentClass, std::string text = {},
+    PlainComponent(std::string name, ItemClass itemClass, std::string text = {},
                    bool checked = false);
 
-    ComponentClass componentClass() const override { return class_; }
+    ItemClass itemClass() const override { return class_; }
     const std::string& name() const override { return name_; }
     std::string text() const override { return text_; }
     void setText(std::string_view text) override { text_.assign(text); }
@@ -23,7 +23,7 @@ class PlainComponent final : public Component {
 
   private:
     std::string name_;
-    ComponentClass class_;
+    ItemClass class_;
     std::string text_;
     bool checked_;
 };
@@ -34,16 +34,16 @@ class PlainSettings {
     // The thirteen entries of the settings table with their defaults.
     static PlainSettings Defaults();
 
-    PlainComponent& add(std::string name, ComponentClass componentClass, std::string text = {},
+    PlainComponent& add(std::string name, ItemClass itemClass, std::string text = {},
                         bool checked = false);
 
-    ComponentList components() const { return pointers_; }
+    SettingsItems components() const { return pointers_; }
     // The entry of that name; throws std::out_of_range when there is none.
     PlainComponent& operator[](const std::string& name) const;
 
   private:
     std::vector<std::unique_ptr<PlainComponent>> owned_;
-    std::vector<Component*> pointers_;
+    std::vector<SettingsItem*> pointers_;
 };
 
 }  // namespace brenvolt

@@ -17,11 +17,11 @@ constexpr char kEndOfText = '\x1A';
 // Applies lines to components, finding them by their exact name.
 class LineApplier {
   public:
-    LineApplier(ComponentList components, char decimalSeparator)
+    LineApplier(SettingsItems components, char decimalSeparator)
         : decimalSeparator_(decimalSeparator) {
         named_.reserve(components.size());
-        for (Component* component : components) {
-            if (component->componentClass() != ComponentClass::Menu) {
+        for (SettingsItem* component : components) {
+            if (component->itemClass() != ItemClass::Menu) {
                 named_.emplace_back(component->name(), component);
             }
         }
@@ -42,7 +42,7 @@ class LineApplier {
             if (componentName != name) continue;
             if (textKind) {
                 component->setText(value);
-            } else if (component->componentClass() == ComponentClass::CheckBox) {
+            } else if (component->itemClass() == ItemClass::CheckBox) {
                 const auto checked = ParseTruthValue(value, decimalSeparator_);
                 if (!checked) {
                     throw SettingsError("'" + std::string(value) +
@@ -55,7 +55,7 @@ class LineApplier {
 
   private:
     char decimalSeparator_;
-    std::vector<std::pair<std::string_view, Component*>> named_;
+    std::vector<std::pair<std::string_view, SettingsItem*>> named_;
 };
 
 }  // namespace
@@ -73,13 +73,13 @@ bool TightenSettingsFolder(const std::string& folder,
     return fs::SetAccessRules(folder, kSettingsFolderSddl);
 }
 
-void LoadSettings(const std::string& path, ComponentList components) {
+void LoadSettings(const std::string& path, SettingsItems components) {
     if (!fs::FileExists(path)) return;
     const std::string bytes = fs::ReadWholeFile(path);
     LoadSettingsFromText(bytes, components, fs::UserDecimalSeparator());
 }
 
-void LoadSettingsFromText(std::string_view bytes, ComponentList components, char decimalSeparator) {
+void LoadSettingsFromText(std::string_view bytes, SettingsItems components, char decimalSeparator) {
     // Ctrl-Z ends the text, at the start of a line or inside one.
     const std::size_t endOfText = bytes.find(kEndOfText);
     const bool endMarked = endOfText != std::string_view::npos;
@@ -109,9 +109,9 @@ void LoadSettingsFromText(std::string_view bytes, ComponentList components, char
     }
 }
 
-std::string FormatSettings(ComponentList components) {
+std::string FormatSettings(SettingsItems components) {
     std::string bytes;
-    for (const Component* component : components) {
+    for (const SettingsItem* component : components) {
         const auto kind = SavedKind(*component);
         if (!kind) continue;
         bytes.push_back(static_cast<char>(*kind));
@@ -124,7 +124,7 @@ std::string FormatSettings(ComponentList components) {
     return bytes;
 }
 
-void WriteSettingsFile(const std::string& path, ComponentList components) {
+void WriteSettingsFile(const std::string& path, SettingsItems components) {
     fs::ReplaceFileContents(path, FormatSettings(components));
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 #include <string_view>
 
-#include "settings/component.h"
+#include "settings/settings_item.h"
 #include "settings/paths.h"
 
 namespace brenvolt {
@@ -28,19 +28,19 @@ bool TightenSettingsFolder(const std::string& folder = kSettingsFolder,
 // Applies the lines of the file at path to the components, in file order. No file: nothing
 // changes. A line with fewer than three fields or a check box value that is no truth value
 // stops the load there; the lines before it stay applied.
-void LoadSettings(const std::string& path, ComponentList components);
+void LoadSettings(const std::string& path, SettingsItems components);
 
 // The same for the file's bytes.
-void LoadSettingsFromText(std::string_view bytes, ComponentList components, char decimalSeparator);
+void LoadSettingsFromText(std::string_view bytes, SettingsItems components, char decimalSeparator);
 
 // The file's bytes for the saved components, in creation order.
-std::string FormatSettings(ComponentList components);
+std::string FormatSettings(SettingsItems components);
 
 // Replaces the file at path with the saved components. On failure the old file stays as it was.
-void WriteSettingsFile(const std::string& path, ComponentList components);
+void WriteSettingsFile(const std::string& path, SettingsItems components);
 
 // Writes the saved components to the fixed settings file.
-inline void SaveSettings(ComponentList components) {
+inline void SaveSettings(SettingsItems components) {
     WriteSettingsFile(kSettingsFile, components);
 }
 

@@ -6,13 +6,13 @@
 #include <array>
 #include <string_view>
 
-#include "settings/component.h"
+#include "settings/settings_item.h"
 
 namespace brenvolt {
 
 struct SettingEntry {
     std::string_view name;  // control name, also the name in the file
-    ComponentClass controlClass;
+    ItemClass controlClass;
     std::string_view defaultText;  // for check boxes "-1" (checked) or "0"
     std::string_view caption;      // what the window calls it, for messages
     std::string_view label;        // its label or check box text in the window; empty for none

@@ -301,7 +301,7 @@ TEST_F(Form2Test, ClosingWithoutSavingLeavesTheFileAsItWas) {
 TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
     TForm2& form = open();
     std::vector<std::string> names;
-    for (const Component* component : form.components()) names.push_back(component->name());
+    for (const SettingsItem* component : form.components()) names.push_back(component->name());
     EXPECT_EQ(names,
               (std::vector<std::string>{
                   "PageControl1", "TabSheet1", "Label1",     "Label3", "Label2",    "Label4",

@@ -50,12 +50,12 @@ TEST(FormatSettings, WritesTheThirteenEntriesInTableOrder) {
 
 TEST(FormatSettings, SkipsUnsavedClassesAndTheDescriptionMemo) {
     PlainSettings settings;
-    settings.add("Label1", ComponentClass::Captioned, "秒");
-    settings.add("Memo1", ComponentClass::Memo, "description");
-    settings.add("notes", ComponentClass::Memo, "n");
-    settings.add("N1", ComponentClass::Menu, "menu");
-    settings.add("flag", ComponentClass::CheckBox, "caption", true);
-    settings.add("path", ComponentClass::Edit, "  C:\\a b\\x.exe ");
+    settings.add("Label1", ItemClass::Captioned, "秒");
+    settings.add("Memo1", ItemClass::Memo, "description");
+    settings.add("notes", ItemClass::Memo, "n");
+    settings.add("N1", ItemClass::Menu, "menu");
+    settings.add("flag", ItemClass::CheckBox, "caption", true);
+    settings.add("path", ItemClass::Edit, "  C:\\a b\\x.exe ");
     EXPECT_EQ(FormatSettings(settings.components()),
               "3`notes`n\r\n4`flag`-1\r\n1`path`  C:\\a b\\x.exe \r\n");
 }
@@ -79,7 +79,7 @@ TEST(SettingsFile, SavedTextsComeBackExactly) {
 
     PlainSettings loaded = PlainSettings::Defaults();
     LoadSettings(path, loaded.components());
-    for (Component* component : saved.components()) {
+    for (SettingsItem* component : saved.components()) {
         EXPECT_EQ(loaded[component->name()].text(), component->text()) << component->name();
         EXPECT_EQ(loaded[component->name()].checked(), component->checked()) << component->name();
     }

@@ -1,5 +1,5 @@
-// The settings file's view of the components a window owns: what LoadSettings and SaveSettings
-// need of each one, and nothing of how it is drawn.
+// SettingsItem: the settings file's view of a component a window owns, what LoadSettings and
+// SaveSettings need of each one and nothing of how it is drawn.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,7 @@
 
 namespace brenvolt {
 
-enum class ComponentClass {
+enum class ItemClass {
     Edit,         // single-line edit box
     LabeledEdit,  // single-line edit box with an attached caption label
     Memo,         // multi-line text box
@@ -21,11 +21,11 @@ enum class ComponentClass {
 // The one-character code a saved control is written with.
 enum class ControlKind : char { Edit = '1', LabeledEdit = '2', Memo = '3', CheckBox = '4' };
 
-class Component {
+class SettingsItem {
   public:
-    virtual ~Component() = default;
+    virtual ~SettingsItem() = default;
 
-    virtual ComponentClass componentClass() const = 0;
+    virtual ItemClass itemClass() const = 0;
     virtual const std::string& name() const = 0;
     // For an edit box or memo its contents, for anything else its caption.
     virtual std::string text() const = 0;
@@ -36,16 +36,16 @@ class Component {
 };
 
 // All components of a window, in creation order.
-using ComponentList = std::span<Component* const>;
+using SettingsItems = std::span<SettingsItem* const>;
 
 // The kind a component is saved with, or nothing when it is not saved. The description memo
 // "Memo1" is never saved.
-std::optional<ControlKind> SavedKind(const Component& component);
+std::optional<ControlKind> SavedKind(const SettingsItem& component);
 
 // The text that goes into the file for a saved component: its text, or "-1" / "0".
-std::string SavedValue(const Component& component);
+std::string SavedValue(const SettingsItem& component);
 
 // The first component of that exact name, or nullptr.
-Component* FindComponent(ComponentList components, const std::string& name);
+SettingsItem* FindItem(SettingsItems components, const std::string& name);
 
 }  // namespace brenvolt
