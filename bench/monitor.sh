@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The monitor's processor time per check and peak memory, beside curl fetching the same page as
-# often and an idle Win32 process, in one run. Usage: bench/monitor.sh [short_s] [long_s]
+# often, a process that fetches it once through WinHTTP and idles (the floor), and an idle Win32
+# process, in one run. Only this run's processes are measured, whatever else runs on the
+# machine. Usage: bench/monitor.sh [short_s] [long_s]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -9,7 +11,7 @@ long=${2:-25}
 build=build/windows-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-cmake --build "$build" --target brenvolt-monitor monitor_bench idle_process >/dev/null
+cmake --build "$build" --target brenvolt-monitor monitor_bench idle_process winhttp_floor >/dev/null
 
 site=$(mktemp -d)
 printf '<html><body>%s welcome</body></html>\n' "$(head -c 20000 /dev/zero | tr '\0' 'x')" >"$site/index.html"
@@ -29,9 +31,7 @@ printf '2`url`%s\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`5\r\n2`err`3\r\n2`cpu`101\r\
 
 # Processor time and peak resident memory as Linux counts them for the process that Wine runs
 # a program in (the work wineserver does for it is not in there).
-linux_pid() { pgrep -f "$1" | head -n 1; }
-cpu_ms() { awk -v hz="$(getconf CLK_TCK)" '{printf "%.1f", ($14 + $15) * 1000 / hz}' "/proc/$1/stat"; }
-peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
+source bench/wine_processes.sh
 
 # Runs the monitor for $1 seconds; prints "<cpu_ms> <peak_kb> <checks>".
 run_monitor() {
@@ -39,9 +39,9 @@ run_monitor() {
     before=$(grep -c 'GET /index.html' "$site/access.log" || true)
     wine "$build/bin/brenvolt-monitor.exe" </dev/null >/dev/null 2>&1 &
     local started=$!
-    sleep 1
-    pid=$(linux_pid 'brenvolt-monitor.exe')
-    sleep "$(($1 - 1))"
+    pid=$(wait_for_pid brenvolt-monitor.exe)
+    [ -n "$pid" ] || { echo "the monitor did not start" >&2; exit 1; }
+    sleep "$1"
     cpu=$(cpu_ms "$pid")
     peak=$(peak_kb "$pid")
     wine "$build/bench/monitor_bench.exe" stop </dev/null >/dev/null 2>&1
@@ -51,13 +51,20 @@ run_monitor() {
 }
 read -r cpu_short peak_short checks_short <<<"$(run_monitor "$short")"
 read -r cpu_long peak_long checks_long <<<"$(run_monitor "$long")"
-wine "$build/bench/idle_process.exe" </dev/null >/dev/null 2>&1 &
-idle_started=$!
-sleep 2
-idle_pid=$(linux_pid 'idle_process.exe')
-idle_peak=$(peak_kb "$idle_pid")
-kill "$idle_pid"
-wait "$idle_started" || true
+# Peak memory of a program that settles and waits: "<peak_kb>".
+idle_peak_of() {
+    local name=$1 pid
+    shift
+    wine "$build/bench/$name" "$@" </dev/null >/dev/null 2>&1 &
+    local started=$!
+    pid=$(wait_for_pid "$name")
+    sleep 2
+    peak_kb "$pid"
+    kill "$pid"
+    wait "$started" || true
+}
+idle_peak=$(idle_peak_of idle_process.exe)
+floor_peak=$(idle_peak_of winhttp_floor.exe "$url")
 
 fetches=$((checks_long - checks_short))
 curl_ms=$(python3 - "$url" "$fetches" <<'PY'
@@ -76,5 +83,8 @@ print(f"monitor: {$checks_short} checks {$cpu_short:.0f} ms cpu, {$checks_long} 
 print(f"monitor processor time per check: {per_check:.2f} ms (the difference of the two runs)")
 print(f"curl processor time per fetch:    {per_curl:.2f} ms ({$fetches} fetches, process start included)")
 print(f"ratio monitor/curl: {per_check / per_curl:.2f}x (target at most 2x)")
-print(f"peak resident memory: monitor {max($peak_short, $peak_long) / 1024:.1f} MB, idle Win32 process {$idle_peak / 1024:.1f} MB, ratio {max($peak_short, $peak_long) / $idle_peak:.2f}x (target at most 2x)")
+peak = max($peak_short, $peak_long)
+print(f"peak resident memory: monitor {peak / 1024:.1f} MB")
+print(f"  WinHTTP floor (one fetch, then idle) {$floor_peak / 1024:.1f} MB: ratio {peak / $floor_peak:.2f}x (target at most 1.15x)")
+print(f"  idle Win32 process {$idle_peak / 1024:.1f} MB: ratio {peak / $idle_peak:.2f}x")
 PY

@@ -48,23 +48,7 @@ settings() {
 quiet() { "$@" </dev/null >/dev/null 2>&1; }
 wine "$monitor" --install-service </dev/null >/dev/null 2>&1
 
-# The Linux process in which Wine runs the monitor of this run's prefix.
-monitor_pid() {
-    local pid
-    for pid in $(pgrep -f 'brenvolt-monitor.exe'); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
-            { echo "$pid"; return; }
-    done
-}
-wait_for_pid() {
-    local pid=""
-    for _ in $(seq 100); do
-        pid=$(monitor_pid)
-        [ -n "$pid" ] && { echo "$pid"; return; }
-        sleep 0.1
-    done
-}
-peak_kb() { awk '/VmHWM/ {print $2}' "/proc/$1/status"; }
+source bench/wine_processes.sh
 
 started=""
 start_kind() {
@@ -92,7 +76,7 @@ for kind in process service; do
     times=()
     for _ in $(seq "$rounds"); do
         start_kind "$kind"
-        wait_for_pid >/dev/null
+        wait_for_pid brenvolt-monitor.exe >/dev/null
         sleep 2  # a check is under way and waits on the page
         times+=("$(stop_kind "$kind" | tr -d '\r')")
         wait_started
@@ -102,7 +86,7 @@ for kind in process service; do
 
     settings "http://127.0.0.1:$page_port/index.html"
     start_kind "$kind"
-    pid=$(wait_for_pid)
+    pid=$(wait_for_pid brenvolt-monitor.exe)
     sleep 15
     peak[$kind]=$(peak_kb "$pid")
     stop_kind "$kind" >/dev/null

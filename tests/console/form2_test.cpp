@@ -13,6 +13,7 @@
 #include "console/form2_fixture.h"
 #include "console/site.h"
 #include "settings/input_checks.h"
+#include "support/settings_files.h"
 #include "settings/paths.h"
 #include "support/temp_folder.h"
 
@@ -24,9 +25,7 @@ using testing::Form2Test;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-const char kSavedDefaultsWithKeyword[] =
-    "2`url`http://\r\n2`jg`120\r\n2`key`ok\r\n2`cs`8\r\n2`err`3\r\n4`run`0\r\n1`runfile`\r\n"
-    "4`reboot`0\r\n4`sms`0\r\n1`smsurl`\r\n2`cpu`100\r\n2`mem`100\r\n4`CheckBox4`-1\r\n";
+const char* const kSavedDefaultsWithKeyword = testing::kDefaultsWithKeywordFile;
 
 TEST_F(Form2Test, FirstStartCreatesTheFolderAndShowsTheDefaults) {
     TForm2& form = open();

@@ -10,10 +10,17 @@
 #include "settings/plain_settings.h"
 #include "settings/settings_error.h"
 #include "settings/settings_file.h"
+#include "support/settings_files.h"
 #include "support/temp_folder.h"
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "settings/file_system.h"
 #endif
 
 namespace brenvolt {
@@ -23,20 +30,7 @@ using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-const char kDefaultsWithKeyword[] =
-    "2`url`http://\r\n"
-    "2`jg`120\r\n"
-    "2`key`ok\r\n"
-    "2`cs`8\r\n"
-    "2`err`3\r\n"
-    "4`run`0\r\n"
-    "1`runfile`\r\n"
-    "4`reboot`0\r\n"
-    "4`sms`0\r\n"
-    "1`smsurl`\r\n"
-    "2`cpu`100\r\n"
-    "2`mem`100\r\n"
-    "4`CheckBox4`-1\r\n";
+const char* const kDefaultsWithKeyword = testing::kDefaultsWithKeywordFile;
 
 PlainSettings DefaultsWithKeyword() {
     PlainSettings settings = PlainSettings::Defaults();
@@ -177,6 +171,20 @@ TEST_F(FailedSave, FileHeldOpenWithoutSharing) {
     EXPECT_EQ(folder_.entries(), std::vector<std::string>{"brenvolt.txt"});
 }
 
+// An indexer or virus scanner holds the file a moment: the save waits for it and goes through.
+TEST_F(FailedSave, FileHeldForAMomentIsSavedOnceItIsLetGo) {
+    auto hold = std::make_unique<ExclusiveHold>(path_);
+    ASSERT_TRUE(hold->held());
+    std::thread release([&hold] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        hold.reset();
+    });
+    EXPECT_NO_THROW(WriteSettingsFile(path_, changed_.components()));
+    release.join();
+    EXPECT_EQ(ReadBytes(path_), FormatSettings(changed_.components()));
+    EXPECT_EQ(folder_.entries(), std::vector<std::string>{"brenvolt.txt"});
+}
+
 TEST(SettingsFile, LoadOfAFileHeldWithoutSharingReportsTheFailure) {
     TempFolder folder;
     const std::string path = folder.file("brenvolt.txt");
@@ -189,7 +197,7 @@ TEST(SettingsFile, LoadOfAFileHeldWithoutSharingReportsTheFailure) {
         ADD_FAILURE() << "the load went through";
     } catch (const FileError& error) {
         EXPECT_EQ(error.code(), ERROR_SHARING_VIOLATION);
-        EXPECT_GT(std::string(error.what()).size(), 0u);
+        EXPECT_EQ(error.what(), fs::SystemErrorText(ERROR_SHARING_VIOLATION));
     }
     EXPECT_EQ(settings["jg"].text(), "120");
 }
@@ -208,6 +216,28 @@ TEST(FixedPaths, SaveAndLoadTheSettingsFileOnDriveC) {
     LoadSettings(kSettingsFile, loaded.components());
     EXPECT_EQ(loaded["jg"].text(), "60");
     EXPECT_EQ(ReadBytes(kSettingsFile), FormatSettings(saved.components()));
+}
+
+// The user's decimal separator, as the system settings give it, decides what a truth value
+// with a fraction is; the prefix's own setting is changed for the test and put back.
+TEST(FixedPaths, LoadReadsFractionsWithTheUsersDecimalSeparator) {
+    if (!std::getenv("BRENVOLT_PRIVATE_PREFIX")) GTEST_SKIP() << "not in a private prefix";
+    char before[8] = {};
+    ASSERT_GT(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, before, sizeof before), 0);
+    ASSERT_TRUE(SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, ","));
+    TempFolder folder;
+    const std::string path = folder.file("brenvolt.txt");
+    WriteBytes(path, "4`run`0,5\r\n4`sms`0,0\r\n");
+    PlainSettings settings = PlainSettings::Defaults();
+    settings["sms"].setChecked(true);
+    LoadSettings(path, settings.components());
+    SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, before);
+    EXPECT_TRUE(settings["run"].checked()) << "0,5 is not zero";
+    EXPECT_FALSE(settings["sms"].checked()) << "0,0 is zero";
+
+    WriteBytes(path, "4`run`0,5\r\n");
+    EXPECT_THROW(LoadSettings(path, settings.components()), SettingsError)
+        << "with the point as separator 0,5 is no number";
 }
 #endif
 
