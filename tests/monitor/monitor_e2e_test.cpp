@@ -5,6 +5,8 @@
 
 #include <regex>
 
+#include "settings/file_system.h"
+
 namespace brenvolt {
 namespace {
 
@@ -42,6 +44,31 @@ TEST_F(MonitorEndToEnd, FailuresAddUpRunTheProgramAndTheSiteComesBack) {
     EXPECT_TRUE(log.ends_with("监控停止\r\n")) << log;
     EXPECT_TRUE(
         std::regex_search(log, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d\d:\d\d )")));
+}
+
+// Names in the ANSI code page 936 reach the program and the log unchanged (Wine needs the
+// zh_CN.UTF-8 locale for them, which the test scripts make). The checks here use the ANSI
+// calls: std::filesystem reads narrow names as UTF-8.
+TEST_F(MonitorEndToEnd, AProgramInAFolderWithAChineseNameIsRun) {
+    siteFailures_ = 1;
+    const std::string folder = std::string(kSettingsFolder) + "网站维护";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
+    const std::string marker = folder + "\\已重启.txt";
+    const std::string script = folder + "\\重启网站.bat";
+    WriteBytes(script, "@echo restarted> \"" + marker + "\"\r\n");
+    ASSERT_TRUE(fs::FileExists(script)) << "no file with a Chinese name could be made";
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/site"));
+        s["err"].setText("1");
+        s["run"].setChecked(true);
+        s["runfile"].setText(script);
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("网站恢复正常"));
+    EXPECT_TRUE(WaitFor([&] { return fs::FileExists(marker) ? GetDesktopWindow() : nullptr; }))
+        << "the program was not started";
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    EXPECT_NE(Log().find("运行指定程序 " + script + "：已启动"), std::string::npos) << Log();
 }
 
 TEST_F(MonitorEndToEnd, ChineseKeywordIsFoundOnGbkAndUtf8PagesAndChangedSettingsApply) {
