@@ -1,11 +1,14 @@
-// The monitor's machine on Windows: WinHTTP, GetSystemTimes, GlobalMemoryStatusEx,
-// CreateProcess, InitiateSystemShutdownEx, the stop event and, for the service, the event log.
+// The monitor's machine on Windows, put together from the parts that do each job: page requests
+// (http_client_win32), the load (machine_load_win32), starting programs (program_start_win32),
+// restarting (machine_restart_win32), the clock (local_time_win32), rights (administrators_win32),
+// the stop event and, for the service, the event log.
 #pragma once
 
 #include <windows.h>
 
 #include "monitor/event_log.h"
 #include "monitor/http_client.h"
+#include "monitor/machine_load_win32.h"
 #include "monitor/monitor_control.h"
 #include "monitor/monitor_system.h"
 
@@ -36,8 +39,7 @@ class WindowsSystem final : public MonitorSystem {
     const MonitorInstance& instance_;
     EventLog* events_;
     HttpClient http_;
-    ULONGLONG previousIdle_ = 0;
-    ULONGLONG previousTotal_ = 0;
+    MachineLoadSampler load_;
 };
 
 }  // namespace brenvolt
