@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up to the window shown and peak memory: the console beside a bare Win32 window, under
-# the same Wine in one run, on a virtual display. Usage: bench/startup.sh [rounds]
+# Start-up to the window shown and peak memory: the console beside the same window built in
+# plain Win32 calls and beside a bare Win32 window, under the same Wine in one run, on a virtual
+# display. Usage: bench/startup.sh [rounds]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -8,8 +9,9 @@ rounds=${1:-15}
 build=build/windows-release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-cmake --build "$build" --target Project2 bare_window startup_bench >/dev/null
+cmake --build "$build" --target Project2 same_layout_window bare_window startup_bench >/dev/null
 source scripts/wine-session.sh
 trap wine_session_stop EXIT
 wine_session_start
-wine "$build/bench/startup_bench.exe" "$rounds" "$build/bin/Project2.exe" "$build/bench/bare_window.exe"
+wine "$build/bench/startup_bench.exe" "$rounds" "$build/bin/Project2.exe" \
+    "$build/bench/same_layout_window.exe" "$build/bench/bare_window.exe"

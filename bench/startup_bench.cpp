@@ -108,10 +108,12 @@ int main(int argc, char** argv) {
             programs[i].substr(programs[i].find_last_of("\\/") + 1).c_str(), Median(times[i]),
             peakSet[i] / 1048576.0, peakPrivate[i] / 1048576.0);
     }
-    if (programs.size() >= 2) {
-        std::printf("start-up ratio %.2fx, peak working set ratio %.2fx\n",
-                    Median(times[0]) / Median(times[1]),
-                    static_cast<double>(peakSet[0]) / static_cast<double>(peakSet[1]));
+    // The first program beside each of the others.
+    for (std::size_t i = 1; i < programs.size(); ++i) {
+        std::printf("beside %-33s start-up ratio %.2fx, peak working set ratio %.2fx\n",
+                    programs[i].substr(programs[i].find_last_of("\\/") + 1).c_str(),
+                    Median(times[0]) / Median(times[i]),
+                    static_cast<double>(peakSet[0]) / static_cast<double>(peakSet[i]));
     }
     return 0;
 }

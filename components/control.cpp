@@ -8,7 +8,10 @@
 namespace brenvolt {
 namespace {
 
+// The control, for FromHandle when another subclass sits in front of ours (a tool tip's), and
+// the procedure ours passes messages on to, for after the control has gone.
 constexpr char kControlProperty[] = "Brenvolt.Control";
+constexpr char kPreviousProcProperty[] = "Brenvolt.PreviousProc";
 
 }  // namespace
 
@@ -29,8 +32,7 @@ TControl::TControl(TComponent* owner, std::string name, TControl* parent, const 
                               parent ? parent->handle() : nullptr, id, GetModuleHandleA(nullptr),
                               nullptr);
     if (!handle_) return;
-    SetPropA(handle_, kControlProperty, this);
-    SetWindowSubclass(handle_, Hook, 0, reinterpret_cast<DWORD_PTR>(this));
+    attach();
     if (parent) SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
 }
 
@@ -41,14 +43,32 @@ TControl::~TControl() {
     DestroyWindow(window);
 }
 
+void TControl::attach() {
+    SetPropA(handle_, kControlProperty, this);
+    SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    previousProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc)));
+    SetPropA(handle_, kPreviousProcProperty, reinterpret_cast<HANDLE>(previousProc_));
+}
+
+// While the window is still there: ours comes out of the chain when it is in front; behind
+// another subclass it stays and passes every message on.
 void TControl::detach() {
-    RemoveWindowSubclass(handle_, Hook, 0);
+    SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
     RemovePropA(handle_, kControlProperty);
+    if (GetWindowLongPtrA(handle_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&WindowProc)) {
+        SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
+        RemovePropA(handle_, kPreviousProcProperty);
+    }
     handle_ = nullptr;
 }
 
 TControl* TControl::FromHandle(HWND window) {
-    return window ? static_cast<TControl*>(GetPropA(window, kControlProperty)) : nullptr;
+    if (!window) return nullptr;
+    if (GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&WindowProc)) {
+        return reinterpret_cast<TControl*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    }
+    return static_cast<TControl*>(GetPropA(window, kControlProperty));
 }
 
 Bounds TControl::bounds() const {
@@ -167,19 +187,26 @@ bool TControl::route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result
     return handleMessage(message, wParam, lParam, result);
 }
 
-LRESULT CALLBACK TControl::Hook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                DWORD_PTR data) {
-    auto* self = reinterpret_cast<TControl*>(data);
+LRESULT CALLBACK TControl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<TControl*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!self) {
+        // The control has gone while another subclass kept ours in the chain.
+        const auto previous = reinterpret_cast<WNDPROC>(GetPropA(window, kPreviousProcProperty));
+        if (message == WM_NCDESTROY) RemovePropA(window, kPreviousProcProperty);
+        return previous ? CallWindowProcA(previous, window, message, wParam, lParam)
+                        : DefWindowProcA(window, message, wParam, lParam);
+    }
+    const WNDPROC previous = self->previousProc_;
     if (message == WM_NCDESTROY) {
         self->detach();
-        return DefSubclassProc(window, message, wParam, lParam);
+        return CallWindowProcA(previous, window, message, wParam, lParam);
     }
-    if (!self->form_) return DefSubclassProc(window, message, wParam, lParam);
+    if (!self->form_) return CallWindowProcA(previous, window, message, wParam, lParam);
     LRESULT result = 0;
     bool handled = false;
     self->form().application().dispatch(
         [&] { handled = self->route(message, wParam, lParam, result); });
-    return handled ? result : DefSubclassProc(window, message, wParam, lParam);
+    return handled ? result : CallWindowProcA(previous, window, message, wParam, lParam);
 }
 
 }  // namespace brenvolt

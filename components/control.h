@@ -85,14 +85,18 @@ class TControl : public TComponent {
     virtual bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   private:
-    static LRESULT CALLBACK Hook(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                 UINT_PTR id, DWORD_PTR data);
+    // The window procedure put in front of the window's own. It finds its control in the
+    // window's user data, without a property lookup: under Wine every property lookup is a
+    // call to the server, and comctl32's subclassing makes one for every message.
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void attach();
     bool route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     void detach();
 
     friend class TForm;
 
     HWND handle_ = nullptr;
+    WNDPROC previousProc_ = nullptr;
     TControl* parent_;
     TForm* form_;  // the parent's form; a form's own is itself
     std::unique_ptr<GdiFont> ownFont_;

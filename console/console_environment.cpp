@@ -1,7 +1,5 @@
 #include "console/console_environment.h"
 
-#include <shellapi.h>
-
 #include "monitor/administrators.h"
 #include "monitor/local_time.h"
 #include "monitor/monitor_files.h"
@@ -108,8 +106,17 @@ std::string MonitorEndedMessage(unsigned long exitCode) {
     return "监控程序已退出（代码 " + std::to_string(exitCode) + "），详情请查看监控日志";
 }
 
+// shell32 is loaded at the first link clicked, from the system folder only: loading it with the
+// program cost a quarter of the console's start-up under Wine.
 void WindowsConsoleEnvironment::shellOpen(HWND owner, const std::string& target) {
-    ShellExecuteA(owner, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    static const auto shellExecute = [] {
+        HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return shell ? reinterpret_cast<ShellExecuteFunction>(
+                           reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteA")))
+                     : nullptr;
+    }();
+    if (shellExecute) shellExecute(owner, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 std::optional<std::string> WindowsConsoleEnvironment::startMonitor(bool asService) {
@@ -129,7 +136,7 @@ MonitorKind WindowsConsoleEnvironment::runningMonitor() {
 
 void WindowsConsoleEnvironment::secureSettingsFolder() {
     if (!RunsAsAdministrator()) return;
-    if (TightenSettingsFolder(kSettingsFolder, AdministratorAccounts())) {
+    if (TightenSettingsFolder(kSettingsFolder, AdministratorAccounts)) {
         AppendLogLine(MonitorPaths::Fixed(),
                       TimestampNow().local + " " + kSettingsFolderTightenedMessage);
     }

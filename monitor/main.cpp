@@ -119,12 +119,11 @@ brenvolt::SetupResult StopAnyMonitor(brenvolt::ServiceManager& manager) {
 brenvolt::SetupResult ProtectFolder(const std::string& what, const std::string& folder,
                                     bool& tightened) {
     using namespace brenvolt;
-    const std::vector<std::string> administrators = AdministratorAccounts();
-    tightened = TightenSettingsFolder(folder, administrators);
+    tightened = TightenSettingsFolder(folder, AdministratorAccounts);
     if (tightened) return {0, what + " " + folder + "：" + kSettingsFolderTightenedMessage};
     const std::optional<std::string> text = fs::AccessRulesOf(folder);
     const std::optional<AccessRules> rules = text ? ParseAccessRules(*text) : std::nullopt;
-    if (!rules || NonAdministratorsCanChange(*rules, administrators)) {
+    if (!rules || NonAdministratorsCanChange(*rules, AdministratorAccounts())) {
         return {ERROR_ACCESS_DENIED, what + " " + folder + "：无法收紧权限，非管理员仍可修改"};
     }
     return {0, what + " " + folder + "：只有管理员可以修改"};

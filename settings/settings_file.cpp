@@ -65,11 +65,15 @@ void EnsureSettingsFolder(const std::string& folder) {
 }
 
 bool TightenSettingsFolder(const std::string& folder,
-                           const std::vector<std::string>& administrators) {
+                           const std::function<std::vector<std::string>()>& administrators) {
     const std::optional<std::string> text = fs::AccessRulesOf(folder);
     if (!text) return false;
     const std::optional<AccessRules> rules = ParseAccessRules(*text);
-    if (rules && !NonAdministratorsCanChange(*rules, administrators)) return false;
+    // More administrators can only make fewer others: safe without them is safe.
+    if (rules && !NonAdministratorsCanChange(*rules, {})) return false;
+    if (rules && administrators && !NonAdministratorsCanChange(*rules, administrators())) {
+        return false;
+    }
     return fs::SetAccessRules(folder, kSettingsFolderSddl);
 }
 

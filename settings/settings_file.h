@@ -3,6 +3,7 @@
 // to show.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -21,9 +22,12 @@ inline constexpr char kSettingsFolderTightenedMessage[] =
 
 // Gives an existing settings folder that non-administrators could change the settings folder's
 // rules (for administrators to call). True when it did; false when it was safe already, its
-// rules cannot be known, or they could not be set.
-bool TightenSettingsFolder(const std::string& folder = kSettingsFolder,
-                           const std::vector<std::string>& administrators = {});
+// rules cannot be known, or they could not be set. administrators gives the accounts that count
+// as administrators besides the built-in ones; it is asked only when those alone do not settle
+// it (asking may be slow).
+bool TightenSettingsFolder(
+    const std::string& folder = kSettingsFolder,
+    const std::function<std::vector<std::string>()>& administrators = {});
 
 // Applies the lines of the file at path to the components, in file order. No file: nothing
 // changes. A line with fewer than three fields or a check box value that is no truth value
