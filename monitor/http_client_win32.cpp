@@ -1,6 +1,7 @@
 #include "monitor/http_client.h"
 
 #include "brenvolt/product.h"
+#include "monitor/monitor_texts.h"
 
 #include <winhttp.h>
 
@@ -147,8 +148,11 @@ class Fetch {
                       parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0))) {
             return fail(lastError());
         }
+        // Name resolution without a time-out of its own: with one, Wine resolves on a pool
+        // thread that then stays (a megabyte resident). The deadline of the whole request
+        // still bounds it.
         const int limit = static_cast<int>(timeoutMilliseconds_);
-        WinHttpSetTimeouts(request_, limit, limit, limit, limit);
+        WinHttpSetTimeouts(request_, 0, limit, limit, limit);
         // Every check a new connection, as a new visitor's.
         DWORD noKeepAlive = WINHTTP_DISABLE_KEEP_ALIVE;
         WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &noKeepAlive,
@@ -267,7 +271,7 @@ namespace {
 HttpAnswer Cancelled() {
     HttpAnswer answer;
     answer.cancelled = true;
-    answer.error = "已取消";
+    answer.error = texts::kCancelled;
     return answer;
 }
 

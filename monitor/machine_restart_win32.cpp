@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "monitor/monitor_texts.h"
 #include "settings/file_system.h"
 
 namespace brenvolt {
@@ -27,16 +28,16 @@ bool EnableShutdownPrivilege() {
 
 ActionResult RestartMachine(const std::string& reason) {
     if (!EnableShutdownPrivilege()) {
-        return {false, "失败：没有重启权限（" +
-                           fs::SystemErrorText(static_cast<int>(GetLastError())) + "）"};
+        return {false,
+                texts::NoRestartRight(fs::SystemErrorText(static_cast<int>(GetLastError())))};
     }
     std::string message = reason;
     if (!InitiateSystemShutdownExA(
             nullptr, message.data(), 30, TRUE, TRUE,
             SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_HUNG | SHTDN_REASON_FLAG_PLANNED)) {
-        return {false, "失败：" + fs::SystemErrorText(static_cast<int>(GetLastError()))};
+        return {false, texts::Failed(fs::SystemErrorText(static_cast<int>(GetLastError())))};
     }
-    return {true, "已发出重启命令，30 秒后重启"};
+    return {true, texts::kRestartOrdered};
 }
 
 }  // namespace brenvolt

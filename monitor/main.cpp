@@ -26,6 +26,7 @@
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_program.h"
 #include "monitor/monitor_service.h"
+#include "monitor/monitor_texts.h"
 #include "monitor/service_manager_win32.h"
 #include "monitor/service_setup.h"
 #include "monitor/wide_text.h"
@@ -104,15 +105,15 @@ brenvolt::SetupResult StopAnyMonitor(brenvolt::ServiceManager& manager) {
     }
     switch (brenvolt::StopMonitor(kStopWaitMilliseconds)) {
         case MonitorStop::NotRunning:
-            return {0, "监控未运行"};
+            return {0, brenvolt::texts::kNoMonitorRunning};
         case MonitorStop::Stopped:
-            return {0, "已停止监控进程"};
+            return {0, brenvolt::texts::kProcessStopped};
         case MonitorStop::NotAllowed:
             return {ERROR_ACCESS_DENIED, brenvolt::kNeedsAdministratorMessage};
         case MonitorStop::StillRunning:
             break;
     }
-    return {ERROR_SERVICE_REQUEST_TIMEOUT, "监控进程未能及时停止"};
+    return {ERROR_SERVICE_REQUEST_TIMEOUT, brenvolt::texts::kProcessStopLate};
 }
 
 // Gives the folder the settings folder's rules when others could change it; says which.
@@ -120,13 +121,14 @@ brenvolt::SetupResult ProtectFolder(const std::string& what, const std::string& 
                                     bool& tightened) {
     using namespace brenvolt;
     tightened = TightenSettingsFolder(folder, AdministratorAccounts);
-    if (tightened) return {0, what + " " + folder + "：" + kSettingsFolderTightenedMessage};
+    if (tightened)
+        return {0, texts::FolderTightened(what, folder, kSettingsFolderTightenedMessage)};
     const std::optional<std::string> text = fs::AccessRulesOf(folder);
     const std::optional<AccessRules> rules = text ? ParseAccessRules(*text) : std::nullopt;
     if (!rules || NonAdministratorsCanChange(*rules, AdministratorAccounts())) {
-        return {ERROR_ACCESS_DENIED, what + " " + folder + "：无法收紧权限，非管理员仍可修改"};
+        return {ERROR_ACCESS_DENIED, texts::FolderStillOpenToOthers(what, folder)};
     }
-    return {0, what + " " + folder + "：只有管理员可以修改"};
+    return {0, texts::FolderForAdministrators(what, folder)};
 }
 
 brenvolt::SetupResult PrepareSettingsFolder() {
@@ -134,10 +136,10 @@ brenvolt::SetupResult PrepareSettingsFolder() {
     if (!RunsAsAdministrator()) return {ERROR_ACCESS_DENIED, kNeedsAdministratorMessage};
     EnsureSettingsFolder(kSettingsFolder);
     if (!fs::DirectoryExists(kSettingsFolder)) {
-        return {ERROR_PATH_NOT_FOUND, std::string("无法建立设置文件夹 ") + kSettingsFolder};
+        return {ERROR_PATH_NOT_FOUND, texts::CannotMakeFolder(kSettingsFolder)};
     }
     bool tightened = false;
-    const SetupResult result = ProtectFolder("设置文件夹", kSettingsFolder, tightened);
+    const SetupResult result = ProtectFolder(texts::kSettingsFolder, kSettingsFolder, tightened);
     if (tightened) {
         AppendLogLine(MonitorPaths::Fixed(),
                       TimestampNow().local + " " + kSettingsFolderTightenedMessage);
@@ -151,9 +153,9 @@ brenvolt::SetupResult ProtectProgramFolder() {
     bool tightened = false;
     std::string folder = fs::FolderOf(ProgramPath());
     // A drive's root keeps its rules: new ones would reach every file on it.
-    if (folder.size() <= 3) return {ERROR_INVALID_PARAMETER, "程序不在自己的文件夹中：" + folder};
+    if (folder.size() <= 3) return {ERROR_INVALID_PARAMETER, texts::NotInOwnFolder(folder)};
     folder.pop_back();
-    return ProtectFolder("程序文件夹", folder, tightened);
+    return ProtectFolder(texts::kProgramFolder, folder, tightened);
 }
 
 int Run() {
@@ -181,9 +183,7 @@ int Run() {
     if (command == L"--stop") return Finish(StopAnyMonitor(manager));
     if (command == L"--prepare-settings-folder") return Finish(PrepareSettingsFolder());
     if (command == L"--protect-program-folder") return Finish(ProtectProgramFolder());
-    PrintLine(
-        "用法：brenvolt-monitor.exe [--install-service | --uninstall-service | --start-service | "
-        "--stop-service | --stop | --prepare-settings-folder | --protect-program-folder]");
+    PrintLine(brenvolt::texts::kUsage);
     return ERROR_INVALID_PARAMETER;
 }
 
@@ -195,9 +195,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         return Run();
     } catch (const std::exception& error) {
         brenvolt::AppendLogLine(brenvolt::MonitorPaths::Fixed(),
-                                std::string("监控程序内部错误：") + error.what() + "，监控结束");
+                                brenvolt::texts::InternalError(error.what()));
     } catch (...) {
-        brenvolt::AppendLogLine(brenvolt::MonitorPaths::Fixed(), "监控程序内部错误，监控结束");
+        brenvolt::AppendLogLine(brenvolt::MonitorPaths::Fixed(),
+                                brenvolt::texts::kUnknownInternalError);
     }
     return static_cast<int>(brenvolt::kMonitorInternalErrorExit);
 }

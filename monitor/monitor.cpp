@@ -4,18 +4,11 @@
 #include <utility>
 
 #include "monitor/alert_address.h"
+#include "monitor/monitor_texts.h"
 #include "monitor/web_address.h"
 #include "settings/access_rules.h"
 
 namespace brenvolt {
-namespace {
-
-std::string Milliseconds(int milliseconds) {
-    return "用时 " + std::to_string(milliseconds) + " ms";
-}
-
-}  // namespace
-
 bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
                     const std::string& utf8Keyword) {
     return body.find(ansiKeyword) != std::string::npos ||
@@ -44,16 +37,15 @@ void Monitor::reportAction(const std::string& action, const ActionResult& result
 }
 
 std::string Monitor::settingsInForce() const {
-    return "监控 " + shownAddress() + "，间隔 " + std::to_string(settings_.intervalSeconds) +
-           " 秒，超时 " + std::to_string(settings_.timeoutSeconds) + " 秒，错误次数 " +
-           std::to_string(settings_.failureLimit);
+    return texts::SettingsInForce(shownAddress(), settings_.intervalSeconds,
+                                  settings_.timeoutSeconds, settings_.failureLimit);
 }
 
 bool Monitor::loadSettings() {
     settingsFingerprint_ = SettingsFileFingerprint(paths_.settingsFile).value_or("");
     SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
     if (!reading.settings) {
-        report(EventSeverity::Error, reading.problem + "，监控结束");
+        report(EventSeverity::Error, texts::EndedOnSettings(reading.problem));
         return false;
     }
     settings_ = *reading.settings;
@@ -69,7 +61,7 @@ void Monitor::reloadIfChanged() {
         // must not end the watching. Said once; tried again at every check.
         settingsFingerprint_.clear();
         if (reading.problem != settingsProblem_) {
-            report(EventSeverity::Error, reading.problem + "，继续使用上次的设置");
+            report(EventSeverity::Error, texts::KeepingLastSettings(reading.problem));
             settingsProblem_ = reading.problem;
         }
         return;
@@ -78,18 +70,16 @@ void Monitor::reloadIfChanged() {
     settings_ = *reading.settings;
     if (!settingsProblem_.empty()) {
         settingsProblem_.clear();
-        report(EventSeverity::Information,
-               "设置文件已恢复正常，使用其中的设置：" + settingsInForce());
+        report(EventSeverity::Information, texts::SettingsGoodAgain(settingsInForce()));
     } else {
-        log("设置文件已更改，使用新的设置：" + settingsInForce());
+        log(texts::SettingsChanged(settingsInForce()));
     }
 }
 
 int Monitor::run() {
     if (!loadSettings()) return 1;
     report(EventSeverity::Information,
-           "监控启动：" + settingsInForce() + "；" +
-               (mode_ == MonitorMode::Service ? "作为系统服务运行" : "以当前用户的进程运行"));
+           texts::Started(settingsInForce(), mode_ == MonitorMode::Service));
     system_.announceStarted();
     system_.sampleLoad();  // the first processor figure starts from here
     for (;;) {
@@ -102,20 +92,15 @@ int Monitor::run() {
         log_.flush();  // lines that waited for the file
         reloadIfChanged();
     }
-    report(EventSeverity::Information, "监控停止");
+    report(EventSeverity::Information, texts::kStopped);
     return 0;
 }
 
 std::string Monitor::pageFailure(const HttpAnswer& answer) const {
-    if (!answer.answered)
-        return "网页无法访问：" + answer.error + "，" + Milliseconds(answer.milliseconds);
-    if (answer.status >= 400) {
-        return "网页运行错误：HTTP " + std::to_string(answer.status) + "，" +
-               Milliseconds(answer.milliseconds);
-    }
+    if (!answer.answered) return texts::PageUnreachable(answer.error, answer.milliseconds);
+    if (answer.status >= 400) return texts::PageError(answer.status, answer.milliseconds);
     if (!PageHasKeyword(answer.body, settings_.keyword, system_.toUtf8(settings_.keyword))) {
-        return "网页不含关键字：HTTP " + std::to_string(answer.status) + "，" +
-               Milliseconds(answer.milliseconds);
+        return texts::KeywordMissing(answer.status, answer.milliseconds);
     }
     return {};
 }
@@ -123,8 +108,7 @@ std::string Monitor::pageFailure(const HttpAnswer& answer) const {
 void Monitor::countError(const std::string& cause) {
     ++errorCount_;
     lastCause_ = cause;
-    log(cause + "，累计错误 " + std::to_string(errorCount_) + "/" +
-        std::to_string(settings_.failureLimit));
+    log(texts::ErrorCounted(cause, errorCount_, settings_.failureLimit));
 }
 
 void Monitor::check() {
@@ -137,15 +121,14 @@ void Monitor::check() {
     if (!failure.empty()) {
         countError(failure);
     } else if (pageFailing_) {
-        log("网站恢复正常：HTTP " + std::to_string(answer.status) + "，" +
-            Milliseconds(answer.milliseconds));
+        log(texts::SiteBack(answer.status, answer.milliseconds));
     }
     pageFailing_ = !failure.empty();
     if (load.cpuPercent && *load.cpuPercent >= settings_.cpuThreshold) {
-        countError("CPU占用率 " + std::to_string(*load.cpuPercent) + "%");
+        countError(texts::ProcessorLoad(*load.cpuPercent));
     }
     if (load.memoryPercent >= settings_.memoryThreshold) {
-        countError("内存占用率 " + std::to_string(load.memoryPercent) + "%");
+        countError(texts::MemoryLoad(load.memoryPercent));
     }
 
     if (errorCount_ == before) {
@@ -188,8 +171,7 @@ void Monitor::runActions() {
         if (!unsafe && ReadLastRestart(paths_)) unsafe = reachableByOthers(paths_.rebootRecord);
         if (unsafe) {
             if (*unsafe != unsafeFile_) {
-                report(EventSeverity::Error,
-                       "不执行任何操作：" + *unsafe + "可被非管理员修改，请只让管理员能修改它");
+                report(EventSeverity::Error, texts::NoActionWhileOthersCanChange(*unsafe));
                 unsafeFile_ = *unsafe;
             }
             return;
@@ -200,54 +182,51 @@ void Monitor::runActions() {
     if (settings_.sms) sendMessage();
     if (settings_.reboot) restartMachine();
     if (!settings_.runProgram && !settings_.sms && !settings_.reboot) {
-        report(EventSeverity::Warning,
-               "错误次数已到 " + std::to_string(settings_.failureLimit) + " 次，未选择任何操作");
+        report(EventSeverity::Warning, texts::NoActionChosen(settings_.failureLimit));
     }
 }
 
 void Monitor::startProgram() {
     if (settings_.programPath.empty()) {
-        reportAction("运行指定程序", {false, "失败，未设置程序"});
+        reportAction(texts::kRunProgram, {false, texts::kNoProgramSet});
         return;
     }
     // A quote is never part of a Windows file name: such a path could start another program.
     if (settings_.programPath.find('"') != std::string::npos) {
-        reportAction("运行指定程序 " + settings_.programPath,
-                     {false, "拒绝运行：程序路径中含有引号"});
+        reportAction(texts::RunProgram(settings_.programPath), {false, texts::kQuoteInProgramPath});
         return;
     }
     if (system_.runsAsAdministrator()) {
         if (const auto unsafe = reachableByOthers(settings_.programPath)) {
-            reportAction("运行指定程序 " + settings_.programPath,
-                         {false, "拒绝运行指定程序：" + *unsafe + "可被非管理员修改"});
+            reportAction(texts::RunProgram(settings_.programPath),
+                         {false, texts::ProgramOthersCanChange(*unsafe)});
             return;
         }
     }
-    reportAction("运行指定程序 " + settings_.programPath,
+    reportAction(texts::RunProgram(settings_.programPath),
                  system_.startProgram(settings_.programPath));
 }
 
 void Monitor::sendMessage() {
     if (settings_.smsUrl.empty()) {
-        reportAction("短信通知", {false, "失败，未设置短信网关"});
+        reportAction(texts::kSendMessage, {false, texts::kNoGatewaySet});
         return;
     }
     const Timestamp time = system_.now();
-    const std::string message = "Brenvolt监控报警：" + shownAddress() + " 已累计 " +
-                                std::to_string(settings_.failureLimit) + " 次错误，最近一次：" +
-                                lastCause_;
+    const std::string message =
+        texts::AlertMessage(shownAddress(), settings_.failureLimit, lastCause_);
     const std::string address = FillGatewayAddress(
         settings_.smsUrl,
         {system_.toUtf8(message), system_.toUtf8(shownAddress()), system_.toUtf8(time.local)});
     const HttpAnswer answer = system_.get(address, settings_.timeoutSeconds);
     const std::string host = AddressHost(settings_.smsUrl);
     if (answer.cancelled) {
-        log("短信通知：网关 " + host + "，监控停止，未等到回答");
+        log(texts::GatewayCancelled(host));
     } else if (!answer.answered) {
-        reportAction("短信通知", {false, "网关 " + host + " 无法访问：" + answer.error});
+        reportAction(texts::kSendMessage, {false, texts::GatewayUnreachable(host, answer.error)});
     } else {
-        reportAction("短信通知", {answer.status < 400,
-                                  "网关 " + host + " 返回 HTTP " + std::to_string(answer.status)});
+        reportAction(texts::kSendMessage,
+                     {answer.status < 400, texts::GatewayAnswered(host, answer.status)});
     }
 }
 
@@ -257,17 +236,15 @@ void Monitor::restartMachine() {
     // Within 30 minutes either way: a clock set back must not open the way to a restart loop.
     if (last && time.utcSeconds - *last < kRestartGuardSeconds &&
         *last - time.utcSeconds < kRestartGuardSeconds) {
-        report(EventSeverity::Warning, "重启服务器：未执行，距上次重启不足30分钟");
+        report(EventSeverity::Warning, texts::kRestartTooSoon);
         return;
     }
     // Without a record of this restart the guard would not hold after it: no restart then.
     if (!RecordRestart(paths_, time.utcSeconds)) {
-        report(EventSeverity::Error,
-               "重启服务器：未执行，无法记录这次重启的时间（" + paths_.rebootRecord + "）");
+        report(EventSeverity::Error, texts::RestartNotRecorded(paths_.rebootRecord));
         return;
     }
-    reportAction("重启服务器", system_.restartMachine("Brenvolt监控：" + shownAddress() +
-                                                      " 运行失败，自动重启服务器"));
+    reportAction(texts::kRestart, system_.restartMachine(texts::RestartReason(shownAddress())));
 }
 
 }  // namespace brenvolt

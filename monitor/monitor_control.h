@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "monitor/exit_codes.h"
+#include "monitor/monitor_texts.h"
 
 namespace brenvolt {
 
@@ -24,7 +25,7 @@ inline constexpr char kWaitableObjectSddl[] =
     "O:BAD:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00120001;;;AU)";  // users: wait, query, read the rules
 inline constexpr char kStopObjectSddl[] = "O:BAD:P(A;;GA;;;SY)(A;;GA;;;BA)";
 
-inline constexpr const char* kMonitorAlreadyRunningMessage = "监控服务已在运行";
+inline constexpr const char* kMonitorAlreadyRunningMessage = texts::kServiceAlreadyRunning;
 
 // The monitor's side: the instance lock and the two events.
 class MonitorInstance {

@@ -1,5 +1,7 @@
 #include "monitor/monitor_control.h"
 
+#include "monitor/monitor_texts.h"
+
 #include <aclapi.h>
 #include <sddl.h>
 
@@ -78,9 +80,7 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
 
     running_ = CreateMutexA(waitable.get(), FALSE, kMonitorRunningName);
     const DWORD runningError = GetLastError();
-    if (usable(running_, runningError,
-               std::string("互斥对象") + kMonitorRunningName +
-                   "已被其他程序占用，不予理会：无法保证只有一个监控程序运行")) {
+    if (usable(running_, runningError, texts::LockTakenByOthers(kMonitorRunningName))) {
         // Whether a monitor runs is whether the lock is held, not whether its name exists.
         owned_ = Acquired(WaitForSingleObject(running_, kLockWaitMilliseconds));
         if (!owned_) return;
@@ -96,9 +96,7 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
     } else {
         stop_ = CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName);
         const DWORD stopError = GetLastError();
-        if (!usable(stop_, stopError,
-                    std::string("停止事件") + kMonitorStopName +
-                        "已被其他程序占用，不予理会：控制台无法暂停这个监控程序")) {
+        if (!usable(stop_, stopError, texts::StopEventTakenByOthers(kMonitorStopName))) {
             if (failure_ != 0) return;
             stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         }
@@ -111,9 +109,7 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
 
     ready_ = CreateEventA(waitable.get(), TRUE, FALSE, kMonitorReadyName);
     const DWORD readyError = GetLastError();
-    if (usable(ready_, readyError,
-               std::string("事件") + kMonitorReadyName +
-                   "已被其他程序占用，不予理会：控制台无法得知监控已启动")) {
+    if (usable(ready_, readyError, texts::ReadyEventTakenByOthers(kMonitorReadyName))) {
         ResetEvent(ready_);
     }
 }

@@ -1,5 +1,7 @@
 #include "monitor/monitor_files.h"
 
+#include "monitor/monitor_texts.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,8 +51,7 @@ bool MonitorLog::flush() {
         waiting_.pop_front();
     }
     if (dropped_ > 0) {
-        if (!AppendLogLine(paths_, "日志文件曾无法写入，另有 " + std::to_string(dropped_) +
-                                       " 行日志未能记录")) {
+        if (!AppendLogLine(paths_, texts::LinesLost(dropped_))) {
             return false;
         }
         dropped_ = 0;

@@ -1,5 +1,7 @@
 #include "monitor/monitor_program.h"
 
+#include "monitor/monitor_texts.h"
+
 #include <exception>
 
 #include "monitor/administrators.h"
@@ -26,13 +28,12 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
         report(EventSeverity::Warning, kSettingsFolderTightenedMessage);
     }
     if (instance.failure() != 0) {
-        report(EventSeverity::Error, "无法建立监控程序的同步对象：" +
-                                         fs::SystemErrorText(static_cast<int>(instance.failure())) +
-                                         "，监控结束");
+        report(EventSeverity::Error,
+               texts::NoObjects(fs::SystemErrorText(static_cast<int>(instance.failure()))));
         return kMonitorNoObjectsExit;
     }
     if (!instance.isOnlyOne()) {
-        report(EventSeverity::Error, "监控程序已在运行，新启动的一个退出");
+        report(EventSeverity::Error, texts::kAlreadyRunning);
         return kMonitorAlreadyRunningExit;
     }
     for (const std::string& warning : instance.warnings()) report(EventSeverity::Warning, warning);
@@ -41,10 +42,9 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
         Monitor monitor(system, paths, mode);
         return static_cast<unsigned long>(monitor.run());
     } catch (const std::exception& error) {
-        report(EventSeverity::Error,
-               std::string("监控程序内部错误：") + error.what() + "，监控结束");
+        report(EventSeverity::Error, texts::InternalError(error.what()));
     } catch (...) {
-        report(EventSeverity::Error, "监控程序内部错误，监控结束");
+        report(EventSeverity::Error, texts::kUnknownInternalError);
     }
     return kMonitorInternalErrorExit;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "monitor/monitor_texts.h"
 #include "settings/file_system.h"
 #include "settings/input_checks.h"
 #include "settings/plain_settings.h"
@@ -24,18 +25,18 @@ int NumberOr(const std::string& text, int fallback, int minimum) {
 SettingsReading ReadMonitorSettings(const std::string& path) {
     SettingsReading reading;
     if (!fs::FileExists(path)) {
-        reading.problem = "找不到设置文件" + path;
+        reading.problem = texts::NoSettingsFile(path);
         return reading;
     }
     PlainSettings entries = PlainSettings::Defaults();
     try {
         LoadSettings(path, entries.components());
     } catch (const std::exception& error) {
-        reading.problem = "设置文件无法读取：" + std::string(error.what());
+        reading.problem = texts::SettingsUnreadable(error.what());
         return reading;
     }
     if (auto failure = RunStartChecks(entries.components())) {
-        reading.problem = "设置不正确：" + *failure;
+        reading.problem = texts::SettingsWrong(*failure);
         return reading;
     }
     MonitorSettings settings;

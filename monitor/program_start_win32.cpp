@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "monitor/monitor_texts.h"
 #include "settings/file_system.h"
 
 namespace brenvolt {
@@ -37,9 +38,9 @@ ActionResult StartProgram(const std::string& path) {
     if (!CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-        return {false, "失败：" + fs::SystemErrorText(static_cast<int>(GetLastError()))};
+        return {false, texts::Failed(fs::SystemErrorText(static_cast<int>(GetLastError())))};
     }
-    ActionResult result{true, "已启动（进程 " + std::to_string(process.dwProcessId) + "）"};
+    ActionResult result{true, texts::Started(process.dwProcessId)};
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return result;

@@ -1,5 +1,7 @@
 #include "monitor/service_setup.h"
 
+#include "monitor/monitor_texts.h"
+
 namespace brenvolt {
 namespace {
 
@@ -21,11 +23,10 @@ SetupResult InstallMonitorService(ServiceManager& manager, const std::string& pr
     std::uint32_t code = manager.create(service);
     const bool existed = code == kErrorServiceExists;
     if (existed) code = manager.reconfigure(service, existingStart == ExistingStart::Keep);
-    if (code != 0) return Failure(manager, code, "无法安装监控服务");
+    if (code != 0) return Failure(manager, code, texts::kCannotInstallService);
     code = manager.registerEventSource(service.name, programPath);
-    if (code != 0) return Failure(manager, code, "无法登记监控服务的事件来源");
-    return {0, std::string(existed ? "已更新" : "已安装") + "监控服务 " + service.name + "：" +
-                   service.imagePath};
+    if (code != 0) return Failure(manager, code, texts::kCannotRegisterSource);
+    return {0, texts::ServiceInstalled(existed, service.name, service.imagePath)};
 }
 
 SetupResult UninstallMonitorService(ServiceManager& manager) {
@@ -33,7 +34,7 @@ SetupResult UninstallMonitorService(ServiceManager& manager) {
     if (status.state == ServiceState::NotInstalled) {
         const std::uint32_t code = manager.removeEventSource(kServiceName);
         if (code == kErrorAccessDenied) return Failure(manager, code, "");
-        return {0, "监控服务未安装"};
+        return {0, texts::kServiceNotInstalled};
     }
     if (ServiceRuns(manager, status)) {
         const std::uint32_t code = manager.stop(kServiceName);
@@ -42,48 +43,51 @@ SetupResult UninstallMonitorService(ServiceManager& manager) {
     }
     std::uint32_t code = manager.remove(kServiceName);
     if (code != 0 && code != kErrorServiceDoesNotExist) {
-        return Failure(manager, code, "无法删除监控服务");
+        return Failure(manager, code, texts::kCannotRemoveService);
     }
     code = manager.removeEventSource(kServiceName);
-    if (code != 0) return Failure(manager, code, "无法删除监控服务的事件来源");
-    return {0, std::string("已删除监控服务 ") + kServiceName};
+    if (code != 0) return Failure(manager, code, texts::kCannotRemoveSource);
+    return {0, texts::ServiceRemoved(kServiceName)};
 }
 
 SetupResult StartMonitorService(ServiceManager& manager) {
     std::uint32_t code = manager.start(kServiceName);
-    if (code == kErrorServiceDoesNotExist) return {static_cast<int>(code), "监控服务未安装"};
-    if (code == kErrorServiceAlreadyRunning) return {static_cast<int>(code), "监控服务已在运行"};
-    if (code != 0) return Failure(manager, code, "无法启动监控服务");
+    if (code == kErrorServiceDoesNotExist)
+        return {static_cast<int>(code), texts::kServiceNotInstalled};
+    if (code == kErrorServiceAlreadyRunning) {
+        return {static_cast<int>(code), texts::kServiceAlreadyRunning};
+    }
+    if (code != 0) return Failure(manager, code, texts::kCannotStartService);
     ServiceStatus status = manager.query(kServiceName);
     for (int waited = 0; status.state == ServiceState::StartPending && waited < kStartMilliseconds;
          waited += kPollMilliseconds) {
         manager.pause(kPollMilliseconds);
         status = manager.query(kServiceName);
     }
-    if (ServiceRuns(manager, status)) return {0, std::string("已启动监控服务 ") + kServiceName};
+    if (ServiceRuns(manager, status)) return {0, texts::ServiceStarted(kServiceName)};
     code = status.exitCode == 0 ? kErrorServiceSpecific : status.exitCode;
     const std::string own = code == kErrorServiceSpecific
-                                ? "（代码 " + std::to_string(status.serviceExitCode) + "）"
+                                ? texts::OwnExitCode(status.serviceExitCode)
                                 : "：" + manager.errorText(code);
-    return {static_cast<int>(code), "监控服务启动后随即停止" + own + "，详情请查看监控日志"};
+    return {static_cast<int>(code), texts::ServiceEndedAtStart(own)};
 }
 
 SetupResult StopMonitorService(ServiceManager& manager) {
     const ServiceStatus status = manager.query(kServiceName);
     if (status.state == ServiceState::NotInstalled) {
-        return {static_cast<int>(kErrorServiceDoesNotExist), "监控服务未安装"};
+        return {static_cast<int>(kErrorServiceDoesNotExist), texts::kServiceNotInstalled};
     }
     if (!ServiceRuns(manager, status)) {
-        return {static_cast<int>(kErrorServiceNotActive), "监控服务未运行"};
+        return {static_cast<int>(kErrorServiceNotActive), texts::kServiceNotRunning};
     }
     const std::uint32_t code = manager.stop(kServiceName);
     if (code != 0 && code != kErrorServiceNotActive) {
-        return Failure(manager, code, "无法停止监控服务");
+        return Failure(manager, code, texts::kCannotStopService);
     }
     if (!WaitForServiceStop(manager, kStopMilliseconds)) {
-        return {static_cast<int>(kErrorServiceRequestTimeout), "监控服务未能及时停止"};
+        return {static_cast<int>(kErrorServiceRequestTimeout), texts::kServiceStopLate};
     }
-    return {0, std::string("已停止监控服务 ") + kServiceName};
+    return {0, texts::ServiceStopped(kServiceName)};
 }
 
 bool ServiceRuns(ServiceManager& manager, const ServiceStatus& status) {

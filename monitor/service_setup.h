@@ -5,11 +5,12 @@
 
 #include <string>
 
+#include "monitor/monitor_texts.h"
 #include "monitor/service_manager.h"
 
 namespace brenvolt {
 
-inline constexpr char kNeedsAdministratorMessage[] = "需要管理员权限";
+inline constexpr const char* kNeedsAdministratorMessage = texts::kNeedsAdministrator;
 
 struct SetupResult {
     int exitCode = 0;  // 0, or the system's error number

@@ -1,0 +1,220 @@
+// What the monitoring program says: its log lines, event log entries, action results and the
+// lines of its commands, in one place. Texts in the ANSI code page (the sources are compiled to
+// GBK); the parts that vary are the functions' arguments.
+#pragma once
+
+#include <string>
+
+namespace brenvolt::texts {
+
+// The monitoring loop.
+inline std::string Took(int milliseconds) {
+    return "用时 " + std::to_string(milliseconds) + " ms";
+}
+inline std::string SettingsInForce(const std::string& address, int intervalSeconds,
+                                   int timeoutSeconds, int failureLimit) {
+    return "监控 " + address + "，间隔 " + std::to_string(intervalSeconds) + " 秒，超时 " +
+           std::to_string(timeoutSeconds) + " 秒，错误次数 " + std::to_string(failureLimit);
+}
+inline std::string EndedOnSettings(const std::string& problem) {
+    return problem + "，监控结束";
+}
+inline std::string KeepingLastSettings(const std::string& problem) {
+    return problem + "，继续使用上次的设置";
+}
+inline std::string SettingsGoodAgain(const std::string& inForce) {
+    return "设置文件已恢复正常，使用其中的设置：" + inForce;
+}
+inline std::string SettingsChanged(const std::string& inForce) {
+    return "设置文件已更改，使用新的设置：" + inForce;
+}
+inline std::string Started(const std::string& inForce, bool asService) {
+    return "监控启动：" + inForce + "；" +
+           (asService ? "作为系统服务运行" : "以当前用户的进程运行");
+}
+inline constexpr char kStopped[] = "监控停止";
+inline std::string PageUnreachable(const std::string& why, int milliseconds) {
+    return "网页无法访问：" + why + "，" + Took(milliseconds);
+}
+inline std::string PageError(int status, int milliseconds) {
+    return "网页运行错误：HTTP " + std::to_string(status) + "，" + Took(milliseconds);
+}
+inline std::string KeywordMissing(int status, int milliseconds) {
+    return "网页不含关键字：HTTP " + std::to_string(status) + "，" + Took(milliseconds);
+}
+inline std::string ErrorCounted(const std::string& cause, int count, int limit) {
+    return cause + "，累计错误 " + std::to_string(count) + "/" + std::to_string(limit);
+}
+inline std::string SiteBack(int status, int milliseconds) {
+    return "网站恢复正常：HTTP " + std::to_string(status) + "，" + Took(milliseconds);
+}
+inline std::string ProcessorLoad(int percent) {
+    return "CPU占用率 " + std::to_string(percent) + "%";
+}
+inline std::string MemoryLoad(int percent) {
+    return "内存占用率 " + std::to_string(percent) + "%";
+}
+
+// The actions.
+inline std::string NoActionWhileOthersCanChange(const std::string& path) {
+    return "不执行任何操作：" + path + "可被非管理员修改，请只让管理员能修改它";
+}
+inline std::string NoActionChosen(int failureLimit) {
+    return "错误次数已到 " + std::to_string(failureLimit) + " 次，未选择任何操作";
+}
+inline constexpr char kRunProgram[] = "运行指定程序";
+inline std::string RunProgram(const std::string& path) {
+    return std::string(kRunProgram) + " " + path;
+}
+inline constexpr char kNoProgramSet[] = "失败，未设置程序";
+inline constexpr char kQuoteInProgramPath[] = "拒绝运行：程序路径中含有引号";
+inline std::string ProgramOthersCanChange(const std::string& path) {
+    return "拒绝运行指定程序：" + path + "可被非管理员修改";
+}
+inline constexpr char kSendMessage[] = "短信通知";
+inline constexpr char kNoGatewaySet[] = "失败，未设置短信网关";
+inline std::string AlertMessage(const std::string& address, int failureLimit,
+                                const std::string& lastCause) {
+    return "Brenvolt监控报警：" + address + " 已累计 " + std::to_string(failureLimit) +
+           " 次错误，最近一次：" + lastCause;
+}
+inline std::string GatewayCancelled(const std::string& host) {
+    return std::string(kSendMessage) + "：网关 " + host + "，监控停止，未等到回答";
+}
+inline std::string GatewayUnreachable(const std::string& host, const std::string& why) {
+    return "网关 " + host + " 无法访问：" + why;
+}
+inline std::string GatewayAnswered(const std::string& host, int status) {
+    return "网关 " + host + " 返回 HTTP " + std::to_string(status);
+}
+inline constexpr char kRestart[] = "重启服务器";
+inline constexpr char kRestartTooSoon[] = "重启服务器：未执行，距上次重启不足30分钟";
+inline std::string RestartNotRecorded(const std::string& record) {
+    return "重启服务器：未执行，无法记录这次重启的时间（" + record + "）";
+}
+inline std::string RestartReason(const std::string& address) {
+    return "Brenvolt监控：" + address + " 运行失败，自动重启服务器";
+}
+inline std::string Started(unsigned long processId) {
+    return "已启动（进程 " + std::to_string(processId) + "）";
+}
+inline std::string Failed(const std::string& why) {
+    return "失败：" + why;
+}
+inline std::string NoRestartRight(const std::string& why) {
+    return "失败：没有重启权限（" + why + "）";
+}
+inline constexpr char kRestartOrdered[] = "已发出重启命令，30 秒后重启";
+
+// Why a page could not be fetched.
+inline constexpr char kTimedOut[] = "超时";
+inline constexpr char kCannotConnect[] = "无法连接";
+inline constexpr char kNameNotResolved[] = "无法解析主机名";
+inline constexpr char kConnectionBroken[] = "连接中断";
+inline constexpr char kConnectionReset[] = "连接被服务器重置";
+inline constexpr char kInvalidAddress[] = "网址无效";
+inline constexpr char kRedirectLoop[] = "重定向循环或重定向次数过多";
+inline constexpr char kRedirectWithoutTarget[] = "重定向没有目标地址";
+inline constexpr char kNotHttp[] = "服务器的回答不是HTTP";
+inline constexpr char kUntrustedIssuer[] = "安全连接失败：证书的签发者不受信任";
+inline constexpr char kCertificateDate[] = "安全连接失败：证书已过期或尚未生效";
+inline constexpr char kCertificateName[] = "安全连接失败：证书与主机名不符";
+inline constexpr char kCertificateRevoked[] = "安全连接失败：证书已被吊销";
+inline constexpr char kSecureFailure[] = "安全连接失败";
+inline std::string NetworkError(unsigned long code) {
+    return "网络错误 " + std::to_string(code);
+}
+inline constexpr char kCancelled[] = "已取消";
+
+// Reading the settings.
+inline std::string NoSettingsFile(const std::string& path) {
+    return "找不到设置文件" + path;
+}
+inline std::string SettingsUnreadable(const std::string& why) {
+    return "设置文件无法读取：" + why;
+}
+inline std::string SettingsWrong(const std::string& why) {
+    return "设置不正确：" + why;
+}
+
+// The log.
+inline std::string LinesLost(unsigned long long count) {
+    return "日志文件曾无法写入，另有 " + std::to_string(count) + " 行日志未能记录";
+}
+
+// One run of the program, and its named objects.
+inline std::string NoObjects(const std::string& why) {
+    return "无法建立监控程序的同步对象：" + why + "，监控结束";
+}
+inline constexpr char kAlreadyRunning[] = "监控程序已在运行，新启动的一个退出";
+inline std::string InternalError(const std::string& what) {
+    return "监控程序内部错误：" + what + "，监控结束";
+}
+inline constexpr char kUnknownInternalError[] = "监控程序内部错误，监控结束";
+inline std::string LockTakenByOthers(const std::string& name) {
+    return "互斥对象" + name + "已被其他程序占用，不予理会：无法保证只有一个监控程序运行";
+}
+inline std::string StopEventTakenByOthers(const std::string& name) {
+    return "停止事件" + name + "已被其他程序占用，不予理会：控制台无法暂停这个监控程序";
+}
+inline std::string ReadyEventTakenByOthers(const std::string& name) {
+    return "事件" + name + "已被其他程序占用，不予理会：控制台无法得知监控已启动";
+}
+
+// The service's commands and the console's use of them.
+inline constexpr char kNeedsAdministrator[] = "需要管理员权限";
+inline constexpr char kCannotInstallService[] = "无法安装监控服务";
+inline constexpr char kCannotRegisterSource[] = "无法登记监控服务的事件来源";
+inline std::string ServiceInstalled(bool updated, const std::string& name,
+                                    const std::string& imagePath) {
+    return std::string(updated ? "已更新" : "已安装") + "监控服务 " + name + "：" + imagePath;
+}
+inline constexpr char kServiceNotInstalled[] = "监控服务未安装";
+inline constexpr char kCannotRemoveService[] = "无法删除监控服务";
+inline constexpr char kCannotRemoveSource[] = "无法删除监控服务的事件来源";
+inline std::string ServiceRemoved(const std::string& name) {
+    return "已删除监控服务 " + name;
+}
+inline constexpr char kServiceAlreadyRunning[] = "监控服务已在运行";
+inline constexpr char kCannotStartService[] = "无法启动监控服务";
+inline std::string ServiceStarted(const std::string& name) {
+    return "已启动监控服务 " + name;
+}
+inline std::string OwnExitCode(unsigned long code) {
+    return "（代码 " + std::to_string(code) + "）";
+}
+inline std::string ServiceEndedAtStart(const std::string& why) {
+    return "监控服务启动后随即停止" + why + "，详情请查看监控日志";
+}
+inline constexpr char kServiceNotRunning[] = "监控服务未运行";
+inline constexpr char kCannotStopService[] = "无法停止监控服务";
+inline constexpr char kServiceStopLate[] = "监控服务未能及时停止";
+inline std::string ServiceStopped(const std::string& name) {
+    return "已停止监控服务 " + name;
+}
+inline constexpr char kNoMonitorRunning[] = "监控未运行";
+inline constexpr char kProcessStopped[] = "已停止监控进程";
+inline constexpr char kProcessStopLate[] = "监控进程未能及时停止";
+inline constexpr char kSettingsFolder[] = "设置文件夹";
+inline constexpr char kProgramFolder[] = "程序文件夹";
+inline std::string FolderStillOpenToOthers(const std::string& what, const std::string& folder) {
+    return what + " " + folder + "：无法收紧权限，非管理员仍可修改";
+}
+inline std::string FolderForAdministrators(const std::string& what, const std::string& folder) {
+    return what + " " + folder + "：只有管理员可以修改";
+}
+inline std::string FolderTightened(const std::string& what, const std::string& folder,
+                                   const std::string& tightened) {
+    return what + " " + folder + "：" + tightened;
+}
+inline std::string CannotMakeFolder(const std::string& folder) {
+    return "无法建立设置文件夹 " + folder;
+}
+inline std::string NotInOwnFolder(const std::string& folder) {
+    return "程序不在自己的文件夹中：" + folder;
+}
+inline constexpr char kUsage[] =
+    "用法：brenvolt-monitor.exe [--install-service | --uninstall-service | --start-service | "
+    "--stop-service | --stop | --prepare-settings-folder | --protect-program-folder]";
+
+}  // namespace brenvolt::texts
