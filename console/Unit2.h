@@ -15,13 +15,9 @@
 #include "components/status_bar.h"
 #include "components/timer.h"
 #include "console/console_environment.h"
+#include "console/console_texts.h"
 
 namespace brenvolt {
-
-inline constexpr std::string_view kSavedMessage = "保存成功";
-inline constexpr std::string_view kMonitorNotRunningMessage = "监控服务未运行";
-inline constexpr std::string_view kMonitorStoppedMessage = "监控服务已停止";
-inline constexpr std::string_view kMonitorStillRunningMessage = "监控服务未能及时停止，请稍后再试";
 
 // How often the status bar looks at the monitor while the window is open.
 inline constexpr unsigned kStatusIntervalMilliseconds = 3000;

@@ -38,7 +38,7 @@ std::optional<std::string> StartService(const std::string& program) {
     const std::uint32_t code = manager.start(kServiceName);
     if (code == kErrorAccessDenied) return kServiceNeedsAdministratorMessage;
     if (code == kErrorServiceAlreadyRunning) return std::string(kMonitorAlreadyRunningMessage);
-    if (code != 0) return "无法启动监控服务：" + manager.errorText(code);
+    if (code != 0) return CannotStartServiceMessage(manager.errorText(code));
     const auto ended = WaitUntilReady([&]() -> std::optional<unsigned long> {
         ServiceStatus status = manager.query(kServiceName);
         if (ServiceRuns(manager, status)) return std::nullopt;
@@ -62,7 +62,7 @@ std::optional<std::string> KeepServiceFromStartingItself() {
     const ServiceStatus status = manager.query(kServiceName);
     if (status.state == ServiceState::NotInstalled || !status.automaticStart) return std::nullopt;
     if (manager.setAutomaticStart(kServiceName, false) == 0) return std::nullopt;
-    return "监控已作为当前用户的进程启动；但系统服务仍会随服务器启动，改为手动启动需要管理员权限";
+    return kServiceStillStartsWithTheMachineMessage;
 }
 
 std::optional<std::string> StartProcess(const std::string& program) {
@@ -77,7 +77,7 @@ std::optional<std::string> StartProcess(const std::string& program) {
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, folder.c_str(),
                         &startup, &process)) {
-        return "无法启动监控程序：" + fs::SystemErrorText(static_cast<int>(GetLastError()));
+        return CannotStartProgramMessage(fs::SystemErrorText(static_cast<int>(GetLastError())));
     }
     CloseHandle(process.hThread);
     const auto ended = WaitUntilReady([&]() -> std::optional<unsigned long> {
@@ -103,7 +103,7 @@ std::string MonitorEndedMessage(unsigned long exitCode) {
     if (exitCode == kMonitorAlreadyRunningExit) return kMonitorAlreadyRunningMessage;
     if (exitCode == kMonitorSettingsExit) return kMonitorSettingsExitMessage;
     if (exitCode == kMonitorNoObjectsExit) return kMonitorNoObjectsExitMessage;
-    return "监控程序已退出（代码 " + std::to_string(exitCode) + "），详情请查看监控日志";
+    return MonitorExitedMessage(exitCode);
 }
 
 // shell32 is loaded at the first link clicked, from the system folder only: loading it with the
@@ -122,7 +122,7 @@ void WindowsConsoleEnvironment::shellOpen(HWND owner, const std::string& target)
 std::optional<std::string> WindowsConsoleEnvironment::startMonitor(bool asService) {
     const std::string program = ProgramFolder() + kMonitorProgram;
     if (!fs::FileExists(program)) {
-        return "找不到监控程序" + program + "，无法启动监控";
+        return MonitorProgramMissingMessage(program);
     }
     return asService ? StartService(program) : StartProcess(program);
 }

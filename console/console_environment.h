@@ -9,25 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "console/console_texts.h"
 #include "console/monitor_status.h"
 #include "monitor/monitor_control.h"
 
 namespace brenvolt {
 
 inline constexpr const char* kMonitorProgram = "brenvolt-monitor.exe";
-
-inline constexpr char kServiceNeedsAdministratorMessage[] =
-    "以系统服务运行监控需要管理员权限：请用鼠标右键单击控制台程序，选择“以管理员身份运行”后再启动监"
-    "控；"
-    "或者取消“作为系统服务运行”，以当前用户的进程运行监控";
-inline constexpr char kPauseNeedsAdministratorMessage[] =
-    "暂停监控需要管理员权限：请用鼠标右键单击控制台程序，选择“以管理员身份运行”后再暂停监控";
-inline constexpr char kMonitorSettingsExitMessage[] =
-    "监控程序已退出：设置文件缺失或不正确，详情请查看监控日志";
-// Outside session 0 only administrators may make the Global\ objects every monitor needs.
-inline constexpr char kMonitorNoObjectsExitMessage[] =
-    "监控程序已退出：无法建立全局同步对象（需要管理员权限），请以管理员身份运行控制台，详情请查看监"
-    "控日志";
 
 class ConsoleEnvironment {
   public:

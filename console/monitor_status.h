@@ -4,13 +4,11 @@
 
 #include <string>
 
+#include "console/console_texts.h"
+
 namespace brenvolt {
 
 enum class MonitorKind { None, Service, Process };
-
-inline constexpr char kServiceRunningText[] = "监控运行中（系统服务）";
-inline constexpr char kProcessRunningText[] = "监控运行中（当前用户进程）";
-inline constexpr char kNotRunningText[] = "监控未运行";
 
 // The last line of the log, read from its end (never more than its last few kilobytes); empty
 // when there is no log or no line.

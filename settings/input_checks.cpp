@@ -46,11 +46,6 @@ bool IsPositiveInteger(std::string_view text) {
     return value && *value > 0;
 }
 
-std::string ForbiddenCharacterMessage(std::string_view entryCaption, std::string_view character) {
-    return "“" + std::string(entryCaption) + "”中不能含有字符“" + std::string(character) +
-           "”，请删除后再保存";
-}
-
 std::string SeparatorInEntryMessage(std::string_view entryCaption) {
     return ForbiddenCharacterMessage(entryCaption, "`");
 }
@@ -61,8 +56,10 @@ std::optional<std::string_view> ForbiddenCharacterIn(std::string_view name,
     static constexpr struct {
         char character;
         std::string_view shown;
-    } kForbidden[] = {
-        {kFieldSeparator, "`"}, {'\r', "回车符"}, {'\n', "换行符"}, {'\x1a', "Ctrl-Z"}};
+    } kForbidden[] = {{kFieldSeparator, "`"},
+                      {'\r', kCarriageReturnName},
+                      {'\n', kLineFeedName},
+                      {'\x1a', kEndOfTextName}};
     for (const auto& forbidden : kForbidden) {
         if (value.find(forbidden.character) != std::string_view::npos) return forbidden.shown;
     }

@@ -7,13 +7,9 @@
 #include <string_view>
 
 #include "settings/settings_item.h"
+#include "settings/settings_texts.h"
 
 namespace brenvolt {
-
-inline constexpr std::string_view kBadAddressMessage = "监控网址不正确";
-inline constexpr std::string_view kBadIntervalMessage = "时间间隔请输入为正整数";
-inline constexpr std::string_view kBadFailureCountMessage = "错误次数请输入为正整数";
-inline constexpr std::string_view kEmptyKeywordMessage = "关键字不能为空";
 
 // The first seven bytes are "http://" in any letter case.
 bool HasHttpPrefix(std::string_view address);
@@ -29,8 +25,6 @@ std::optional<std::string> RunSaveChecks(SettingsItems components);
 // Address prefix and length, interval, failure count, keyword.
 std::optional<std::string> RunStartChecks(SettingsItems components);
 
-// The message for a saved entry whose text holds a character it may not: "`", "回车符" ...
-std::string ForbiddenCharacterMessage(std::string_view entryCaption, std::string_view character);
 // The same for the field separator.
 std::string SeparatorInEntryMessage(std::string_view entryCaption);
 // The character, as the message names it, that the entry's value may not hold; nothing when

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "settings/settings_item.h"
+#include "settings/settings_texts.h"
 #include "settings/paths.h"
 
 namespace brenvolt {
@@ -17,17 +18,13 @@ namespace brenvolt {
 // (only administrators may change it); a failure is not reported.
 void EnsureSettingsFolder(const std::string& folder = kSettingsFolder);
 
-inline constexpr char kSettingsFolderTightenedMessage[] =
-    "已收紧设置文件夹的权限：只有管理员可以修改";
-
 // Gives an existing settings folder that non-administrators could change the settings folder's
 // rules (for administrators to call). True when it did; false when it was safe already, its
 // rules cannot be known, or they could not be set. administrators gives the accounts that count
 // as administrators besides the built-in ones; it is asked only when those alone do not settle
 // it (asking may be slow).
-bool TightenSettingsFolder(
-    const std::string& folder = kSettingsFolder,
-    const std::function<std::vector<std::string>()>& administrators = {});
+bool TightenSettingsFolder(const std::string& folder = kSettingsFolder,
+                           const std::function<std::vector<std::string>()>& administrators = {});
 
 // Applies the lines of the file at path to the components, in file order. No file: nothing
 // changes. A line with fewer than three fields or a check box value that is no truth value

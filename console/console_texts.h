@@ -1,0 +1,50 @@
+// What the console says in its message boxes and status panel, in one place. The window's own
+// captions stay with its layout in Unit2.cpp, the settings' in the settings table, the checks'
+// messages in settings/input_checks.h, the monitor's in monitor/monitor_texts.h.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brenvolt {
+
+// Save, Start and Pause.
+inline constexpr std::string_view kSavedMessage = "保存成功";
+inline constexpr std::string_view kMonitorNotRunningMessage = "监控服务未运行";
+inline constexpr std::string_view kMonitorStoppedMessage = "监控服务已停止";
+inline constexpr std::string_view kMonitorStillRunningMessage = "监控服务未能及时停止，请稍后再试";
+
+inline constexpr char kServiceNeedsAdministratorMessage[] =
+    "以系统服务运行监控需要管理员权限：请用鼠标右键单击控制台程序，选择“以管理员身份运行”后再启动监"
+    "控；"
+    "或者取消“作为系统服务运行”，以当前用户的进程运行监控";
+inline constexpr char kPauseNeedsAdministratorMessage[] =
+    "暂停监控需要管理员权限：请用鼠标右键单击控制台程序，选择“以管理员身份运行”后再暂停监控";
+inline constexpr char kMonitorSettingsExitMessage[] =
+    "监控程序已退出：设置文件缺失或不正确，详情请查看监控日志";
+// Outside session 0 only administrators may make the Global\ objects every monitor needs.
+inline constexpr char kMonitorNoObjectsExitMessage[] =
+    "监控程序已退出：无法建立全局同步对象（需要管理员权限），请以管理员身份运行控制台，详情请查看监"
+    "控日志";
+inline constexpr char kServiceStillStartsWithTheMachineMessage[] =
+    "监控已作为当前用户的进程启动；但系统服务仍会随服务器启动，改为手动启动需要管理员权限";
+
+inline std::string CannotStartServiceMessage(const std::string& why) {
+    return "无法启动监控服务：" + why;
+}
+inline std::string CannotStartProgramMessage(const std::string& why) {
+    return "无法启动监控程序：" + why;
+}
+inline std::string MonitorExitedMessage(unsigned long exitCode) {
+    return "监控程序已退出（代码 " + std::to_string(exitCode) + "），详情请查看监控日志";
+}
+inline std::string MonitorProgramMissingMessage(const std::string& program) {
+    return "找不到监控程序" + program + "，无法启动监控";
+}
+
+// The status panel.
+inline constexpr char kServiceRunningText[] = "监控运行中（系统服务）";
+inline constexpr char kProcessRunningText[] = "监控运行中（当前用户进程）";
+inline constexpr char kNotRunningText[] = "监控未运行";
+
+}  // namespace brenvolt

@@ -1,0 +1,29 @@
+// What the settings core says: the checks' messages and the settings folder's. The settings'
+// own captions are in the settings table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace brenvolt {
+
+inline constexpr std::string_view kBadAddressMessage = "监控网址不正确";
+inline constexpr std::string_view kBadIntervalMessage = "时间间隔请输入为正整数";
+inline constexpr std::string_view kBadFailureCountMessage = "错误次数请输入为正整数";
+inline constexpr std::string_view kEmptyKeywordMessage = "关键字不能为空";
+
+// How a message names a character an entry may not hold.
+inline constexpr std::string_view kCarriageReturnName = "回车符";
+inline constexpr std::string_view kLineFeedName = "换行符";
+inline constexpr std::string_view kEndOfTextName = "Ctrl-Z";
+
+inline std::string ForbiddenCharacterMessage(std::string_view entryCaption,
+                                             std::string_view character) {
+    return "“" + std::string(entryCaption) + "”中不能含有字符“" + std::string(character) +
+           "”，请删除后再保存";
+}
+
+inline constexpr char kSettingsFolderTightenedMessage[] =
+    "已收紧设置文件夹的权限：只有管理员可以修改";
+
+}  // namespace brenvolt
