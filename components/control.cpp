@@ -8,9 +8,8 @@
 namespace brenvolt {
 namespace {
 
-// The control, for FromHandle when another subclass sits in front of ours (a tool tip's), and
-// the procedure ours passes messages on to, for after the control has gone.
-constexpr char kControlProperty[] = "Brenvolt.Control";
+// The procedure ours passes messages on to, for after the control has gone while another
+// subclass still sits in front of ours.
 constexpr char kPreviousProcProperty[] = "Brenvolt.PreviousProc";
 
 }  // namespace
@@ -44,31 +43,30 @@ TControl::~TControl() {
 }
 
 void TControl::attach() {
-    SetPropA(handle_, kControlProperty, this);
     SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     previousProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc)));
-    SetPropA(handle_, kPreviousProcProperty, reinterpret_cast<HANDLE>(previousProc_));
 }
 
 // While the window is still there: ours comes out of the chain when it is in front; behind
 // another subclass it stays and passes every message on.
 void TControl::detach() {
     SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
-    RemovePropA(handle_, kControlProperty);
     if (GetWindowLongPtrA(handle_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&WindowProc)) {
         SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
-        RemovePropA(handle_, kPreviousProcProperty);
+    } else {
+        SetPropA(handle_, kPreviousProcProperty, reinterpret_cast<HANDLE>(previousProc_));
     }
     handle_ = nullptr;
 }
 
+// Only a window whose procedure is ours has a control in its user data.
 TControl* TControl::FromHandle(HWND window) {
     if (!window) return nullptr;
-    if (GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&WindowProc)) {
-        return reinterpret_cast<TControl*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (GetWindowLongPtrA(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&WindowProc)) {
+        return nullptr;
     }
-    return static_cast<TControl*>(GetPropA(window, kControlProperty));
+    return reinterpret_cast<TControl*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
 Bounds TControl::bounds() const {
@@ -125,6 +123,7 @@ HFONT TControl::font() const {
 
 void TControl::setHint(const std::string& hint) {
     form().addToolTip(handle_, hint);
+    hasHint_ = true;
 }
 
 void TControl::fire(const TNotifyEvent& handler) {
@@ -202,6 +201,9 @@ LRESULT CALLBACK TControl::WindowProc(HWND window, UINT message, WPARAM wParam, 
         return CallWindowProcA(previous, window, message, wParam, lParam);
     }
     if (!self->form_) return CallWindowProcA(previous, window, message, wParam, lParam);
+    if (self->hasHint_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+        self->form().relayToToolTip(window, message, wParam, lParam);
+    }
     LRESULT result = 0;
     bool handled = false;
     self->form().application().dispatch(

@@ -102,6 +102,7 @@ class TControl : public TComponent {
     std::unique_ptr<GdiFont> ownFont_;
     std::optional<COLORREF> textColor_;
     LPCSTR cursor_ = nullptr;
+    bool hasHint_ = false;  // its mouse messages go to the form's tool tip
 };
 
 }  // namespace brenvolt

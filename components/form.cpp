@@ -93,7 +93,7 @@ void TForm::addToolTip(HWND control, const std::string& text) {
     std::string copy = text;
     TOOLINFOA tool{};
     tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.uFlags = TTF_IDISHWND;
     tool.hwnd = handle();
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = copy.data();
@@ -133,6 +133,14 @@ HWND TForm::focusTarget() const {
         if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) return child;
     }
     return GetNextDlgTabItem(handle(), nullptr, FALSE);
+}
+
+void TForm::relayToToolTip(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!toolTip_) return;
+    MSG relayed{control, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+    const DWORD position = GetMessagePos();
+    relayed.pt = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    SendMessageA(toolTip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 void TForm::registerMenuItem(int id, TMenuItem* item) {

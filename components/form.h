@@ -40,7 +40,10 @@ class TForm : public TControl {
 
     // For the controls and menu items of this form.
     int nextControlId() { return nextId_++; }
+    // The tool tip learns of the mouse from the control (relayToToolTip), which keeps its window
+    // procedure in front.
     void addToolTip(HWND control, const std::string& text);
+    void relayToToolTip(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
     void registerMenuItem(int id, TMenuItem* item);
     void unregisterMenuItem(int id);
     void registerTimer(UINT_PTR id, TTimer* timer);

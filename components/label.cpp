@@ -1,13 +1,35 @@
 #include "components/label.h"
 
+#include <string>
+
 namespace brenvolt {
 
+namespace {
+
+// The size of one line of text in a font.
+SIZE TextSize(HFONT font, std::string_view text) {
+    const std::string line = text.empty() ? std::string(" ") : std::string(text);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    RECT extent{0, 0, 0, 0};
+    DrawTextA(dc, line.c_str(), -1, &extent, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return {extent.right, extent.bottom};
+}
+
+Bounds Fitted(HFONT font, int left, int top, std::string_view text) {
+    const SIZE size = TextSize(font, text);
+    return {left, top, size.cx, size.cy};
+}
+
+}  // namespace
+
+// Made at its size: no resizing after the window exists.
 TLabel::TLabel(TComponent* owner, std::string name, TControl& parent, int left, int top,
                std::string_view caption)
-    : TControl(owner, std::move(name), &parent, {left, top, 0, 0},
-               {"STATIC", WS_VISIBLE | SS_LEFT | SS_NOTIFY | SS_NOPREFIX}, caption) {
-    fitToText();
-}
+    : TControl(owner, std::move(name), &parent, Fitted(parent.font(), left, top, caption),
+               {"STATIC", WS_VISIBLE | SS_LEFT | SS_NOTIFY | SS_NOPREFIX}, caption) {}
 
 void TLabel::setText(std::string_view caption) {
     TControl::setText(caption);
@@ -24,16 +46,9 @@ void TLabel::handleCommand(WORD code) {
 }
 
 void TLabel::fitToText() {
-    const std::string caption = text();
-    HDC dc = GetDC(handle());
-    HGDIOBJ previous = SelectObject(dc, font());
-    RECT extent{0, 0, 0, 0};
-    DrawTextA(dc, caption.empty() ? " " : caption.c_str(), -1, &extent,
-              DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
-    SelectObject(dc, previous);
-    ReleaseDC(handle(), dc);
+    const SIZE size = TextSize(font(), text());
     const Bounds at = bounds();
-    setBounds({at.left, at.top, extent.right, extent.bottom});
+    setBounds({at.left, at.top, size.cx, size.cy});
 }
 
 }  // namespace brenvolt

@@ -289,6 +289,52 @@ TEST_F(LayoutTest, TheFocusComesBackAfterAnotherWindowWasActive) {
     EXPECT_EQ(FocusedName(), "key");
 }
 
+// The tool tip of this process that shows, or nullptr.
+HWND ShownToolTip() {
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            char name[64] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0 && IsWindowVisible(window)) {
+                reinterpret_cast<Search*>(data)->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(LayoutTest, TheAddressShowsItsHintWhileTheMouseRestsOnIt) {
+    TForm2& form = open();
+    SetForegroundWindow(form.handle());
+    RECT box{};
+    GetWindowRect(form.url->handle(), &box);
+    SetCursorPos(box.left + 20, box.top + 5);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE;
+    move.mi.dx = 1;
+    SendInput(1, &move, sizeof move);
+    HWND tip = nullptr;
+    for (int i = 0; i < 300 && !tip; ++i) {
+        Sleep(10);
+        application_.processMessages();
+        tip = ShownToolTip();
+    }
+    ASSERT_TRUE(tip) << "no tool tip over the address";
+    char text[256] = {};
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.lpszText = text;
+    SendMessageA(tip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, "选择一个典型的网页进行监控即可，该网页运行是否正常代表网站运行是否正常");
+}
+
 TEST_F(LayoutTest, CtrlTabTurnsThePage) {
     TForm2& form = open();
     SetForegroundWindow(form.handle());
