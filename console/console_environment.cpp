@@ -136,7 +136,8 @@ MonitorKind WindowsConsoleEnvironment::runningMonitor() {
 
 void WindowsConsoleEnvironment::secureSettingsFolder() {
     if (!RunsAsAdministrator()) return;
-    if (TightenSettingsFolder(kSettingsFolder, AdministratorAccounts)) {
+    if (TightenSettingsFolder(kSettingsFolder,
+                              {OwnAdministratorAccount, AdministratorGroupMembers})) {
         AppendLogLine(MonitorPaths::Fixed(),
                       TimestampNow().local + " " + kSettingsFolderTightenedMessage);
     }

@@ -10,8 +10,10 @@ namespace brenvolt {
 // Elevated, or SYSTEM: the token holds the Administrators group.
 bool RunsAsAdministrator();
 
-// This very account when it holds administrator rights, and the members of the
-// Administrators group, as SID strings.
+// Accounts as SID strings. This very account when it holds administrator rights (the token
+// alone: cheap); the members of the Administrators group (netapi32: slow the first time); both.
+std::vector<std::string> OwnAdministratorAccount();
+std::vector<std::string> AdministratorGroupMembers();
 std::vector<std::string> AdministratorAccounts();
 
 }  // namespace brenvolt

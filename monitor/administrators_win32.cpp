@@ -5,6 +5,8 @@
 #include <lm.h>
 #include <sddl.h>
 
+#include <utility>
+
 namespace brenvolt {
 namespace {
 
@@ -13,6 +15,15 @@ template <class Pointer>
 Pointer Function(HMODULE library, const char* name) {
     if (!library) return nullptr;
     return reinterpret_cast<Pointer>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+// An account's SID as text, added to the list.
+void AddAccount(std::vector<std::string>& accounts, PSID sid) {
+    LPSTR text = nullptr;
+    if (sid && ConvertSidToStringSidA(sid, &text)) {
+        accounts.push_back(text);
+        LocalFree(text);
+    }
 }
 
 }  // namespace
@@ -25,27 +36,24 @@ bool RunsAsAdministrator() {
            CheckTokenMembership(nullptr, group, &member) && member;
 }
 
-std::vector<std::string> AdministratorAccounts() {
+std::vector<std::string> OwnAdministratorAccount() {
     std::vector<std::string> accounts;
-    const auto add = [&](PSID sid) {
-        LPSTR text = nullptr;
-        if (sid && ConvertSidToStringSidA(sid, &text)) {
-            accounts.push_back(text);
-            LocalFree(text);
-        }
-    };
-    // This very account, when it holds administrator rights.
     HANDLE token = nullptr;
     if (RunsAsAdministrator() && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
         BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
         DWORD size = 0;
         if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size)) {
-            add(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+            AddAccount(accounts, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
         }
         CloseHandle(token);
     }
-    // The members of the Administrators group, under its name in this system's language.
-    // netapi32 is loaded only here: actions are rare, and the monitor stays small meanwhile.
+    return accounts;
+}
+
+std::vector<std::string> AdministratorGroupMembers() {
+    std::vector<std::string> accounts;
+    // Under its name in this system's language. netapi32 is loaded only here: actions are
+    // rare, and the monitor stays small meanwhile.
     using GetMembers = NET_API_STATUS(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, LPBYTE*, DWORD, LPDWORD,
                                                LPDWORD, PDWORD_PTR);
     using FreeBuffer = NET_API_STATUS(WINAPI*)(LPVOID);
@@ -69,11 +77,17 @@ std::vector<std::string> AdministratorAccounts() {
                 NERR_Success &&
             members) {
             const auto* list = reinterpret_cast<LOCALGROUP_MEMBERS_INFO_0*>(members);
-            for (DWORD i = 0; i < read; ++i) add(list[i].lgrmi0_sid);
+            for (DWORD i = 0; i < read; ++i) AddAccount(accounts, list[i].lgrmi0_sid);
         }
         if (members) freeBuffer(members);
     }
     if (netapi) FreeLibrary(netapi);
+    return accounts;
+}
+
+std::vector<std::string> AdministratorAccounts() {
+    std::vector<std::string> accounts = OwnAdministratorAccount();
+    for (std::string& member : AdministratorGroupMembers()) accounts.push_back(std::move(member));
     return accounts;
 }
 

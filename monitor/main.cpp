@@ -120,7 +120,7 @@ brenvolt::SetupResult StopAnyMonitor(brenvolt::ServiceManager& manager) {
 brenvolt::SetupResult ProtectFolder(const std::string& what, const std::string& folder,
                                     bool& tightened) {
     using namespace brenvolt;
-    tightened = TightenSettingsFolder(folder, AdministratorAccounts);
+    tightened = TightenSettingsFolder(folder, {OwnAdministratorAccount, AdministratorGroupMembers});
     if (tightened)
         return {0, texts::FolderTightened(what, folder, kSettingsFolderTightenedMessage)};
     const std::optional<std::string> text = fs::AccessRulesOf(folder);

@@ -24,7 +24,7 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
     };
     // A folder others could change would let them decide what runs with these rights.
     if (system.runsAsAdministrator() &&
-        TightenSettingsFolder(kSettingsFolder, [&] { return system.administratorAccounts(); })) {
+        TightenSettingsFolder(kSettingsFolder, {[&] { return system.administratorAccounts(); }})) {
         report(EventSeverity::Warning, kSettingsFolderTightenedMessage);
     }
     if (instance.failure() != 0) {

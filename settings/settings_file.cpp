@@ -65,14 +65,16 @@ void EnsureSettingsFolder(const std::string& folder) {
 }
 
 bool TightenSettingsFolder(const std::string& folder,
-                           const std::function<std::vector<std::string>()>& administrators) {
+                           const std::vector<AccountSource>& administrators) {
     const std::optional<std::string> text = fs::AccessRulesOf(folder);
     if (!text) return false;
     const std::optional<AccessRules> rules = ParseAccessRules(*text);
-    // More administrators can only make fewer others: safe without them is safe.
-    if (rules && !NonAdministratorsCanChange(*rules, {})) return false;
-    if (rules && administrators && !NonAdministratorsCanChange(*rules, administrators())) {
-        return false;
+    // More administrators can only make fewer others: safe with some of them is safe.
+    std::vector<std::string> accounts;
+    if (rules && !NonAdministratorsCanChange(*rules, accounts)) return false;
+    for (const AccountSource& source : administrators) {
+        for (std::string& account : source()) accounts.push_back(std::move(account));
+        if (rules && !NonAdministratorsCanChange(*rules, accounts)) return false;
     }
     return fs::SetAccessRules(folder, kSettingsFolderSddl);
 }

@@ -20,11 +20,12 @@ void EnsureSettingsFolder(const std::string& folder = kSettingsFolder);
 
 // Gives an existing settings folder that non-administrators could change the settings folder's
 // rules (for administrators to call). True when it did; false when it was safe already, its
-// rules cannot be known, or they could not be set. administrators gives the accounts that count
-// as administrators besides the built-in ones; it is asked only when those alone do not settle
-// it (asking may be slow).
+// rules cannot be known, or they could not be set. administrators are sources of the accounts
+// that count as administrators besides the built-in ones, cheapest first: each is asked only
+// when those before it do not settle it (asking may be slow).
+using AccountSource = std::function<std::vector<std::string>()>;
 bool TightenSettingsFolder(const std::string& folder = kSettingsFolder,
-                           const std::function<std::vector<std::string>()>& administrators = {});
+                           const std::vector<AccountSource>& administrators = {});
 
 // Applies the lines of the file at path to the components, in file order. No file: nothing
 // changes. A line with fewer than three fields or a check box value that is no truth value

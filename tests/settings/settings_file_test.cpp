@@ -20,6 +20,7 @@
 #include <memory>
 #include <thread>
 
+#include "settings/access_rules.h"
 #include "settings/file_system.h"
 #endif
 
@@ -216,6 +217,39 @@ TEST(FixedPaths, SaveAndLoadTheSettingsFileOnDriveC) {
     LoadSettings(kSettingsFile, loaded.components());
     EXPECT_EQ(loaded["jg"].text(), "60");
     EXPECT_EQ(ReadBytes(kSettingsFile), FormatSettings(saved.components()));
+}
+
+// The accounts that count as administrators are asked for, cheapest first, and only until the
+// folder's rules are settled. (Wine stores no rules on files: it makes them up from the Unix
+// mode, its own user with full control; that user stands for an administrator here.)
+TEST(SettingsFolderRules, AccountSourcesAreAskedOnlyUntilTheRulesAreSettled) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "settings").string();
+    fs::CreateOneDirectory(path, kSettingsFolderSddl);
+    const std::optional<std::string> text = fs::AccessRulesOf(path);
+    ASSERT_TRUE(text);
+    const std::optional<AccessRules> rules = ParseAccessRules(*text);
+    ASSERT_TRUE(rules);
+    const std::vector<std::string> owner{rules->owner};
+    std::vector<std::string> asked;
+    const auto source = [&](std::string name, std::vector<std::string> accounts) -> AccountSource {
+        return [&asked, name, accounts] {
+            asked.push_back(name);
+            return accounts;
+        };
+    };
+    if (!NonAdministratorsCanChange(*rules, {})) {  // as on Windows: the rules alone settle it
+        EXPECT_FALSE(TightenSettingsFolder(path, {source("cheap", owner)}));
+        EXPECT_TRUE(asked.empty());
+        return;
+    }
+    ASSERT_FALSE(NonAdministratorsCanChange(*rules, owner)) << *text;
+
+    EXPECT_FALSE(TightenSettingsFolder(path, {source("cheap", owner), source("costly", owner)}));
+    EXPECT_EQ(asked, std::vector<std::string>{"cheap"});
+    asked.clear();
+    EXPECT_FALSE(TightenSettingsFolder(path, {source("cheap", {}), source("costly", owner)}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"cheap", "costly"}));
 }
 
 // The user's decimal separator, as the system settings give it, decides what a truth value
