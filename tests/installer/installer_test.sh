@@ -16,9 +16,17 @@ WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/brenvolt-setup-wine.XXXXXX")
 export WINEPREFIX WINEDEBUG=-all
 # No Mono or Gecko, and no menu entries on this machine's own desktop for the shortcuts.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The first of two setups shows its window: a virtual display of its own when there is none.
+own_display=""
+if [ -z "${DISPLAY:-}" ]; then
+    command -v Xvfb >/dev/null || { echo "skipped: no display and no Xvfb"; exit 77; }
+    start_virtual_display
+    own_display=$XVFB_PID
+fi
 cleanup() {
     wineserver -k </dev/null >/dev/null 2>&1 || true
     rm -rf "$WINEPREFIX"
+    if [ -n "$own_display" ]; then kill "$own_display" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 quiet() { "$@" </dev/null >/dev/null 2>&1; }
@@ -112,25 +120,21 @@ log_text | grep -q "监控停止" || fail "the service was not stopped for the u
 key "$service_key" | tr -d '\r' | grep -qx '"Start"=dword:00000003' ||
     fail "the upgrade changed the service's start type"
 
-if [ -n "${DISPLAY:-}" ]; then
-    echo "== a second setup while one runs"
-    wine "$setup" </dev/null >/dev/null 2>&1 &
-    first=$!
-    # Its welcome page shows once it holds the setup's lock.
-    for _ in $(seq 200); do
-        xdotool search --name 'Brenvolt' >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdotool search --name 'Brenvolt' >/dev/null 2>&1 || fail "the first setup showed no window"
-    code=0
-    wine "$setup" /S </dev/null >/dev/null 2>&1 || code=$?
-    kill "$first" 2>/dev/null || true
-    quiet wine taskkill /f /im brenvolt-setup.exe || true
-    wait "$first" 2>/dev/null || true
-    [ "$code" -eq 2 ] || fail "a second setup ended with $code, not refused"
-else
-    echo "skipped part: a second setup while one runs (needs a display for the first one's window)"
-fi
+echo "== a second setup while one runs"
+wine "$setup" </dev/null >/dev/null 2>&1 &
+first=$!
+# Its welcome page shows once it holds the setup's lock.
+for _ in $(seq 200); do
+    xdotool search --name 'Brenvolt' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool search --name 'Brenvolt' >/dev/null 2>&1 || fail "the first setup showed no window"
+code=0
+wine "$setup" /S </dev/null >/dev/null 2>&1 || code=$?
+kill "$first" 2>/dev/null || true
+quiet wine taskkill /f /im brenvolt-setup.exe || true
+wait "$first" 2>/dev/null || true
+[ "$code" -eq 2 ] || fail "a second setup ended with $code, not refused"
 
 echo "== silent uninstall"
 # As NSIS itself does: a copy of the uninstaller outside the folder it removes, waited for.
