@@ -19,21 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "monitor/administrators.h"
 #include "monitor/exit_codes.h"
-#include "monitor/local_time.h"
-#include "monitor/monitor_control.h"
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_program.h"
 #include "monitor/monitor_service.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/service_manager_win32.h"
 #include "monitor/service_setup.h"
+#include "monitor/setup_commands_win32.h"
 #include "monitor/wide_text.h"
-#include "settings/access_rules.h"
-#include "settings/file_system.h"
-#include "settings/paths.h"
-#include "settings/settings_file.h"
 
 namespace {
 
@@ -93,71 +87,6 @@ int Finish(const brenvolt::SetupResult& result) {
     return result.exitCode;
 }
 
-constexpr DWORD kStopWaitMilliseconds = 10000;
-
-// The service through its manager, else a monitor process through its stop event.
-brenvolt::SetupResult StopAnyMonitor(brenvolt::ServiceManager& manager) {
-    using brenvolt::MonitorStop;
-    const brenvolt::SetupResult service = brenvolt::StopMonitorService(manager);
-    if (service.exitCode != static_cast<int>(brenvolt::kErrorServiceNotActive) &&
-        service.exitCode != static_cast<int>(brenvolt::kErrorServiceDoesNotExist)) {
-        return service;
-    }
-    switch (brenvolt::StopMonitor(kStopWaitMilliseconds)) {
-        case MonitorStop::NotRunning:
-            return {0, brenvolt::texts::kNoMonitorRunning};
-        case MonitorStop::Stopped:
-            return {0, brenvolt::texts::kProcessStopped};
-        case MonitorStop::NotAllowed:
-            return {ERROR_ACCESS_DENIED, brenvolt::kNeedsAdministratorMessage};
-        case MonitorStop::StillRunning:
-            break;
-    }
-    return {ERROR_SERVICE_REQUEST_TIMEOUT, brenvolt::texts::kProcessStopLate};
-}
-
-// Gives the folder the settings folder's rules when others could change it; says which.
-brenvolt::SetupResult ProtectFolder(const std::string& what, const std::string& folder,
-                                    bool& tightened) {
-    using namespace brenvolt;
-    tightened = TightenSettingsFolder(folder, {OwnAdministratorAccount, AdministratorGroupMembers});
-    if (tightened)
-        return {0, texts::FolderTightened(what, folder, kSettingsFolderTightenedMessage)};
-    const std::optional<std::string> text = fs::AccessRulesOf(folder);
-    const std::optional<AccessRules> rules = text ? ParseAccessRules(*text) : std::nullopt;
-    if (!rules || NonAdministratorsCanChange(*rules, AdministratorAccounts())) {
-        return {ERROR_ACCESS_DENIED, texts::FolderStillOpenToOthers(what, folder)};
-    }
-    return {0, texts::FolderForAdministrators(what, folder)};
-}
-
-brenvolt::SetupResult PrepareSettingsFolder() {
-    using namespace brenvolt;
-    if (!RunsAsAdministrator()) return {ERROR_ACCESS_DENIED, kNeedsAdministratorMessage};
-    EnsureSettingsFolder(kSettingsFolder);
-    if (!fs::DirectoryExists(kSettingsFolder)) {
-        return {ERROR_PATH_NOT_FOUND, texts::CannotMakeFolder(kSettingsFolder)};
-    }
-    bool tightened = false;
-    const SetupResult result = ProtectFolder(texts::kSettingsFolder, kSettingsFolder, tightened);
-    if (tightened) {
-        AppendLogLine(MonitorPaths::Fixed(),
-                      TimestampNow().local + " " + kSettingsFolderTightenedMessage);
-    }
-    return result;
-}
-
-brenvolt::SetupResult ProtectProgramFolder() {
-    using namespace brenvolt;
-    if (!RunsAsAdministrator()) return {ERROR_ACCESS_DENIED, kNeedsAdministratorMessage};
-    bool tightened = false;
-    std::string folder = fs::FolderOf(ProgramPath());
-    // A drive's root keeps its rules: new ones would reach every file on it.
-    if (folder.size() <= 3) return {ERROR_INVALID_PARAMETER, texts::NotInOwnFolder(folder)};
-    folder.pop_back();
-    return ProtectFolder(texts::kProgramFolder, folder, tightened);
-}
-
 int Run() {
     const std::vector<std::wstring> arguments = Arguments();
     std::wstring command = arguments.empty() ? L"" : arguments[0];
@@ -180,9 +109,10 @@ int Run() {
         return Finish(brenvolt::UninstallMonitorService(manager));
     if (command == L"--start-service") return Finish(brenvolt::StartMonitorService(manager));
     if (command == L"--stop-service") return Finish(brenvolt::StopMonitorService(manager));
-    if (command == L"--stop") return Finish(StopAnyMonitor(manager));
-    if (command == L"--prepare-settings-folder") return Finish(PrepareSettingsFolder());
-    if (command == L"--protect-program-folder") return Finish(ProtectProgramFolder());
+    if (command == L"--stop") return Finish(brenvolt::StopAnyMonitor(manager));
+    if (command == L"--prepare-settings-folder") return Finish(brenvolt::PrepareSettingsFolder());
+    if (command == L"--protect-program-folder")
+        return Finish(brenvolt::ProtectProgramFolder(ProgramPath()));
     PrintLine(brenvolt::texts::kUsage);
     return ERROR_INVALID_PARAMETER;
 }
