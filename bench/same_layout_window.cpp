@@ -186,6 +186,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     HWND status = Child(window, STATUSCLASSNAMEA, "",
                         CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0, 391, 563, 19);
+    // Its panels in the system's status-bar font, as the console's.
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        SendMessageA(status, WM_SETFONT,
+                     reinterpret_cast<WPARAM>(CreateFontIndirectA(&metrics.lfStatusFont)), FALSE);
+    }
     int edges[2] = {350, -1};
     SendMessageA(status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
     SendMessageA(status, SB_SETTEXTA, 1,
