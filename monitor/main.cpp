@@ -105,14 +105,16 @@ int Run() {
         return Finish(
             brenvolt::InstallMonitorService(manager, ProgramPath(), brenvolt::ExistingStart::Keep));
     }
-    if (command == L"--uninstall-service")
+    if (command == L"--uninstall-service") {
         return Finish(brenvolt::UninstallMonitorService(manager));
+    }
     if (command == L"--start-service") return Finish(brenvolt::StartMonitorService(manager));
     if (command == L"--stop-service") return Finish(brenvolt::StopMonitorService(manager));
     if (command == L"--stop") return Finish(brenvolt::StopAnyMonitor(manager));
     if (command == L"--prepare-settings-folder") return Finish(brenvolt::PrepareSettingsFolder());
-    if (command == L"--protect-program-folder")
+    if (command == L"--protect-program-folder") {
         return Finish(brenvolt::ProtectProgramFolder(ProgramPath()));
+    }
     PrintLine(brenvolt::texts::kUsage);
     return ERROR_INVALID_PARAMETER;
 }

@@ -95,7 +95,7 @@ inline std::string RestartNotRecorded(const std::string& record) {
 inline std::string RestartReason(const std::string& address) {
     return "Brenvolt监控：" + address + " 运行失败，自动重启服务器";
 }
-inline std::string Started(unsigned long processId) {
+inline std::string ProgramStarted(unsigned long processId) {
     return "已启动（进程 " + std::to_string(processId) + "）";
 }
 inline std::string Failed(const std::string& why) {

@@ -40,7 +40,7 @@ ActionResult StartProgram(const std::string& path) {
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
         return {false, texts::Failed(fs::SystemErrorText(static_cast<int>(GetLastError())))};
     }
-    ActionResult result{true, texts::Started(process.dwProcessId)};
+    ActionResult result{true, texts::ProgramStarted(process.dwProcessId)};
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return result;

@@ -8,7 +8,6 @@ namespace {
 constexpr int kPollMilliseconds = 50;
 constexpr int kStopMilliseconds = 10000;
 constexpr int kStartMilliseconds = 10000;
-constexpr std::uint32_t kErrorServiceRequestTimeout = 1053;
 
 SetupResult Failure(ServiceManager& manager, std::uint32_t code, const std::string& what) {
     if (code == kErrorAccessDenied) return {static_cast<int>(code), kNeedsAdministratorMessage};
@@ -52,8 +51,9 @@ SetupResult UninstallMonitorService(ServiceManager& manager) {
 
 SetupResult StartMonitorService(ServiceManager& manager) {
     std::uint32_t code = manager.start(kServiceName);
-    if (code == kErrorServiceDoesNotExist)
+    if (code == kErrorServiceDoesNotExist) {
         return {static_cast<int>(code), texts::kServiceNotInstalled};
+    }
     if (code == kErrorServiceAlreadyRunning) {
         return {static_cast<int>(code), texts::kServiceAlreadyRunning};
     }

@@ -2,14 +2,11 @@
 
 #include <windows.h>
 
-#include <optional>
-
 #include "monitor/administrators.h"
 #include "monitor/local_time.h"
 #include "monitor/monitor_control.h"
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_texts.h"
-#include "settings/access_rules.h"
 #include "settings/file_system.h"
 #include "settings/paths.h"
 #include "settings/settings_file.h"
@@ -21,13 +18,13 @@ constexpr DWORD kStopWaitMilliseconds = 10000;
 
 // Gives the folder the settings folder's rules when others could change it; says which.
 SetupResult ProtectFolder(const std::string& what, const std::string& folder, bool& tightened) {
-    tightened = TightenSettingsFolder(folder, {OwnAdministratorAccount, AdministratorGroupMembers});
+    const std::vector<AccountSource> administrators{OwnAdministratorAccount,
+                                                    AdministratorGroupMembers};
+    tightened = TightenSettingsFolder(folder, administrators);
     if (tightened) {
         return {0, texts::FolderTightened(what, folder, kSettingsFolderTightenedMessage)};
     }
-    const std::optional<std::string> text = fs::AccessRulesOf(folder);
-    const std::optional<AccessRules> rules = text ? ParseAccessRules(*text) : std::nullopt;
-    if (!rules || NonAdministratorsCanChange(*rules, AdministratorAccounts())) {
+    if (OthersCanChangeFolder(folder, administrators)) {
         return {ERROR_ACCESS_DENIED, texts::FolderStillOpenToOthers(what, folder)};
     }
     return {0, texts::FolderForAdministrators(what, folder)};
@@ -51,7 +48,7 @@ SetupResult StopAnyMonitor(ServiceManager& manager) {
         case MonitorStop::StillRunning:
             break;
     }
-    return {ERROR_SERVICE_REQUEST_TIMEOUT, texts::kProcessStopLate};
+    return {static_cast<int>(kErrorServiceRequestTimeout), texts::kProcessStopLate};
 }
 
 SetupResult PrepareSettingsFolder() {

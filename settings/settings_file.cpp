@@ -58,24 +58,36 @@ class LineApplier {
     std::vector<std::pair<std::string_view, SettingsItem*>> named_;
 };
 
+// Rules that cannot be known or read count as open to others. More administrators can only
+// make fewer others: safe with some of them is safe, so the sources are asked one by one.
+bool OthersCanChange(const std::optional<std::string>& text,
+                     const std::vector<AccountSource>& administrators) {
+    const std::optional<AccessRules> rules = text ? ParseAccessRules(*text) : std::nullopt;
+    if (!rules) return true;
+    std::vector<std::string> accounts;
+    if (!NonAdministratorsCanChange(*rules, accounts)) return false;
+    for (const AccountSource& source : administrators) {
+        for (std::string& account : source()) accounts.push_back(std::move(account));
+        if (!NonAdministratorsCanChange(*rules, accounts)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void EnsureSettingsFolder(const std::string& folder) {
     if (!fs::DirectoryExists(folder)) fs::CreateOneDirectory(folder, kSettingsFolderSddl);
 }
 
+bool OthersCanChangeFolder(const std::string& folder,
+                           const std::vector<AccountSource>& administrators) {
+    return OthersCanChange(fs::AccessRulesOf(folder), administrators);
+}
+
 bool TightenSettingsFolder(const std::string& folder,
                            const std::vector<AccountSource>& administrators) {
     const std::optional<std::string> text = fs::AccessRulesOf(folder);
-    if (!text) return false;
-    const std::optional<AccessRules> rules = ParseAccessRules(*text);
-    // More administrators can only make fewer others: safe with some of them is safe.
-    std::vector<std::string> accounts;
-    if (rules && !NonAdministratorsCanChange(*rules, accounts)) return false;
-    for (const AccountSource& source : administrators) {
-        for (std::string& account : source()) accounts.push_back(std::move(account));
-        if (rules && !NonAdministratorsCanChange(*rules, accounts)) return false;
-    }
+    if (!text || !OthersCanChange(text, administrators)) return false;
     return fs::SetAccessRules(folder, kSettingsFolderSddl);
 }
 

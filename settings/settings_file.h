@@ -18,12 +18,19 @@ namespace brenvolt {
 // (only administrators may change it); a failure is not reported.
 void EnsureSettingsFolder(const std::string& folder = kSettingsFolder);
 
+// Sources of the accounts that count as administrators besides the built-in ones, cheapest
+// first: each is asked only when those before it do not settle the question (asking may be
+// slow).
+using AccountSource = std::function<std::vector<std::string>()>;
+
+// Whether non-administrators could change the folder; rules that cannot be known or read count
+// as yes.
+bool OthersCanChangeFolder(const std::string& folder,
+                           const std::vector<AccountSource>& administrators = {});
+
 // Gives an existing settings folder that non-administrators could change the settings folder's
 // rules (for administrators to call). True when it did; false when it was safe already, its
-// rules cannot be known, or they could not be set. administrators are sources of the accounts
-// that count as administrators besides the built-in ones, cheapest first: each is asked only
-// when those before it do not settle it (asking may be slow).
-using AccountSource = std::function<std::vector<std::string>()>;
+// rules cannot be known, or they could not be set.
 bool TightenSettingsFolder(const std::string& folder = kSettingsFolder,
                            const std::vector<AccountSource>& administrators = {});
 
