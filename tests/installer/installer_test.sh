@@ -53,7 +53,21 @@ key() {
     if quiet wine reg export "$1" "$(winepath -w "$file")" /y; then iconv -f UTF-16 -t UTF-8 "$file"; fi
     rm -f "$file"
 }
-service_state() { wine sc query BrenvoltMonitor </dev/null 2>/dev/null | tr -d '\r' | awk '/STATE/ { print $4 }'; }
+# The service's state as sc names it. sc has been seen to print nothing at all once on a fresh
+# machine: asked again a few times then, and what it said is shown when it never names a state.
+service_state() {
+    local output state attempt
+    for attempt in 1 2 3 4 5; do
+        output=$(wine sc query BrenvoltMonitor </dev/null 2>&1 | tr -d '\r') || true
+        state=$(echo "$output" | awk '/STATE/ { print $4 }')
+        if [ -n "$state" ]; then
+            echo "$state"
+            return
+        fi
+        sleep 1
+    done
+    echo "unknown (sc said: ${output:-nothing})"
+}
 log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
 # The UTF-16 text a shortcut holds: its target's path, arguments and icon.
 shortcut_text() { iconv -f UTF-16LE -t UTF-8 -c "$1" | tr -c '[:print:]' '\n'; }
@@ -95,7 +109,8 @@ size=$(echo "$values" | tr -d '\r' | sed -n 's/^"EstimatedSize"=dword:\(.*\)$/\1
 
 key "$service_key" | grep -qF '"ImagePath"="\"C:\\Program Files\\Brenvolt\\brenvolt-monitor.exe\" --service"' ||
     fail "the service does not run the installed monitor"
-[ "$(service_state)" = STOPPED ] || fail "the service is $(service_state), not stopped"
+state=$(service_state)
+[ "$state" = STOPPED ] || fail "the service is $state, not stopped"
 [ -n "$(key "$source_key")" ] || fail "no event source"
 
 echo "== install over a running service with settings"
@@ -109,12 +124,14 @@ wineserver -k </dev/null >/dev/null 2>&1 || true
 setsid wineserver -p </dev/null >/dev/null 2>&1
 setsid wine wineboot </dev/null >/dev/null 2>&1
 quiet wine "$programs/brenvolt-monitor.exe" --start-service || fail "the service did not start"
-[ "$(service_state)" = RUNNING ] || fail "the service is $(service_state) before the upgrade"
+state=$(service_state)
+[ "$state" = RUNNING ] || fail "the service is $state before the upgrade"
 start=$(seconds)
 wine "$setup" /S </dev/null >/dev/null 2>&1 || fail "the second setup ended with $?"
 echo "upgrade time: $(elapsed "$start")"
 [ "$(sha256sum <"$settings")" = "$before" ] || fail "the settings file changed"
-[ "$(service_state)" = RUNNING ] || fail "the service is $(service_state) after the upgrade"
+state=$(service_state)
+[ "$state" = RUNNING ] || fail "the service is $state after the upgrade"
 [ "$(log_text | grep -c '作为系统服务运行')" -eq 2 ] || { log_text; fail "not stopped and started again"; }
 log_text | grep -q "监控停止" || fail "the service was not stopped for the upgrade"
 key "$service_key" | tr -d '\r' | grep -qx '"Start"=dword:00000003' ||
