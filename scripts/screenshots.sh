@@ -11,7 +11,7 @@ trap 'rm -f "$shot"' EXIT
 # The screen is black but for the window: its bounding box is the window.
 window_box() {
     import -window root "$shot"
-    convert "$shot" -format '%@' info:
+    convert "$shot" -format '%@' info: 2>/dev/null
 }
 
 wine "$console" </dev/null >/dev/null 2>&1 &

@@ -70,11 +70,6 @@ class TestHttpServer {
         stopping_ = true;
         closesocket(listener_);
         acceptor_.join();
-        {
-            // A connection kept open waits for a request that will not come.
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (SOCKET client : clients_) shutdown(client, SD_BOTH);
-        }
         for (std::thread& connection : threads_) connection.join();
         WSACleanup();
     }
@@ -113,12 +108,24 @@ class TestHttpServer {
             SOCKET client = accept(listener_, nullptr, nullptr);
             if (client == INVALID_SOCKET) break;
             ++connections_;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                clients_.push_back(client);
-            }
             threads_.emplace_back([this, client] { serve(client); });
         }
+    }
+
+    // What the peer sent, 0 when it closed, or -1 when the server stops first: a peer that
+    // neither sends nor closes (a connection kept open, or one whose process was killed and
+    // Wine never closed) does not hold the server's end.
+    int receive(SOCKET client, char* buffer, int size) const {
+        while (!stopping_) {
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(client, &readable);
+            timeval slice{0, 50 * 1000};
+            const int ready = select(0, &readable, nullptr, nullptr, &slice);
+            if (ready < 0) return -1;
+            if (ready > 0) return recv(client, buffer, size, 0);
+        }
+        return -1;
     }
 
     void serve(SOCKET client) {
@@ -126,7 +133,7 @@ class TestHttpServer {
         for (;;) {
             char buffer[4096];
             while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-                const int got = recv(client, buffer, sizeof buffer, 0);
+                const int got = receive(client, buffer, sizeof buffer);
                 if (got <= 0) {
                     closesocket(client);
                     return;
@@ -146,7 +153,8 @@ class TestHttpServer {
             }
             if (!response.raw.empty()) {
                 for (std::size_t i = 0; i < response.raw.size() && !stopping_;) {
-                    const std::size_t piece = response.trickleMilliseconds ? 1 : response.raw.size();
+                    const std::size_t piece =
+                        response.trickleMilliseconds ? 1 : response.raw.size();
                     send(client, response.raw.data() + i, static_cast<int>(piece), 0);
                     i += piece;
                     if (response.trickleMilliseconds) {
@@ -159,7 +167,8 @@ class TestHttpServer {
             const std::string reply =
                 "HTTP/1.1 " + std::to_string(response.status) +
                 " Test\r\nContent-Length: " + std::to_string(response.body.size()) +
-                (response.keepAlive ? "\r\nConnection: keep-alive\r\n" : "\r\nConnection: close\r\n") +
+                (response.keepAlive ? "\r\nConnection: keep-alive\r\n"
+                                    : "\r\nConnection: close\r\n") +
                 response.extraHeaders + "\r\n" + response.body;
             send(client, reply.data(), static_cast<int>(reply.size()), 0);
             if (!response.keepAlive) break;
@@ -177,7 +186,6 @@ class TestHttpServer {
     std::atomic<int> connections_{0};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
-    std::vector<SOCKET> clients_;
 };
 
 }  // namespace brenvolt::testing

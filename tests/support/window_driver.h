@@ -3,6 +3,8 @@
 // message boxes. Texts cross as UTF-16; the programs under test speak code page 936.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <chrono>
@@ -115,6 +117,9 @@ class Program {
         startup.cb = sizeof startup;
         started_ = CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
                                   nullptr, nullptr, &startup, &process_) != FALSE;
+        if (!started_) {
+            ADD_FAILURE() << "cannot start " << path << ": error " << GetLastError();
+        }
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
