@@ -1,10 +1,8 @@
 #include "console/console_environment.h"
 
-#include "monitor/administrators.h"
-#include "monitor/local_time.h"
-#include "monitor/monitor_files.h"
-#include "monitor/service_manager_win32.h"
-#include "monitor/service_setup.h"
+#include "control/service_manager_win32.h"
+#include "control/service_setup.h"
+#include "control/setup_commands_win32.h"
 #include "settings/file_system.h"
 #include "settings/paths.h"
 #include "settings/settings_file.h"
@@ -135,12 +133,7 @@ MonitorKind WindowsConsoleEnvironment::runningMonitor() {
 }
 
 void WindowsConsoleEnvironment::secureSettingsFolder() {
-    if (!RunsAsAdministrator()) return;
-    if (TightenSettingsFolder(kSettingsFolder,
-                              {OwnAdministratorAccount, AdministratorGroupMembers})) {
-        AppendLogLine(MonitorPaths::Fixed(),
-                      TimestampNow().local + " " + kSettingsFolderTightenedMessage);
-    }
+    SecureSettingsFolder();
 }
 
 MonitorStop WindowsConsoleEnvironment::stopMonitor() {

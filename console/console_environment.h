@@ -11,7 +11,7 @@
 
 #include "console/console_texts.h"
 #include "console/monitor_status.h"
-#include "monitor/monitor_control.h"
+#include "control/named_objects.h"
 
 namespace brenvolt {
 

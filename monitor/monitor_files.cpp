@@ -2,39 +2,11 @@
 
 #include "monitor/monitor_texts.h"
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
-#include "settings/paths.h"
-
 namespace brenvolt {
-
-namespace stdfs = std::filesystem;
-
-MonitorPaths MonitorPaths::Fixed() {
-    return In(kSettingsFolder);
-}
-
-MonitorPaths MonitorPaths::In(const std::string& folder) {
-    return {folder + "brenvolt.txt", folder + "brenvoltlog.txt", folder + "brenvoltlog.1.txt",
-            folder + "brenvolt-reboot.txt"};
-}
-
-bool AppendLogLine(const MonitorPaths& paths, const std::string& line) {
-    std::error_code error;
-    const auto size = stdfs::file_size(paths.logFile, error);
-    if (!error && size > kLogRotationBytes) {
-        stdfs::remove(paths.rotatedLogFile, error);
-        stdfs::rename(paths.logFile, paths.rotatedLogFile, error);
-    }
-    std::ofstream log(paths.logFile, std::ios::binary | std::ios::app);
-    if (!log) return false;
-    log << line << "\r\n";
-    log.close();
-    return static_cast<bool>(log);
-}
 
 void MonitorLog::append(const std::string& line) {
     if (flush() && AppendLogLine(paths_, line)) return;

@@ -1,5 +1,6 @@
-// The files the monitor writes beside the settings: its log, rotated at 10 MB, and the time of
-// its last restart of the machine, which must outlive the restart.
+// The files the monitor writes beside the settings: its log, which loses no line while the file
+// cannot be written, and the time of its last restart of the machine, which must outlive the
+// restart; and what it reads of the settings file to notice a change.
 #pragma once
 
 #include <cstdint>
@@ -8,25 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "control/log_file.h"
+#include "control/monitor_paths.h"
+
 namespace brenvolt {
-
-struct MonitorPaths {
-    std::string settingsFile;
-    std::string logFile;
-    std::string rotatedLogFile;
-    std::string rebootRecord;
-
-    // c:\qelconfig\brenvolt.txt, brenvoltlog.txt, brenvoltlog.1.txt, brenvolt-reboot.txt
-    static MonitorPaths Fixed();
-    // The same names in another folder (with its final separator).
-    static MonitorPaths In(const std::string& folder);
-};
-
-inline constexpr std::uintmax_t kLogRotationBytes = 10u * 1024u * 1024u;
-
-// Appends lines, each ending in CR LF; a log past kLogRotationBytes becomes the rotated log
-// first. False when they could not be written.
-bool AppendLogLine(const MonitorPaths& paths, const std::string& line);
 
 inline constexpr std::size_t kMaxWaitingLogLines = 1000;
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "control/local_time.h"
+
 namespace brenvolt {
 
 struct HttpAnswer {
@@ -30,11 +32,6 @@ enum class EventSeverity { Information, Warning, Error };
 struct MachineLoad {
     std::optional<int> cpuPercent;  // nothing when too little time has passed to tell
     int memoryPercent = 0;
-};
-
-struct Timestamp {
-    std::int64_t utcSeconds = 0;
-    std::string local;  // "2026-12-16 10:00:00 +08:00"
 };
 
 class MonitorSystem {

@@ -1,6 +1,7 @@
-// What the monitoring program says: its log lines, event log entries, action results and the
-// lines of its commands, in one place. Texts in the ANSI code page (the sources are compiled to
-// GBK); the parts that vary are the functions' arguments.
+// What the monitoring program says: its log lines, event log entries, action results and its
+// usage line, in one place (what its commands say is in control/control_texts.h). Texts in the
+// ANSI code page (the sources are compiled to GBK); the parts that vary are the functions'
+// arguments.
 #pragma once
 
 #include <string>
@@ -142,7 +143,7 @@ inline std::string LinesLost(unsigned long long count) {
     return "日志文件曾无法写入，另有 " + std::to_string(count) + " 行日志未能记录";
 }
 
-// One run of the program, and its named objects.
+// One run of the program.
 inline std::string NoObjects(const std::string& why) {
     return "无法建立监控程序的同步对象：" + why + "，监控结束";
 }
@@ -151,68 +152,8 @@ inline std::string InternalError(const std::string& what) {
     return "监控程序内部错误：" + what + "，监控结束";
 }
 inline constexpr char kUnknownInternalError[] = "监控程序内部错误，监控结束";
-inline std::string LockTakenByOthers(const std::string& name) {
-    return "互斥对象" + name + "已被其他程序占用，不予理会：无法保证只有一个监控程序运行";
-}
-inline std::string StopEventTakenByOthers(const std::string& name) {
-    return "停止事件" + name + "已被其他程序占用，不予理会：控制台无法暂停这个监控程序";
-}
-inline std::string ReadyEventTakenByOthers(const std::string& name) {
-    return "事件" + name + "已被其他程序占用，不予理会：控制台无法得知监控已启动";
-}
 
-// The service's commands and the console's use of them.
-inline constexpr char kNeedsAdministrator[] = "需要管理员权限";
-inline constexpr char kCannotInstallService[] = "无法安装监控服务";
-inline constexpr char kCannotRegisterSource[] = "无法登记监控服务的事件来源";
-inline std::string ServiceInstalled(bool updated, const std::string& name,
-                                    const std::string& imagePath) {
-    return std::string(updated ? "已更新" : "已安装") + "监控服务 " + name + "：" + imagePath;
-}
-inline constexpr char kServiceNotInstalled[] = "监控服务未安装";
-inline constexpr char kCannotRemoveService[] = "无法删除监控服务";
-inline constexpr char kCannotRemoveSource[] = "无法删除监控服务的事件来源";
-inline std::string ServiceRemoved(const std::string& name) {
-    return "已删除监控服务 " + name;
-}
-inline constexpr char kServiceAlreadyRunning[] = "监控服务已在运行";
-inline constexpr char kCannotStartService[] = "无法启动监控服务";
-inline std::string ServiceStarted(const std::string& name) {
-    return "已启动监控服务 " + name;
-}
-inline std::string OwnExitCode(unsigned long code) {
-    return "（代码 " + std::to_string(code) + "）";
-}
-inline std::string ServiceEndedAtStart(const std::string& why) {
-    return "监控服务启动后随即停止" + why + "，详情请查看监控日志";
-}
-inline constexpr char kServiceNotRunning[] = "监控服务未运行";
-inline constexpr char kCannotStopService[] = "无法停止监控服务";
-inline constexpr char kServiceStopLate[] = "监控服务未能及时停止";
-inline std::string ServiceStopped(const std::string& name) {
-    return "已停止监控服务 " + name;
-}
-inline constexpr char kNoMonitorRunning[] = "监控未运行";
-inline constexpr char kProcessStopped[] = "已停止监控进程";
-inline constexpr char kProcessStopLate[] = "监控进程未能及时停止";
-inline constexpr char kSettingsFolder[] = "设置文件夹";
-inline constexpr char kProgramFolder[] = "程序文件夹";
-inline std::string FolderStillOpenToOthers(const std::string& what, const std::string& folder) {
-    return what + " " + folder + "：无法收紧权限，非管理员仍可修改";
-}
-inline std::string FolderForAdministrators(const std::string& what, const std::string& folder) {
-    return what + " " + folder + "：只有管理员可以修改";
-}
-inline std::string FolderTightened(const std::string& what, const std::string& folder,
-                                   const std::string& tightened) {
-    return what + " " + folder + "：" + tightened;
-}
-inline std::string CannotMakeFolder(const std::string& folder) {
-    return "无法建立设置文件夹 " + folder;
-}
-inline std::string NotInOwnFolder(const std::string& folder) {
-    return "程序不在自己的文件夹中：" + folder;
-}
+// The program's command line.
 inline constexpr char kUsage[] =
     "用法：brenvolt-monitor.exe [--install-service | --uninstall-service | --start-service | "
     "--stop-service | --stop | --prepare-settings-folder | --protect-program-folder]";

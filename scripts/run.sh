@@ -6,8 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 scripts/install-deps.sh
-cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+scripts/configure-windows.sh Release
 cmake --build build/windows --target Project2 brenvolt-monitor >/dev/null
 
 source scripts/wine-session.sh

@@ -14,8 +14,7 @@ cmake --build build/native
 ctest --test-dir build/native --output-on-failure --timeout 120
 
 echo "== Windows build and tests under Wine"
-cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+scripts/configure-windows.sh RelWithDebInfo
 cmake --build build/windows
 source scripts/wine-session.sh
 trap wine_session_stop EXIT

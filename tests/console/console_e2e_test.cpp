@@ -8,10 +8,10 @@
 #include <string>
 
 #include "console/console_environment.h"
-#include "monitor/monitor_control.h"
-#include "monitor/service_manager_win32.h"
-#include "support/command_output.h"
+#include "control/named_objects.h"
+#include "control/service_manager_win32.h"
 #include "settings/paths.h"
+#include "support/command_output.h"
 #include "support/temp_folder.h"
 #include "support/window_driver.h"
 

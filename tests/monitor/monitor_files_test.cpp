@@ -18,29 +18,6 @@ MonitorPaths PathsIn(const TempFolder& folder) {
     return MonitorPaths::In(folder.file(""));
 }
 
-TEST(MonitorLog, AppendsLinesWithCrLf) {
-    TempFolder folder;
-    const MonitorPaths paths = PathsIn(folder);
-    AppendLogLine(paths, "one");
-    AppendLogLine(paths, "two");
-    EXPECT_EQ(ReadBytes(paths.logFile), "one\r\ntwo\r\n");
-}
-
-TEST(MonitorLog, PastTenMegabytesTheLogIsRotatedAndANewOneBegins) {
-    TempFolder folder;
-    const MonitorPaths paths = PathsIn(folder);
-    WriteBytes(paths.rotatedLogFile, "older rotated log\r\n");
-    const std::string full(kLogRotationBytes + 1, 'x');
-    WriteBytes(paths.logFile, full);
-
-    AppendLogLine(paths, "fresh");
-    EXPECT_EQ(ReadBytes(paths.logFile), "fresh\r\n");
-    EXPECT_EQ(ReadBytes(paths.rotatedLogFile).size(), full.size()) << "the older one is replaced";
-
-    AppendLogLine(paths, "again");
-    EXPECT_EQ(ReadBytes(paths.logFile), "fresh\r\nagain\r\n");
-}
-
 TEST(MonitorLog, LinesWaitWhileTheFileCannotBeWrittenAndPastTheBoundOneLineCountsTheLost) {
     TempFolder folder;
     MonitorPaths paths = PathsIn(folder);
@@ -58,15 +35,6 @@ TEST(MonitorLog, LinesWaitWhileTheFileCannotBeWrittenAndPastTheBoundOneLineCount
     EXPECT_TRUE(written.ends_with("999\r\n日志文件曾无法写入，另有 5 行日志未能记录\r\nafter\r\n"))
         << written.substr(written.size() - 80);
     EXPECT_EQ(log.waiting(), 0u);
-}
-
-TEST(MonitorLog, ExactlyTenMegabytesIsNotYetRotated) {
-    TempFolder folder;
-    const MonitorPaths paths = PathsIn(folder);
-    WriteBytes(paths.logFile, std::string(kLogRotationBytes, 'x'));
-    AppendLogLine(paths, "y");
-    EXPECT_EQ(ReadBytes(paths.logFile).size(), kLogRotationBytes + 3);
-    EXPECT_FALSE(std::filesystem::exists(paths.rotatedLogFile));
 }
 
 TEST(RestartRecord, OutlivesTheProcessInItsFileAndSaysWhenItCannotBeWritten) {

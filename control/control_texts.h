@@ -1,0 +1,73 @@
+// What the monitor's control says: the named objects made first by others, the service's
+// commands, the folder commands and stopping either kind, as the console and the monitoring
+// program both report them. Texts in the ANSI code page (the sources are compiled to GBK).
+#pragma once
+
+#include <string>
+
+namespace brenvolt::control_texts {
+
+// Named objects that somebody else made first.
+inline std::string LockTakenByOthers(const std::string& name) {
+    return "互斥对象" + name + "已被其他程序占用，不予理会：无法保证只有一个监控程序运行";
+}
+inline std::string StopEventTakenByOthers(const std::string& name) {
+    return "停止事件" + name + "已被其他程序占用，不予理会：控制台无法暂停这个监控程序";
+}
+inline std::string ReadyEventTakenByOthers(const std::string& name) {
+    return "事件" + name + "已被其他程序占用，不予理会：控制台无法得知监控已启动";
+}
+
+// The service's commands, and stopping either kind.
+inline constexpr char kNeedsAdministrator[] = "需要管理员权限";
+inline constexpr char kCannotInstallService[] = "无法安装监控服务";
+inline constexpr char kCannotRegisterSource[] = "无法登记监控服务的事件来源";
+inline std::string ServiceInstalled(bool updated, const std::string& name,
+                                    const std::string& imagePath) {
+    return std::string(updated ? "已更新" : "已安装") + "监控服务 " + name + "：" + imagePath;
+}
+inline constexpr char kServiceNotInstalled[] = "监控服务未安装";
+inline constexpr char kCannotRemoveService[] = "无法删除监控服务";
+inline constexpr char kCannotRemoveSource[] = "无法删除监控服务的事件来源";
+inline std::string ServiceRemoved(const std::string& name) {
+    return "已删除监控服务 " + name;
+}
+inline constexpr char kServiceAlreadyRunning[] = "监控服务已在运行";
+inline constexpr char kCannotStartService[] = "无法启动监控服务";
+inline std::string ServiceStarted(const std::string& name) {
+    return "已启动监控服务 " + name;
+}
+inline std::string OwnExitCode(unsigned long code) {
+    return "（代码 " + std::to_string(code) + "）";
+}
+inline std::string ServiceEndedAtStart(const std::string& why) {
+    return "监控服务启动后随即停止" + why + "，详情请查看监控日志";
+}
+inline constexpr char kServiceNotRunning[] = "监控服务未运行";
+inline constexpr char kCannotStopService[] = "无法停止监控服务";
+inline constexpr char kServiceStopLate[] = "监控服务未能及时停止";
+inline std::string ServiceStopped(const std::string& name) {
+    return "已停止监控服务 " + name;
+}
+inline constexpr char kNoMonitorRunning[] = "监控未运行";
+inline constexpr char kProcessStopped[] = "已停止监控进程";
+inline constexpr char kProcessStopLate[] = "监控进程未能及时停止";
+inline constexpr char kSettingsFolder[] = "设置文件夹";
+inline constexpr char kProgramFolder[] = "程序文件夹";
+inline std::string FolderStillOpenToOthers(const std::string& what, const std::string& folder) {
+    return what + " " + folder + "：无法收紧权限，非管理员仍可修改";
+}
+inline std::string FolderForAdministrators(const std::string& what, const std::string& folder) {
+    return what + " " + folder + "：只有管理员可以修改";
+}
+inline std::string FolderTightened(const std::string& what, const std::string& folder,
+                                   const std::string& tightened) {
+    return what + " " + folder + "：" + tightened;
+}
+inline std::string CannotMakeFolder(const std::string& folder) {
+    return "无法建立设置文件夹 " + folder;
+}
+inline std::string NotInOwnFolder(const std::string& folder) {
+    return "程序不在自己的文件夹中：" + folder;
+}
+}  // namespace brenvolt::control_texts

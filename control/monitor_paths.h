@@ -1,0 +1,21 @@
+// Where the monitor keeps its files: the settings it reads, its log, and the time of its last
+// restart of the machine, all in the settings folder.
+#pragma once
+
+#include <string>
+
+namespace brenvolt {
+
+struct MonitorPaths {
+    std::string settingsFile;
+    std::string logFile;
+    std::string rotatedLogFile;
+    std::string rebootRecord;
+
+    // c:\qelconfig\brenvolt.txt, brenvoltlog.txt, brenvoltlog.1.txt, brenvolt-reboot.txt
+    static MonitorPaths Fixed();
+    // The same names in another folder (with its final separator).
+    static MonitorPaths In(const std::string& folder);
+};
+
+}  // namespace brenvolt

@@ -1,0 +1,68 @@
+// How the console and the monitor find each other: a named mutex held while a monitor runs, an
+// event that tells the user's process to stop (the service is stopped through the service
+// control manager alone), and one the monitor sets once its settings are read and checked. They
+// live in the Global\ namespace, so that a console in a user's session sees a service in
+// session 0; any signed-in user may wait on "running" and "ready", only SYSTEM and
+// Administrators may signal "stop". A name that somebody else made first is not trusted.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "control/control_texts.h"
+#include "control/exit_codes.h"
+
+namespace brenvolt {
+
+inline constexpr char kMonitorRunningName[] = "Global\\Brenvolt.Monitor.Running";
+inline constexpr char kMonitorStopName[] = "Global\\Brenvolt.Monitor.Stop";
+inline constexpr char kMonitorReadyName[] = "Global\\Brenvolt.Monitor.Ready";
+
+// Their access rules, as security descriptor strings.
+inline constexpr char kWaitableObjectSddl[] =
+    "O:BAD:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00120001;;;AU)";  // users: wait, query, read the rules
+inline constexpr char kStopObjectSddl[] = "O:BAD:P(A;;GA;;;SY)(A;;GA;;;BA)";
+
+inline constexpr const char* kMonitorAlreadyRunningMessage = control_texts::kServiceAlreadyRunning;
+
+// The monitor's side: the instance lock and the two events.
+class MonitorInstance {
+  public:
+    // asService: the stop comes from the service control manager, never through a name.
+    // asAdministrator: names it cannot make or trust are done without, not a reason to end.
+    MonitorInstance(bool asService, bool asAdministrator);
+    ~MonitorInstance();
+    MonitorInstance(const MonitorInstance&) = delete;
+    MonitorInstance& operator=(const MonitorInstance&) = delete;
+
+    // 0 when the objects are there; else why they could not be made.
+    DWORD failure() const { return failure_; }
+    // False when another monitor runs: this one must end at once.
+    bool isOnlyOne() const { return owned_; }
+    HANDLE stopEvent() const { return stop_; }
+    void announceReady() const;
+    // What the monitor found wrong with the names and worked around, for its log.
+    const std::vector<std::string>& warnings() const { return warnings_; }
+
+  private:
+    HANDLE running_ = nullptr;
+    HANDLE stop_ = nullptr;
+    HANDLE ready_ = nullptr;
+    bool owned_ = false;
+    DWORD failure_ = 0;
+    std::vector<std::string> warnings_;
+};
+
+// Whether a monitor of either kind holds the lock now.
+bool IsMonitorRunning();
+// Whether the running monitor has accepted its settings.
+bool IsMonitorReady();
+
+enum class MonitorStop { NotRunning, Stopped, StillRunning, NotAllowed };
+
+// Tells a running monitor to stop through its event and waits for it to end.
+MonitorStop StopMonitor(DWORD waitMilliseconds);
+
+}  // namespace brenvolt

@@ -1,0 +1,172 @@
+#include "control/named_objects.h"
+
+#include "control/control_texts.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+
+namespace brenvolt {
+namespace {
+
+// How long a new monitor waits for the lock: a console that looks whether one runs holds it
+// for a moment.
+constexpr DWORD kLockWaitMilliseconds = 1000;
+
+class SecurityAttributes {
+  public:
+    explicit SecurityAttributes(const char* sddl) {
+        attributes_.nLength = sizeof attributes_;
+        attributes_.bInheritHandle = FALSE;
+        ConvertStringSecurityDescriptorToSecurityDescriptorA(
+            sddl, SDDL_REVISION_1, &attributes_.lpSecurityDescriptor, nullptr);
+    }
+    SecurityAttributes(const SecurityAttributes&) = delete;
+    SecurityAttributes& operator=(const SecurityAttributes&) = delete;
+    ~SecurityAttributes() {
+        if (attributes_.lpSecurityDescriptor) LocalFree(attributes_.lpSecurityDescriptor);
+    }
+    // Never the default rules: without the descriptor nothing is made.
+    SECURITY_ATTRIBUTES* get() { return attributes_.lpSecurityDescriptor ? &attributes_ : nullptr; }
+
+  private:
+    SECURITY_ATTRIBUTES attributes_{};
+};
+
+bool Acquired(DWORD waited) {
+    return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+// Whether SYSTEM or the Administrators own an object. One that somebody else made before the
+// monitor may be a trap: whoever made it holds a handle the object's rules do not bind.
+bool MadeByAdministrators(HANDLE object) {
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return false;
+    }
+    const bool administrators = owner && (IsWellKnownSid(owner, WinLocalSystemSid) ||
+                                          IsWellKnownSid(owner, WinBuiltinAdministratorsSid));
+    LocalFree(descriptor);
+    return administrators;
+}
+
+}  // namespace
+
+MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
+    SecurityAttributes waitable(kWaitableObjectSddl);
+    SecurityAttributes stopOnly(kStopObjectSddl);
+    if (!waitable.get() || !stopOnly.get()) {
+        failure_ = GetLastError() ? GetLastError() : ERROR_INVALID_SECURITY_DESCR;
+        return;
+    }
+    // With administrator rights nothing another account made under these names may keep the
+    // site from being watched: the monitor goes on without what it cannot trust, and says so.
+    // Without them a name it cannot make means it cannot work with the console: it ends.
+    // error: GetLastError right after the object was made or opened.
+    const auto usable = [&](HANDLE& object, DWORD error, const std::string& doneWithout) {
+        if (object && !(error == ERROR_ALREADY_EXISTS && !MadeByAdministrators(object))) {
+            return true;
+        }
+        if (!object && !asAdministrator) {
+            failure_ = error;
+            return false;
+        }
+        if (object) CloseHandle(object);
+        object = nullptr;
+        warnings_.push_back(doneWithout);
+        return false;
+    };
+
+    running_ = CreateMutexA(waitable.get(), FALSE, kMonitorRunningName);
+    const DWORD runningError = GetLastError();
+    if (usable(running_, runningError, control_texts::LockTakenByOthers(kMonitorRunningName))) {
+        // Whether a monitor runs is whether the lock is held, not whether its name exists.
+        owned_ = Acquired(WaitForSingleObject(running_, kLockWaitMilliseconds));
+        if (!owned_) return;
+    } else if (failure_ != 0) {
+        return;
+    } else {
+        owned_ = true;
+    }
+
+    // The service is stopped through the service control manager only.
+    if (asService) {
+        stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    } else {
+        stop_ = CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName);
+        const DWORD stopError = GetLastError();
+        if (!usable(stop_, stopError, control_texts::StopEventTakenByOthers(kMonitorStopName))) {
+            if (failure_ != 0) return;
+            stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        }
+    }
+    if (!stop_) {
+        failure_ = GetLastError();
+        return;
+    }
+    ResetEvent(stop_);  // a stop meant for an earlier monitor is not for this one
+
+    ready_ = CreateEventA(waitable.get(), TRUE, FALSE, kMonitorReadyName);
+    const DWORD readyError = GetLastError();
+    if (usable(ready_, readyError, control_texts::ReadyEventTakenByOthers(kMonitorReadyName))) {
+        ResetEvent(ready_);
+    }
+}
+
+MonitorInstance::~MonitorInstance() {
+    if (ready_) {
+        ResetEvent(ready_);
+        CloseHandle(ready_);
+    }
+    if (stop_) CloseHandle(stop_);
+    if (running_) {
+        if (owned_) ReleaseMutex(running_);
+        CloseHandle(running_);
+    }
+}
+
+void MonitorInstance::announceReady() const {
+    if (ready_) SetEvent(ready_);
+}
+
+bool IsMonitorRunning() {
+    HANDLE running = OpenMutexA(SYNCHRONIZE, FALSE, kMonitorRunningName);
+    if (!running) return false;
+    const bool free = Acquired(WaitForSingleObject(running, 0));
+    if (free) ReleaseMutex(running);
+    CloseHandle(running);
+    return !free;
+}
+
+bool IsMonitorReady() {
+    HANDLE ready = OpenEventA(SYNCHRONIZE, FALSE, kMonitorReadyName);
+    if (!ready) return false;
+    const bool set = WaitForSingleObject(ready, 0) == WAIT_OBJECT_0;
+    CloseHandle(ready);
+    return set;
+}
+
+MonitorStop StopMonitor(DWORD waitMilliseconds) {
+    HANDLE running = OpenMutexA(SYNCHRONIZE, FALSE, kMonitorRunningName);
+    if (!running) return MonitorStop::NotRunning;
+    if (Acquired(WaitForSingleObject(running, 0))) {
+        ReleaseMutex(running);
+        CloseHandle(running);
+        return MonitorStop::NotRunning;
+    }
+    HANDLE stop = OpenEventA(EVENT_MODIFY_STATE, FALSE, kMonitorStopName);
+    if (!stop) {
+        const DWORD error = GetLastError();
+        CloseHandle(running);
+        return error == ERROR_ACCESS_DENIED ? MonitorStop::NotAllowed : MonitorStop::StillRunning;
+    }
+    SetEvent(stop);
+    CloseHandle(stop);
+    const bool ended = Acquired(WaitForSingleObject(running, waitMilliseconds));
+    if (ended) ReleaseMutex(running);
+    CloseHandle(running);
+    return ended ? MonitorStop::Stopped : MonitorStop::StillRunning;
+}
+
+}  // namespace brenvolt

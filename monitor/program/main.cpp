@@ -1,0 +1,136 @@
+// brenvolt-monitor: watches the site as the settings file says, until told to stop.
+//   (no arguments)        as the process of the user who started it
+//   --service             as the service BrenvoltMonitor (the service control manager's call)
+//   --install-service     creates the service, or updates it, for this program
+//   --uninstall-service   stops and removes the service
+//   --start-service       starts the installed service
+//   --stop-service        stops the service (exit code 1062 when it was not running)
+//   --stop                stops the monitor that runs, the service or a process
+//   --prepare-settings-folder
+//                         creates the settings folder that only administrators may change,
+//                         or gives an existing one those rules
+//   --protect-program-folder
+//                         gives this program's folder those rules when others could change it
+//                         (for setup, on a folder it has just made)
+#include <windows.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "control/exit_codes.h"
+#include "control/log_file.h"
+#include "control/service_manager_win32.h"
+#include "control/service_setup.h"
+#include "control/setup_commands_win32.h"
+#include "control/wide_text.h"
+#include "monitor/monitor_texts.h"
+#include "monitor/program/monitor_program.h"
+#include "monitor/program/monitor_service.h"
+
+namespace {
+
+// One line for whoever ran the command: on its console, or into the file or pipe it gave.
+void PrintLine(const std::string& line) {
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    bool attached = false;
+    if (!output || output == INVALID_HANDLE_VALUE) {
+        if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+        attached = true;
+        output = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    }
+    DWORD mode = 0;
+    DWORD written = 0;
+    if (GetConsoleMode(output, &mode)) {
+        const std::wstring wide = brenvolt::Wide(line + "\r\n");
+        WriteConsoleW(output, wide.c_str(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    } else {
+        const std::string bytes = line + "\r\n";
+        WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+    if (attached) {
+        CloseHandle(output);
+        FreeConsole();
+    }
+}
+
+// The words after the program's name. None of the commands takes a quoted argument.
+std::vector<std::wstring> Arguments() {
+    const std::wstring line = GetCommandLineW();
+    std::size_t at = 0;
+    if (!line.empty() && line[0] == L'"') {
+        at = line.find(L'"', 1);
+        at = at == std::wstring::npos ? line.size() : at + 1;
+    } else {
+        at = std::min(line.find_first_of(L" \t"), line.size());
+    }
+    std::vector<std::wstring> words;
+    while (at < line.size()) {
+        const std::size_t start = line.find_first_not_of(L" \t", at);
+        if (start == std::wstring::npos) break;
+        at = std::min(line.find_first_of(L" \t", start), line.size());
+        words.push_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
+std::string ProgramPath() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return std::string(path, length);
+}
+
+int Finish(const brenvolt::SetupResult& result) {
+    PrintLine(result.line);
+    return result.exitCode;
+}
+
+int Run() {
+    const std::vector<std::wstring> arguments = Arguments();
+    std::wstring command = arguments.empty() ? L"" : arguments[0];
+    const bool extra = arguments.size() > 1;
+
+    if (arguments.empty()) {
+        return static_cast<int>(
+            brenvolt::RunMonitor(brenvolt::MonitorMode::Process, nullptr, [](HANDLE) {}));
+    }
+    if (command == L"--service" && !extra) {
+        return static_cast<int>(brenvolt::RunMonitorService());
+    }
+    brenvolt::WindowsServiceManager manager;
+    if (extra) command.clear();
+    if (command == L"--install-service") {
+        return Finish(
+            brenvolt::InstallMonitorService(manager, ProgramPath(), brenvolt::ExistingStart::Keep));
+    }
+    if (command == L"--uninstall-service") {
+        return Finish(brenvolt::UninstallMonitorService(manager));
+    }
+    if (command == L"--start-service") return Finish(brenvolt::StartMonitorService(manager));
+    if (command == L"--stop-service") return Finish(brenvolt::StopMonitorService(manager));
+    if (command == L"--stop") return Finish(brenvolt::StopAnyMonitor(manager));
+    if (command == L"--prepare-settings-folder") return Finish(brenvolt::PrepareSettingsFolder());
+    if (command == L"--protect-program-folder") {
+        return Finish(brenvolt::ProtectProgramFolder(ProgramPath()));
+    }
+    PrintLine(brenvolt::texts::kUsage);
+    return ERROR_INVALID_PARAMETER;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // What escapes is logged, and the exit code says so.
+    try {
+        return Run();
+    } catch (const std::exception& error) {
+        brenvolt::AppendLogLine(brenvolt::MonitorPaths::Fixed(),
+                                brenvolt::texts::InternalError(error.what()));
+    } catch (...) {
+        brenvolt::AppendLogLine(brenvolt::MonitorPaths::Fixed(),
+                                brenvolt::texts::kUnknownInternalError);
+    }
+    return static_cast<int>(brenvolt::kMonitorInternalErrorExit);
+}

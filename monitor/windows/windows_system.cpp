@@ -1,0 +1,72 @@
+#include "monitor/windows/windows_system.h"
+
+#include <algorithm>
+#include <string>
+
+#include "control/administrators.h"
+#include "control/local_time.h"
+#include "control/wide_text.h"
+#include "monitor/windows/machine_restart_win32.h"
+#include "monitor/windows/program_start_win32.h"
+#include "settings/file_system.h"
+
+namespace brenvolt {
+
+WindowsSystem::WindowsSystem(const MonitorInstance& instance, EventLog* events)
+    : instance_(instance), events_(events), http_(instance.stopEvent()) {}
+
+HttpAnswer WindowsSystem::get(const std::string& url, int timeoutSeconds) {
+    return http_.get(url, timeoutSeconds);
+}
+
+void WindowsSystem::reportEvent(EventSeverity severity, const std::string& text) {
+    if (events_) events_->report(severity, text);
+}
+
+bool WindowsSystem::runsAsAdministrator() {
+    return RunsAsAdministrator();
+}
+
+std::optional<std::string> WindowsSystem::accessRules(const std::string& path) {
+    return fs::AccessRulesOf(path);
+}
+
+std::vector<std::string> WindowsSystem::administratorAccounts() {
+    return AdministratorAccounts();
+}
+
+MachineLoad WindowsSystem::sampleLoad() {
+    return load_.sample();
+}
+
+ActionResult WindowsSystem::startProgram(const std::string& path) {
+    return StartProgram(path);
+}
+
+ActionResult WindowsSystem::restartMachine(const std::string& reason) {
+    return RestartMachine(reason);
+}
+
+Timestamp WindowsSystem::now() {
+    return TimestampNow();
+}
+
+bool WindowsSystem::waitForStop(std::int64_t milliseconds) {
+    ULONGLONG remaining = static_cast<ULONGLONG>(std::max<std::int64_t>(milliseconds, 0));
+    do {
+        const DWORD step = static_cast<DWORD>(std::min<ULONGLONG>(remaining, 0x7FFFFFFF));
+        if (WaitForSingleObject(instance_.stopEvent(), step) == WAIT_OBJECT_0) return true;
+        remaining -= step;
+    } while (remaining > 0);
+    return false;
+}
+
+std::int64_t WindowsSystem::steadyMilliseconds() {
+    return static_cast<std::int64_t>(GetTickCount64());
+}
+
+std::string WindowsSystem::toUtf8(const std::string& ansi) {
+    return Narrow(Wide(ansi, CP_ACP), CP_UTF8);
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,45 @@
+// The monitor's machine on Windows, put together from the parts that do each job: page requests
+// (http_client_win32), the load (machine_load_win32), starting programs (program_start_win32),
+// restarting (machine_restart_win32), the event log for the service (event_log_win32); and from
+// the control, the clock (local_time_win32), rights (administrators_win32) and the stop event.
+#pragma once
+
+#include <windows.h>
+
+#include "control/named_objects.h"
+#include "monitor/monitor_system.h"
+#include "monitor/windows/event_log.h"
+#include "monitor/windows/http_client.h"
+#include "monitor/windows/machine_load_win32.h"
+
+namespace brenvolt {
+
+class WindowsSystem final : public MonitorSystem {
+  public:
+    // events: where the event log entries go; none in process mode.
+    explicit WindowsSystem(const MonitorInstance& instance, EventLog* events = nullptr);
+    WindowsSystem(const WindowsSystem&) = delete;
+    WindowsSystem& operator=(const WindowsSystem&) = delete;
+
+    HttpAnswer get(const std::string& url, int timeoutSeconds) override;
+    MachineLoad sampleLoad() override;
+    ActionResult startProgram(const std::string& path) override;
+    ActionResult restartMachine(const std::string& reason) override;
+    Timestamp now() override;
+    bool waitForStop(std::int64_t milliseconds) override;
+    std::int64_t steadyMilliseconds() override;
+    std::string toUtf8(const std::string& ansi) override;
+    void announceStarted() override { instance_.announceReady(); }
+    void reportEvent(EventSeverity severity, const std::string& text) override;
+    bool runsAsAdministrator() override;
+    std::optional<std::string> accessRules(const std::string& path) override;
+    std::vector<std::string> administratorAccounts() override;
+
+  private:
+    const MonitorInstance& instance_;
+    EventLog* events_;
+    HttpClient http_;
+    MachineLoadSampler load_;
+};
+
+}  // namespace brenvolt

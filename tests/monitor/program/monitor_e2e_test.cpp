@@ -1,0 +1,263 @@
+// The real brenvolt-monitor.exe against a small HTTP server on 127.0.0.1, checking every second.
+#include "monitor/program/monitor_e2e_fixture.h"
+
+#include <sddl.h>
+
+#include <regex>
+
+#include "settings/file_system.h"
+
+namespace brenvolt {
+namespace {
+
+using namespace testing;
+
+TEST_F(MonitorEndToEnd, FailuresAddUpRunTheProgramAndTheSiteComesBack) {
+    siteFailures_ = 2;
+    const std::string marker = std::string(kSettingsFolder) + "marker.txt";
+    const std::string script = std::string(kSettingsFolder) + "restart site.bat";
+    WriteBytes(script, "@echo restarted> \"" + marker + "\"\r\n");
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/site"));
+        s["err"].setText("2");
+        s["run"].setChecked(true);
+        s["runfile"].setText(script);
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("网站恢复正常"));
+    EXPECT_TRUE(WaitFor([&] {
+        return std::filesystem::exists(marker) ? GetDesktopWindow() : nullptr;
+    })) << "the program was not started";
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    EXPECT_TRUE(monitor.waitForExit());
+    EXPECT_EQ(monitor.exitCode(), kMonitorStoppedExit);
+
+    const std::string log = Log();
+    EXPECT_NE(log.find("监控启动：监控 " + server_.url("/site")), std::string::npos);
+    EXPECT_NE(log.find("以当前用户的进程运行"), std::string::npos);
+    const std::size_t first = log.find("网页运行错误：HTTP 500");
+    const std::size_t second = log.find("累计错误 2/2", first);
+    const std::size_t ran = log.find("运行指定程序 " + script + "：已启动", second);
+    const std::size_t back = log.find("网站恢复正常：HTTP 200", ran);
+    EXPECT_NE(log.find("累计错误 1/2", first), std::string::npos) << log;
+    EXPECT_NE(back, std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("监控停止\r\n")) << log;
+    EXPECT_TRUE(
+        std::regex_search(log, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d\d:\d\d )")));
+}
+
+// Names in the ANSI code page 936 reach the program and the log unchanged (Wine needs the
+// zh_CN.UTF-8 locale for them, which the test scripts make). The checks here use the ANSI
+// calls: std::filesystem reads narrow names as UTF-8.
+TEST_F(MonitorEndToEnd, AProgramInAFolderWithAChineseNameIsRun) {
+    siteFailures_ = 1;
+    const std::string folder = std::string(kSettingsFolder) + "网站维护";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << GetLastError();
+    const std::string marker = folder + "\\已重启.txt";
+    const std::string script = folder + "\\重启网站.bat";
+    WriteBytes(script, "@echo restarted> \"" + marker + "\"\r\n");
+    ASSERT_TRUE(fs::FileExists(script)) << "no file with a Chinese name could be made";
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/site"));
+        s["err"].setText("1");
+        s["run"].setChecked(true);
+        s["runfile"].setText(script);
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("网站恢复正常"));
+    EXPECT_TRUE(WaitFor([&] { return fs::FileExists(marker) ? GetDesktopWindow() : nullptr; }))
+        << "the program was not started";
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    EXPECT_NE(Log().find("运行指定程序 " + script + "：已启动"), std::string::npos) << Log();
+}
+
+TEST_F(MonitorEndToEnd, ChineseKeywordIsFoundOnGbkAndUtf8PagesAndChangedSettingsApply) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/gbk"));
+        s["key"].setText(kGbkWelcome);
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(
+        WaitFor([&] { return server_.requestsFor("/gbk") >= 2 ? GetDesktopWindow() : nullptr; }));
+
+    std::size_t mark = Log().size();
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/utf8"));
+        s["key"].setText(kGbkWelcome);
+    });
+    ASSERT_TRUE(LogShows("设置文件已更改", mark));
+    ASSERT_TRUE(
+        WaitFor([&] { return server_.requestsFor("/utf8") >= 2 ? GetDesktopWindow() : nullptr; }));
+    EXPECT_EQ(Log().find("累计错误"), std::string::npos) << Log();
+
+    mark = Log().size();
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/plain"));
+        s["key"].setText(kGbkWelcome);
+    });
+    EXPECT_TRUE(LogShows("网页不含关键字：HTTP 200", mark));
+}
+
+TEST_F(MonitorEndToEnd, SlowPageTimesOutRedirectIsFollowedRefusedPortFails) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/slow"));
+        s["cs"].setText("1");
+        s["err"].setText("99");
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("网页无法访问：超时"));
+
+    std::size_t mark = Log().size();
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/redirect"));
+        s["err"].setText("99");
+    });
+    EXPECT_TRUE(LogShows("网站恢复正常：HTTP 200", mark)) << Log();
+    EXPECT_GE(server_.requestsFor("/ok"), 1) << "the redirect was followed";
+
+    mark = Log().size();
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText("http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/");
+        s["err"].setText("99");
+    });
+    EXPECT_TRUE(LogShows("网页无法访问：无法连接", mark)) << Log().substr(mark);
+}
+
+TEST_F(MonitorEndToEnd, GatewayGetsTheAlertInItsPlaceholders) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/500"));
+        s["err"].setText("1");
+        s["sms"].setChecked(true);
+        s["smsurl"].setText(server_.url("/sms?to=13800000000&m={msg}&u={url}&t={time}"));
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("短信通知：网关 http://127.0.0.1:" + std::to_string(server_.port()) +
+                         " 返回 HTTP 200"));
+    std::string sms;
+    for (const std::string& target : server_.requests()) {
+        if (target.starts_with("/sms")) sms = target;
+    }
+    EXPECT_TRUE(sms.starts_with("/sms?to=13800000000&m=Brenvolt%E7%9B%91%E6%8E%A7")) << sms;
+    EXPECT_NE(
+        sms.find("&u=http%3A%2F%2F127.0.0.1%3A" + std::to_string(server_.port()) + "%2F500&t="),
+        std::string::npos)
+        << sms;
+    EXPECT_TRUE(std::regex_search(
+        sms, std::regex(R"(&t=\d{4}-\d\d-\d\d%20\d\d%3A\d\d%3A\d\d%20%2[BD]\d\d%3A\d\d$)")))
+        << sms;
+}
+
+TEST_F(MonitorEndToEnd, StopCancelsACheckThatWaitsOnAPageThatDoesNotAnswer) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/hang"));
+        s["cs"].setText("60");
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(
+        WaitFor([&] { return server_.requestsFor("/hang") > 0 ? GetDesktopWindow() : nullptr; }));
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5))
+        << "the stop waited for the page";
+    EXPECT_TRUE(monitor.waitForExit());
+    EXPECT_EQ(monitor.exitCode(), kMonitorStoppedExit);
+    EXPECT_TRUE(Log().ends_with("监控停止\r\n")) << Log();
+    EXPECT_EQ(Log().find("累计错误"), std::string::npos) << "a stopped check is no failure";
+}
+
+TEST_F(MonitorEndToEnd, NamesMadeFirstByANonAdministratorNeitherBlockNorStopTheMonitor) {
+    // Made before the monitor, owned by an ordinary user, open to everybody.
+    SECURITY_ATTRIBUTES trap{sizeof trap, nullptr, FALSE};
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+        "O:S-1-5-21-1111111111-2222222222-3333333333-1001D:(A;;GA;;;WD)", SDDL_REVISION_1,
+        &trap.lpSecurityDescriptor, nullptr));
+    HANDLE lock = CreateMutexA(&trap, TRUE, kMonitorRunningName);
+    HANDLE stop = CreateEventA(&trap, TRUE, FALSE, kMonitorStopName);
+    LocalFree(trap.lpSecurityDescriptor);
+    ASSERT_TRUE(lock && stop) << GetLastError();
+
+    writeSettings([](PlainSettings&) {});
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("监控启动")) << Log();
+    EXPECT_NE(Log().find("已被其他程序占用，不予理会"), std::string::npos) << Log();
+    SetEvent(stop);
+    EXPECT_FALSE(monitor.waitForExit(2500)) << "a user's event stopped the monitor";
+    CloseHandle(stop);
+    CloseHandle(lock);
+}
+
+TEST_F(MonitorEndToEnd, NoLogLineIsLostWhileAnotherProgramHoldsTheLog) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/500"));
+        s["err"].setText("1000");
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("累计错误 1/1000"));
+    HANDLE held = CreateFileA(kLogFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const int before = server_.requestsFor("/500");
+    ASSERT_TRUE(WaitFor(
+        [&] { return server_.requestsFor("/500") >= before + 3 ? GetDesktopWindow() : nullptr; }));
+    CloseHandle(held);
+    // A check after the log was let go has its line: every earlier one must be there too.
+    const int checks = server_.requestsFor("/500") + 1;
+    ASSERT_TRUE(LogShows("累计错误 " + std::to_string(checks) + "/1000")) << Log();
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    const std::string log = Log();
+    for (int count = 1; count <= checks; ++count) {
+        EXPECT_NE(log.find("累计错误 " + std::to_string(count) + "/1000"), std::string::npos)
+            << "check " << count << " of " << checks << " is missing:\n"
+            << log;
+    }
+    EXPECT_TRUE(log.ends_with("监控停止\r\n"));
+}
+
+TEST_F(MonitorEndToEnd, ANameTakenByAnotherKindOfObjectDoesNotKeepTheMonitorFromWatching) {
+    HANDLE taken = CreateEventA(nullptr, TRUE, FALSE, kMonitorRunningName);
+    ASSERT_TRUE(taken);
+    writeSettings([](PlainSettings&) {});
+    Program monitor(MonitorPath());
+    EXPECT_TRUE(LogShows("监控启动")) << Log();
+    EXPECT_NE(Log().find("已被其他程序占用"), std::string::npos) << Log();
+    EXPECT_FALSE(monitor.waitForExit(1500));
+    CloseHandle(taken);
+}
+
+TEST_F(MonitorEndToEnd, AKilledMonitorDoesNotBlockTheNextWhileItsLockIsStillOpenElsewhere) {
+    writeSettings([](PlainSettings&) {});
+    HANDLE lingering = nullptr;
+    {
+        Program killed(MonitorPath());
+        ASSERT_TRUE(LogShows("监控启动"));
+        lingering = OpenMutexA(SYNCHRONIZE, FALSE, kMonitorRunningName);
+        ASSERT_TRUE(lingering);
+    }  // terminated, as a crash would end it
+    const std::size_t mark = Log().size();
+    Program next(MonitorPath());
+    EXPECT_TRUE(LogShows("监控启动", mark)) << Log().substr(mark);
+    EXPECT_EQ(Log().find("监控程序已在运行", mark), std::string::npos) << Log().substr(mark);
+    CloseHandle(lingering);
+}
+
+TEST_F(MonitorEndToEnd, OnlyOneMonitorRunsAtATime) {
+    writeSettings([](PlainSettings&) {});
+    Program first(MonitorPath());
+    ASSERT_TRUE(LogShows("监控启动"));
+    Program second(MonitorPath());
+    ASSERT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.exitCode(), kMonitorAlreadyRunningExit);
+    EXPECT_TRUE(IsMonitorRunning());
+    EXPECT_FALSE(first.waitForExit(200)) << "the first one goes on";
+    EXPECT_NE(Log().find("监控程序已在运行"), std::string::npos);
+}
+
+TEST_F(MonitorEndToEnd, WrongSettingsAreLoggedAndEndTheMonitor) {
+    writeSettings([](PlainSettings& s) { s["url"].setText("http://"); });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(monitor.waitForExit());
+    EXPECT_EQ(monitor.exitCode(), kMonitorSettingsExit);
+    EXPECT_NE(Log().find("设置不正确：监控网址不正确，监控结束"), std::string::npos) << Log();
+}
+
+}  // namespace
+}  // namespace brenvolt

@@ -1,0 +1,49 @@
+// What the log says of a failed request.
+#include "monitor/windows/http_failure.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brenvolt {
+namespace {
+
+TEST(HttpFailureTextTest, SystemNumbersBecomeWordsAndUnknownOnesKeepTheirNumber) {
+    const struct {
+        std::uint32_t code;
+        std::string words;
+    } cases[] = {
+        {12002, "超时"},
+        {10060, "超时"},
+        {12029, "无法连接"},
+        {12030, "连接中断"},
+        {10054, "连接被服务器重置"},
+        {12156, "重定向循环或重定向次数过多"},
+        {12150, "重定向没有目标地址"},
+        {12152, "服务器的回答不是HTTP"},
+        {12045, "安全连接失败：证书的签发者不受信任"},
+        {12037, "安全连接失败：证书已过期或尚未生效"},
+        {12038, "安全连接失败：证书与主机名不符"},
+        {12157, "安全连接失败"},
+        {12175, "安全连接失败"},
+        {12999, "网络错误 12999"},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(HttpFailureText(example.code), example.words) << example.code;
+    }
+}
+
+TEST(HttpFailureTextTest, ASecureFailureSaysWhatTheSystemFoundWrongWithTheCertificate) {
+    CertificateProblems untrusted;
+    untrusted.untrustedIssuer = true;
+    CertificateProblems expired;
+    expired.expired = true;
+    CertificateProblems wrongName;
+    wrongName.wrongName = true;
+    EXPECT_EQ(HttpFailureText(12175, untrusted), HttpFailureText(12045));
+    EXPECT_EQ(HttpFailureText(12175, expired), HttpFailureText(12037));
+    EXPECT_EQ(HttpFailureText(12157, wrongName), HttpFailureText(12038));
+}
+
+}  // namespace
+}  // namespace brenvolt
