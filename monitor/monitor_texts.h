@@ -126,6 +126,8 @@ inline std::string NetworkError(unsigned long code) {
     return "网络错误 " + std::to_string(code);
 }
 inline constexpr char kCancelled[] = "已取消";
+inline constexpr char kEarlierRequestAlive[] = "上一次检测的请求仍未结束";
+inline constexpr char kUndecodableBody[] = "网页的压缩数据无法解压";
 
 // Reading the settings.
 inline std::string NoSettingsFile(const std::string& path) {

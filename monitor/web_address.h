@@ -1,6 +1,7 @@
 // The parts of a web address the monitor changes before it asks for it or writes it down.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,14 @@ std::string WithoutFragment(std::string_view address);
 
 // Without "user:password@" before the host: for the log and the text message.
 std::string WithoutCredentials(std::string_view address);
+
+// An IPv6 literal in brackets, "[::1]", and the port after it; nothing when the address's host
+// is not one. The port is the scheme's own when the address names none, 0 when it is not a
+// number from 1 to 65535.
+struct BracketedHost {
+    std::string host;  // with its brackets
+    int port = 0;
+};
+std::optional<BracketedHost> Ipv6Host(std::string_view address);
 
 }  // namespace brenvolt

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
@@ -24,14 +25,18 @@ class HttpClient {
     HttpClient& operator=(const HttpClient&) = delete;
 
     // GET with up to ten redirects followed, all within the time-out. Every request opens its
-    // own connection: none is kept from one check to the next. The fragment is not sent; a body
-    // shorter than announced is a failure; at most 8 MB of the body is read.
+    // own connection: none is kept from one check to the next. The fragment is not sent;
+    // "user:password@" goes as basic authentication; a body shorter than announced is a failure;
+    // at most 8 MB of the body is read, and a gzip or deflate body is judged decompressed. While
+    // two requests given up on are still under way no other starts: the answer says so.
     HttpAnswer get(const std::string& url, int timeoutSeconds);
 
   private:
     HANDLE stop_;
     HINTERNET session_;
     std::shared_ptr<class RequestThread> thread_;
+    // The threads of requests given up on, until WinHTTP has let them end.
+    std::vector<std::shared_ptr<class RequestThread>> abandoned_;
 };
 
 }  // namespace brenvolt

@@ -13,17 +13,22 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "control/wide_text.h"
 #include "monitor/web_address.h"
+#include "monitor/windows/content_encoding.h"
 #include "monitor/windows/http_failure.h"
 
 namespace brenvolt {
 namespace {
 
 constexpr std::size_t kMaxBody = 8u << 20;
+// WinHTTP's own default on Windows; set so that it holds wherever the option is honoured.
+constexpr DWORD kMaxHeaderBytes = 64u << 10;
 
 constexpr DWORD kMaxRedirects = 10;
+constexpr std::size_t kMaxAbandoned = 2;
 
 void CALLBACK OnSecureFailure(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
                               DWORD) {
@@ -48,6 +53,39 @@ std::optional<unsigned long long> AnnouncedLength(HINTERNET request) {
     const unsigned long long length = std::wcstoull(text, &end, 10);
     if (end == text) return std::nullopt;
     return length;
+}
+
+// A part of the address with its %XX escapes undone, as UTF-8 bytes ("%40" is "@").
+std::wstring Unescaped(const wchar_t* text, DWORD length) {
+    if (!text || length == 0) return {};
+    std::string bytes;
+    for (DWORD i = 0; i < length; ++i) {
+        const auto hex = [](wchar_t c) -> int {
+            if (c >= L'0' && c <= L'9') return c - L'0';
+            if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+            if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+            return -1;
+        };
+        if (text[i] == L'%' && i + 2 < length && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += Narrow(std::wstring(1, text[i]), CP_UTF8);
+        }
+    }
+    return Wide(bytes, CP_UTF8);
+}
+
+// The Content-Encoding the server named, if any, as ASCII.
+std::string ContentEncoding(HINTERNET request) {
+    wchar_t text[64] = {};
+    DWORD size = sizeof text;
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_ENCODING,
+                             WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
+                             WINHTTP_NO_HEADER_INDEX)) {
+        return {};
+    }
+    return Narrow(std::wstring(text, size / sizeof(wchar_t)));
 }
 
 // One request, shared by the thread that performs it and the one that waits for it. Whoever
@@ -132,13 +170,23 @@ class Fetch {
         parts.dwStructSize = sizeof parts;
         parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
             static_cast<DWORD>(-1);
+        parts.dwUserNameLength = parts.dwPasswordLength = static_cast<DWORD>(-1);
         if (!WinHttpCrackUrl(address.c_str(), 0, 0, &parts)) return fail(GetLastError());
-        const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+        std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+        INTERNET_PORT port = parts.nPort;
+        // Wine's WinHttpCrackUrl takes "[::1]:8080" apart at the first colon.
+        if (const std::optional<BracketedHost> literal = Ipv6Host(WithoutFragment(url_))) {
+            if (literal->port == 0) return fail(ERROR_WINHTTP_INVALID_URL);
+            host = Wide(literal->host);
+            port = static_cast<INTERNET_PORT>(literal->port);
+        }
+        const std::wstring user = Unescaped(parts.lpszUserName, parts.dwUserNameLength);
+        const std::wstring password = Unescaped(parts.lpszPassword, parts.dwPasswordLength);
         std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
         path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
         if (path.empty()) path = L"/";
 
-        if (!keep(connection_, WinHttpConnect(session_, host.c_str(), parts.nPort, 0))) {
+        if (!keep(connection_, WinHttpConnect(session_, host.c_str(), port, 0))) {
             return fail(lastError());
         }
         if (!keep(request_,
@@ -153,6 +201,14 @@ class Fetch {
         // still bounds it.
         const int limit = static_cast<int>(timeoutMilliseconds_);
         WinHttpSetTimeouts(request_, 0, limit, limit, limit);
+        // The wait for the answer's headers has a time-out of its own: without it a server that
+        // accepts and never answers keeps the request, abandoned or not, for minutes.
+        DWORD responseLimit = timeoutMilliseconds_;
+        WinHttpSetOption(request_, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseLimit,
+                         sizeof responseLimit);
+        DWORD headerLimit = kMaxHeaderBytes;
+        WinHttpSetOption(request_, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerLimit,
+                         sizeof headerLimit);
         // Every check a new connection, as a new visitor's.
         DWORD noKeepAlive = WINHTTP_DISABLE_KEEP_ALIVE;
         WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &noKeepAlive,
@@ -165,6 +221,11 @@ class Fetch {
         WinHttpSetOption(request_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
         WinHttpSetStatusCallback(request_, OnSecureFailure, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE,
                                  0);
+        // "user:password@" in the address: basic authentication, for this host only.
+        if (!user.empty() || !password.empty()) {
+            WinHttpSetCredentials(request_, WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
+                                  user.c_str(), password.c_str(), nullptr);
+        }
         if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
                                 0, 0, 0) ||
             !mayGoOn() || !WinHttpReceiveResponse(request_, nullptr) || !mayGoOn()) {
@@ -199,6 +260,15 @@ class Fetch {
             status != HTTP_STATUS_NO_CONTENT && status != HTTP_STATUS_NOT_MODIFIED) {
             return fail(ERROR_WINHTTP_CONNECTION_ERROR);
         }
+        // Compressed whether it was asked for or not: judged as the page a browser shows.
+        std::optional<std::string> page =
+            DecodeContent(ContentEncoding(request_), answer.body, kMaxBody);
+        if (!page) {
+            answer.error = texts::kUndecodableBody;
+            answer.milliseconds = static_cast<int>(GetTickCount64() - start);
+            return answer;
+        }
+        answer.body = std::move(*page);
         answer.answered = true;
         answer.status = static_cast<int>(status);
         answer.milliseconds = static_cast<int>(GetTickCount64() - start);
@@ -223,6 +293,13 @@ class Fetch {
 // is retired: it ends once WinHTTP gives that request back, and a new one takes the next.
 class RequestThread {
   public:
+    RequestThread() = default;
+    RequestThread(const RequestThread&) = delete;
+    RequestThread& operator=(const RequestThread&) = delete;
+    ~RequestThread() {
+        if (handle_) CloseHandle(handle_);
+    }
+
     // nullptr when no thread can be started.
     static std::shared_ptr<RequestThread> Start() {
         auto thread = std::make_shared<RequestThread>();
@@ -240,20 +317,36 @@ class RequestThread {
         wake_.notify_one();
     }
 
+    // What it still does is no longer waited for: it runs at idle priority, so that a request
+    // WinHTTP will not give back (headers without end, say) takes nothing from the server's work.
     void retire() {
         std::lock_guard<std::mutex> lock(mutex_);
         retired_ = true;
+        if (handle_) SetThreadPriority(handle_, THREAD_PRIORITY_IDLE);
         wake_.notify_one();
+    }
+
+    bool ended() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return ended_;
     }
 
   private:
     void run() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
+                            &handle_, THREAD_SET_INFORMATION, FALSE, 0);
+        }
         for (;;) {
             std::shared_ptr<Fetch> fetch;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 wake_.wait(lock, [this] { return next_ || retired_; });
-                if (!next_) return;
+                if (!next_) {
+                    ended_ = true;
+                    return;
+                }
                 fetch = std::move(next_);
             }
             fetch->perform();
@@ -263,7 +356,9 @@ class RequestThread {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::shared_ptr<Fetch> next_;
+    HANDLE handle_ = nullptr;
     bool retired_ = false;
+    bool ended_ = false;
 };
 
 namespace {
@@ -272,6 +367,12 @@ HttpAnswer Cancelled() {
     HttpAnswer answer;
     answer.cancelled = true;
     answer.error = texts::kCancelled;
+    return answer;
+}
+
+HttpAnswer EarlierRequestAlive() {
+    HttpAnswer answer;
+    answer.error = texts::kEarlierRequestAlive;
     return answer;
 }
 
@@ -301,6 +402,10 @@ HttpAnswer HttpClient::get(const std::string& url, int timeoutSeconds) {
     // The time-out bounds the whole request: connecting, sending, headers, redirects and body.
     const DWORD limit =
         static_cast<DWORD>(std::clamp(timeoutSeconds, 1, kMaxTimeoutSeconds)) * 1000u;
+    // Requests given up on are bounded: while WinHTTP still holds kMaxAbandoned of them, no
+    // other is started. One is left for the text message after a page that did not answer.
+    std::erase_if(abandoned_, [](const auto& thread) { return thread->ended(); });
+    if (abandoned_.size() >= kMaxAbandoned) return EarlierRequestAlive();
     auto fetch = std::make_shared<Fetch>(session_, url, limit);
     if (!thread_) thread_ = RequestThread::Start();
     if (!fetch->done() || !thread_) {
@@ -316,7 +421,7 @@ HttpAnswer HttpClient::get(const std::string& url, int timeoutSeconds) {
     // own time-outs of each step end that thread soon after.
     fetch->cancel();
     thread_->retire();
-    thread_.reset();
+    abandoned_.push_back(std::move(thread_));
     if (woke == WAIT_TIMEOUT) return TimedOut(GetTickCount64() - start);
     return Cancelled();
 }

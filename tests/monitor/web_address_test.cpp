@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 namespace brenvolt {
 namespace {
 
@@ -15,6 +19,29 @@ TEST(WebAddressTest, FragmentAndCredentialsAreLeftOut) {
               "http://www.example.com:8080/?m=x@y");
     EXPECT_EQ(WithoutCredentials("http://www.example.com/?mail=a@b"),
               "http://www.example.com/?mail=a@b");
+}
+
+TEST(WebAddressTest, AnIpv6LiteralIsFoundWithItsPort) {
+    const struct {
+        const char* address;
+        std::optional<std::pair<std::string, int>> host;
+    } cases[] = {
+        {"http://[::1]:8080/ok", std::pair<std::string, int>{"[::1]", 8080}},
+        {"http://[::1]/ok", std::pair<std::string, int>{"[::1]", 80}},
+        {"https://[2001:db8::5]?a=1", std::pair<std::string, int>{"[2001:db8::5]", 443}},
+        {"http://u:p@[::1]:81", std::pair<std::string, int>{"[::1]", 81}},
+        {"http://[::1]:99999/", std::pair<std::string, int>{"[::1]", 0}},
+        {"http://[::1]:8x/", std::pair<std::string, int>{"[::1]", 0}},
+        {"http://127.0.0.1:8080/", std::nullopt},
+        {"http://[::1/", std::nullopt},
+    };
+    for (const auto& example : cases) {
+        const std::optional<BracketedHost> found = Ipv6Host(example.address);
+        ASSERT_EQ(found.has_value(), example.host.has_value()) << example.address;
+        if (!found) continue;
+        EXPECT_EQ(found->host, example.host->first) << example.address;
+        EXPECT_EQ(found->port, example.host->second) << example.address;
+    }
 }
 
 }  // namespace

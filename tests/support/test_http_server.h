@@ -37,6 +37,15 @@ struct TestResponse {
         return response;
     }
 
+    // Accepts the request and never answers; the connection stays open until the server ends.
+    static TestResponse Silent() { return Held(""); }
+    // Sends these bytes, one every trickleMilliseconds, then holds the connection open.
+    static TestResponse Held(std::string bytes, int trickleMilliseconds = 0) {
+        TestResponse response = Raw(std::move(bytes), trickleMilliseconds);
+        response.holdOpen = true;
+        return response;
+    }
+
     int status;
     std::string body;
     std::string extraHeaders;  // each ending in CR LF
@@ -44,24 +53,38 @@ struct TestResponse {
     std::string raw;
     int trickleMilliseconds = 0;
     bool keepAlive = false;
+    bool holdOpen = false;
 };
 
 class TestHttpServer {
   public:
     using Handler = std::function<TestResponse(const std::string& target)>;
 
-    explicit TestHttpServer(Handler handler) : handler_(std::move(handler)) {
+    // ipv6: on ::1 instead of 127.0.0.1.
+    explicit TestHttpServer(Handler handler, bool ipv6 = false)
+        : handler_(std::move(handler)), ipv6_(ipv6) {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
-        listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        if (ipv6) {
+            listener_ = socket(AF_INET6, SOCK_STREAM, IPPROTO_TCP);
+            sockaddr_in6 address{};
+            address.sin6_family = AF_INET6;
+            address.sin6_addr = in6addr_loopback;
+            bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            int length = sizeof address;
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+            port_ = ntohs(address.sin6_port);
+        } else {
+            listener_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            int length = sizeof address;
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+            port_ = ntohs(address.sin_port);
+        }
         listen(listener_, 16);
-        int length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
         acceptor_ = std::thread([this] { acceptLoop(); });
     }
     TestHttpServer(const TestHttpServer&) = delete;
@@ -76,13 +99,25 @@ class TestHttpServer {
 
     int port() const { return port_; }
     std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return std::string(ipv6_ ? "http://[::1]:" : "http://127.0.0.1:") +
+               std::to_string(port_) + path;
     }
     std::vector<std::string> requests() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_;
     }
     int connections() const { return connections_; }
+    // Connections not yet closed, by either end.
+    int openConnections() const { return open_; }
+    // The request lines and headers of every request for path, in order.
+    std::vector<std::string> headsFor(const std::string& path) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> heads;
+        for (std::size_t i = 0; i < requests_.size(); ++i) {
+            if (requests_[i] == path) heads.push_back(heads_[i]);
+        }
+        return heads;
+    }
     int requestsFor(const std::string& path) const {
         int count = 0;
         for (const std::string& target : requests()) count += target == path;
@@ -129,6 +164,12 @@ class TestHttpServer {
     }
 
     void serve(SOCKET client) {
+        ++open_;
+        serveOpen(client);
+        --open_;
+    }
+
+    void serveOpen(SOCKET client) {
         std::string request;
         for (;;) {
             char buffer[4096];
@@ -142,25 +183,32 @@ class TestHttpServer {
             }
             const std::size_t start = request.find(' ') + 1;
             const std::string target = request.substr(start, request.find(' ', start) - start);
+            const std::string head = request.substr(0, request.find("\r\n\r\n") + 2);
             request.erase(0, request.find("\r\n\r\n") + 4);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 requests_.push_back(target);
+                heads_.push_back(head);
             }
             const TestResponse response = handler_(target);
             for (int waited = 0; waited < response.delayMilliseconds && !stopping_; waited += 20) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            if (!response.raw.empty()) {
+            if (!response.raw.empty() || response.holdOpen) {
                 for (std::size_t i = 0; i < response.raw.size() && !stopping_;) {
                     const std::size_t piece =
                         response.trickleMilliseconds ? 1 : response.raw.size();
-                    send(client, response.raw.data() + i, static_cast<int>(piece), 0);
+                    if (send(client, response.raw.data() + i, static_cast<int>(piece), 0) < 0) {
+                        break;  // the peer has gone
+                    }
                     i += piece;
                     if (response.trickleMilliseconds) {
                         std::this_thread::sleep_for(
                             std::chrono::milliseconds(response.trickleMilliseconds));
                     }
+                }
+                // Held until the peer closes its end or the server stops.
+                while (response.holdOpen && receive(client, buffer, sizeof buffer) > 0) {
                 }
                 break;
             }
@@ -178,14 +226,17 @@ class TestHttpServer {
     }
 
     Handler handler_;
+    bool ipv6_;
     SOCKET listener_;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::thread acceptor_;
     std::vector<std::thread> threads_;
     std::atomic<int> connections_{0};
+    std::atomic<int> open_{0};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::vector<std::string> heads_;
 };
 
 }  // namespace brenvolt::testing

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <chrono>
 #include <string>
 
+#include "support/compressed.h"
 #include "support/test_http_server.h"
 
 namespace brenvolt {
@@ -16,8 +19,16 @@ using testing::TestHttpServer;
 using testing::TestResponse;
 
 constexpr std::size_t kBodyCap = 8u << 20;
+const std::string kPage = "<html>welcome</html>";
 
 TestResponse Answer(const std::string& target) {
+    if (target == "/gzip") {
+        return {200, testing::Compressed(kPage, testing::kGzip), "Content-Encoding: gzip\r\n"};
+    }
+    if (target == "/not-gzip") return {200, kPage, "Content-Encoding: gzip\r\n"};
+    if (target == "/silent") return TestResponse::Silent();
+    if (target == "/status-line-only") return TestResponse::Held("HTTP/1.1 200 OK\r\n");
+    if (target == "/drip") return TestResponse::Held("HTTP/1.1 200 OK\r\n" + std::string(600, 'X'), 1000);
     if (target == "/ok") return {200, "welcome"};
     if (target == "/short")
         return TestResponse::Raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nwelcome");
@@ -34,6 +45,18 @@ class HttpClientTest : public ::testing::Test {
     TestHttpServer server_{Answer};
     HttpClient client_{nullptr};
 };
+
+int ThreadsOfThisProcess() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        count += entry.th32OwnerProcessID == GetCurrentProcessId();
+    }
+    CloseHandle(snapshot);
+    return count;
+}
 
 TEST_F(HttpClientTest, TheFragmentIsNotSent) {
     const HttpAnswer answer = client_.get(server_.url("/ok#top"), 5);
@@ -78,6 +101,55 @@ TEST_F(HttpClientTest, EveryRequestOpensItsOwnConnection) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(client_.get(server_.url("/kept"), 5).answered);
     EXPECT_EQ(server_.requestsFor("/kept"), 3);
     EXPECT_EQ(server_.connections(), 3);
+}
+
+TEST_F(HttpClientTest, ACompressedPageIsJudgedAsThePageAndDataThatIsNotWhatItSaysFails) {
+    const HttpAnswer compressed = client_.get(server_.url("/gzip"), 5);
+    EXPECT_TRUE(compressed.answered) << compressed.error;
+    EXPECT_EQ(compressed.body, kPage);
+    const HttpAnswer broken = client_.get(server_.url("/not-gzip"), 5);
+    EXPECT_FALSE(broken.answered);
+    EXPECT_EQ(broken.error, "网页的压缩数据无法解压");
+}
+
+TEST_F(HttpClientTest, CredentialsInTheAddressGoAsBasicAuthenticationToItsOwnHostOnly) {
+    const std::string address = "http://admin:se%40cret@127.0.0.1:" +
+                                std::to_string(server_.port()) + "/ok";
+    EXPECT_TRUE(client_.get(address, 5).answered);
+    const auto heads = server_.headsFor("/ok");
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_NE(heads[0].find("Authorization: Basic YWRtaW46c2VAY3JldA=="), std::string::npos)
+        << heads[0];
+}
+
+TEST(HttpClientIpv6Test, AnAddressWithAnIpv6LiteralIsWatched) {
+    TestHttpServer server(Answer, true);
+    HttpClient client(nullptr);
+    const HttpAnswer answer = client.get(server.url("/ok"), 5);
+    EXPECT_TRUE(answer.answered) << server.url("/ok") << ": " << answer.error;
+    EXPECT_EQ(answer.body, "welcome");
+}
+
+// A server that accepts and then says nothing, or not enough, for ever: each check ends in its
+// time-out, and what the client gave up on is bounded, whatever the number of checks.
+TEST_F(HttpClientTest, RequestsGivenUpOnAreBoundedWhateverTheServerHolds) {
+    // The server's threads for connections still open are not the client's.
+    const auto clientThreads = [&] { return ThreadsOfThisProcess() - server_.openConnections(); };
+    for (const char* path : {"/silent", "/status-line-only", "/drip"}) {
+        const int before = clientThreads();
+        int timedOut = 0;
+        int refused = 0;
+        for (int check = 0; check < 6; ++check) {
+            const HttpAnswer answer = client_.get(server_.url(path), 1);
+            EXPECT_FALSE(answer.answered) << path;
+            timedOut += answer.error == "超时";
+            refused += answer.error == "上一次检测的请求仍未结束";
+        }
+        EXPECT_EQ(timedOut + refused, 6) << path;
+        EXPECT_GE(timedOut, 2) << path;
+        EXPECT_LE(clientThreads(), before + 3) << path << ": " << timedOut << " timed out";
+        EXPECT_LE(server_.openConnections(), 3) << path;
+    }
 }
 
 }  // namespace
