@@ -17,6 +17,33 @@ std::string WithoutCredentials(std::string_view address) {
     return std::string(address.substr(0, hostStart)) + std::string(address.substr(at + 1));
 }
 
+std::string ResolveLocation(std::string_view base, std::string_view location) {
+    location = location.substr(0, location.find('#'));
+    const std::size_t colon = location.find(':');
+    if (colon != std::string_view::npos && location.substr(0, colon).find_first_of("/?") ==
+                                               std::string_view::npos) {
+        return std::string(location);  // has a scheme of its own
+    }
+    const std::size_t scheme = base.find("://");
+    const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t pathStart = std::min(base.find_first_of("/?#", hostStart), base.size());
+    if (location.starts_with("//")) {
+        return std::string(base.substr(0, hostStart - 2)) + std::string(location);
+    }
+    if (location.starts_with("/")) {
+        return std::string(base.substr(0, pathStart)) + std::string(location);
+    }
+    const std::size_t queryStart = std::min(base.find_first_of("?#", pathStart), base.size());
+    if (location.starts_with("?")) {
+        return std::string(base.substr(0, queryStart)) + std::string(location);
+    }
+    const std::string_view path = base.substr(pathStart, queryStart - pathStart);
+    const std::size_t folderEnd = path.rfind('/');
+    const std::string folder =
+        folderEnd == std::string_view::npos ? "/" : std::string(path.substr(0, folderEnd + 1));
+    return std::string(base.substr(0, pathStart)) + folder + std::string(location);
+}
+
 std::optional<BracketedHost> Ipv6Host(std::string_view address) {
     const std::size_t scheme = address.find("://");
     if (scheme == std::string_view::npos) return std::nullopt;

@@ -13,6 +13,10 @@ std::string WithoutFragment(std::string_view address);
 // Without "user:password@" before the host: for the log and the text message.
 std::string WithoutCredentials(std::string_view address);
 
+// Where a redirect's Location leads from base: an absolute address as it is, one beginning
+// "//", "/" or "?" on base's scheme, host or path, any other relative to base's folder.
+std::string ResolveLocation(std::string_view base, std::string_view location);
+
 // An IPv6 literal in brackets, "[::1]", and the port after it; nothing when the address's host
 // is not one. The port is the scheme's own when the address names none, 0 when it is not a
 // number from 1 to 65535.

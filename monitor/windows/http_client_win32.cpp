@@ -88,6 +88,66 @@ std::string ContentEncoding(HINTERNET request) {
     return Narrow(std::wstring(text, size / sizeof(wchar_t)));
 }
 
+// Where one request of a check goes.
+struct Target {
+    std::wstring host;
+    INTERNET_PORT port = 0;
+    std::wstring path;
+    bool secure = false;
+    std::wstring user;
+    std::wstring password;
+
+    bool hasCredentials() const { return !user.empty() || !password.empty(); }
+    bool sameServer(const Target& other) const {
+        return _wcsicmp(host.c_str(), other.host.c_str()) == 0 && port == other.port &&
+               secure == other.secure;
+    }
+};
+
+std::optional<Target> Crack(const std::string& url) {
+    const std::wstring address = Wide(url);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
+        static_cast<DWORD>(-1);
+    parts.dwUserNameLength = parts.dwPasswordLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(address.c_str(), 0, 0, &parts)) return std::nullopt;
+    Target target;
+    target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    target.port = parts.nPort;
+    // Wine's WinHttpCrackUrl takes "[::1]:8080" apart at the first colon.
+    if (const std::optional<BracketedHost> literal = Ipv6Host(url)) {
+        if (literal->port == 0) return std::nullopt;
+        target.host = Wide(literal->host);
+        target.port = static_cast<INTERNET_PORT>(literal->port);
+    }
+    target.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+    target.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (target.path.empty()) target.path = L"/";
+    target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    target.user = Unescaped(parts.lpszUserName, parts.dwUserNameLength);
+    target.password = Unescaped(parts.lpszPassword, parts.dwPasswordLength);
+    return target;
+}
+
+// Where a redirect points (empty when it names no place); nothing when the answer is none.
+std::optional<std::string> RedirectLocation(HINTERNET request) {
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                        WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) {
+        return std::nullopt;
+    }
+    wchar_t text[2048] = {};
+    size = sizeof text;
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, text,
+                             &size, WINHTTP_NO_HEADER_INDEX)) {
+        return std::string();
+    }
+    return Narrow(std::wstring(text, size / sizeof(wchar_t)));
+}
+
 // One request, shared by the thread that performs it and the one that waits for it. Whoever
 // cancels closes the handles; the performing thread checks before each step that it may go on,
 // so it never uses a handle after it was closed.
@@ -150,51 +210,21 @@ class Fetch {
         }
     }
 
-    HttpAnswer request() {
-        HttpAnswer answer;
-        const ULONGLONG start = GetTickCount64();
-        const ULONGLONG deadline = start + timeoutMilliseconds_;
-        const auto fail = [&](DWORD code) {
-            answer.answered = false;
-            answer.error = HttpFailureText(code, certificate_);
-            answer.milliseconds = static_cast<int>(GetTickCount64() - start);
-            return answer;
-        };
+    // Connects and opens the request for target, with every option a check's request has;
+    // 0, or the system's error number. credentials: whose user name and password it sends;
+    // ownRedirects: redirects are left to the caller.
+    DWORD open(const Target& target, const Target* credentials, bool ownRedirects) {
         const auto lastError = [&] {
             return mayGoOn() ? GetLastError() : ERROR_WINHTTP_OPERATION_CANCELLED;
         };
-
-        if (!session_) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
-        const std::wstring address = Wide(WithoutFragment(url_));
-        URL_COMPONENTS parts{};
-        parts.dwStructSize = sizeof parts;
-        parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
-            static_cast<DWORD>(-1);
-        parts.dwUserNameLength = parts.dwPasswordLength = static_cast<DWORD>(-1);
-        if (!WinHttpCrackUrl(address.c_str(), 0, 0, &parts)) return fail(GetLastError());
-        std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-        INTERNET_PORT port = parts.nPort;
-        // Wine's WinHttpCrackUrl takes "[::1]:8080" apart at the first colon.
-        if (const std::optional<BracketedHost> literal = Ipv6Host(WithoutFragment(url_))) {
-            if (literal->port == 0) return fail(ERROR_WINHTTP_INVALID_URL);
-            host = Wide(literal->host);
-            port = static_cast<INTERNET_PORT>(literal->port);
+        if (!keep(connection_,
+                  WinHttpConnect(session_, target.host.c_str(), target.port, 0))) {
+            return lastError();
         }
-        const std::wstring user = Unescaped(parts.lpszUserName, parts.dwUserNameLength);
-        const std::wstring password = Unescaped(parts.lpszPassword, parts.dwPasswordLength);
-        std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
-        path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-        if (path.empty()) path = L"/";
-
-        if (!keep(connection_, WinHttpConnect(session_, host.c_str(), port, 0))) {
-            return fail(lastError());
-        }
-        if (!keep(request_,
-                  WinHttpOpenRequest(
-                      connection_, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
-                      WINHTTP_DEFAULT_ACCEPT_TYPES,
-                      parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0))) {
-            return fail(lastError());
+        if (!keep(request_, WinHttpOpenRequest(connection_, L"GET", target.path.c_str(), nullptr,
+                                               WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                               target.secure ? WINHTTP_FLAG_SECURE : 0))) {
+            return lastError();
         }
         // Name resolution without a time-out of its own: with one, Wine resolves on a pool
         // thread that then stays (a megabyte resident). The deadline of the whole request
@@ -213,23 +243,69 @@ class Fetch {
         DWORD noKeepAlive = WINHTTP_DISABLE_KEEP_ALIVE;
         WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &noKeepAlive,
                          sizeof noKeepAlive);
-        DWORD redirects = kMaxRedirects;
-        WinHttpSetOption(request_, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects,
-                         sizeof redirects);
+        if (ownRedirects) {
+            DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+            WinHttpSetOption(request_, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
+        } else {
+            DWORD redirects = kMaxRedirects;
+            WinHttpSetOption(request_, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects,
+                             sizeof redirects);
+        }
         // What a secure connection's failure says of the certificate.
         DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&certificate_);
         WinHttpSetOption(request_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
         WinHttpSetStatusCallback(request_, OnSecureFailure, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE,
                                  0);
-        // "user:password@" in the address: basic authentication, for this host only.
-        if (!user.empty() || !password.empty()) {
+        if (credentials) {
             WinHttpSetCredentials(request_, WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
-                                  user.c_str(), password.c_str(), nullptr);
+                                  credentials->user.c_str(), credentials->password.c_str(),
+                                  nullptr);
         }
-        if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA,
-                                0, 0, 0) ||
-            !mayGoOn() || !WinHttpReceiveResponse(request_, nullptr) || !mayGoOn()) {
-            return fail(lastError());
+        return 0;
+    }
+
+    HttpAnswer request() {
+        HttpAnswer answer;
+        const ULONGLONG start = GetTickCount64();
+        const ULONGLONG deadline = start + timeoutMilliseconds_;
+        const auto fail = [&](DWORD code) {
+            answer.answered = false;
+            answer.error = HttpFailureText(code, certificate_);
+            answer.milliseconds = static_cast<int>(GetTickCount64() - start);
+            return answer;
+        };
+        const auto lastError = [&] {
+            return mayGoOn() ? GetLastError() : ERROR_WINHTTP_OPERATION_CANCELLED;
+        };
+
+        if (!session_) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
+        std::string hop = WithoutFragment(url_);
+        std::optional<Target> first;
+        for (DWORD redirects = 0;; ++redirects) {
+            std::optional<Target> target = Crack(hop);
+            if (!target) return fail(ERROR_WINHTTP_INVALID_URL);
+            if (!first) first = target;
+            // Credentials only for the address's own host: a redirect elsewhere goes without.
+            const bool withCredentials = first->hasCredentials() && target->sameServer(*first);
+            if (const DWORD error = open(*target, withCredentials ? &*first : nullptr,
+                                         first->hasCredentials())) {
+                return fail(error);
+            }
+            if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                                    WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+                !mayGoOn() || !WinHttpReceiveResponse(request_, nullptr) || !mayGoOn()) {
+                return fail(lastError());
+            }
+            // With credentials the redirects are followed here, so that they stay behind.
+            const std::optional<std::string> location =
+                first->hasCredentials() ? RedirectLocation(request_) : std::nullopt;
+            if (!location) break;
+            if (location->empty()) return fail(ERROR_WINHTTP_HEADER_NOT_FOUND);
+            if (redirects >= kMaxRedirects) return fail(ERROR_WINHTTP_REDIRECT_FAILED);
+            if (GetTickCount64() > deadline) return fail(ERROR_WINHTTP_TIMEOUT);
+            hop = ResolveLocation(hop, *location);
+            std::lock_guard<std::mutex> lock(mutex_);
+            closeHandles();
         }
         DWORD status = 0;
         DWORD size = sizeof status;

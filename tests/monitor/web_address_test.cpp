@@ -21,6 +21,26 @@ TEST(WebAddressTest, FragmentAndCredentialsAreLeftOut) {
               "http://www.example.com/?mail=a@b");
 }
 
+TEST(WebAddressTest, ARedirectsLocationIsTakenFromTheAddressItCameFrom) {
+    const std::string base = "http://u:p@www.example.com:8080/shop/list.php?page=2";
+    const struct {
+        const char* location;
+        const char* resolved;
+    } cases[] = {
+        {"https://other.example/x", "https://other.example/x"},
+        {"//cdn.example/y", "http://cdn.example/y"},
+        {"/login", "http://u:p@www.example.com:8080/login"},
+        {"?page=3", "http://u:p@www.example.com:8080/shop/list.php?page=3"},
+        {"item.php?id=1#top", "http://u:p@www.example.com:8080/shop/item.php?id=1"},
+        {"a:b/c", "a:b/c"},
+        {"./a:b", "http://u:p@www.example.com:8080/shop/./a:b"},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(ResolveLocation(base, example.location), example.resolved) << example.location;
+    }
+    EXPECT_EQ(ResolveLocation("http://host", "next"), "http://host/next");
+}
+
 TEST(WebAddressTest, AnIpv6LiteralIsFoundWithItsPort) {
     const struct {
         const char* address;

@@ -26,6 +26,10 @@ TestResponse Answer(const std::string& target) {
         return {200, testing::Compressed(kPage, testing::kGzip), "Content-Encoding: gzip\r\n"};
     }
     if (target == "/not-gzip") return {200, kPage, "Content-Encoding: gzip\r\n"};
+    if (target.starts_with("/away?to=")) {
+        return {302, "", "Location: http://localhost:" + target.substr(9) + "/elsewhere\r\n"};
+    }
+    if (target == "/elsewhere") return {200, "welcome"};
     if (target == "/silent") return TestResponse::Silent();
     if (target == "/status-line-only") return TestResponse::Held("HTTP/1.1 200 OK\r\n");
     if (target == "/drip") return TestResponse::Held("HTTP/1.1 200 OK\r\n" + std::string(600, 'X'), 1000);
@@ -120,6 +124,14 @@ TEST_F(HttpClientTest, CredentialsInTheAddressGoAsBasicAuthenticationToItsOwnHos
     ASSERT_EQ(heads.size(), 1u);
     EXPECT_NE(heads[0].find("Authorization: Basic YWRtaW46c2VAY3JldA=="), std::string::npos)
         << heads[0];
+
+    // Sent on to another host by a redirect, they stay behind.
+    const std::string away = "http://admin:secret@127.0.0.1:" + std::to_string(server_.port()) +
+                             "/away?to=" + std::to_string(server_.port());
+    EXPECT_TRUE(client_.get(away, 5).answered);
+    const auto elsewhere = server_.headsFor("/elsewhere");
+    ASSERT_EQ(elsewhere.size(), 1u);
+    EXPECT_EQ(elsewhere[0].find("Authorization"), std::string::npos) << elsewhere[0];
 }
 
 TEST(HttpClientIpv6Test, AnAddressWithAnIpv6LiteralIsWatched) {
