@@ -37,8 +37,10 @@ void Monitor::reportAction(const std::string& action, const ActionResult& result
 }
 
 std::string Monitor::settingsInForce() const {
-    return texts::SettingsInForce(shownAddress(), settings_.intervalSeconds,
-                                  settings_.timeoutSeconds, settings_.failureLimit);
+    return texts::WithNotes(texts::SettingsInForce(shownAddress(), settings_.intervalSeconds,
+                                                   settings_.timeoutSeconds,
+                                                   settings_.failureLimit),
+                            settings_.notes);
 }
 
 bool Monitor::loadSettings() {
@@ -98,7 +100,10 @@ int Monitor::run() {
 
 std::string Monitor::pageFailure(const HttpAnswer& answer) const {
     if (!answer.answered) return texts::PageUnreachable(answer.error, answer.milliseconds);
-    if (answer.status >= 400) return texts::PageError(answer.status, answer.milliseconds);
+    // After the redirects only 2xx and 3xx pass: "000", 1xx as the final answer are no page.
+    if (answer.status < 200 || answer.status >= 400) {
+        return texts::PageError(answer.status, answer.milliseconds);
+    }
     if (!PageHasKeyword(answer.body, settings_.keyword, system_.toUtf8(settings_.keyword))) {
         return texts::KeywordMissing(answer.status, answer.milliseconds);
     }
@@ -194,6 +199,10 @@ void Monitor::startProgram() {
     // A quote is never part of a Windows file name: such a path could start another program.
     if (settings_.programPath.find('"') != std::string::npos) {
         reportAction(texts::RunProgram(settings_.programPath), {false, texts::kQuoteInProgramPath});
+        return;
+    }
+    if (!system_.programExists(settings_.programPath)) {
+        reportAction(texts::RunProgram(settings_.programPath), {false, texts::kProgramNotFound});
         return;
     }
     if (system_.runsAsAdministrator()) {

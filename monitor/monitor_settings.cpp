@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <string_view>
+#include <vector>
 
 #include "monitor/monitor_texts.h"
 #include "settings/file_system.h"
@@ -14,10 +16,41 @@
 namespace brenvolt {
 namespace {
 
-// A number the console does not check: what it says, or the fallback when it says nothing usable.
-int NumberOr(const std::string& text, int fallback, int minimum) {
-    const auto value = ParseInteger(text);
-    return value && *value >= minimum ? *value : fallback;
+// A whole number written in decimal, however large: saturated past the range of long long.
+std::optional<long long> DecimalValue(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    for (const char digit : text) {
+        if (value > 100000000000000LL) break;  // far past every limit: stays far past it
+        value = value * 10 + (digit - '0');
+    }
+    return negative ? -value : value;
+}
+
+// A number held to [minimum, maximum]: what it says, the nearer limit when it lies outside, the
+// fallback when it is no number at all. Each value it could not take as it stands is noted.
+int HeldNumber(const std::string& text, const char* label, const char* unit, int fallback,
+               int minimum, int maximum, std::vector<std::string>& notes) {
+    std::optional<long long> value = DecimalValue(text);
+    if (!value) {
+        if (const auto other = ParseInteger(text)) value = *other;  // "$1F", "0x10" as the console
+    }
+    if (!value) {
+        notes.push_back(texts::ValueReplaced(label, text, fallback, unit));
+        return fallback;
+    }
+    const long long held = std::clamp<long long>(*value, minimum, maximum);
+    if (held != *value) notes.push_back(texts::ValueHeld(label, text, static_cast<int>(held), unit));
+    return static_cast<int>(held);
 }
 
 }  // namespace
@@ -41,13 +74,23 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
     }
     MonitorSettings settings;
     settings.url = entries["url"].text();
-    settings.intervalSeconds = std::min(*ParseInteger(entries["jg"].text()), kMaxIntervalSeconds);
-    settings.timeoutSeconds =
-        std::min(NumberOr(entries["cs"].text(), DefaultNumber("cs"), 1), kMaxTimeoutSeconds);
+    std::vector<std::string>& notes = settings.notes;
+    settings.intervalSeconds = HeldNumber(entries["jg"].text(), texts::kIntervalLabel,
+                                          texts::kSecondsUnit, DefaultNumber("jg"), 1,
+                                          kMaxIntervalSeconds, notes);
+    settings.timeoutSeconds = HeldNumber(entries["cs"].text(), texts::kTimeoutLabel,
+                                         texts::kSecondsUnit, DefaultNumber("cs"), 1,
+                                         kMaxTimeoutSeconds, notes);
     settings.keyword = entries["key"].text();
-    settings.failureLimit = std::min(*ParseInteger(entries["err"].text()), kMaxFailureLimit);
-    settings.cpuThreshold = NumberOr(entries["cpu"].text(), DefaultNumber("cpu"), 0);
-    settings.memoryThreshold = NumberOr(entries["mem"].text(), DefaultNumber("mem"), 0);
+    settings.failureLimit = HeldNumber(entries["err"].text(), texts::kFailureLimitLabel,
+                                       texts::kTimesUnit, DefaultNumber("err"), 1,
+                                       kMaxFailureLimit, notes);
+    settings.cpuThreshold = HeldNumber(entries["cpu"].text(), texts::kProcessorLabel,
+                                       texts::kPercentUnit, DefaultNumber("cpu"), 0,
+                                       kMaxThresholdPercent, notes);
+    settings.memoryThreshold = HeldNumber(entries["mem"].text(), texts::kMemoryLabel,
+                                          texts::kPercentUnit, DefaultNumber("mem"), 0,
+                                          kMaxThresholdPercent, notes);
     settings.runProgram = entries["run"].checked();
     settings.programPath = entries["runfile"].text();
     settings.sms = entries["sms"].checked();

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace brenvolt {
 
@@ -12,6 +13,8 @@ namespace brenvolt {
 inline constexpr int kMaxIntervalSeconds = 24 * 60 * 60;
 inline constexpr int kMaxTimeoutSeconds = 10 * 60;
 inline constexpr int kMaxFailureLimit = 1000000;
+// Past 100 a threshold is never reached: 101 turns the check of that load off.
+inline constexpr int kMaxThresholdPercent = 101;
 
 struct MonitorSettings {
     std::string url;
@@ -27,6 +30,8 @@ struct MonitorSettings {
     std::string smsUrl;
     bool reboot = false;
     bool asService = true;
+    // Values the file gave that could not be taken as they stand, and what was taken instead.
+    std::vector<std::string> notes;
 };
 
 struct SettingsReading {

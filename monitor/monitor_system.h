@@ -55,6 +55,8 @@ class MonitorSystem {
     virtual std::string toUtf8(const std::string& ansi) = 0;
     // The settings were read and checked, and monitoring begins.
     virtual void announceStarted() {}
+    // Whether the program to run is there at all.
+    virtual bool programExists(const std::string& /*path*/) { return true; }
     // Whether the monitor runs with administrator rights (elevated, or as the service): then
     // what it runs and trusts must be out of non-administrators' reach.
     virtual bool runsAsAdministrator() { return false; }

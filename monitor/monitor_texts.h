@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace brenvolt::texts {
 
@@ -16,6 +17,27 @@ inline std::string SettingsInForce(const std::string& address, int intervalSecon
                                    int timeoutSeconds, int failureLimit) {
     return "监控 " + address + "，间隔 " + std::to_string(intervalSeconds) + " 秒，超时 " +
            std::to_string(timeoutSeconds) + " 秒，错误次数 " + std::to_string(failureLimit);
+}
+inline constexpr char kIntervalLabel[] = "间隔";
+inline constexpr char kTimeoutLabel[] = "超时";
+inline constexpr char kFailureLimitLabel[] = "错误次数";
+inline constexpr char kProcessorLabel[] = "CPU阈值";
+inline constexpr char kMemoryLabel[] = "内存阈值";
+inline constexpr char kSecondsUnit[] = " 秒";
+inline constexpr char kTimesUnit[] = " 次";
+inline constexpr char kPercentUnit[] = "%";
+inline std::string ValueHeld(const std::string& label, const std::string& given, int taken,
+                             const std::string& unit) {
+    return label + "设置为 " + given + "，超出范围，按 " + std::to_string(taken) + unit;
+}
+inline std::string ValueReplaced(const std::string& label, const std::string& given, int taken,
+                                 const std::string& unit) {
+    return label + "设置为“" + given + "”，不是整数，按默认值 " + std::to_string(taken) + unit;
+}
+inline std::string WithNotes(const std::string& inForce, const std::vector<std::string>& notes) {
+    std::string line = inForce;
+    for (const std::string& note : notes) line += "（" + note + "）";
+    return line;
 }
 inline std::string EndedOnSettings(const std::string& problem) {
     return problem + "，监控结束";
@@ -68,6 +90,7 @@ inline std::string RunProgram(const std::string& path) {
     return std::string(kRunProgram) + " " + path;
 }
 inline constexpr char kNoProgramSet[] = "失败，未设置程序";
+inline constexpr char kProgramNotFound[] = "失败，找不到指定程序";
 inline constexpr char kQuoteInProgramPath[] = "拒绝运行：程序路径中含有引号";
 inline std::string ProgramOthersCanChange(const std::string& path) {
     return "拒绝运行指定程序：" + path + "可被非管理员修改";

@@ -23,6 +23,10 @@ void WindowsSystem::reportEvent(EventSeverity severity, const std::string& text)
     if (events_) events_->report(severity, text);
 }
 
+bool WindowsSystem::programExists(const std::string& path) {
+    return fs::FileExists(path);
+}
+
 bool WindowsSystem::runsAsAdministrator() {
     return RunsAsAdministrator();
 }

@@ -31,6 +31,7 @@ class WindowsSystem final : public MonitorSystem {
     std::string toUtf8(const std::string& ansi) override;
     void announceStarted() override { instance_.announceReady(); }
     void reportEvent(EventSeverity severity, const std::string& text) override;
+    bool programExists(const std::string& path) override;
     bool runsAsAdministrator() override;
     std::optional<std::string> accessRules(const std::string& path) override;
     std::vector<std::string> administratorAccounts() override;

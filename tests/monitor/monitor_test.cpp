@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -73,6 +74,9 @@ class ScriptedSystem : public MonitorSystem {
         return static_cast<int>(waited.size()) >= stopAfterWaits;
     }
     bool runsAsAdministrator() override { return administrator; }
+    bool programExists(const std::string& path) override {
+        return !missingPrograms.contains(path);
+    }
     std::optional<std::string> accessRules(const std::string& path) override {
         const auto found = rules.find(path);
         return found == rules.end() ? std::string(kOnlyAdministrators) : found->second;
@@ -91,6 +95,7 @@ class ScriptedSystem : public MonitorSystem {
 
     static constexpr char kOnlyAdministrators[] = "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;AU)";
     bool administrator = false;
+    std::set<std::string> missingPrograms;
     std::map<std::string, std::string> rules;  // others: only administrators may change them
     int gatewayStatus = 200;
     std::vector<Reported> reported;
@@ -337,6 +342,57 @@ TEST_F(MonitorTest, ValuesPastWhatTheMonitorHonoursAreHeldToItsLimitsAndShown) {
         << logLines().front();
 }
 
+TEST_F(MonitorTest, EveryFormOfAValueItCannotHonourIsHeldOrReplacedAndSaid) {
+    const struct {
+        const char* given;
+        int taken;
+        const char* said;  // nullptr: taken as it stands, nothing said
+    } cases[] = {
+        {"30", 30, nullptr},
+        {"$1E", 30, nullptr},
+        {"2147483647", kMaxTimeoutSeconds, "超时设置为 2147483647，超出范围，按 600 秒"},
+        {"2147483648", kMaxTimeoutSeconds, "超时设置为 2147483648，超出范围，按 600 秒"},
+        {"99999999999999999999", kMaxTimeoutSeconds, "超出范围，按 600 秒"},
+        {"-3", 1, "超时设置为 -3，超出范围，按 1 秒"},
+        {"0", 1, "超时设置为 0，超出范围，按 1 秒"},
+        {"abc", 8, "超时设置为“abc”，不是整数，按默认值 8 秒"},
+    };
+    for (const auto& example : cases) {
+        writeSettings([&](PlainSettings& s) { s["cs"].setText(example.given); });
+        const SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
+        ASSERT_TRUE(reading.settings) << example.given;
+        EXPECT_EQ(reading.settings->timeoutSeconds, example.taken) << example.given;
+        if (!example.said) {
+            EXPECT_TRUE(reading.settings->notes.empty()) << example.given;
+            continue;
+        }
+        ASSERT_EQ(reading.settings->notes.size(), 1u) << example.given;
+        EXPECT_NE(reading.settings->notes[0].find(example.said), std::string::npos)
+            << reading.settings->notes[0];
+    }
+    writeSettings([](PlainSettings& s) { s["cs"].setText("-3"); });
+    Monitor loop(system_, paths_);
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_NE(logLines().front().find("超时 1 秒，错误次数 3（超时设置为 -3，超出范围，按 1 秒）"),
+              std::string::npos)
+        << logLines().front();
+}
+
+TEST_F(MonitorTest, OnlyAnAnswerFrom200To399IsAPage) {
+    writeSettings([](PlainSettings& s) { s["err"].setText("100"); });
+    for (const int status : {0, 101, 199, 400, 503}) {
+        system_.answers = {Page(status, "<p>welcome home</p>")};
+        const int before = monitor().errorCount();
+        monitor().check();
+        EXPECT_EQ(monitor().errorCount(), before + 1) << status;
+    }
+    for (const int status : {200, 204, 304, 399}) {
+        system_.answers = {Page(status, "<p>welcome home</p>")};
+        monitor().check();
+        EXPECT_EQ(monitor().errorCount(), 0) << status;
+    }
+}
+
 TEST_F(MonitorTest, AProgramPathWithAQuoteIsNotRun) {
     writeSettings([](PlainSettings& s) {
         s["err"].setText("1");
@@ -481,6 +537,13 @@ TEST_F(TrustedFilesTest, SettingsOthersCouldChangeStopEveryActionWithOneLogLine)
     EXPECT_EQ(refusals[0],
               "不执行任何操作：" + paths_.settingsFile + "可被非管理员修改，请只让管理员能修改它");
     EXPECT_EQ(monitor().errorCount(), 0) << "the checks go on";
+}
+
+TEST_F(TrustedFilesTest, AProgramThatIsNotThereIsSaidToBeMissing) {
+    system_.missingPrograms = {"C:\\tools\\fix.exe"};
+    monitor().check();
+    EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
+    EXPECT_EQ(logLines()[1], "运行指定程序 C:\\tools\\fix.exe：失败，找不到指定程序");
 }
 
 TEST_F(TrustedFilesTest, WithoutAdministratorRightsNothingIsJudged) {
