@@ -8,5 +8,6 @@ inline constexpr unsigned long kMonitorSettingsExit = 1;        // settings miss
 inline constexpr unsigned long kMonitorAlreadyRunningExit = 2;  // another monitor runs
 inline constexpr unsigned long kMonitorNoObjectsExit = 3;  // its lock or events could not be made
 inline constexpr unsigned long kMonitorInternalErrorExit = 4;
+inline constexpr unsigned long kMonitorStalledExit = 5;  // no check ended in time
 
 }  // namespace brenvolt

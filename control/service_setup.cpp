@@ -7,7 +7,12 @@ namespace {
 
 constexpr int kPollMilliseconds = 50;
 constexpr int kStopMilliseconds = 10000;
-constexpr int kStartMilliseconds = 10000;
+// The service reports it runs once its settings are read: held by another program, they are
+// tried for up to 30 s.
+constexpr int kStartMilliseconds = 40000;
+// The manager may have a service's end a moment after its process is gone.
+constexpr int kSettleMilliseconds = 2000;
+constexpr std::uint32_t kErrorProcessAborted = 1067;
 
 SetupResult Failure(ServiceManager& manager, std::uint32_t code, const std::string& what) {
     if (code == kErrorAccessDenied) return {static_cast<int>(code), kNeedsAdministratorMessage};
@@ -64,7 +69,18 @@ SetupResult StartMonitorService(ServiceManager& manager) {
         manager.pause(kPollMilliseconds);
         status = manager.query(kServiceName);
     }
-    if (ServiceRuns(manager, status)) return {0, control_texts::ServiceStarted(kServiceName)};
+    if (status.state == ServiceState::Running && ServiceRuns(manager, status)) {
+        return {0, control_texts::ServiceStarted(kServiceName)};
+    }
+    for (int waited = 0; status.state != ServiceState::Stopped && waited < kSettleMilliseconds;
+         waited += kPollMilliseconds) {
+        manager.pause(kPollMilliseconds);
+        status = manager.query(kServiceName);
+    }
+    if (status.state != ServiceState::Stopped) {
+        // Gone without saying so: its exit code is nobody's to tell.
+        return {static_cast<int>(kErrorProcessAborted), control_texts::ServiceEndedAtStart("")};
+    }
     code = status.exitCode == 0 ? kErrorServiceSpecific : status.exitCode;
     const std::string own = code == kErrorServiceSpecific
                                 ? control_texts::OwnExitCode(status.serviceExitCode)

@@ -37,21 +37,38 @@ void Monitor::reportAction(const std::string& action, const ActionResult& result
 }
 
 std::string Monitor::settingsInForce() const {
-    return texts::WithNotes(texts::SettingsInForce(shownAddress(), settings_.intervalSeconds,
-                                                   settings_.timeoutSeconds,
-                                                   settings_.failureLimit),
-                            settings_.notes);
+    return texts::WithNotes(
+        texts::SettingsInForce(shownAddress(), settings_.intervalSeconds, settings_.timeoutSeconds,
+                               settings_.failureLimit),
+        settings_.notes);
 }
 
 bool Monitor::loadSettings() {
-    settingsFingerprint_ = SettingsFileFingerprint(paths_.settingsFile).value_or("");
-    SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
-    if (!reading.settings) {
-        report(EventSeverity::Error, texts::EndedOnSettings(reading.problem));
-        return false;
+    // A file another program holds at the start (a scanner at boot, a save under way) is tried
+    // again for a while; one that is missing or wrong ends the monitor at once.
+    const std::int64_t started = system_.steadyMilliseconds();
+    bool saidHeld = false;
+    for (;;) {
+        settingsFingerprint_ = SettingsFileFingerprint(paths_.settingsFile).value_or("");
+        SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
+        if (reading.settings) {
+            settings_ = *reading.settings;
+            return true;
+        }
+        if (!reading.retryable ||
+            system_.steadyMilliseconds() - started >= kSettingsRetryMilliseconds) {
+            report(EventSeverity::Error, texts::EndedOnSettings(reading.problem));
+            return false;
+        }
+        if (!saidHeld) {
+            log(texts::SettingsHeldAtStart(reading.problem, kSettingsRetryMilliseconds / 1000));
+            saidHeld = true;
+        }
+        if (system_.waitForStop(kSettingsRetryStepMilliseconds)) {
+            stoppedWhileStarting_ = true;
+            return false;
+        }
     }
-    settings_ = *reading.settings;
-    return true;
 }
 
 void Monitor::reloadIfChanged() {
@@ -79,15 +96,17 @@ void Monitor::reloadIfChanged() {
 }
 
 int Monitor::run() {
-    if (!loadSettings()) return 1;
+    if (!loadSettings()) return stoppedWhileStarting_ ? 0 : 1;
     report(EventSeverity::Information,
            texts::Started(settingsInForce(), mode_ == MonitorMode::Service));
     system_.announceStarted();
+    system_.checkEnded(allowedSilenceMilliseconds());
     system_.sampleLoad();  // the first processor figure starts from here
     for (;;) {
         // Checks start every interval: the time a check took comes off the wait.
         const std::int64_t started = system_.steadyMilliseconds();
         check();
+        system_.checkEnded(allowedSilenceMilliseconds());
         const std::int64_t took = system_.steadyMilliseconds() - started;
         const std::int64_t interval = std::int64_t{settings_.intervalSeconds} * 1000;
         if (system_.waitForStop(std::max<std::int64_t>(0, interval - took))) break;
@@ -96,6 +115,14 @@ int Monitor::run() {
     }
     report(EventSeverity::Information, texts::kStopped);
     return 0;
+}
+
+std::int64_t Monitor::allowedSilenceMilliseconds() const {
+    // Three intervals, and a time-out for each request a check may make: the page and the
+    // text message's gateway.
+    return (std::int64_t{settings_.intervalSeconds} * 3 +
+            std::int64_t{settings_.timeoutSeconds} * 2) *
+           1000;
 }
 
 std::string Monitor::pageFailure(const HttpAnswer& answer) const {

@@ -2,6 +2,7 @@
 // actions when the count reaches the failure count, each step logged.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,6 +13,9 @@
 namespace brenvolt {
 
 inline constexpr int kRestartGuardSeconds = 30 * 60;
+// How long settings that another program holds are tried at the start, and how often.
+inline constexpr std::int64_t kSettingsRetryMilliseconds = 30 * 1000;
+inline constexpr std::int64_t kSettingsRetryStepMilliseconds = 500;
 
 // Whom the monitor runs as: the user who started it, or the system's service manager.
 enum class MonitorMode { Process, Service };
@@ -20,8 +24,9 @@ class Monitor {
   public:
     Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode = MonitorMode::Process);
 
-    // Runs until told to stop (0), or ends at once when the settings are missing or wrong at
-    // the start (1). Settings that go missing or wrong later leave the last good ones in force.
+    // Runs until told to stop (0), or ends when the settings are missing or wrong at the start
+    // (1), or still held by another program after kSettingsRetryMilliseconds. Settings that go
+    // missing or wrong later leave the last good ones in force.
     int run();
 
     // One check; public for tests, which drive the loop themselves.
@@ -39,6 +44,8 @@ class Monitor {
     std::string shownAddress() const;
     // "监控 <address>，间隔 …，超时 …，错误次数 …", as the monitor holds them.
     std::string settingsInForce() const;
+    // How long after a check the next must have ended, or the monitor no longer checks.
+    std::int64_t allowedSilenceMilliseconds() const;
     void log(const std::string& text);
     // Logs the line and reports it to the system's event log too.
     void report(EventSeverity severity, const std::string& text);
@@ -64,6 +71,7 @@ class Monitor {
     bool pageFailing_ = false;
     std::string lastCause_;
     std::string unsafeFile_;  // the trusted file last found changeable, as logged
+    bool stoppedWhileStarting_ = false;
 };
 
 // Whether the page holds the keyword, as its ANSI bytes or as the same text in UTF-8.

@@ -9,12 +9,17 @@
 #include "settings/file_system.h"
 #include "settings/input_checks.h"
 #include "settings/plain_settings.h"
+#include "settings/settings_error.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 #include "settings/value_text.h"
 
 namespace brenvolt {
 namespace {
+
+// The system's numbers for a file, or a folder on its path, that is not there.
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
 
 // A whole number written in decimal, however large: saturated past the range of long long.
 std::optional<long long> DecimalValue(std::string_view text) {
@@ -64,6 +69,10 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
     PlainSettings entries = PlainSettings::Defaults();
     try {
         LoadSettings(path, entries.components());
+    } catch (const FileError& error) {
+        reading.problem = texts::SettingsUnreadable(error.what());
+        reading.retryable = error.code() != kFileNotFound && error.code() != kPathNotFound;
+        return reading;
     } catch (const std::exception& error) {
         reading.problem = texts::SettingsUnreadable(error.what());
         return reading;

@@ -36,7 +36,8 @@ struct MonitorSettings {
 
 struct SettingsReading {
     std::optional<MonitorSettings> settings;
-    std::string problem;  // why there are none
+    std::string problem;     // why there are none
+    bool retryable = false;  // the file is there but could not be read now (held, say)
 };
 
 // Reads and checks the file at path. Never throws: an unreadable file is a problem too.

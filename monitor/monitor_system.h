@@ -55,6 +55,9 @@ class MonitorSystem {
     virtual std::string toUtf8(const std::string& ansi) = 0;
     // The settings were read and checked, and monitoring begins.
     virtual void announceStarted() {}
+    // A check ended (or, the first time, monitoring began): unless the next one ends within
+    // milliseconds, the monitor no longer checks and must end so that it is started again.
+    virtual void checkEnded(std::int64_t /*nextWithinMilliseconds*/) {}
     // Whether the program to run is there at all.
     virtual bool programExists(const std::string& /*path*/) { return true; }
     // Whether the monitor runs with administrator rights (elevated, or as the service): then

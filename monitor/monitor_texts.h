@@ -42,6 +42,9 @@ inline std::string WithNotes(const std::string& inForce, const std::vector<std::
 inline std::string EndedOnSettings(const std::string& problem) {
     return problem + "，监控结束";
 }
+inline std::string SettingsHeldAtStart(const std::string& problem, int seconds) {
+    return problem + "，" + std::to_string(seconds) + " 秒内再试";
+}
 inline std::string KeepingLastSettings(const std::string& problem) {
     return problem + "，继续使用上次的设置";
 }
@@ -175,6 +178,9 @@ inline std::string NoObjects(const std::string& why) {
 inline constexpr char kAlreadyRunning[] = "监控程序已在运行，新启动的一个退出";
 inline std::string InternalError(const std::string& what) {
     return "监控程序内部错误：" + what + "，监控结束";
+}
+inline std::string NoCheckEnded(long long seconds) {
+    return "已有 " + std::to_string(seconds) + " 秒没有完成一次检测，监控程序结束，等待重新启动";
 }
 inline constexpr char kUnknownInternalError[] = "监控程序内部错误，监控结束";
 

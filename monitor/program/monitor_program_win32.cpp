@@ -3,6 +3,9 @@
 #include "monitor/monitor_texts.h"
 
 #include <exception>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "control/administrators.h"
 #include "control/named_objects.h"
@@ -11,13 +14,55 @@
 #include "settings/settings_file.h"
 
 namespace brenvolt {
+namespace {
+
+// Ends the process when no check has ended in the time the last one allowed: whatever keeps the
+// loop from checking, a monitor that no longer watches must not look as if it did. As a service
+// its end without a stop is a failure, after which the service manager starts it again.
+class StallWatch {
+  public:
+    using Report = std::function<void(EventSeverity, const std::string&)>;
+    StallWatch(const WindowsSystem& system, Report report)
+        : system_(system), report_(std::move(report)), done_(CreateEventA(nullptr, TRUE, FALSE,
+                                                                           nullptr)) {
+        if (done_) thread_ = std::thread([this] { watch(); });
+    }
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
+    ~StallWatch() {
+        if (!done_) return;
+        SetEvent(done_);
+        thread_.join();
+        CloseHandle(done_);
+    }
+
+  private:
+    void watch() {
+        while (WaitForSingleObject(done_, kPollMilliseconds) == WAIT_TIMEOUT) {
+            const std::optional<std::int64_t> silent = system_.silentBeyondAllowed();
+            if (!silent) continue;
+            report_(EventSeverity::Error, texts::NoCheckEnded(*silent / 1000));
+            // Not ExitProcess: whatever holds the loop may hold what ending in order needs.
+            TerminateProcess(GetCurrentProcess(), kMonitorStalledExit);
+        }
+    }
+
+    static constexpr DWORD kPollMilliseconds = 1000;
+    const WindowsSystem& system_;
+    Report report_;
+    HANDLE done_;
+    std::thread thread_;
+};
+
+}  // namespace
 
 unsigned long RunMonitor(MonitorMode mode, EventLog* events,
-                         const std::function<void(HANDLE stop)>& running) {
+                         const std::function<void(HANDLE stop)>& running,
+                         const std::function<void()>& started) {
     const MonitorPaths paths = MonitorPaths::Fixed();
     EnsureSettingsFolder();  // so that even a missing settings file is logged
     MonitorInstance instance(mode == MonitorMode::Service, RunsAsAdministrator());
-    WindowsSystem system(instance, events);
+    WindowsSystem system(instance, events, started);
     const auto report = [&](EventSeverity severity, const std::string& text) {
         AppendLogLine(paths, system.now().local + " " + text);
         system.reportEvent(severity, text);
@@ -39,6 +84,7 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
     for (const std::string& warning : instance.warnings()) report(EventSeverity::Warning, warning);
     try {
         running(instance.stopEvent());
+        const StallWatch watch(system, report);
         Monitor monitor(system, paths, mode);
         return static_cast<unsigned long>(monitor.run());
     } catch (const std::exception& error) {

@@ -13,7 +13,8 @@
 namespace brenvolt {
 namespace {
 
-constexpr DWORD kStartWaitHint = 10000;
+// Settings held by another program are tried for up to 30 s before the service runs.
+constexpr DWORD kStartWaitHint = 40000;
 constexpr DWORD kStopWaitHint = 3000;
 
 // The service while it runs: its state as the service control manager sees it, and the event
@@ -26,13 +27,15 @@ class MonitorService {
         if (!handle_) return;
         report(SERVICE_START_PENDING, kStartWaitHint);
         EventLog events;
-        const unsigned long code = RunMonitor(MonitorMode::Service, &events, [this](HANDLE stop) {
-            {
+        // Running only once the settings are accepted: until then Start waits, and a service
+        // that gives up on them is seen to end with its own code.
+        const unsigned long code = RunMonitor(
+            MonitorMode::Service, &events,
+            [this](HANDLE stop) {
                 std::lock_guard<std::mutex> lock(mutex_);
                 stop_ = stop;
-            }
-            report(SERVICE_RUNNING);
-        });
+            },
+            [this] { report(SERVICE_RUNNING); });
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = nullptr;
         status_.dwWin32ExitCode =

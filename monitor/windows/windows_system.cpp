@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "control/administrators.h"
 #include "control/local_time.h"
@@ -12,8 +13,30 @@
 
 namespace brenvolt {
 
-WindowsSystem::WindowsSystem(const MonitorInstance& instance, EventLog* events)
-    : instance_(instance), events_(events), http_(instance.stopEvent()) {}
+WindowsSystem::WindowsSystem(const MonitorInstance& instance, EventLog* events,
+                             std::function<void()> started)
+    : instance_(instance),
+      events_(events),
+      started_(std::move(started)),
+      http_(instance.stopEvent()) {}
+
+void WindowsSystem::checkEnded(std::int64_t nextWithinMilliseconds) {
+    allowedSilence_ = nextWithinMilliseconds;
+    lastCheckEnded_ = steadyMilliseconds();
+}
+
+std::optional<std::int64_t> WindowsSystem::silentBeyondAllowed() const {
+    const std::int64_t ended = lastCheckEnded_;
+    if (ended == 0) return std::nullopt;
+    const std::int64_t silent = static_cast<std::int64_t>(GetTickCount64()) - ended;
+    if (silent <= allowedSilence_) return std::nullopt;
+    return silent;
+}
+
+void WindowsSystem::announceStarted() {
+    instance_.announceReady();
+    if (started_) started_();
+}
 
 HttpAnswer WindowsSystem::get(const std::string& url, int timeoutSeconds) {
     return http_.get(url, timeoutSeconds);

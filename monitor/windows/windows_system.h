@@ -6,6 +6,11 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
 #include "control/named_objects.h"
 #include "monitor/monitor_system.h"
 #include "monitor/windows/event_log.h"
@@ -16,8 +21,10 @@ namespace brenvolt {
 
 class WindowsSystem final : public MonitorSystem {
   public:
-    // events: where the event log entries go; none in process mode.
-    explicit WindowsSystem(const MonitorInstance& instance, EventLog* events = nullptr);
+    // events: where the event log entries go; none in process mode. started: called once
+    // monitoring begins, after the console has been told.
+    explicit WindowsSystem(const MonitorInstance& instance, EventLog* events = nullptr,
+                           std::function<void()> started = {});
     WindowsSystem(const WindowsSystem&) = delete;
     WindowsSystem& operator=(const WindowsSystem&) = delete;
 
@@ -29,7 +36,11 @@ class WindowsSystem final : public MonitorSystem {
     bool waitForStop(std::int64_t milliseconds) override;
     std::int64_t steadyMilliseconds() override;
     std::string toUtf8(const std::string& ansi) override;
-    void announceStarted() override { instance_.announceReady(); }
+    void announceStarted() override;
+    void checkEnded(std::int64_t nextWithinMilliseconds) override;
+    // How long no check has ended, once that is longer than the last one allowed; nothing while
+    // the monitor checks (or has not begun).
+    std::optional<std::int64_t> silentBeyondAllowed() const;
     void reportEvent(EventSeverity severity, const std::string& text) override;
     bool programExists(const std::string& path) override;
     bool runsAsAdministrator() override;
@@ -39,6 +50,9 @@ class WindowsSystem final : public MonitorSystem {
   private:
     const MonitorInstance& instance_;
     EventLog* events_;
+    std::function<void()> started_;
+    std::atomic<std::int64_t> lastCheckEnded_{0};  // steady milliseconds; 0: not begun
+    std::atomic<std::int64_t> allowedSilence_{0};
     HttpClient http_;
     MachineLoadSampler load_;
 };

@@ -167,6 +167,14 @@ TEST(ServiceSetupTest, StartWaitsUntilTheServiceRunsOrTellsWhyItEnded) {
     const SetupResult ended = StartMonitorService(manager);
     EXPECT_EQ(ended.exitCode, 1066);
     EXPECT_EQ(ended.line, "监控服务启动后随即停止（代码 1），详情请查看监控日志");
+
+    // Its process gone while the manager still shows it running: no code is made up for it.
+    manager.running = false;
+    manager.ownExitCode = 0;
+    manager.processAlive = false;
+    const SetupResult died = StartMonitorService(manager);
+    EXPECT_EQ(died.exitCode, 1067);
+    EXPECT_EQ(died.line, "监控服务启动后随即停止，详情请查看监控日志");
 }
 
 TEST(ServiceSetupTest, WithoutAdministratorRightsItSaysSoAndChangesNothing) {

@@ -73,6 +73,9 @@ class ScriptedSystem : public MonitorSystem {
         if (onWait) onWait(static_cast<int>(waited.size()));
         return static_cast<int>(waited.size()) >= stopAfterWaits;
     }
+    void checkEnded(std::int64_t nextWithinMilliseconds) override {
+        allowedSilences.push_back(nextWithinMilliseconds);
+    }
     bool runsAsAdministrator() override { return administrator; }
     bool programExists(const std::string& path) override {
         return !missingPrograms.contains(path);
@@ -107,6 +110,7 @@ class ScriptedSystem : public MonitorSystem {
     std::int64_t steadyMilliseconds() override { return steady; }
 
     std::vector<std::int64_t> waited;
+    std::vector<std::int64_t> allowedSilences;
     std::int64_t clock = 1800000000;
     std::int64_t steady = 0;
     int stopAfterWaits = 1;
@@ -376,6 +380,18 @@ TEST_F(MonitorTest, EveryFormOfAValueItCannotHonourIsHeldOrReplacedAndSaid) {
     EXPECT_NE(logLines().front().find("超时 1 秒，错误次数 3（超时设置为 -3，超出范围，按 1 秒）"),
               std::string::npos)
         << logLines().front();
+}
+
+TEST_F(MonitorTest, EachCheckThatEndsSaysHowSoonTheNextMustEndForTheMonitorToStillCheck) {
+    writeSettings([](PlainSettings& s) {
+        s["jg"].setText("60");
+        s["cs"].setText("10");
+    });
+    system_.stopAfterWaits = 2;
+    Monitor loop(system_, paths_);
+    EXPECT_EQ(loop.run(), 0);
+    // At the start and after each of the two checks: three intervals and two time-outs.
+    EXPECT_EQ(system_.allowedSilences, (std::vector<std::int64_t>{200000, 200000, 200000}));
 }
 
 TEST_F(MonitorTest, OnlyAnAnswerFrom200To399IsAPage) {

@@ -173,6 +173,10 @@ class Program {
         return code;
     }
 
+    // Stops the thread the program began with, as a hang there would: its other threads go on.
+    bool suspendMainThread() const { return SuspendThread(process_.hThread) != DWORD(-1); }
+    DWORD processId() const { return process_.dwProcessId; }
+
   private:
     PROCESS_INFORMATION process_{};
     bool started_ = false;

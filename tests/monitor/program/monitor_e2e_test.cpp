@@ -251,6 +251,31 @@ TEST_F(MonitorEndToEnd, OnlyOneMonitorRunsAtATime) {
     EXPECT_NE(Log().find("监控程序已在运行"), std::string::npos);
 }
 
+TEST_F(MonitorEndToEnd, AMonitorThatNoLongerChecksSaysSoAndEndsWithItsOwnCode) {
+    writeSettings([](PlainSettings&) {});  // every second, time-out 2 s: at most 7 s between
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("监控启动"));
+    ASSERT_TRUE(monitor.suspendMainThread());
+    const auto stalled = std::chrono::steady_clock::now();
+    ASSERT_TRUE(monitor.waitForExit(20000)) << Log();
+    EXPECT_EQ(monitor.exitCode(), kMonitorStalledExit);
+    EXPECT_GE(std::chrono::steady_clock::now() - stalled, std::chrono::seconds(5));
+    EXPECT_NE(Log().find("秒没有完成一次检测，监控程序结束"), std::string::npos) << Log();
+}
+
+TEST_F(MonitorEndToEnd, SettingsHeldByAnotherProgramAtTheStartAreWaitedFor) {
+    writeSettings([](PlainSettings&) {});
+    HANDLE held = CreateFileA(kSettingsFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("30 秒内再试")) << Log();
+    EXPECT_FALSE(IsMonitorReady());
+    CloseHandle(held);
+    ASSERT_TRUE(LogShows("监控启动")) << Log();
+    EXPECT_TRUE(WaitFor([] { return IsMonitorReady() ? GetDesktopWindow() : nullptr; }));
+    EXPECT_FALSE(monitor.waitForExit(1500));
+}
+
 TEST_F(MonitorEndToEnd, WrongSettingsAreLoggedAndEndTheMonitor) {
     writeSettings([](PlainSettings& s) { s["url"].setText("http://"); });
     Program monitor(MonitorPath());
