@@ -50,6 +50,11 @@ class MonitorEndToEnd : public ::testing::Test {
         if (target == "/500") return {500, "error"};
         if (target.starts_with("/sms")) return {200, "queued"};
         if (target == "/ok") return welcome();
+        if (target == "/silent") return TestResponse::Silent();
+        if (target == "/status-line-only") return TestResponse::Held("HTTP/1.1 200 OK\r\n");
+        if (target == "/drip") {
+            return TestResponse::Held("HTTP/1.1 200 OK\r\n" + std::string(600, 'X'), 1000);
+        }
         return {200, "<html>nothing to see</html>"};
     }
     TestResponse welcome() const { return {200, "<html>welcome " + kGbkWelcome + "</html>"}; }

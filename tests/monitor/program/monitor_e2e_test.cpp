@@ -2,6 +2,7 @@
 #include "monitor/program/monitor_e2e_fixture.h"
 
 #include <sddl.h>
+#include <tlhelp32.h>
 
 #include <regex>
 
@@ -249,6 +250,52 @@ TEST_F(MonitorEndToEnd, OnlyOneMonitorRunsAtATime) {
     EXPECT_TRUE(IsMonitorRunning());
     EXPECT_FALSE(first.waitForExit(200)) << "the first one goes on";
     EXPECT_NE(Log().find("监控程序已在运行"), std::string::npos);
+}
+
+// What a process holds: its threads and its handles.
+struct Held {
+    int threads = 0;
+    DWORD handles = 0;
+};
+Held HeldBy(DWORD processId) {
+    Held held;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        held.threads += entry.th32OwnerProcessID == processId;
+    }
+    CloseHandle(snapshot);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId);
+    if (process) {
+        GetProcessHandleCount(process, &held.handles);
+        CloseHandle(process);
+    }
+    return held;
+}
+
+// Sick servers, checked every second with a time-out of 1 s: every check fails, and what the
+// monitor holds stays as it was after the first checks.
+TEST_F(MonitorEndToEnd, AServerThatHangsOrTricklesCostsTheMonitorNothingMoreCheckAfterCheck) {
+    for (const char* path : {"/silent", "/status-line-only", "/drip"}) {
+        writeSettings([&](PlainSettings& s) {
+            s["url"].setText(server_.url(path));
+            s["cs"].setText("1");
+            s["err"].setText("1000000");
+        });
+        const std::size_t mark = Log().size();
+        Program monitor(MonitorPath());
+        ASSERT_TRUE(LogShows("累计错误 4/1000000", mark)) << path << Log().substr(mark);
+        const Held early = HeldBy(monitor.processId());
+        ASSERT_TRUE(LogShows("累计错误 16/1000000", mark, std::chrono::seconds(30)))
+            << path << Log().substr(mark);
+        const Held late = HeldBy(monitor.processId());
+        EXPECT_LE(late.threads, early.threads + 2) << path;
+        EXPECT_LE(late.handles, early.handles + 4) << path;
+        EXPECT_LE(server_.requestsFor(path), 17) << path;
+        ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped) << path;
+        EXPECT_EQ(Log().find("网站恢复正常", mark), std::string::npos) << path;
+    }
 }
 
 TEST_F(MonitorEndToEnd, AMonitorThatNoLongerChecksSaysSoAndEndsWithItsOwnCode) {

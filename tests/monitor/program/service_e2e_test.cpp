@@ -6,6 +6,7 @@
 #include <sddl.h>
 
 #include <regex>
+#include <thread>
 #include <vector>
 #include "control/service_manager_win32.h"
 #include "control/service_setup.h"
@@ -121,6 +122,43 @@ TEST_F(ServiceEndToEnd, InstallStartQueryStopAndUninstallThroughTheServiceManage
     EXPECT_EQ(removed.output, "已删除监控服务 BrenvoltMonitor\r\n");
     EXPECT_EQ(status().state, ServiceState::NotInstalled);
     EXPECT_FALSE(EventSourceRegistered());
+}
+
+// What most installations run: the service keeps checking every second, takes changed settings,
+// counts a failure and acts, and goes on, for as long as it is watched.
+TEST_F(ServiceEndToEnd, TheServiceKeepsCheckingThroughAChangeAndAFailureWithAnAction) {
+    const std::string marker = std::string(kSettingsFolder) + "acted.txt";
+    const std::string script = std::string(kSettingsFolder) + "act.bat";
+    WriteBytes(script, "@echo acted> \"" + marker + "\"\r\n");
+    writeSettings([](PlainSettings&) {});
+    ASSERT_EQ(Install().exitCode, 0u);
+    const CommandOutput started = RunCommand(MonitorPath(), "--start-service");
+    ASSERT_EQ(started.exitCode, 0u) << started.output;
+    const auto checksIn = [&](const std::string& path, std::chrono::seconds span) {
+        const int before = server_.requestsFor(path);
+        std::this_thread::sleep_for(span);
+        return server_.requestsFor(path) - before;
+    };
+    EXPECT_GE(checksIn("/ok", std::chrono::seconds(15)), 13);
+
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/500"));
+        s["err"].setText("2");
+        s["run"].setChecked(true);
+        s["runfile"].setText(script);
+    });
+    ASSERT_TRUE(LogShows("运行指定程序 " + script + "：已启动")) << Log();
+    EXPECT_TRUE(WaitFor([&] {
+        return std::filesystem::exists(marker) ? GetDesktopWindow() : nullptr;
+    })) << "the program was not started";
+
+    writeSettings([](PlainSettings&) {});
+    ASSERT_TRUE(LogShows("设置文件已更改")) << Log();
+    EXPECT_GE(checksIn("/ok", std::chrono::seconds(15)), 13) << Log();
+    EXPECT_TRUE(runs());
+    ASSERT_EQ(manager_.stop(kServiceName), 0u);
+    ASSERT_TRUE(waitForStop());
+    EXPECT_TRUE(Log().ends_with("监控停止\r\n")) << Log();
 }
 
 TEST_F(ServiceEndToEnd, UninstallStopsARunningService) {
