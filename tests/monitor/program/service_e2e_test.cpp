@@ -201,6 +201,17 @@ TEST_F(ServiceEndToEnd, WrongSettingsStopTheServiceWithItsOwnExitCodeAndALogLine
     EXPECT_NE(Log().find("设置不正确：监控网址不正确，监控结束"), std::string::npos) << Log();
 }
 
+TEST_F(ServiceEndToEnd, StartSaysTheOwnCodeOfAServiceThatGivesUpOnItsSettingsEveryTime) {
+    writeSettings([](PlainSettings& s) { s["url"].setText("http://"); });
+    ASSERT_EQ(Install().exitCode, 0u);
+    for (int start = 0; start < 6; ++start) {
+        const CommandOutput started = RunCommand(MonitorPath(), "--start-service");
+        EXPECT_EQ(started.exitCode, kErrorServiceSpecific) << start << ": " << started.output;
+        EXPECT_EQ(started.output, "监控服务启动后随即停止（代码 1），详情请查看监控日志\r\n")
+            << start;
+    }
+}
+
 TEST_F(ServiceEndToEnd, OneMonitorPerMachineOfEitherKind) {
     writeSettings([](PlainSettings&) {});
     Program process(MonitorPath());
