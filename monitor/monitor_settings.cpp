@@ -54,7 +54,8 @@ int HeldNumber(const std::string& text, const char* label, const char* unit, int
         return fallback;
     }
     const long long held = std::clamp<long long>(*value, minimum, maximum);
-    if (held != *value) notes.push_back(texts::ValueHeld(label, text, static_cast<int>(held), unit));
+    if (held != *value)
+        notes.push_back(texts::ValueHeld(label, text, static_cast<int>(held), unit));
     return static_cast<int>(held);
 }
 
@@ -84,22 +85,22 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
     MonitorSettings settings;
     settings.url = entries["url"].text();
     std::vector<std::string>& notes = settings.notes;
-    settings.intervalSeconds = HeldNumber(entries["jg"].text(), texts::kIntervalLabel,
-                                          texts::kSecondsUnit, DefaultNumber("jg"), 1,
-                                          kMaxIntervalSeconds, notes);
-    settings.timeoutSeconds = HeldNumber(entries["cs"].text(), texts::kTimeoutLabel,
-                                         texts::kSecondsUnit, DefaultNumber("cs"), 1,
-                                         kMaxTimeoutSeconds, notes);
+    settings.intervalSeconds =
+        HeldNumber(entries["jg"].text(), texts::kIntervalLabel, texts::kSecondsUnit,
+                   DefaultNumber("jg"), 1, kMaxIntervalSeconds, notes);
+    settings.timeoutSeconds =
+        HeldNumber(entries["cs"].text(), texts::kTimeoutLabel, texts::kSecondsUnit,
+                   DefaultNumber("cs"), 1, kMaxTimeoutSeconds, notes);
     settings.keyword = entries["key"].text();
-    settings.failureLimit = HeldNumber(entries["err"].text(), texts::kFailureLimitLabel,
-                                       texts::kTimesUnit, DefaultNumber("err"), 1,
-                                       kMaxFailureLimit, notes);
-    settings.cpuThreshold = HeldNumber(entries["cpu"].text(), texts::kProcessorLabel,
-                                       texts::kPercentUnit, DefaultNumber("cpu"), 0,
-                                       kMaxThresholdPercent, notes);
-    settings.memoryThreshold = HeldNumber(entries["mem"].text(), texts::kMemoryLabel,
-                                          texts::kPercentUnit, DefaultNumber("mem"), 0,
-                                          kMaxThresholdPercent, notes);
+    settings.failureLimit =
+        HeldNumber(entries["err"].text(), texts::kFailureLimitLabel, texts::kTimesUnit,
+                   DefaultNumber("err"), 1, kMaxFailureLimit, notes);
+    settings.cpuThreshold =
+        HeldNumber(entries["cpu"].text(), texts::kProcessorLabel, texts::kPercentUnit,
+                   DefaultNumber("cpu"), 0, kMaxThresholdPercent, notes);
+    settings.memoryThreshold =
+        HeldNumber(entries["mem"].text(), texts::kMemoryLabel, texts::kPercentUnit,
+                   DefaultNumber("mem"), 0, kMaxThresholdPercent, notes);
     settings.runProgram = entries["run"].checked();
     settings.programPath = entries["runfile"].text();
     settings.sms = entries["sms"].checked();

@@ -20,8 +20,8 @@ std::string WithoutCredentials(std::string_view address) {
 std::string ResolveLocation(std::string_view base, std::string_view location) {
     location = location.substr(0, location.find('#'));
     const std::size_t colon = location.find(':');
-    if (colon != std::string_view::npos && location.substr(0, colon).find_first_of("/?") ==
-                                               std::string_view::npos) {
+    if (colon != std::string_view::npos &&
+        location.substr(0, colon).find_first_of("/?") == std::string_view::npos) {
         return std::string(location);  // has a scheme of its own
     }
     const std::size_t scheme = base.find("://");

@@ -23,8 +23,9 @@ class StallWatch {
   public:
     using Report = std::function<void(EventSeverity, const std::string&)>;
     StallWatch(const WindowsSystem& system, Report report)
-        : system_(system), report_(std::move(report)), done_(CreateEventA(nullptr, TRUE, FALSE,
-                                                                           nullptr)) {
+        : system_(system),
+          report_(std::move(report)),
+          done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
         if (done_) thread_ = std::thread([this] { watch(); });
     }
     StallWatch(const StallWatch&) = delete;

@@ -80,9 +80,8 @@ std::wstring Unescaped(const wchar_t* text, DWORD length) {
 std::string ContentEncoding(HINTERNET request) {
     wchar_t text[64] = {};
     DWORD size = sizeof text;
-    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_ENCODING,
-                             WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
-                             WINHTTP_NO_HEADER_INDEX)) {
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_ENCODING, WINHTTP_HEADER_NAME_BY_INDEX,
+                             text, &size, WINHTTP_NO_HEADER_INDEX)) {
         return {};
     }
     return Narrow(std::wstring(text, size / sizeof(wchar_t)));
@@ -217,8 +216,7 @@ class Fetch {
         const auto lastError = [&] {
             return mayGoOn() ? GetLastError() : ERROR_WINHTTP_OPERATION_CANCELLED;
         };
-        if (!keep(connection_,
-                  WinHttpConnect(session_, target.host.c_str(), target.port, 0))) {
+        if (!keep(connection_, WinHttpConnect(session_, target.host.c_str(), target.port, 0))) {
             return lastError();
         }
         if (!keep(request_, WinHttpOpenRequest(connection_, L"GET", target.path.c_str(), nullptr,
@@ -287,8 +285,8 @@ class Fetch {
             if (!first) first = target;
             // Credentials only for the address's own host: a redirect elsewhere goes without.
             const bool withCredentials = first->hasCredentials() && target->sameServer(*first);
-            if (const DWORD error = open(*target, withCredentials ? &*first : nullptr,
-                                         first->hasCredentials())) {
+            if (const DWORD error =
+                    open(*target, withCredentials ? &*first : nullptr, first->hasCredentials())) {
                 return fail(error);
             }
             if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
@@ -411,8 +409,8 @@ class RequestThread {
     void run() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
-                            &handle_, THREAD_SET_INFORMATION, FALSE, 0);
+            DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &handle_,
+                            THREAD_SET_INFORMATION, FALSE, 0);
         }
         for (;;) {
             std::shared_ptr<Fetch> fetch;

@@ -77,9 +77,7 @@ class ScriptedSystem : public MonitorSystem {
         allowedSilences.push_back(nextWithinMilliseconds);
     }
     bool runsAsAdministrator() override { return administrator; }
-    bool programExists(const std::string& path) override {
-        return !missingPrograms.contains(path);
-    }
+    bool programExists(const std::string& path) override { return !missingPrograms.contains(path); }
     std::optional<std::string> accessRules(const std::string& path) override {
         const auto found = rules.find(path);
         return found == rules.end() ? std::string(kOnlyAdministrators) : found->second;

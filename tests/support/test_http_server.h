@@ -99,8 +99,8 @@ class TestHttpServer {
 
     int port() const { return port_; }
     std::string url(const std::string& path) const {
-        return std::string(ipv6_ ? "http://[::1]:" : "http://127.0.0.1:") +
-               std::to_string(port_) + path;
+        return std::string(ipv6_ ? "http://[::1]:" : "http://127.0.0.1:") + std::to_string(port_) +
+               path;
     }
     std::vector<std::string> requests() const {
         std::lock_guard<std::mutex> lock(mutex_);

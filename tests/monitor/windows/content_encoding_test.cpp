@@ -21,8 +21,11 @@ TEST(ContentEncodingTest, GzipAndBothFormsOfDeflateGiveThePage) {
     const struct {
         const char* encoding;
         int windowBits;
-    } cases[] = {{"gzip", kGzip}, {"x-gzip", kGzip}, {" GZIP ", kGzip},
-                 {"deflate", kZlib}, {"deflate", kRawDeflate}};
+    } cases[] = {{"gzip", kGzip},
+                 {"x-gzip", kGzip},
+                 {" GZIP ", kGzip},
+                 {"deflate", kZlib},
+                 {"deflate", kRawDeflate}};
     for (const auto& example : cases) {
         EXPECT_EQ(DecodeContent(example.encoding, Compressed(kPage, example.windowBits), 1000),
                   kPage)

@@ -32,7 +32,8 @@ TestResponse Answer(const std::string& target) {
     if (target == "/elsewhere") return {200, "welcome"};
     if (target == "/silent") return TestResponse::Silent();
     if (target == "/status-line-only") return TestResponse::Held("HTTP/1.1 200 OK\r\n");
-    if (target == "/drip") return TestResponse::Held("HTTP/1.1 200 OK\r\n" + std::string(600, 'X'), 1000);
+    if (target == "/drip")
+        return TestResponse::Held("HTTP/1.1 200 OK\r\n" + std::string(600, 'X'), 1000);
     if (target == "/ok") return {200, "welcome"};
     if (target == "/short")
         return TestResponse::Raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nwelcome");
@@ -117,8 +118,8 @@ TEST_F(HttpClientTest, ACompressedPageIsJudgedAsThePageAndDataThatIsNotWhatItSay
 }
 
 TEST_F(HttpClientTest, CredentialsInTheAddressGoAsBasicAuthenticationToItsOwnHostOnly) {
-    const std::string address = "http://admin:se%40cret@127.0.0.1:" +
-                                std::to_string(server_.port()) + "/ok";
+    const std::string address =
+        "http://admin:se%40cret@127.0.0.1:" + std::to_string(server_.port()) + "/ok";
     EXPECT_TRUE(client_.get(address, 5).answered);
     const auto heads = server_.headsFor("/ok");
     ASSERT_EQ(heads.size(), 1u);
