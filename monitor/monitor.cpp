@@ -1,6 +1,7 @@
 #include "monitor/monitor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "monitor/alert_address.h"
@@ -9,6 +10,17 @@
 #include "settings/access_rules.h"
 
 namespace brenvolt {
+bool IsFullDrivePath(const std::string& path) {
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return path.size() > 3 && letter(path[0]) && path[1] == ':' && path[2] == '\\';
+}
+
+bool IsBatchFile(const std::string& path) {
+    std::string ending = path.substr(path.size() < 4 ? 0 : path.size() - 4);
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".bat" || ending == ".cmd";
+}
+
 bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
                     const std::string& utf8Keyword) {
     return body.find(ansiKeyword) != std::string::npos ||
@@ -189,7 +201,9 @@ std::optional<std::string> Monitor::reachableByOthers(const std::string& path) {
     for (bool own = true;; own = false) {
         const std::size_t separator = folder.find_last_of("\\/", folder.size() - 1);
         if (separator == std::string::npos) return std::nullopt;
+        const std::size_t before = folder.size();
         folder.erase(separator + (separator > 0 && folder[separator - 1] == ':' ? 1 : 0));
+        if (folder.size() >= before) return std::nullopt;  // nothing above: the top
         if (judged(folder, own)) return folder;
         if (folder.size() <= 3) return std::nullopt;  // "C:\" is the top
     }
@@ -200,7 +214,9 @@ void Monitor::runActions() {
     // administrator: a file or folder that others could change stops every action.
     if (system_.runsAsAdministrator()) {
         std::optional<std::string> unsafe = reachableByOthers(paths_.settingsFile);
-        if (!unsafe && ReadLastRestart(paths_)) unsafe = reachableByOthers(paths_.rebootRecord);
+        if (!unsafe && RestartRecordExists(paths_)) {
+            unsafe = reachableByOthers(paths_.rebootRecord);
+        }
         if (unsafe) {
             if (*unsafe != unsafeFile_) {
                 report(EventSeverity::Error, texts::NoActionWhileOthersCanChange(*unsafe));
@@ -226,6 +242,18 @@ void Monitor::startProgram() {
     // A quote is never part of a Windows file name: such a path could start another program.
     if (settings_.programPath.find('"') != std::string::npos) {
         reportAction(texts::RunProgram(settings_.programPath), {false, texts::kQuoteInProgramPath});
+        return;
+    }
+    // What is judged must be what runs: a drive, a folder and a name, nothing relative to a
+    // current folder, no device or long-path form, no share.
+    if (!IsFullDrivePath(settings_.programPath)) {
+        reportAction(texts::RunProgram(settings_.programPath), {false, texts::kNotAFullPath});
+        return;
+    }
+    // cmd.exe expands %NAME% in a batch file's path: the file run could differ from the one judged.
+    if (IsBatchFile(settings_.programPath) &&
+        settings_.programPath.find('%') != std::string::npos) {
+        reportAction(texts::RunProgram(settings_.programPath), {false, texts::kPercentInBatchPath});
         return;
     }
     if (!system_.programExists(settings_.programPath)) {
@@ -269,6 +297,12 @@ void Monitor::sendMessage() {
 void Monitor::restartMachine() {
     const Timestamp time = system_.now();
     const auto last = ReadLastRestart(paths_);
+    // A record that holds no time gives the guard nothing to go by: it starts from now.
+    if (!last && RestartRecordExists(paths_)) {
+        RecordRestart(paths_, time.utcSeconds);
+        report(EventSeverity::Warning, texts::RestartRecordUnreadable(paths_.rebootRecord));
+        return;
+    }
     // Within 30 minutes either way: a clock set back must not open the way to a restart loop.
     if (last && time.utcSeconds - *last < kRestartGuardSeconds &&
         *last - time.utcSeconds < kRestartGuardSeconds) {

@@ -74,6 +74,12 @@ class Monitor {
     bool stoppedWhileStarting_ = false;
 };
 
+// "C:\folder\name": a drive letter, a colon, a backslash and more. Not "\\?\C:\...",
+// "\\.\...", a share "\\server\share\..." or anything relative to a current folder.
+bool IsFullDrivePath(const std::string& path);
+// Whether cmd.exe runs it: ".bat" or ".cmd", in any case.
+bool IsBatchFile(const std::string& path);
+
 // Whether the page holds the keyword, as its ANSI bytes or as the same text in UTF-8.
 bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
                     const std::string& utf8Keyword);

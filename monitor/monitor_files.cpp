@@ -2,6 +2,7 @@
 
 #include "monitor/monitor_texts.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -46,6 +47,11 @@ std::optional<std::int64_t> ReadLastRestart(const MonitorPaths& paths) {
     std::int64_t seconds = 0;
     if (record >> seconds) return seconds;
     return std::nullopt;
+}
+
+bool RestartRecordExists(const MonitorPaths& paths) {
+    std::error_code error;
+    return std::filesystem::exists(paths.rebootRecord, error);
 }
 
 bool RecordRestart(const MonitorPaths& paths, std::int64_t utcSeconds) {

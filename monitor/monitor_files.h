@@ -42,6 +42,8 @@ class MonitorLog {
 std::optional<std::string> SettingsFileFingerprint(const std::string& path);
 
 std::optional<std::int64_t> ReadLastRestart(const MonitorPaths& paths);
+// Whether there is a restart record at all, readable or not.
+bool RestartRecordExists(const MonitorPaths& paths);
 // False when the time could not be written (and read back).
 bool RecordRestart(const MonitorPaths& paths, std::int64_t utcSeconds);
 

@@ -95,6 +95,9 @@ inline std::string RunProgram(const std::string& path) {
 inline constexpr char kNoProgramSet[] = "失败，未设置程序";
 inline constexpr char kProgramNotFound[] = "失败，找不到指定程序";
 inline constexpr char kQuoteInProgramPath[] = "拒绝运行：程序路径中含有引号";
+inline constexpr char kNotAFullPath[] =
+    "拒绝运行：程序路径须为以盘符开头的完整路径，如 C:\\tools\\fix.bat";
+inline constexpr char kPercentInBatchPath[] = "拒绝运行：批处理文件的路径中含有百分号";
 inline std::string ProgramOthersCanChange(const std::string& path) {
     return "拒绝运行指定程序：" + path + "可被非管理员修改";
 }
@@ -116,6 +119,9 @@ inline std::string GatewayAnswered(const std::string& host, int status) {
 }
 inline constexpr char kRestart[] = "重启服务器";
 inline constexpr char kRestartTooSoon[] = "重启服务器：未执行，距上次重启不足30分钟";
+inline std::string RestartRecordUnreadable(const std::string& record) {
+    return "重启服务器：未执行，上次重启的记录（" + record + "）无法读取，30分钟内不重启";
+}
 inline std::string RestartNotRecorded(const std::string& record) {
     return "重启服务器：未执行，无法记录这次重启的时间（" + record + "）";
 }

@@ -30,6 +30,7 @@ TEST(AddressHost, LeavesOutPathQueryAndCredentials) {
     EXPECT_EQ(AddressHost("http://sms.example:8080/send?key=secret"), "http://sms.example:8080");
     EXPECT_EQ(AddressHost("https://user:pass@sms.example/x"), "https://sms.example");
     EXPECT_EQ(AddressHost("http://sms.example"), "http://sms.example");
+    EXPECT_EQ(AddressHost("http://user:p@ss@sms.example/send?m=a@b"), "http://sms.example");
 }
 
 }  // namespace

@@ -257,6 +257,25 @@ TEST_F(MonitorTest, RestartHappensAtMostOnceInThirtyMinutesEvenAcrossARestart) {
     EXPECT_EQ(system_.events, (std::vector<std::string>{"restart", "restart"}));
 }
 
+TEST_F(MonitorTest, ARestartRecordThatHoldsNoTimeCountsAsARestartJustNow) {
+    writeSettings([](PlainSettings& s) {
+        s["err"].setText("1");
+        s["reboot"].setChecked(true);
+    });
+    WriteBytes(paths_.rebootRecord, "x");
+    system_.answers = {NoAnswer(), NoAnswer(), NoAnswer()};
+    monitor().check();
+    EXPECT_TRUE(system_.events.empty());
+    EXPECT_NE(logLines().back().find("无法读取，30分钟内不重启"), std::string::npos)
+        << logLines().back();
+    system_.clock += 29 * 60;
+    monitor().check();
+    EXPECT_TRUE(system_.events.empty());
+    system_.clock += 2 * 60;
+    monitor().check();
+    EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
+}
+
 TEST_F(MonitorTest, RunLogsStartAndStopAndTakesChangedSettingsAtTheNextCheck) {
     writeSettings([](PlainSettings& s) { s["jg"].setText("5"); });
     system_.stopAfterWaits = 3;
@@ -553,11 +572,53 @@ TEST_F(TrustedFilesTest, SettingsOthersCouldChangeStopEveryActionWithOneLogLine)
     EXPECT_EQ(monitor().errorCount(), 0) << "the checks go on";
 }
 
+// Each refused before anything is judged or run; as the service a device path once made the
+// walk up its folders loop for ever.
+TEST_F(TrustedFilesTest, OnlyAFullPathOnADriveIsRunAndNoBatchFileWhosePathCmdWouldExpand) {
+    const struct {
+        const char* path;
+        const char* said;
+    } cases[] = {
+        {"\\\\?\\C:\\tools\\fix.exe", "以盘符开头的完整路径"},
+        {"\\\\.\\C:\\tools\\fix.exe", "以盘符开头的完整路径"},
+        {"\\\\server\\share\\fix.exe", "以盘符开头的完整路径"},
+        {"fix.exe", "以盘符开头的完整路径"},
+        {"C:fix.exe", "以盘符开头的完整路径"},
+        {"C:\\tools\\%TEMP%\\fix.bat", "批处理文件的路径中含有百分号"},
+        {"C:\\tools\\fix%1.CMD", "批处理文件的路径中含有百分号"},
+    };
+    for (const auto& example : cases) {
+        writeSettings([&](PlainSettings& s) {
+            s["err"].setText("1");
+            s["run"].setChecked(true);
+            s["runfile"].setText(example.path);
+        });
+        monitor_.reset();
+        system_.events.clear();
+        system_.answers = {NoAnswer()};
+        const std::size_t before = logLines().size();
+        monitor().check();
+        EXPECT_TRUE(system_.events.empty()) << example.path;
+        const std::vector<std::string> lines = logLines();
+        ASSERT_GT(lines.size(), before + 1) << example.path;
+        EXPECT_NE(lines[before + 1].find(example.said), std::string::npos) << lines[before + 1];
+    }
+}
+
 TEST_F(TrustedFilesTest, AProgramThatIsNotThereIsSaidToBeMissing) {
     system_.missingPrograms = {"C:\\tools\\fix.exe"};
     monitor().check();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
     EXPECT_EQ(logLines()[1], "运行指定程序 C:\\tools\\fix.exe：失败，找不到指定程序");
+}
+
+TEST_F(TrustedFilesTest, ARestartRecordOthersCouldChangeStopsEveryActionEvenWhenItHoldsNoTime) {
+    WriteBytes(paths_.rebootRecord, "x");
+    system_.rules[paths_.rebootRecord] = "O:BAD:(A;;FA;;;BA)(A;;FW;;;WD)";
+    monitor().check();
+    EXPECT_TRUE(system_.events.empty());
+    EXPECT_EQ(logLines().back(),
+              "不执行任何操作：" + paths_.rebootRecord + "可被非管理员修改，请只让管理员能修改它");
 }
 
 TEST_F(TrustedFilesTest, WithoutAdministratorRightsNothingIsJudged) {
