@@ -12,8 +12,9 @@
 namespace brenvolt {
 
 // Runs until the monitor stops and returns its exit code (exit_codes.h). running is called once
-// the lock is held, with the event that stops the monitor; started once the settings are
-// accepted and monitoring begins. events may be nullptr.
+// the lock is held, with the event that stops the monitor, and with nullptr before that event
+// is closed; started once the settings are accepted and monitoring begins. events may be
+// nullptr.
 unsigned long RunMonitor(MonitorMode mode, EventLog* events,
                          const std::function<void(HANDLE stop)>& running,
                          const std::function<void()>& started = {});

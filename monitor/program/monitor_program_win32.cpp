@@ -83,8 +83,17 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
         return kMonitorAlreadyRunningExit;
     }
     for (const std::string& warning : instance.warnings()) report(EventSeverity::Warning, warning);
+    // Whoever was given the stop event hears before it is closed that it is gone.
+    struct StopEventGiven {
+        const std::function<void(HANDLE)>& running;
+        explicit StopEventGiven(const std::function<void(HANDLE)>& given, HANDLE stop)
+            : running(given) {
+            running(stop);
+        }
+        ~StopEventGiven() { running(nullptr); }
+    };
     try {
-        running(instance.stopEvent());
+        const StopEventGiven given(running, instance.stopEvent());
         const StallWatch watch(system, report);
         Monitor monitor(system, paths, mode);
         return static_cast<unsigned long>(monitor.run());

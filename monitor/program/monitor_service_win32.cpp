@@ -37,7 +37,6 @@ class MonitorService {
             },
             [this] { report(SERVICE_RUNNING); });
         std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = nullptr;
         status_.dwWin32ExitCode =
             code == kMonitorStoppedExit ? NO_ERROR : ERROR_SERVICE_SPECIFIC_ERROR;
         status_.dwServiceSpecificExitCode = code;

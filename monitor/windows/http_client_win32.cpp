@@ -202,6 +202,13 @@ class Fetch {
         return !cancelled_;
     }
 
+    // The handle in slot, read under the lock: nothing once the request was cancelled (whoever
+    // cancels closes the handles), so that a handle is never taken after its close.
+    HINTERNET live(HINTERNET& slot) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return cancelled_ ? nullptr : slot;
+    }
+
     void closeHandles() {
         for (HINTERNET* handle : {&request_, &connection_}) {
             if (*handle) WinHttpCloseHandle(*handle);
@@ -219,45 +226,46 @@ class Fetch {
         if (!keep(connection_, WinHttpConnect(session_, target.host.c_str(), target.port, 0))) {
             return lastError();
         }
-        if (!keep(request_, WinHttpOpenRequest(connection_, L"GET", target.path.c_str(), nullptr,
-                                               WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                               target.secure ? WINHTTP_FLAG_SECURE : 0))) {
+        if (!keep(request_,
+                  WinHttpOpenRequest(live(connection_), L"GET", target.path.c_str(), nullptr,
+                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                     target.secure ? WINHTTP_FLAG_SECURE : 0))) {
             return lastError();
         }
         // Name resolution without a time-out of its own: with one, Wine resolves on a pool
         // thread that then stays (a megabyte resident). The deadline of the whole request
         // still bounds it.
         const int limit = static_cast<int>(timeoutMilliseconds_);
-        WinHttpSetTimeouts(request_, 0, limit, limit, limit);
+        WinHttpSetTimeouts(live(request_), 0, limit, limit, limit);
         // The wait for the answer's headers has a time-out of its own: without it a server that
         // accepts and never answers keeps the request, abandoned or not, for minutes.
         DWORD responseLimit = timeoutMilliseconds_;
-        WinHttpSetOption(request_, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseLimit,
+        WinHttpSetOption(live(request_), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseLimit,
                          sizeof responseLimit);
         DWORD headerLimit = kMaxHeaderBytes;
-        WinHttpSetOption(request_, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerLimit,
+        WinHttpSetOption(live(request_), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerLimit,
                          sizeof headerLimit);
         // Every check a new connection, as a new visitor's.
         DWORD noKeepAlive = WINHTTP_DISABLE_KEEP_ALIVE;
-        WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &noKeepAlive,
+        WinHttpSetOption(live(request_), WINHTTP_OPTION_DISABLE_FEATURE, &noKeepAlive,
                          sizeof noKeepAlive);
         if (ownRedirects) {
             DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-            WinHttpSetOption(request_, WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
+            WinHttpSetOption(live(request_), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
         } else {
             DWORD redirects = kMaxRedirects;
-            WinHttpSetOption(request_, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects,
-                             sizeof redirects);
+            WinHttpSetOption(live(request_), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS,
+                             &redirects, sizeof redirects);
         }
         // What a secure connection's failure says of the certificate.
         DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&certificate_);
-        WinHttpSetOption(request_, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
-        WinHttpSetStatusCallback(request_, OnSecureFailure, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE,
-                                 0);
+        WinHttpSetOption(live(request_), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+        WinHttpSetStatusCallback(live(request_), OnSecureFailure,
+                                 WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
         if (credentials) {
-            WinHttpSetCredentials(request_, WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
-                                  credentials->user.c_str(), credentials->password.c_str(),
-                                  nullptr);
+            WinHttpSetCredentials(live(request_), WINHTTP_AUTH_TARGET_SERVER,
+                                  WINHTTP_AUTH_SCHEME_BASIC, credentials->user.c_str(),
+                                  credentials->password.c_str(), nullptr);
         }
         return 0;
     }
@@ -289,14 +297,14 @@ class Fetch {
                     open(*target, withCredentials ? &*first : nullptr, first->hasCredentials())) {
                 return fail(error);
             }
-            if (!WinHttpSendRequest(request_, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+            if (!WinHttpSendRequest(live(request_), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                                     WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-                !mayGoOn() || !WinHttpReceiveResponse(request_, nullptr) || !mayGoOn()) {
+                !mayGoOn() || !WinHttpReceiveResponse(live(request_), nullptr) || !mayGoOn()) {
                 return fail(lastError());
             }
             // With credentials the redirects are followed here, so that they stay behind.
             const std::optional<std::string> location =
-                first->hasCredentials() ? RedirectLocation(request_) : std::nullopt;
+                first->hasCredentials() ? RedirectLocation(live(request_)) : std::nullopt;
             if (!location) break;
             if (location->empty()) return fail(ERROR_WINHTTP_HEADER_NOT_FOUND);
             if (redirects >= kMaxRedirects) return fail(ERROR_WINHTTP_REDIRECT_FAILED);
@@ -307,11 +315,11 @@ class Fetch {
         }
         DWORD status = 0;
         DWORD size = sizeof status;
-        WinHttpQueryHeaders(request_, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+        WinHttpQueryHeaders(live(request_), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
         for (;;) {
             DWORD available = 0;
-            if (!mayGoOn() || !WinHttpQueryDataAvailable(request_, &available)) {
+            if (!mayGoOn() || !WinHttpQueryDataAvailable(live(request_), &available)) {
                 return fail(lastError());
             }
             if (available == 0 || answer.body.size() >= kMaxBody) break;
@@ -322,21 +330,21 @@ class Fetch {
             answer.body.resize(offset + available);
             DWORD read = 0;
             if (!mayGoOn() ||
-                !WinHttpReadData(request_, answer.body.data() + offset, available, &read)) {
+                !WinHttpReadData(live(request_), answer.body.data() + offset, available, &read)) {
                 return fail(lastError());
             }
             answer.body.resize(offset + read);
             if (read == 0) break;
         }
         // An answer cut short is no answer, whatever part of the page came.
-        const std::optional<unsigned long long> announced = AnnouncedLength(request_);
+        const std::optional<unsigned long long> announced = AnnouncedLength(live(request_));
         if (announced && answer.body.size() < kMaxBody && answer.body.size() < *announced &&
             status != HTTP_STATUS_NO_CONTENT && status != HTTP_STATUS_NOT_MODIFIED) {
             return fail(ERROR_WINHTTP_CONNECTION_ERROR);
         }
         // Compressed whether it was asked for or not: judged as the page a browser shows.
         std::optional<std::string> page =
-            DecodeContent(ContentEncoding(request_), answer.body, kMaxBody);
+            DecodeContent(ContentEncoding(live(request_)), answer.body, kMaxBody);
         if (!page) {
             answer.error = texts::kUndecodableBody;
             answer.milliseconds = static_cast<int>(GetTickCount64() - start);
