@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace brenvolt {
 namespace {
@@ -18,11 +19,23 @@ constexpr struct {
     std::string_view alias;
     std::string_view sid;
 } kSidAliases[] = {
-    {"SY", "S-1-5-18"},     {"BA", "S-1-5-32-544"}, {"AU", "S-1-5-11"}, {"WD", "S-1-1-0"},
-    {"BU", "S-1-5-32-545"}, {"IU", "S-1-5-4"},      {"CO", "S-1-3-0"},  {"CG", "S-1-3-1"},
-    {"OW", "S-1-3-4"},      {"LS", "S-1-5-19"},     {"NS", "S-1-5-20"}, {"BG", "S-1-5-32-546"},
-    {"PU", "S-1-5-32-547"}, {"AN", "S-1-5-7"},      {"NU", "S-1-5-2"},  {"SU", "S-1-5-6"},
+    {"SY", "S-1-5-18"},     {"BA", "S-1-5-32-544"}, {"AU", "S-1-5-11"},     {"WD", "S-1-1-0"},
+    {"BU", "S-1-5-32-545"}, {"IU", "S-1-5-4"},      {"CO", "S-1-3-0"},      {"CG", "S-1-3-1"},
+    {"OW", "S-1-3-4"},      {"LS", "S-1-5-19"},     {"NS", "S-1-5-20"},     {"BG", "S-1-5-32-546"},
+    {"PU", "S-1-5-32-547"}, {"AN", "S-1-5-7"},      {"NU", "S-1-5-2"},      {"SU", "S-1-5-6"},
+    {"RD", "S-1-5-32-555"}, {"RU", "S-1-5-32-554"}, {"NO", "S-1-5-32-556"}, {"AO", "S-1-5-32-548"},
+    {"BO", "S-1-5-32-551"}, {"SO", "S-1-5-32-549"}, {"PO", "S-1-5-32-550"}, {"RE", "S-1-5-33"},
+    {"PS", "S-1-5-10"},     {"AC", "S-1-15-2-1"},   {"ER", "S-1-5-32-573"}, {"RM", "S-1-5-32-580"},
 };
+
+// Aliases of accounts of this machine or its domain, whose SIDs depend on them: the local
+// Administrator account counts as an administrator, the others not.
+constexpr std::string_view kDomainAliases[] = {"LA", "LG", "DA", "DU", "DG", "DC",
+                                               "DD", "EA", "SA", "CA", "RS", "PA"};
+constexpr std::string_view kLocalAdministratorAlias = "LA";
+
+// An ACE's flags, each of two letters.
+constexpr std::string_view kEntryFlags[] = {"CI", "OI", "NP", "IO", "ID", "SA", "FA", "TP", "CR"};
 
 constexpr struct {
     std::string_view code;
@@ -43,7 +56,28 @@ std::string SidOf(std::string_view text) {
     for (const auto& alias : kSidAliases) {
         if (text == alias.alias) return std::string(alias.sid);
     }
-    return std::string(text);
+    return std::string(text);  // a SID, or an alias of kDomainAliases as it stands
+}
+
+bool KnownSid(std::string_view sid) {
+    if (sid.starts_with("S-")) return true;
+    return std::find(std::begin(kDomainAliases), std::end(kDomainAliases), sid) !=
+           std::end(kDomainAliases);
+}
+
+// Whether the flags, two letters each, say inherit-only; nothing when one is not a flag.
+std::optional<bool> InheritOnly(std::string_view flags) {
+    if (flags.size() % 2 != 0) return std::nullopt;
+    bool inheritOnly = false;
+    for (std::size_t i = 0; i < flags.size(); i += 2) {
+        const std::string_view flag = flags.substr(i, 2);
+        if (std::find(std::begin(kEntryFlags), std::end(kEntryFlags), flag) ==
+            std::end(kEntryFlags)) {
+            return std::nullopt;
+        }
+        inheritOnly |= flag == "IO";
+    }
+    return inheritOnly;
 }
 
 std::optional<std::uint32_t> RightsOf(std::string_view text) {
@@ -88,11 +122,13 @@ std::optional<AccessEntry> EntryOf(std::string_view text) {
     } else {
         return std::nullopt;
     }
-    entry.inheritOnly = fields[1].find("IO") != std::string_view::npos;
+    const std::optional<bool> inheritOnly = InheritOnly(fields[1]);
     const auto rights = RightsOf(fields[2]);
-    if (!rights || fields[5].empty()) return std::nullopt;
+    if (!inheritOnly || !rights || fields[5].empty()) return std::nullopt;
+    entry.inheritOnly = *inheritOnly;
     entry.mask = *rights;
     entry.sid = SidOf(fields[5]);
+    if (!KnownSid(entry.sid)) return std::nullopt;
     return entry;
 }
 
@@ -124,7 +160,10 @@ bool OthersHold(const AccessRules& rules, const std::vector<std::string>& admini
         for (std::size_t j = 0; j < i; ++j) {
             const AccessEntry& deny = rules.entries[j];
             if (deny.allow || deny.inheritOnly) continue;
-            if (deny.sid == entry.sid || deny.sid == "S-1-1-0") rights &= ~RightsIn(deny.mask, set);
+            // Everyone leaves out Anonymous Logon, as Windows counts it.
+            const bool covers =
+                deny.sid == entry.sid || (deny.sid == "S-1-1-0" && entry.sid != "S-1-5-7");
+            if (covers) rights &= ~RightsIn(deny.mask, set);
         }
         if (rights != 0) return true;
     }
@@ -175,7 +214,8 @@ std::optional<AccessRules> ParseAccessRules(std::string_view sddl) {
 }
 
 bool IsAdministratorSid(std::string_view sid) {
-    return sid == "S-1-5-18" || sid == "S-1-5-32-544" || sid == kTrustedInstaller;
+    return sid == "S-1-5-18" || sid == "S-1-5-32-544" || sid == kTrustedInstaller ||
+           sid == kLocalAdministratorAlias;
 }
 
 bool NonAdministratorsCanChange(const AccessRules& rules,

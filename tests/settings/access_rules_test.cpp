@@ -51,7 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
                false},
         Judged{"read and execute for everybody", "O:SYD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FRFX;;;WD)",
                false},
-        Judged{"no DACL at all", "O:BAD:NO_ACCESS_CONTROL", true}));
+        Judged{"no DACL at all", "O:BAD:NO_ACCESS_CONTROL", true},
+        Judged{"flags CIOI are not inherit-only: users may write",
+               "O:BAD:P(A;;FA;;;BA)(A;CIOI;FW;;;AU)", true},
+        Judged{"a deny for Everyone leaves Anonymous Logon's write",
+               "O:BAD:P(D;;FW;;;WD)(A;;FA;;;BA)(A;;FW;;;AN)", true},
+        Judged{"the local Administrator account may change it",
+               "O:LAD:P(A;;FA;;;SY)(A;;FA;;;LA)(A;;FR;;;RD)", false},
+        Judged{"Domain Users may change it", "O:BAD:P(A;;FA;;;BA)(A;;FW;;;DU)", true},
+        Judged{"Remote Desktop Users may read it", "O:BAD:P(A;;FA;;;BA)(A;;FR;;;RD)", false}));
 
 TEST(AccessRulesAdministratorsTest, AnAdministratorsOwnAccountMayOwnAndChangeIt) {
     // A script an administrator made in his own profile, before elevation.
@@ -81,6 +89,9 @@ TEST(AccessRulesParseTest, TextThatIsNoDescriptorIsRefused) {
     EXPECT_FALSE(ParseAccessRules("D:(X;;FA;;;BA)"));
     EXPECT_FALSE(ParseAccessRules("D:(A;;ZZ;;;BA)"));
     EXPECT_FALSE(ParseAccessRules("hello"));
+    EXPECT_FALSE(ParseAccessRules("D:(A;XY;FA;;;BA)")) << "not a flag";
+    EXPECT_FALSE(ParseAccessRules("D:(A;OIC;FA;;;BA)")) << "half a flag";
+    EXPECT_FALSE(ParseAccessRules("D:(A;;FA;;;ZZ)")) << "not an account";
 }
 
 TEST(AccessRulesParseTest, AliasesBecomeSidsAndTheOwnerIsRead) {
