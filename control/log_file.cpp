@@ -11,7 +11,7 @@ bool AppendLogLine(const MonitorPaths& paths, const std::string& line) {
     std::error_code error;
     const auto size = stdfs::file_size(paths.logFile, error);
     if (!error && size > kLogRotationBytes) {
-        stdfs::remove(paths.rotatedLogFile, error);
+        // In one step: when the log cannot be moved, the rotated one is kept as it was.
         stdfs::rename(paths.logFile, paths.rotatedLogFile, error);
     }
     std::ofstream log(paths.logFile, std::ios::binary | std::ios::app);
