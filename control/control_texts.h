@@ -14,6 +14,9 @@ inline std::string LockTakenByOthers(const std::string& name) {
 inline std::string StopEventTakenByOthers(const std::string& name) {
     return "停止事件" + name + "已被其他程序占用，不予理会：控制台无法暂停这个监控程序";
 }
+inline std::string ActiveEventTakenByOthers(const std::string& name) {
+    return "事件" + name + "已被其他程序占用，不予理会：控制台无法得知监控正在运行";
+}
 inline std::string ReadyEventTakenByOthers(const std::string& name) {
     return "事件" + name + "已被其他程序占用，不予理会：控制台无法得知监控已启动";
 }

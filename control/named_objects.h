@@ -1,9 +1,10 @@
 // How the console and the monitor find each other: a named mutex held while a monitor runs, an
-// event that tells the user's process to stop (the service is stopped through the service
-// control manager alone), and one the monitor sets once its settings are read and checked. They
-// live in the Global\ namespace, so that a console in a user's session sees a service in
-// session 0; any signed-in user may wait on "running" and "ready", only SYSTEM and
-// Administrators may signal "stop". A name that somebody else made first is not trusted.
+// event set as long as it holds it ("active"), an event that tells the user's process to stop
+// (the service is stopped through the service control manager alone), and one the monitor sets
+// once its settings are read and checked. They live in the Global\ namespace, so that a console
+// in a user's session sees a service in session 0. Any signed-in user may wait on "active" and
+// "ready"; only SYSTEM and Administrators may touch the lock (waiting on a mutex takes it) or
+// signal "stop". A name that somebody else made first is not trusted, by either side.
 #pragma once
 
 #include <windows.h>
@@ -19,15 +20,17 @@ namespace brenvolt {
 inline constexpr char kMonitorRunningName[] = "Global\\Brenvolt.Monitor.Running";
 inline constexpr char kMonitorStopName[] = "Global\\Brenvolt.Monitor.Stop";
 inline constexpr char kMonitorReadyName[] = "Global\\Brenvolt.Monitor.Ready";
+inline constexpr char kMonitorActiveName[] = "Global\\Brenvolt.Monitor.Active";
 
 // Their access rules, as security descriptor strings.
 inline constexpr char kWaitableObjectSddl[] =
     "O:BAD:P(A;;GA;;;SY)(A;;GA;;;BA)(A;;0x00120001;;;AU)";  // users: wait, query, read the rules
 inline constexpr char kStopObjectSddl[] = "O:BAD:P(A;;GA;;;SY)(A;;GA;;;BA)";
+inline constexpr const char* kLockObjectSddl = kStopObjectSddl;
 
 inline constexpr const char* kMonitorAlreadyRunningMessage = control_texts::kServiceAlreadyRunning;
 
-// The monitor's side: the instance lock and the two events.
+// The monitor's side: the instance lock and the three events.
 class MonitorInstance {
   public:
     // asService: the stop comes from the service control manager, never through a name.
@@ -50,6 +53,7 @@ class MonitorInstance {
     HANDLE running_ = nullptr;
     HANDLE stop_ = nullptr;
     HANDLE ready_ = nullptr;
+    HANDLE active_ = nullptr;
     bool owned_ = false;
     DWORD failure_ = 0;
     std::vector<std::string> warnings_;

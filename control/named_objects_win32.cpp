@@ -56,7 +56,8 @@ bool MadeByAdministrators(HANDLE object) {
 MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
     SecurityAttributes waitable(kWaitableObjectSddl);
     SecurityAttributes stopOnly(kStopObjectSddl);
-    if (!waitable.get() || !stopOnly.get()) {
+    SecurityAttributes lockOnly(kLockObjectSddl);
+    if (!waitable.get() || !stopOnly.get() || !lockOnly.get()) {
         failure_ = GetLastError() ? GetLastError() : ERROR_INVALID_SECURITY_DESCR;
         return;
     }
@@ -78,7 +79,7 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
         return false;
     };
 
-    running_ = CreateMutexA(waitable.get(), FALSE, kMonitorRunningName);
+    running_ = CreateMutexA(lockOnly.get(), FALSE, kMonitorRunningName);
     const DWORD runningError = GetLastError();
     if (usable(running_, runningError, control_texts::LockTakenByOthers(kMonitorRunningName))) {
         // Whether a monitor runs is whether the lock is held, not whether its name exists.
@@ -112,9 +113,19 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
     if (usable(ready_, readyError, control_texts::ReadyEventTakenByOthers(kMonitorReadyName))) {
         ResetEvent(ready_);
     }
+
+    active_ = CreateEventA(waitable.get(), TRUE, FALSE, kMonitorActiveName);
+    const DWORD activeError = GetLastError();
+    if (usable(active_, activeError, control_texts::ActiveEventTakenByOthers(kMonitorActiveName))) {
+        SetEvent(active_);
+    }
 }
 
 MonitorInstance::~MonitorInstance() {
+    if (active_) {
+        ResetEvent(active_);
+        CloseHandle(active_);
+    }
     if (ready_) {
         ResetEvent(ready_);
         CloseHandle(ready_);
@@ -130,36 +141,52 @@ void MonitorInstance::announceReady() const {
     if (ready_) SetEvent(ready_);
 }
 
+namespace {
+
+// Whether a named event made by SYSTEM or the Administrators is set; one that somebody else
+// made under the name says nothing.
+bool TrustedEventIsSet(const char* name) {
+    HANDLE event = OpenEventA(SYNCHRONIZE | READ_CONTROL, FALSE, name);
+    if (!event) return false;
+    const bool set = MadeByAdministrators(event) && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+    CloseHandle(event);
+    return set;
+}
+
+}  // namespace
+
 bool IsMonitorRunning() {
-    HANDLE running = OpenMutexA(SYNCHRONIZE, FALSE, kMonitorRunningName);
-    if (!running) return false;
-    const bool free = Acquired(WaitForSingleObject(running, 0));
-    if (free) ReleaseMutex(running);
-    CloseHandle(running);
-    return !free;
+    return TrustedEventIsSet(kMonitorActiveName);
 }
 
 bool IsMonitorReady() {
-    HANDLE ready = OpenEventA(SYNCHRONIZE, FALSE, kMonitorReadyName);
-    if (!ready) return false;
-    const bool set = WaitForSingleObject(ready, 0) == WAIT_OBJECT_0;
-    CloseHandle(ready);
-    return set;
+    return TrustedEventIsSet(kMonitorReadyName);
 }
 
 MonitorStop StopMonitor(DWORD waitMilliseconds) {
     HANDLE running = OpenMutexA(SYNCHRONIZE, FALSE, kMonitorRunningName);
-    if (!running) return MonitorStop::NotRunning;
+    if (!running) {
+        if (GetLastError() == ERROR_ACCESS_DENIED && IsMonitorRunning()) {
+            return MonitorStop::NotAllowed;
+        }
+        return MonitorStop::NotRunning;
+    }
     if (Acquired(WaitForSingleObject(running, 0))) {
         ReleaseMutex(running);
         CloseHandle(running);
         return MonitorStop::NotRunning;
     }
-    HANDLE stop = OpenEventA(EVENT_MODIFY_STATE, FALSE, kMonitorStopName);
+    HANDLE stop = OpenEventA(EVENT_MODIFY_STATE | READ_CONTROL, FALSE, kMonitorStopName);
     if (!stop) {
         const DWORD error = GetLastError();
         CloseHandle(running);
         return error == ERROR_ACCESS_DENIED ? MonitorStop::NotAllowed : MonitorStop::StillRunning;
+    }
+    // One that somebody else made is not the monitor's: setting it would stop nothing.
+    if (!MadeByAdministrators(stop)) {
+        CloseHandle(stop);
+        CloseHandle(running);
+        return MonitorStop::StillRunning;
     }
     SetEvent(stop);
     CloseHandle(stop);

@@ -213,6 +213,22 @@ TEST_F(MonitorEndToEnd, NoLogLineIsLostWhileAnotherProgramHoldsTheLog) {
     EXPECT_TRUE(log.ends_with("监控停止\r\n"));
 }
 
+// What a console reads of the monitor comes only from objects SYSTEM or the Administrators made.
+TEST_F(MonitorEndToEnd, ObjectsSomebodyElseMadeUnderTheNamesTellTheConsoleNothing) {
+    SECURITY_ATTRIBUTES theirs{sizeof theirs, nullptr, FALSE};
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorA(
+        "O:S-1-5-21-1-2-3-1001D:(A;;GA;;;WD)", SDDL_REVISION_1, &theirs.lpSecurityDescriptor,
+        nullptr));
+    HANDLE active = CreateEventA(&theirs, TRUE, TRUE, kMonitorActiveName);
+    HANDLE ready = CreateEventA(&theirs, TRUE, TRUE, kMonitorReadyName);
+    LocalFree(theirs.lpSecurityDescriptor);
+    ASSERT_TRUE(active && ready);
+    EXPECT_FALSE(IsMonitorRunning());
+    EXPECT_FALSE(IsMonitorReady());
+    CloseHandle(active);
+    CloseHandle(ready);
+}
+
 TEST_F(MonitorEndToEnd, ANameTakenByAnotherKindOfObjectDoesNotKeepTheMonitorFromWatching) {
     HANDLE taken = CreateEventA(nullptr, TRUE, FALSE, kMonitorRunningName);
     ASSERT_TRUE(taken);

@@ -254,6 +254,7 @@ TEST_F(ServiceEndToEnd, NamedObjectsAreGlobalUsersMayWaitOnlyAdministratorsMaySt
     ASSERT_EQ(manager_.start(kServiceName), 0u);
     ASSERT_TRUE(WaitFor([] { return IsMonitorReady() ? GetDesktopWindow() : nullptr; }));
     const std::string running = RulesOf(kMonitorRunningName, false);
+    const std::string active = RulesOf(kMonitorActiveName, true);
     const std::string ready = RulesOf(kMonitorReadyName, true);
     EXPECT_EQ(OpenEventA(SYNCHRONIZE, FALSE, kMonitorStopName), nullptr)
         << "the service is stopped through the service manager alone";
@@ -263,13 +264,16 @@ TEST_F(ServiceEndToEnd, NamedObjectsAreGlobalUsersMayWaitOnlyAdministratorsMaySt
     Program process(MonitorPath());
     ASSERT_TRUE(WaitFor([] { return IsMonitorReady() ? GetDesktopWindow() : nullptr; }));
     const std::string stop = RulesOf(kMonitorStopName, true);
-    for (const std::string& rules : {running, ready, stop}) {
+    for (const std::string& rules : {running, active, ready, stop}) {
         EXPECT_TRUE(rules.starts_with("O:BAD:P"))
             << "owned by Administrators, inherits nothing: " << rules;
         EXPECT_NE(rules.find(";;;SY)"), std::string::npos) << rules;
         EXPECT_NE(rules.find(";;;BA)"), std::string::npos) << rules;
     }
-    EXPECT_NE(running.find(";;;AU)"), std::string::npos) << running;
+    // Waiting on a mutex takes it: users wait on "active" instead.
+    EXPECT_EQ(running.find(";;;AU)"), std::string::npos) << "users may not take the lock: "
+                                                         << running;
+    EXPECT_NE(active.find(";;;AU)"), std::string::npos) << active;
     EXPECT_NE(ready.find(";;;AU)"), std::string::npos) << ready;
     EXPECT_EQ(stop.find(";;;AU)"), std::string::npos) << "users may not stop it: " << stop;
 }
