@@ -9,7 +9,7 @@ namespace brenvolt::control_texts {
 
 // Named objects that somebody else made first.
 inline std::string LockTakenByOthers(const std::string& name) {
-    return "互斥对象" + name + "已被其他程序占用，不予理会：无法保证只有一个监控程序运行";
+    return "互斥对象" + name + "已被其他程序占用，不予理会：改用设置文件夹中的锁文件";
 }
 inline std::string StopEventTakenByOthers(const std::string& name) {
     return "停止事件" + name + "已被其他程序占用，不予理会：控制台无法暂停这个监控程序";

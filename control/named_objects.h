@@ -21,6 +21,8 @@ inline constexpr char kMonitorRunningName[] = "Global\\Brenvolt.Monitor.Running"
 inline constexpr char kMonitorStopName[] = "Global\\Brenvolt.Monitor.Stop";
 inline constexpr char kMonitorReadyName[] = "Global\\Brenvolt.Monitor.Ready";
 inline constexpr char kMonitorActiveName[] = "Global\\Brenvolt.Monitor.Active";
+// In the settings folder: the lock when its name is taken by somebody else.
+inline constexpr char kMonitorLockFileName[] = "brenvolt-monitor.lock";
 
 // Their access rules, as security descriptor strings.
 inline constexpr char kWaitableObjectSddl[] =
@@ -50,7 +52,12 @@ class MonitorInstance {
     const std::vector<std::string>& warnings() const { return warnings_; }
 
   private:
+    // Opens the lock file for this monitor alone; false when another holds it or it cannot be
+    // made (then failure_ says why).
+    bool takeLockFile(SECURITY_ATTRIBUTES* onlyAdministrators);
+
     HANDLE running_ = nullptr;
+    HANDLE lockFile_ = INVALID_HANDLE_VALUE;
     HANDLE stop_ = nullptr;
     HANDLE ready_ = nullptr;
     HANDLE active_ = nullptr;

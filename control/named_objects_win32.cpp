@@ -1,6 +1,7 @@
 #include "control/named_objects.h"
 
 #include "control/control_texts.h"
+#include "settings/paths.h"
 
 #include <aclapi.h>
 #include <sddl.h>
@@ -11,6 +12,8 @@ namespace {
 // How long a new monitor waits for the lock: a console that looks whether one runs holds it
 // for a moment.
 constexpr DWORD kLockWaitMilliseconds = 1000;
+constexpr DWORD kLockFilePollMilliseconds = 100;
+constexpr DWORD kStopPollMilliseconds = 20;
 
 class SecurityAttributes {
   public:
@@ -88,7 +91,10 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
     } else if (failure_ != 0) {
         return;
     } else {
-        owned_ = true;
+        // The lock's name is somebody else's: a file only administrators may open stands in
+        // for it, so that still only one monitor watches.
+        owned_ = takeLockFile(lockOnly.get());
+        if (!owned_) return;
     }
 
     // The service is stopped through the service control manager only.
@@ -121,6 +127,23 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
     }
 }
 
+bool MonitorInstance::takeLockFile(SECURITY_ATTRIBUTES* onlyAdministrators) {
+    const std::string path = std::string(kSettingsFolder) + kMonitorLockFileName;
+    for (DWORD waited = 0;; waited += kLockFilePollMilliseconds) {
+        lockFile_ =
+            CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, onlyAdministrators,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (lockFile_ != INVALID_HANDLE_VALUE) return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_SHARING_VIOLATION) {
+            failure_ = error;
+            return false;
+        }
+        if (waited >= kLockWaitMilliseconds) return false;  // another monitor holds it
+        Sleep(kLockFilePollMilliseconds);
+    }
+}
+
 MonitorInstance::~MonitorInstance() {
     if (active_) {
         ResetEvent(active_);
@@ -135,6 +158,7 @@ MonitorInstance::~MonitorInstance() {
         if (owned_) ReleaseMutex(running_);
         CloseHandle(running_);
     }
+    if (lockFile_ != INVALID_HANDLE_VALUE) CloseHandle(lockFile_);
 }
 
 void MonitorInstance::announceReady() const {
@@ -164,36 +188,25 @@ bool IsMonitorReady() {
 }
 
 MonitorStop StopMonitor(DWORD waitMilliseconds) {
-    HANDLE running = OpenMutexA(SYNCHRONIZE, FALSE, kMonitorRunningName);
-    if (!running) {
-        if (GetLastError() == ERROR_ACCESS_DENIED && IsMonitorRunning()) {
-            return MonitorStop::NotAllowed;
-        }
-        return MonitorStop::NotRunning;
-    }
-    if (Acquired(WaitForSingleObject(running, 0))) {
-        ReleaseMutex(running);
-        CloseHandle(running);
-        return MonitorStop::NotRunning;
-    }
+    if (!IsMonitorRunning()) return MonitorStop::NotRunning;
     HANDLE stop = OpenEventA(EVENT_MODIFY_STATE | READ_CONTROL, FALSE, kMonitorStopName);
     if (!stop) {
-        const DWORD error = GetLastError();
-        CloseHandle(running);
-        return error == ERROR_ACCESS_DENIED ? MonitorStop::NotAllowed : MonitorStop::StillRunning;
+        return GetLastError() == ERROR_ACCESS_DENIED ? MonitorStop::NotAllowed
+                                                     : MonitorStop::StillRunning;
     }
     // One that somebody else made is not the monitor's: setting it would stop nothing.
     if (!MadeByAdministrators(stop)) {
         CloseHandle(stop);
-        CloseHandle(running);
         return MonitorStop::StillRunning;
     }
     SetEvent(stop);
     CloseHandle(stop);
-    const bool ended = Acquired(WaitForSingleObject(running, waitMilliseconds));
-    if (ended) ReleaseMutex(running);
-    CloseHandle(running);
-    return ended ? MonitorStop::Stopped : MonitorStop::StillRunning;
+    // "Active" is let go last, just before the lock.
+    for (DWORD waited = 0; waited < waitMilliseconds; waited += kStopPollMilliseconds) {
+        if (!IsMonitorRunning()) return MonitorStop::Stopped;
+        Sleep(kStopPollMilliseconds);
+    }
+    return IsMonitorRunning() ? MonitorStop::StillRunning : MonitorStop::Stopped;
 }
 
 }  // namespace brenvolt

@@ -237,6 +237,11 @@ TEST_F(MonitorEndToEnd, ANameTakenByAnotherKindOfObjectDoesNotKeepTheMonitorFrom
     EXPECT_TRUE(LogShows("监控启动")) << Log();
     EXPECT_NE(Log().find("已被其他程序占用"), std::string::npos) << Log();
     EXPECT_FALSE(monitor.waitForExit(1500));
+    // Still only one watches.
+    Program second(MonitorPath());
+    ASSERT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.exitCode(), kMonitorAlreadyRunningExit);
+    EXPECT_FALSE(monitor.waitForExit(200)) << "the first one goes on";
     CloseHandle(taken);
 }
 
