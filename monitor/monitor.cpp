@@ -28,7 +28,14 @@ bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
 }
 
 Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode)
-    : system_(system), paths_(std::move(paths)), log_(paths_), mode_(mode) {}
+    : system_(system),
+      paths_(std::move(paths)),
+      ownLog_(std::make_unique<MonitorLog>(paths_)),
+      log_(*ownLog_),
+      mode_(mode) {}
+
+Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode, MonitorLog& log)
+    : system_(system), paths_(std::move(paths)), log_(log), mode_(mode) {}
 
 std::string Monitor::shownAddress() const {
     return WithoutCredentials(settings_.url);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,8 @@ enum class MonitorMode { Process, Service };
 class Monitor {
   public:
     Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode = MonitorMode::Process);
+    // Writes into log, which the program's own lines around the loop share.
+    Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode, MonitorLog& log);
 
     // Runs until told to stop (0), or ends when the settings are missing or wrong at the start
     // (1), or still held by another program after kSettingsRetryMilliseconds. Settings that go
@@ -62,7 +65,8 @@ class Monitor {
 
     MonitorSystem& system_;
     MonitorPaths paths_;
-    MonitorLog log_;
+    std::unique_ptr<MonitorLog> ownLog_;  // when none is given
+    MonitorLog& log_;
     MonitorMode mode_;
     MonitorSettings settings_;
     std::string settingsFingerprint_;  // of the file the settings in force came from

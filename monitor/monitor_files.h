@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,7 +23,10 @@ inline constexpr std::size_t kMaxWaitingLogLines = 1000;
 class MonitorLog {
   public:
     explicit MonitorLog(MonitorPaths paths) : paths_(std::move(paths)) {}
-    ~MonitorLog() { flush(); }
+    // What still waits at the end is written once more; what cannot be is counted to lost.
+    ~MonitorLog() {
+        if (!flush() && lost_) lost_(waiting_.size() + dropped_);
+    }
     MonitorLog(const MonitorLog&) = delete;
     MonitorLog& operator=(const MonitorLog&) = delete;
 
@@ -30,11 +34,16 @@ class MonitorLog {
     // Writes the waiting lines; true when none wait any more.
     bool flush();
     std::size_t waiting() const { return waiting_.size(); }
+    // Told how many lines are lost when the log ends before they could be written.
+    void whenLinesAreLostAtTheEnd(std::function<void(std::size_t)> lost) {
+        lost_ = std::move(lost);
+    }
 
   private:
     MonitorPaths paths_;
     std::deque<std::string> waiting_;
     std::size_t dropped_ = 0;
+    std::function<void(std::size_t)> lost_;
 };
 
 // What the settings file holds, in short: any change of its contents changes it, whatever its

@@ -177,6 +177,10 @@ inline std::string LinesLost(unsigned long long count) {
     return "日志文件曾无法写入，另有 " + std::to_string(count) + " 行日志未能记录";
 }
 
+inline std::string LinesLostAtTheEnd(unsigned long long count) {
+    return "监控结束时日志文件无法写入，" + std::to_string(count) + " 行日志未能记录";
+}
+
 // One run of the program.
 inline std::string NoObjects(const std::string& why) {
     return "无法建立监控程序的同步对象：" + why + "，监控结束";

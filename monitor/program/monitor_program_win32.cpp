@@ -64,8 +64,14 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
     EnsureSettingsFolder();  // so that even a missing settings file is logged
     MonitorInstance instance(mode == MonitorMode::Service, RunsAsAdministrator());
     WindowsSystem system(instance, events, started);
+    // One log for the whole run: lines waiting for a held file keep their order, and what is
+    // still lost at the end reaches the event log.
+    MonitorLog log(paths);
+    log.whenLinesAreLostAtTheEnd([&](std::size_t lost) {
+        system.reportEvent(EventSeverity::Warning, texts::LinesLostAtTheEnd(lost));
+    });
     const auto report = [&](EventSeverity severity, const std::string& text) {
-        AppendLogLine(paths, system.now().local + " " + text);
+        log.append(system.now().local + " " + text);
         system.reportEvent(severity, text);
     };
     // A folder others could change would let them decide what runs with these rights.
@@ -94,8 +100,12 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
     };
     try {
         const StopEventGiven given(running, instance.stopEvent());
-        const StallWatch watch(system, report);
-        Monitor monitor(system, paths, mode);
+        // Straight to the file: the loop it watches may be stuck inside the shared log.
+        const StallWatch watch(system, [&](EventSeverity severity, const std::string& text) {
+            AppendLogLine(paths, system.now().local + " " + text);
+            system.reportEvent(severity, text);
+        });
+        Monitor monitor(system, paths, mode, log);
         return static_cast<unsigned long>(monitor.run());
     } catch (const std::exception& error) {
         report(EventSeverity::Error, texts::InternalError(error.what()));

@@ -37,6 +37,19 @@ TEST(MonitorLog, LinesWaitWhileTheFileCannotBeWrittenAndPastTheBoundOneLineCount
     EXPECT_EQ(log.waiting(), 0u);
 }
 
+TEST(MonitorLog, WhatCannotBeWrittenByTheEndIsCountedToWhoeverAsked) {
+    TempFolder folder;
+    MonitorPaths paths = PathsIn(folder);
+    paths.logFile = folder.file("missing") + "/brenvoltlog.txt";
+    std::size_t lost = 0;
+    {
+        MonitorLog log(paths);
+        log.whenLinesAreLostAtTheEnd([&](std::size_t count) { lost = count; });
+        for (int i = 0; i < 3; ++i) log.append(std::to_string(i));
+    }
+    EXPECT_EQ(lost, 3u);
+}
+
 TEST(RestartRecord, OutlivesTheProcessInItsFileAndSaysWhenItCannotBeWritten) {
     TempFolder folder;
     MonitorPaths paths = PathsIn(folder);
