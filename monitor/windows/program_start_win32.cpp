@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "monitor/monitor_texts.h"
 #include "settings/file_system.h"
@@ -11,12 +12,45 @@
 namespace brenvolt {
 namespace {
 
+bool StartsWithIgnoringCase(const char* text, const char* start) {
+    for (; *start; ++text, ++start) {
+        if (std::tolower(static_cast<unsigned char>(*text)) !=
+            std::tolower(static_cast<unsigned char>(*start))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
     if (text.size() < ending.size()) return false;
     return std::equal(ending.rbegin(), ending.rend(), text.rbegin(), [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) ==
                std::tolower(static_cast<unsigned char>(b));
     });
+}
+
+// This process's environment with PATH set to the system's own folders and the program's: a
+// folder that others can change, named in the PATH the monitor inherited, must not decide what
+// a command in a batch file starts.
+std::string EnvironmentFor(const std::string& programFolder) {
+    char system[MAX_PATH] = {};
+    char windows[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    std::string path = "PATH=" + std::string(system) + ";" + windows + ";" + system + "\\Wbem;" +
+                       system + "\\WindowsPowerShell\\v1.0";
+    if (!programFolder.empty()) path += ";" + programFolder.substr(0, programFolder.size() - 1);
+
+    std::string block;
+    LPCH strings = GetEnvironmentStringsA();
+    for (const char* entry = strings; entry && *entry; entry += std::strlen(entry) + 1) {
+        if (!StartsWithIgnoringCase(entry, "PATH=")) block.append(entry).push_back('\0');
+    }
+    if (strings) FreeEnvironmentStringsA(strings);
+    block.append(path).push_back('\0');
+    block.push_back('\0');
+    return block;
 }
 
 }  // namespace
@@ -32,11 +66,12 @@ ActionResult StartProgram(const std::string& path) {
         commandLine = "cmd.exe /c \"" + commandLine + "\"";
     }
     const std::string folder = fs::FolderOf(path);
+    std::string environment = EnvironmentFor(folder);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, nullptr,
+                        CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, environment.data(),
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
         return {false, texts::Failed(fs::SystemErrorText(static_cast<int>(GetLastError())))};
     }

@@ -72,6 +72,37 @@ TEST_F(MonitorEndToEnd, AProgramInAFolderWithAChineseNameIsRun) {
     EXPECT_NE(Log().find("运行指定程序 " + script + "：已启动"), std::string::npos) << Log();
 }
 
+// A folder in the PATH the monitor inherited does not reach the program it runs.
+TEST_F(MonitorEndToEnd, TheProgramRunsWithThePathOfTheSystemsFoldersAndItsOwn) {
+    siteFailures_ = 1;
+    const std::string marker = std::string(kSettingsFolder) + "path.txt";
+    const std::string script = std::string(kSettingsFolder) + "path.bat";
+    WriteBytes(script, "@echo %PATH%> \"" + marker + "\"\r\n");
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/site"));
+        s["err"].setText("1");
+        s["run"].setChecked(true);
+        s["runfile"].setText(script);
+    });
+    char inherited[32767] = {};
+    GetEnvironmentVariableA("PATH", inherited, sizeof inherited);
+    SetEnvironmentVariableA("PATH", (std::string(inherited) + ";C:\\users-may-write").c_str());
+    Program monitor(MonitorPath());
+    SetEnvironmentVariableA("PATH", inherited);
+    // The file is there as soon as cmd opens it: wait for its whole line.
+    ASSERT_TRUE(WaitFor([&] {
+        return fs::FileExists(marker) && ReadBytes(marker).ends_with("\r\n") ? GetDesktopWindow()
+                                                                             : nullptr;
+    })) << Log();
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    const std::string path = ReadBytes(marker);
+    EXPECT_EQ(path.find("users-may-write"), std::string::npos) << path;
+    EXPECT_TRUE(path.starts_with(std::string(system) + ";")) << path;
+    EXPECT_NE(path.find(";c:\\qelconfig\r\n"), std::string::npos) << path;
+}
+
 TEST_F(MonitorEndToEnd, ChineseKeywordIsFoundOnGbkAndUtf8PagesAndChangedSettingsApply) {
     writeSettings([&](PlainSettings& s) {
         s["url"].setText(server_.url("/gbk"));
