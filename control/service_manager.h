@@ -16,6 +16,7 @@ inline constexpr std::uint32_t kErrorServiceAlreadyRunning = 1056;
 inline constexpr std::uint32_t kErrorServiceDoesNotExist = 1060;
 inline constexpr std::uint32_t kErrorServiceNotActive = 1062;
 inline constexpr std::uint32_t kErrorServiceSpecific = 1066;
+inline constexpr std::uint32_t kErrorProcessAborted = 1067;
 inline constexpr std::uint32_t kErrorServiceExists = 1073;
 
 enum class ServiceState { NotInstalled, Stopped, StartPending, StopPending, Running, Other };

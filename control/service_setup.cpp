@@ -12,7 +12,6 @@ constexpr int kStopMilliseconds = 10000;
 constexpr int kStartMilliseconds = 40000;
 // The manager may have a service's end a moment after its process is gone.
 constexpr int kSettleMilliseconds = 2000;
-constexpr std::uint32_t kErrorProcessAborted = 1067;
 
 SetupResult Failure(ServiceManager& manager, std::uint32_t code, const std::string& what) {
     if (code == kErrorAccessDenied) return {static_cast<int>(code), kNeedsAdministratorMessage};

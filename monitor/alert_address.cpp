@@ -1,5 +1,7 @@
 #include "monitor/alert_address.h"
 
+#include "monitor/web_address.h"
+
 namespace brenvolt {
 
 std::string PercentEncode(std::string_view bytes) {
@@ -47,15 +49,8 @@ std::string FillGatewayAddress(std::string_view gateway, const AlertFields& fiel
 std::string AddressHost(std::string_view address) {
     const std::size_t scheme = address.find("://");
     const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
-    const std::size_t hostEnd = address.find_first_of("/?#", hostStart);
-    std::string_view host = address.substr(0, hostEnd);
-    // user:password@ before the host is not for the log either.
-    // The last "@" before the host ends: a password may hold one of its own.
-    const std::size_t at = host.rfind('@');
-    if (at != std::string_view::npos && at >= hostStart) {
-        return std::string(address.substr(0, hostStart)) + std::string(host.substr(at + 1));
-    }
-    return std::string(host);
+    // Without path and query, and, as for the log, without user:password@.
+    return WithoutCredentials(address.substr(0, address.find_first_of("/?#", hostStart)));
 }
 
 }  // namespace brenvolt

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "monitor/monitor.h"
 #include "monitor/monitor_texts.h"
 #include "settings/file_system.h"
 
@@ -20,14 +20,6 @@ bool StartsWithIgnoringCase(const char* text, const char* start) {
         }
     }
     return true;
-}
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
-    if (text.size() < ending.size()) return false;
-    return std::equal(ending.rbegin(), ending.rend(), text.rbegin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) ==
-               std::tolower(static_cast<unsigned char>(b));
-    });
 }
 
 // This process's environment with PATH set to the system's own folders and the program's: a
@@ -59,7 +51,7 @@ ActionResult StartProgram(const std::string& path) {
     // The whole text is the program: quoted, so that a path with blanks cannot start another.
     std::string application = path;
     std::string commandLine = "\"" + path + "\"";
-    if (EndsWithIgnoringCase(path, ".bat") || EndsWithIgnoringCase(path, ".cmd")) {
+    if (IsBatchFile(path)) {
         char shell[MAX_PATH] = {};
         GetSystemDirectoryA(shell, MAX_PATH);
         application = std::string(shell) + "\\cmd.exe";
