@@ -1,5 +1,6 @@
 #include "console/console_environment.h"
 
+#include "control/program_reach_win32.h"
 #include "control/service_manager_win32.h"
 #include "control/service_setup.h"
 #include "control/setup_commands_win32.h"
@@ -28,7 +29,9 @@ std::optional<unsigned long> WaitUntilReady(Ended ended) {
 
 std::optional<std::string> StartService(const std::string& program) {
     WindowsServiceManager manager;
-    const SetupResult installed = InstallMonitorService(manager, program, ExistingStart::Automatic);
+    WindowsPlaceRules places;
+    const SetupResult installed =
+        InstallMonitorService(manager, program, ExistingStart::Automatic, places);
     if (installed.exitCode == static_cast<int>(kErrorAccessDenied)) {
         return kServiceNeedsAdministratorMessage;
     }

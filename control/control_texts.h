@@ -24,6 +24,14 @@ inline std::string ReadyEventTakenByOthers(const std::string& name) {
 // The service's commands, and stopping either kind.
 inline constexpr char kNeedsAdministrator[] = "需要管理员权限";
 inline constexpr char kCannotInstallService[] = "无法安装监控服务";
+inline std::string ServiceProgramOthersCanChange(const std::string& place) {
+    return "拒绝登记监控服务：" + place +
+           "可被非管理员修改，请把Brenvolt安装在只有管理员能修改的文件夹中（如 C:\\Program Files\\Brenvolt）";
+}
+inline std::string ServiceProgramFolderTooLarge(const std::string& folder) {
+    return "拒绝登记监控服务：" + folder +
+           "中的文件太多，无法逐一确认只有管理员能修改，请把Brenvolt安装在单独的文件夹中";
+}
 inline constexpr char kCannotRegisterSource[] = "无法登记监控服务的事件来源";
 inline std::string ServiceInstalled(bool updated, const std::string& name,
                                     const std::string& imagePath) {

@@ -11,6 +11,8 @@ namespace brenvolt {
 
 // System error numbers the callers tell apart.
 inline constexpr std::uint32_t kErrorAccessDenied = 5;
+// ERROR_BAD_PATHNAME: the program lies where others could change it, no place for a service.
+inline constexpr std::uint32_t kErrorUnsafeProgramPlace = 161;
 inline constexpr std::uint32_t kErrorServiceRequestTimeout = 1053;
 inline constexpr std::uint32_t kErrorServiceAlreadyRunning = 1056;
 inline constexpr std::uint32_t kErrorServiceDoesNotExist = 1060;

@@ -21,7 +21,12 @@ SetupResult Failure(ServiceManager& manager, std::uint32_t code, const std::stri
 }  // namespace
 
 SetupResult InstallMonitorService(ServiceManager& manager, const std::string& programPath,
-                                  ExistingStart existingStart) {
+                                  ExistingStart existingStart, PlaceRules& places) {
+    if (const auto unsafe = ProgramReachableByOthers(programPath, places)) {
+        return {static_cast<int>(kErrorUnsafeProgramPlace),
+                unsafe->tooManyToJudge ? control_texts::ServiceProgramFolderTooLarge(unsafe->path)
+                                       : control_texts::ServiceProgramOthersCanChange(unsafe->path)};
+    }
     const ServiceDefinition service = MonitorServiceDefinition(programPath);
     std::uint32_t code = manager.create(service);
     const bool existed = code == kErrorServiceExists;

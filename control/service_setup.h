@@ -6,6 +6,7 @@
 #include <string>
 
 #include "control/control_texts.h"
+#include "control/program_reach.h"
 #include "control/service_manager.h"
 
 namespace brenvolt {
@@ -24,9 +25,11 @@ enum class ExistingStart {
 };
 
 // Creates the service for the program at programPath, or gives an existing one its
-// configuration, and registers its event source.
+// configuration, and registers its event source. A program that others could change, or that
+// could load what they could change, is refused (kErrorUnsafeProgramPlace): the service runs it
+// as LocalSystem.
 SetupResult InstallMonitorService(ServiceManager& manager, const std::string& programPath,
-                                  ExistingStart existingStart);
+                                  ExistingStart existingStart, PlaceRules& places);
 
 // Stops the service, removes it and its event source.
 SetupResult UninstallMonitorService(ServiceManager& manager);

@@ -7,19 +7,26 @@
 #include "monitor/alert_address.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/web_address.h"
-#include "settings/access_rules.h"
-
 namespace brenvolt {
-bool IsFullDrivePath(const std::string& path) {
-    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    return path.size() > 3 && letter(path[0]) && path[1] == ':' && path[2] == '\\';
-}
+namespace {
 
-bool IsBatchFile(const std::string& path) {
-    std::string ending = path.substr(path.size() < 4 ? 0 : path.size() - 4);
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ending == ".bat" || ending == ".cmd";
-}
+// The monitor's machine as the judge of who may change a place sees it.
+class SystemPlaces final : public PlaceRules {
+  public:
+    explicit SystemPlaces(MonitorSystem& system) : system_(system) {}
+    std::optional<std::string> accessRules(const std::string& path) override {
+        return system_.accessRules(path);
+    }
+    std::optional<std::vector<FolderEntry>> entries(const std::string& folder) override {
+        return system_.folderEntries(folder);
+    }
+    std::vector<std::string> administrators() override { return system_.administratorAccounts(); }
+
+  private:
+    MonitorSystem& system_;
+};
+
+}  // namespace
 
 bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
                     const std::string& utf8Keyword) {
@@ -192,39 +199,23 @@ void Monitor::check() {
     }
 }
 
-std::optional<std::string> Monitor::reachableByOthers(const std::string& path) {
-    const std::vector<std::string> administrators = system_.administratorAccounts();
-    const auto judged = [&](const std::string& place, bool itself) {
-        const std::optional<std::string> text = system_.accessRules(place);
-        const std::optional<AccessRules> rules = text ? ParseAccessRules(*text) : std::nullopt;
-        if (!rules) return true;
-        return itself ? NonAdministratorsCanChange(*rules, administrators)
-                      : NonAdministratorsCanReplaceWhatIsInside(*rules, administrators);
-    };
-    if (judged(path, true)) return path;
-    // Its own folder in full (a library put beside a program is loaded by it), the folders
-    // above in what could replace it.
-    std::string folder = path;
-    for (bool own = true;; own = false) {
-        const std::size_t separator = folder.find_last_of("\\/", folder.size() - 1);
-        if (separator == std::string::npos) return std::nullopt;
-        const std::size_t before = folder.size();
-        folder.erase(separator + (separator > 0 && folder[separator - 1] == ':' ? 1 : 0));
-        if (folder.size() >= before) return std::nullopt;  // nothing above: the top
-        if (judged(folder, own)) return folder;
-        if (folder.size() <= 3) return std::nullopt;  // "C:\" is the top
+std::optional<std::string> Monitor::trustedFileReachableByOthers() {
+    SystemPlaces places(system_);
+    if (const auto unsafe = FileReachableByOthers(paths_.settingsFile, places)) {
+        return unsafe->path;
     }
+    if (!RestartRecordExists(paths_)) return std::nullopt;
+    if (const auto unsafe = FileReachableByOthers(paths_.rebootRecord, places)) {
+        return unsafe->path;
+    }
+    return std::nullopt;
 }
 
 void Monitor::runActions() {
     // With administrator rights, the settings and the restart record decide what runs as
     // administrator: a file or folder that others could change stops every action.
     if (system_.runsAsAdministrator()) {
-        std::optional<std::string> unsafe = reachableByOthers(paths_.settingsFile);
-        if (!unsafe && RestartRecordExists(paths_)) {
-            unsafe = reachableByOthers(paths_.rebootRecord);
-        }
-        if (unsafe) {
+        if (const std::optional<std::string> unsafe = trustedFileReachableByOthers()) {
             if (*unsafe != unsafeFile_) {
                 report(EventSeverity::Error, texts::NoActionWhileOthersCanChange(*unsafe));
                 unsafeFile_ = *unsafe;
@@ -268,9 +259,12 @@ void Monitor::startProgram() {
         return;
     }
     if (system_.runsAsAdministrator()) {
-        if (const auto unsafe = reachableByOthers(settings_.programPath)) {
+        SystemPlaces places(system_);
+        if (const auto unsafe = ProgramReachableByOthers(settings_.programPath, places)) {
             reportAction(texts::RunProgram(settings_.programPath),
-                         {false, texts::ProgramOthersCanChange(*unsafe)});
+                         {false, unsafe->tooManyToJudge
+                                     ? texts::ProgramFolderTooLarge(unsafe->path)
+                                     : texts::ProgramOthersCanChange(unsafe->path)});
             return;
         }
     }

@@ -56,9 +56,9 @@ class Monitor {
     std::string pageFailure(const HttpAnswer& answer) const;
     void countError(const std::string& cause);
     void runActions();
-    // The path, or the first folder above it, that non-administrators could change; nothing
-    // when all are out of their reach. Rules that cannot be read count as changeable.
-    std::optional<std::string> reachableByOthers(const std::string& path);
+    // The settings, or the restart record, or a folder above them, that non-administrators could
+    // change; nothing when all are out of their reach.
+    std::optional<std::string> trustedFileReachableByOthers();
     void startProgram();
     void sendMessage();
     void restartMachine();
@@ -77,12 +77,6 @@ class Monitor {
     std::string unsafeFile_;  // the trusted file last found changeable, as logged
     bool stoppedWhileStarting_ = false;
 };
-
-// "C:\folder\name": a drive letter, a colon, a backslash and more. Not "\\?\C:\...",
-// "\\.\...", a share "\\server\share\..." or anything relative to a current folder.
-bool IsFullDrivePath(const std::string& path);
-// Whether cmd.exe runs it: ".bat" or ".cmd", in any case.
-bool IsBatchFile(const std::string& path);
 
 // Whether the page holds the keyword, as its ANSI bytes or as the same text in UTF-8.
 bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/local_time.h"
+#include "control/program_reach.h"
 
 namespace brenvolt {
 
@@ -66,6 +67,10 @@ class MonitorSystem {
     // The owner and DACL of a file or folder as SDDL text; nothing when they cannot be read.
     virtual std::optional<std::string> accessRules(const std::string& /*path*/) {
         return std::nullopt;
+    }
+    // What a folder holds; nothing when it cannot be listed.
+    virtual std::optional<std::vector<FolderEntry>> folderEntries(const std::string& /*folder*/) {
+        return std::vector<FolderEntry>{};
     }
     // Accounts that count as administrators besides SYSTEM and the Administrators group: the
     // group's members.

@@ -101,6 +101,9 @@ inline constexpr char kPercentInBatchPath[] = "拒绝运行：批处理文件的
 inline std::string ProgramOthersCanChange(const std::string& path) {
     return "拒绝运行指定程序：" + path + "可被非管理员修改";
 }
+inline std::string ProgramFolderTooLarge(const std::string& folder) {
+    return "拒绝运行指定程序：" + folder + "中的文件太多，无法逐一确认只有管理员能修改，请把程序放在单独的文件夹中";
+}
 inline constexpr char kSendMessage[] = "短信通知";
 inline constexpr char kNoGatewaySet[] = "失败，未设置短信网关";
 inline std::string AlertMessage(const std::string& address, int failureLimit,

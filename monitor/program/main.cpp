@@ -21,6 +21,7 @@
 
 #include "control/exit_codes.h"
 #include "control/log_file.h"
+#include "control/program_reach_win32.h"
 #include "control/service_manager_win32.h"
 #include "control/service_setup.h"
 #include "control/setup_commands_win32.h"
@@ -102,8 +103,9 @@ int Run() {
     brenvolt::WindowsServiceManager manager;
     if (extra) command.clear();
     if (command == L"--install-service") {
-        return Finish(
-            brenvolt::InstallMonitorService(manager, ProgramPath(), brenvolt::ExistingStart::Keep));
+        brenvolt::WindowsPlaceRules places;
+        return Finish(brenvolt::InstallMonitorService(manager, ProgramPath(),
+                                                      brenvolt::ExistingStart::Keep, places));
     }
     if (command == L"--uninstall-service") {
         return Finish(brenvolt::UninstallMonitorService(manager));

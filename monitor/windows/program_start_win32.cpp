@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "monitor/monitor.h"
+#include "control/program_reach.h"
 #include "monitor/monitor_texts.h"
 #include "settings/file_system.h"
 

@@ -6,6 +6,7 @@
 
 #include "control/administrators.h"
 #include "control/local_time.h"
+#include "control/program_reach_win32.h"
 #include "control/wide_text.h"
 #include "monitor/windows/machine_restart_win32.h"
 #include "monitor/windows/program_start_win32.h"
@@ -56,6 +57,10 @@ bool WindowsSystem::runsAsAdministrator() {
 
 std::optional<std::string> WindowsSystem::accessRules(const std::string& path) {
     return fs::AccessRulesOf(path);
+}
+
+std::optional<std::vector<FolderEntry>> WindowsSystem::folderEntries(const std::string& folder) {
+    return ListFolder(folder);
 }
 
 std::vector<std::string> WindowsSystem::administratorAccounts() {

@@ -45,6 +45,7 @@ class WindowsSystem final : public MonitorSystem {
     bool programExists(const std::string& path) override;
     bool runsAsAdministrator() override;
     std::optional<std::string> accessRules(const std::string& path) override;
+    std::optional<std::vector<FolderEntry>> folderEntries(const std::string& folder) override;
     std::vector<std::string> administratorAccounts() override;
 
   private:

@@ -13,6 +13,22 @@ namespace {
 
 const std::string kProgram = "C:\\Program Files\\Brenvolt\\brenvolt-monitor.exe";
 
+// Every place only administrators may change, but those named otherwise.
+class ScriptedPlaces : public PlaceRules {
+  public:
+    std::optional<std::string> accessRules(const std::string& path) override {
+        const auto found = rules.find(path);
+        return found == rules.end() ? "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FX;;;BU)" : found->second;
+    }
+    std::optional<std::vector<FolderEntry>> entries(const std::string& folder) override {
+        if (folder != "C:\\Program Files\\Brenvolt") return std::vector<FolderEntry>{};
+        return std::vector<FolderEntry>{{kProgram}, {"C:\\Program Files\\Brenvolt\\winhttp.dll"}};
+    }
+    std::vector<std::string> administrators() override { return {}; }
+    std::map<std::string, std::string> rules;
+};
+ScriptedPlaces places_;
+
 class ScriptedManager : public ServiceManager {
   public:
     std::uint32_t create(const ServiceDefinition& service) override {
@@ -118,17 +134,17 @@ TEST(ServiceDefinitionTest, RunsTheQuotedProgramAsLocalSystemAndRestartsItAfterA
 
 TEST(ServiceSetupTest, InstallCreatesTheServiceOrUpdatesTheOneThere) {
     ScriptedManager manager;
-    const SetupResult created = InstallMonitorService(manager, kProgram, ExistingStart::Keep);
+    const SetupResult created = InstallMonitorService(manager, kProgram, ExistingStart::Keep, places_);
     EXPECT_EQ(created.exitCode, 0);
     EXPECT_EQ(created.line, "已安装监控服务 BrenvoltMonitor：" + ServiceImagePath(kProgram));
     EXPECT_EQ(manager.sources["BrenvoltMonitor"], kProgram);
 
     const std::string moved = "D:\\Brenvolt\\brenvolt-monitor.exe";
-    const SetupResult updated = InstallMonitorService(manager, moved, ExistingStart::Keep);
+    const SetupResult updated = InstallMonitorService(manager, moved, ExistingStart::Keep, places_);
     EXPECT_EQ(updated.exitCode, 0);
     EXPECT_TRUE(updated.line.starts_with("已更新监控服务 BrenvoltMonitor")) << updated.line;
     EXPECT_EQ(manager.defined.imagePath, ServiceImagePath(moved));
-    InstallMonitorService(manager, moved, ExistingStart::Automatic);
+    InstallMonitorService(manager, moved, ExistingStart::Automatic, places_);
     EXPECT_EQ(manager.calls,
               (std::vector<std::string>{"create", "register BrenvoltMonitor", "create",
                                         "reconfigure keeping its start", "register BrenvoltMonitor",
@@ -177,10 +193,28 @@ TEST(ServiceSetupTest, StartWaitsUntilTheServiceRunsOrTellsWhyItEnded) {
     EXPECT_EQ(died.line, "监控服务启动后随即停止，详情请查看监控日志");
 }
 
+// The service runs its program as LocalSystem: a program, a library beside it or a folder that
+// others could change would give them those rights.
+TEST(ServiceSetupTest, AProgramWithinOthersReachIsNotRegistered) {
+    for (const std::string place : {kProgram, std::string("C:\\Program Files\\Brenvolt"),
+                                     std::string("C:\\Program Files\\Brenvolt\\winhttp.dll")}) {
+        ScriptedManager manager;
+        ScriptedPlaces places;
+        places.rules[place] = "O:BAD:P(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
+        const SetupResult refused = InstallMonitorService(manager, kProgram, ExistingStart::Keep, places);
+        EXPECT_EQ(refused.exitCode, 161) << place;
+        EXPECT_EQ(refused.line, "拒绝登记监控服务：" + place +
+                                    "可被非管理员修改，请把Brenvolt安装在只有管理员能修改的文件夹中（如 "
+                                    "C:\\Program Files\\Brenvolt）");
+        EXPECT_TRUE(manager.calls.empty()) << place;
+        EXPECT_TRUE(manager.sources.empty()) << place;
+    }
+}
+
 TEST(ServiceSetupTest, WithoutAdministratorRightsItSaysSoAndChangesNothing) {
     ScriptedManager manager;
     manager.denied = true;
-    const SetupResult install = InstallMonitorService(manager, kProgram, ExistingStart::Keep);
+    const SetupResult install = InstallMonitorService(manager, kProgram, ExistingStart::Keep, places_);
     EXPECT_EQ(install.exitCode, 5);
     EXPECT_EQ(install.line, "需要管理员权限");
     EXPECT_EQ(manager.calls, std::vector<std::string>{"create"});
@@ -198,7 +232,7 @@ TEST(ServiceSetupTest, WithoutAdministratorRightsItSaysSoAndChangesNothing) {
 
 TEST(ServiceSetupTest, UninstallStopsTheServiceFirstThenRemovesItAndItsEventSource) {
     ScriptedManager manager;
-    InstallMonitorService(manager, kProgram, ExistingStart::Keep);
+    InstallMonitorService(manager, kProgram, ExistingStart::Keep, places_);
     manager.running = true;
     manager.calls.clear();
     const SetupResult result = UninstallMonitorService(manager);

@@ -82,6 +82,10 @@ class ScriptedSystem : public MonitorSystem {
         const auto found = rules.find(path);
         return found == rules.end() ? std::string(kOnlyAdministrators) : found->second;
     }
+    std::optional<std::vector<FolderEntry>> folderEntries(const std::string& folder) override {
+        const auto found = folders.find(folder);
+        return found == folders.end() ? std::vector<FolderEntry>{} : found->second;
+    }
     void reportEvent(EventSeverity severity, const std::string& text) override {
         reported.push_back({severity, text});
     }
@@ -98,6 +102,7 @@ class ScriptedSystem : public MonitorSystem {
     bool administrator = false;
     std::set<std::string> missingPrograms;
     std::map<std::string, std::string> rules;  // others: only administrators may change them
+    std::map<std::string, std::vector<FolderEntry>> folders;
     int gatewayStatus = 200;
     std::vector<Reported> reported;
     std::deque<HttpAnswer> answers;
@@ -555,6 +560,14 @@ TEST_F(TrustedFilesTest, AProgramOthersCouldChangeIsNotRunTheOtherActionsAre) {
     monitor().check();
     EXPECT_TRUE(logLines()[4].ends_with("拒绝运行指定程序：C:\\tools\\fix.exe可被非管理员修改"))
         << logLines()[4];
+}
+
+TEST_F(TrustedFilesTest, AProgramIsNotRunWhileWhatLiesBesideItIsInOthersReach) {
+    system_.folders["C:\\tools"] = {{"C:\\tools\\fix.exe"}, {"C:\\tools\\helper.dll"}};
+    system_.rules["C:\\tools\\helper.dll"] = "O:BAD:P(A;;FA;;;BA)(A;;FW;;;BU)";
+    monitor().check();
+    EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
+    EXPECT_EQ(logLines()[1], "运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools\\helper.dll可被非管理员修改");
 }
 
 TEST_F(TrustedFilesTest, SettingsOthersCouldChangeStopEveryActionWithOneLogLine) {

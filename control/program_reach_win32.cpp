@@ -1,0 +1,47 @@
+#include "control/program_reach_win32.h"
+
+#include <windows.h>
+
+#include "control/administrators.h"
+#include "settings/file_system.h"
+
+namespace brenvolt {
+
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
+    std::string pattern = folder;
+    if (!pattern.empty() && pattern.back() != '\\') pattern.push_back('\\');
+    const std::string prefix = pattern;
+    pattern.push_back('*');
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::vector<FolderEntry>{};
+        return std::nullopt;
+    }
+    std::vector<FolderEntry> entries;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        entries.push_back({prefix + name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+    } while (FindNextFileA(search, &found));
+    const DWORD ended = GetLastError();
+    FindClose(search);
+    if (ended != ERROR_NO_MORE_FILES) return std::nullopt;
+    return entries;
+}
+
+std::optional<std::string> WindowsPlaceRules::accessRules(const std::string& path) {
+    return fs::AccessRulesOf(path);
+}
+
+std::optional<std::vector<FolderEntry>> WindowsPlaceRules::entries(const std::string& folder) {
+    return ListFolder(folder);
+}
+
+std::vector<std::string> WindowsPlaceRules::administrators() {
+    return AdministratorAccounts();
+}
+
+}  // namespace brenvolt
