@@ -1,5 +1,6 @@
 #include "console/console_environment.h"
 
+#include "control/administrators.h"
 #include "control/program_reach_win32.h"
 #include "control/service_manager_win32.h"
 #include "control/service_setup.h"
@@ -104,6 +105,7 @@ std::string MonitorEndedMessage(unsigned long exitCode) {
     if (exitCode == kMonitorAlreadyRunningExit) return kMonitorAlreadyRunningMessage;
     if (exitCode == kMonitorSettingsExit) return kMonitorSettingsExitMessage;
     if (exitCode == kMonitorNoObjectsExit) return kMonitorNoObjectsExitMessage;
+    if (exitCode == kMonitorUnsafeFolderExit) return kMonitorUnsafeFolderExitMessage;
     return MonitorExitedMessage(exitCode);
 }
 
@@ -136,7 +138,7 @@ MonitorKind WindowsConsoleEnvironment::runningMonitor() {
 }
 
 void WindowsConsoleEnvironment::secureSettingsFolder() {
-    SecureSettingsFolder();
+    if (RunsAsAdministrator()) SecureSettingsFolder({OwnAdministratorAccount, AdministratorGroupMembers});
 }
 
 MonitorStop WindowsConsoleEnvironment::stopMonitor() {

@@ -27,6 +27,10 @@ inline constexpr char kMonitorSettingsExitMessage[] =
 inline constexpr char kMonitorNoObjectsExitMessage[] =
     "监控程序已退出：无法建立全局同步对象（需要管理员权限），请以管理员身份运行控制台，详情请查看监"
     "控日志";
+// The monitor writes nothing into such a folder, not even its log.
+inline constexpr char kMonitorUnsafeFolderExitMessage[] =
+    "监控程序已退出：设置文件夹 c:\\qelconfig 是一个链接，或可被非管理员修改且无法收紧权限；"
+    "请删除它后重新安装，或只让SYSTEM和Administrators修改它";
 inline constexpr char kServiceStillStartsWithTheMachineMessage[] =
     "监控已作为当前用户的进程启动；但系统服务仍会随服务器启动，改为手动启动需要管理员权限";
 

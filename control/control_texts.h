@@ -66,7 +66,15 @@ inline constexpr char kProcessStopLate[] = "监控进程未能及时停止";
 inline constexpr char kSettingsFolder[] = "设置文件夹";
 inline constexpr char kProgramFolder[] = "程序文件夹";
 inline std::string FolderStillOpenToOthers(const std::string& what, const std::string& folder) {
-    return what + " " + folder + "：无法收紧权限，非管理员仍可修改";
+    return what + " " + folder +
+           "：无法收紧权限，非管理员仍可修改：请在它的“属性-安全”中把所有者改为Administrators，"
+           "只让SYSTEM和Administrators修改，然后再试";
+}
+inline std::string FolderIsLink(const std::string& what, const std::string& folder) {
+    return what + " " + folder + "是一个链接或联接点，指向别处：请删除它后再试";
+}
+inline std::string FolderStillReadableByOthers(const std::string& what, const std::string& folder) {
+    return what + " " + folder + "：无法收紧权限，非管理员仍可读取其中的设置（可能含有密码）";
 }
 inline std::string FolderForAdministrators(const std::string& what, const std::string& folder) {
     return what + " " + folder + "：只有管理员可以修改";

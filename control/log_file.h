@@ -11,8 +11,15 @@ namespace brenvolt {
 
 inline constexpr std::uintmax_t kLogRotationBytes = 10u * 1024u * 1024u;
 
-// Appends lines, each ending in CR LF; a log past kLogRotationBytes becomes the rotated log
-// first. False when they could not be written.
-bool AppendLogLine(const MonitorPaths& paths, const std::string& line);
+enum class LogAppend {
+    Written,
+    WrittenUnrotated,  // written, but the log is past the limit and could not be rotated
+    Failed,
+};
+
+// Appends the line, ending in CR LF; a log past kLogRotationBytes becomes the rotated log first,
+// in one step. A log that is not there is made readable by signed-in users (it never holds a
+// password); a log that is a link is never written.
+LogAppend AppendLogLine(const MonitorPaths& paths, const std::string& line);
 
 }  // namespace brenvolt

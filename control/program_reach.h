@@ -19,7 +19,7 @@ inline constexpr std::size_t kMaxJudgedEntries = 20000;
 struct FolderEntry {
     std::string path;  // the whole path
     bool folder = false;
-    bool link = false;  // a reparse point: judged by what it is, never followed
+    bool link = false;  // a symbolic link or junction: never followed
 };
 
 // What judging asks of the file system.

@@ -9,7 +9,7 @@
 
 namespace brenvolt {
 
-// What a folder holds, by FindFirstFile: links are said to be links and never entered.
+// What a folder holds, by FindFirstFile: links and junctions are said to be links.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder);
 
 // Rules by GetNamedSecurityInfo, folders by ListFolder, administrators the members of the

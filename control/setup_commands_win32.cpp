@@ -16,18 +16,28 @@ namespace {
 
 constexpr DWORD kStopWaitMilliseconds = 10000;
 
-// Gives the folder the settings folder's rules when others could change it; says which.
-SetupResult ProtectFolder(const std::string& what, const std::string& folder, bool& tightened) {
-    const std::vector<AccountSource> administrators{OwnAdministratorAccount,
-                                                    AdministratorGroupMembers};
-    tightened = TightenSettingsFolder(folder, administrators);
-    if (tightened) {
-        return {0, control_texts::FolderTightened(what, folder, kSettingsFolderTightenedMessage)};
+const std::vector<AccountSource> kAdministrators{OwnAdministratorAccount,
+                                                 AdministratorGroupMembers};
+
+// What to tell of a folder as it stands after it was secured.
+SetupResult Said(const std::string& what, const std::string& folder, const FolderSecured& secured) {
+    switch (secured.now) {
+        case FolderSafety::ForAdministrators:
+            if (secured.tightened) {
+                return {0, control_texts::FolderTightened(what, folder,
+                                                          kSettingsFolderTightenedMessage)};
+            }
+            return {0, control_texts::FolderForAdministrators(what, folder)};
+        case FolderSafety::ReadableByOthers:
+            return {ERROR_ACCESS_DENIED, control_texts::FolderStillReadableByOthers(what, folder)};
+        case FolderSafety::ChangeableByOthers:
+            return {ERROR_ACCESS_DENIED, control_texts::FolderStillOpenToOthers(what, folder)};
+        case FolderSafety::Link:
+            return {ERROR_CANT_ACCESS_FILE, control_texts::FolderIsLink(what, folder)};
+        case FolderSafety::Missing:
+            break;
     }
-    if (OthersCanChangeFolder(folder, administrators)) {
-        return {ERROR_ACCESS_DENIED, control_texts::FolderStillOpenToOthers(what, folder)};
-    }
-    return {0, control_texts::FolderForAdministrators(what, folder)};
+    return {ERROR_PATH_NOT_FOUND, control_texts::CannotMakeFolder(folder)};
 }
 
 }  // namespace
@@ -53,42 +63,36 @@ SetupResult StopAnyMonitor(ServiceManager& manager) {
 
 SetupResult PrepareSettingsFolder() {
     if (!RunsAsAdministrator()) return {ERROR_ACCESS_DENIED, kNeedsAdministratorMessage};
+    return Said(control_texts::kSettingsFolder, kSettingsFolder,
+                SecureSettingsFolder(kAdministrators));
+}
+
+FolderSecured SecureSettingsFolder(const std::vector<AccountSource>& administrators) {
+    const MonitorPaths paths = MonitorPaths::Fixed();
     EnsureSettingsFolder(kSettingsFolder);
-    if (!fs::DirectoryExists(kSettingsFolder)) {
-        return {ERROR_PATH_NOT_FOUND, control_texts::CannotMakeFolder(kSettingsFolder)};
+    const FolderSecured secured = SecureFolder(kSettingsFolder, kSettingsFolderRules, administrators);
+    const bool safe = secured.now == FolderSafety::ForAdministrators ||
+                      secured.now == FolderSafety::ReadableByOthers;
+    if (secured.tightened && safe) {
+        // The folder's rules reach its files: the logs keep their readers.
+        for (const std::string& log : {paths.logFile, paths.rotatedLogFile}) {
+            if (fs::FileExists(log) && !fs::IsLink(log)) fs::SetAccessRules(log, kLogFileSddl);
+        }
+        AppendLogLine(paths, TimestampNow().local + " " + kSettingsFolderTightenedMessage);
     }
-    bool tightened = false;
-    const SetupResult result =
-        ProtectFolder(control_texts::kSettingsFolder, kSettingsFolder, tightened);
-    if (tightened) LogSettingsFolderTightened();
-    return result;
-}
-
-bool SecureSettingsFolder() {
-    if (!RunsAsAdministrator()) return false;
-    if (!TightenSettingsFolder(kSettingsFolder,
-                               {OwnAdministratorAccount, AdministratorGroupMembers})) {
-        return false;
-    }
-    LogSettingsFolderTightened();
-    return true;
-}
-
-void LogSettingsFolderTightened() {
-    AppendLogLine(MonitorPaths::Fixed(),
-                  TimestampNow().local + " " + kSettingsFolderTightenedMessage);
+    return secured;
 }
 
 SetupResult ProtectProgramFolder(const std::string& programPath) {
     if (!RunsAsAdministrator()) return {ERROR_ACCESS_DENIED, kNeedsAdministratorMessage};
-    bool tightened = false;
     std::string folder = fs::FolderOf(programPath);
     // A drive's root keeps its rules: new ones would reach every file on it.
     if (folder.size() <= 3) {
         return {ERROR_INVALID_PARAMETER, control_texts::NotInOwnFolder(folder)};
     }
     folder.pop_back();
-    return ProtectFolder(control_texts::kProgramFolder, folder, tightened);
+    return Said(control_texts::kProgramFolder, folder,
+                SecureFolder(folder, kProgramFolderRules, kAdministrators));
 }
 
 }  // namespace brenvolt

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "control/service_manager.h"
 #include "control/service_setup.h"
+#include "settings/settings_file.h"
 
 namespace brenvolt {
 
@@ -16,15 +18,15 @@ namespace brenvolt {
 SetupResult StopAnyMonitor(ServiceManager& manager);
 
 // Creates c:\qelconfig with the settings folder's rules, or gives an existing one those rules
-// when others could change it (logged once).
+// when others could change it or read what is inside (logged once). Not 0 when it is a link,
+// or others could still change it, or read it.
 SetupResult PrepareSettingsFolder();
 
-// With administrator rights, as the console's start-up: gives a settings folder that others
-// could change the settings folder's rules and says so in the monitor's log. True when it did.
-bool SecureSettingsFolder();
-
-// The monitor's log line that says the settings folder's rules were tightened.
-void LogSettingsFolderTightened();
+// For administrators: makes the settings folder when it is missing, gives it the settings
+// folder's rules when it is not for administrators only, and its logs, which signed-in users
+// may read, their own rules then. Says so in the monitor's log once the folder is safe: never
+// into a link or a folder others could change.
+FolderSecured SecureSettingsFolder(const std::vector<AccountSource>& administrators);
 
 // The same rules for the folder of the program at programPath, when others could change it;
 // never for a drive's root.

@@ -40,7 +40,11 @@ class MonitorLog {
     }
 
   private:
+    // One line into the file; a log that could not be rotated is said once, until it is again.
+    bool write(const std::string& line);
+
     MonitorPaths paths_;
+    bool saidUnrotated_ = false;
     std::deque<std::string> waiting_;
     std::size_t dropped_ = 0;
     std::function<void(std::size_t)> lost_;

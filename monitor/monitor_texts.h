@@ -101,6 +101,19 @@ inline constexpr char kPercentInBatchPath[] = "拒绝运行：批处理文件的
 inline std::string ProgramOthersCanChange(const std::string& path) {
     return "拒绝运行指定程序：" + path + "可被非管理员修改";
 }
+inline std::string LogNotRotated(const std::string& log, const std::string& rotated) {
+    return "日志文件" + log + "已超过 10 MB，但无法改名为" + rotated + "：日志继续写入原文件";
+}
+inline std::string SettingsFolderIsLink(const std::string& folder) {
+    return "设置文件夹" + folder + "是一个链接或联接点，指向别处：监控程序不在其中写入任何内容，就此结束；请删除它后重新安装";
+}
+inline std::string SettingsFolderOpenToOthers(const std::string& folder) {
+    return "设置文件夹" + folder + "可被非管理员修改，且无法收紧权限：监控程序不在其中写入任何内容，就此结束；"
+           "请只让SYSTEM和Administrators修改它后再启动监控";
+}
+inline std::string SettingsFolderReadableByOthers(const std::string& folder) {
+    return "设置文件夹" + folder + "中的文件可被非管理员读取，且无法收紧权限：设置中的密码可能被他人看到";
+}
 inline std::string ProgramFolderTooLarge(const std::string& folder) {
     return "拒绝运行指定程序：" + folder + "中的文件太多，无法逐一确认只有管理员能修改，请把程序放在单独的文件夹中";
 }

@@ -14,6 +14,9 @@ constexpr std::uint32_t kGenericWrite = 0x40000000;
 constexpr std::uint32_t kChangeRights = 0x2 | 0x4 | 0x40 | 0x10000 | 0x40000 | 0x80000;
 // Delete what is inside, delete, change the rules, change the owner.
 constexpr std::uint32_t kReplaceRights = 0x40 | 0x10000 | 0x40000 | 0x80000;
+constexpr std::uint32_t kGenericRead = 0x80000000;
+// Read what a file holds.
+constexpr std::uint32_t kReadData = 0x1;
 
 constexpr struct {
     std::string_view alias;
@@ -65,19 +68,19 @@ bool KnownSid(std::string_view sid) {
            std::end(kDomainAliases);
 }
 
-// Whether the flags, two letters each, say inherit-only; nothing when one is not a flag.
-std::optional<bool> InheritOnly(std::string_view flags) {
-    if (flags.size() % 2 != 0) return std::nullopt;
-    bool inheritOnly = false;
+// Reads the flags, two letters each, into the entry; false when one is not a flag.
+bool ReadFlags(std::string_view flags, AccessEntry& entry) {
+    if (flags.size() % 2 != 0) return false;
     for (std::size_t i = 0; i < flags.size(); i += 2) {
         const std::string_view flag = flags.substr(i, 2);
         if (std::find(std::begin(kEntryFlags), std::end(kEntryFlags), flag) ==
             std::end(kEntryFlags)) {
-            return std::nullopt;
+            return false;
         }
-        inheritOnly |= flag == "IO";
+        entry.inheritOnly |= flag == "IO";
+        entry.inheritedByFiles |= flag == "OI";
     }
-    return inheritOnly;
+    return true;
 }
 
 std::optional<std::uint32_t> RightsOf(std::string_view text) {
@@ -122,10 +125,8 @@ std::optional<AccessEntry> EntryOf(std::string_view text) {
     } else {
         return std::nullopt;
     }
-    const std::optional<bool> inheritOnly = InheritOnly(fields[1]);
     const auto rights = RightsOf(fields[2]);
-    if (!inheritOnly || !rights || fields[5].empty()) return std::nullopt;
-    entry.inheritOnly = *inheritOnly;
+    if (!ReadFlags(fields[1], entry) || !rights || fields[5].empty()) return std::nullopt;
     entry.mask = *rights;
     entry.sid = SidOf(fields[5]);
     if (!KnownSid(entry.sid)) return std::nullopt;
@@ -136,22 +137,31 @@ std::optional<AccessEntry> EntryOf(std::string_view text) {
 std::uint32_t RightsIn(std::uint32_t mask, std::uint32_t set) {
     if (mask & kGenericAll) return set;
     if (mask & kGenericWrite) mask |= 0x2 | 0x4;
+    if (mask & kGenericRead) mask |= kReadData;
     return mask & set;
 }
 
+// Which entries count: those for the object itself, or those files created inside inherit.
+enum class Holding { Itself, NewFiles };
+
 bool OthersHold(const AccessRules& rules, const std::vector<std::string>& administrators,
-                std::uint32_t set) {
+                std::uint32_t set, Holding holding = Holding::Itself) {
+    const auto counts = [holding](const AccessEntry& entry) {
+        return holding == Holding::Itself ? !entry.inheritOnly : entry.inheritedByFiles;
+    };
     const auto administrator = [&](std::string_view sid) {
         return IsAdministratorSid(sid) ||
                std::find(administrators.begin(), administrators.end(), sid) != administrators.end();
     };
-    if (!rules.owner.empty() && !administrator(rules.owner)) return true;
+    if (holding == Holding::Itself && !rules.owner.empty() && !administrator(rules.owner)) {
+        return true;
+    }
     if (!rules.hasDacl) return true;
     for (std::size_t i = 0; i < rules.entries.size(); ++i) {
         const AccessEntry& entry = rules.entries[i];
         // CREATOR OWNER and CREATOR GROUP stand for whoever creates something inside; OWNER
         // RIGHTS for the owner, judged above.
-        if (!entry.allow || entry.inheritOnly || administrator(entry.sid) ||
+        if (!entry.allow || !counts(entry) || administrator(entry.sid) ||
             entry.sid == "S-1-3-0" || entry.sid == "S-1-3-1" || entry.sid == "S-1-3-4") {
             continue;
         }
@@ -159,7 +169,7 @@ bool OthersHold(const AccessRules& rules, const std::vector<std::string>& admini
         // An earlier deny entry for the same users, or for everybody, takes rights back.
         for (std::size_t j = 0; j < i; ++j) {
             const AccessEntry& deny = rules.entries[j];
-            if (deny.allow || deny.inheritOnly) continue;
+            if (deny.allow || !counts(deny)) continue;
             // Everyone leaves out Anonymous Logon, as Windows counts it.
             const bool covers =
                 deny.sid == entry.sid || (deny.sid == "S-1-1-0" && entry.sid != "S-1-5-7");
@@ -226,6 +236,11 @@ bool NonAdministratorsCanChange(const AccessRules& rules,
 bool NonAdministratorsCanReplaceWhatIsInside(const AccessRules& rules,
                                              const std::vector<std::string>& administrators) {
     return OthersHold(rules, administrators, kReplaceRights);
+}
+
+bool NonAdministratorsCanReadNewFiles(const AccessRules& rules,
+                                      const std::vector<std::string>& administrators) {
+    return OthersHold(rules, administrators, kReadData, Holding::NewFiles);
 }
 
 }  // namespace brenvolt

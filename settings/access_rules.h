@@ -11,16 +11,23 @@
 
 namespace brenvolt {
 
-// The settings folder's rules: SYSTEM and Administrators full control, signed-in users read
-// and execute, inherited by all inside, nothing inherited from above; owner Administrators.
+// The settings folder's rules: SYSTEM and Administrators full control, inherited by all
+// inside; signed-in users may list the folder but read nothing in it (the settings may hold
+// passwords); nothing inherited from above; owner Administrators.
 inline constexpr char kSettingsFolderSddl[] =
+    "O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;;0x1200a9;;;AU)";
+// The monitor's log in it, which holds no password: signed-in users may read it too.
+inline constexpr char kLogFileSddl[] = "O:BAD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;AU)";
+// The program's folder: the same, but signed-in users read and run what is inside.
+inline constexpr char kProgramFolderSddl[] =
     "O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;AU)";
 
 struct AccessEntry {
     bool allow = true;
     std::string sid;  // "S-1-5-18"; an alias the parser does not know stays as it is
     std::uint32_t mask = 0;
-    bool inheritOnly = false;  // for what is created inside, not for this object
+    bool inheritOnly = false;      // for what is created inside, not for this object
+    bool inheritedByFiles = false;  // files created inside get it
 };
 
 struct AccessRules {
@@ -47,5 +54,10 @@ bool NonAdministratorsCanChange(const AccessRules& rules,
 // new folder beside the existing ones, as every user may at the root of C:, replaces nothing.)
 bool NonAdministratorsCanReplaceWhatIsInside(const AccessRules& rules,
                                              const std::vector<std::string>& administrators = {});
+
+// Whether anybody but the administrators may read the files that are created inside a folder
+// with these rules: through an entry that they inherit.
+bool NonAdministratorsCanReadNewFiles(const AccessRules& rules,
+                                      const std::vector<std::string>& administrators = {});
 
 }  // namespace brenvolt

@@ -1,23 +1,29 @@
 #include <string>
 
 #include "settings/file_system.h"
+#include "settings/settings_texts.h"
 
 namespace brenvolt::fs {
 
 FileError MakeFileError(int code, FileFailure failure, std::string_view systemText) {
     switch (failure) {
         case FileFailure::NotFound:
-            return FileError(code, "File not found");
+            return FileError(code, "File not found", failure);
         case FileFailure::PathNotFound:
-            return FileError(code, "Path not found");
+            return FileError(code, "Path not found", failure);
         case FileFailure::AccessDenied:
-            return FileError(code, "File access denied");
+            return FileError(code, "File access denied", failure);
         case FileFailure::DiskFull:
-            return FileError(code, "Disk full");
+            return FileError(code, "Disk full", failure);
+        case FileFailure::Link:
         case FileFailure::Other:
             break;
     }
     return FileError(code, std::string(systemText));
+}
+
+FileError LinkRefused(int code, std::string_view path) {
+    return FileError(code, LinkRefusedMessage(path), FileFailure::Link);
 }
 
 std::string FolderOf(const std::string& path) {

@@ -2,6 +2,7 @@
 // Failures are thrown as FileError carrying the failure's own text.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,14 +20,33 @@ void CreateOneDirectory(const std::string& path, std::string_view accessRules) n
 
 bool FileExists(const std::string& path);
 
-// The owner and DACL of a file or folder as SDDL text; nothing where the system keeps none.
+// Whether something of that name leads elsewhere: a symbolic link or junction, or a file with
+// more than one name (a hard link). What a link points to is never opened by the calls below
+// that say so: a link is refused instead.
+bool IsLink(const std::string& path);
+
+// The owner and DACL of a file or folder as SDDL text, read from the place itself; nothing
+// where the system keeps none, and for a link.
 std::optional<std::string> AccessRulesOf(const std::string& path);
-// Gives a folder these rules (SDDL: owner and a protected DACL, which what is inside inherits).
-// False when they could not be set.
+// Gives a file or folder these rules (SDDL: owner and a protected DACL, which what is inside a
+// folder inherits), through the place itself, never a link. With an administrator's rights to
+// take ownership and restore files, also when its rules shut administrators out. False when
+// they could not be set.
 bool SetAccessRules(const std::string& path, std::string_view accessRules);
 
-// The whole file, opened for reading while others may only read it too.
+// The whole file, opened for reading while others may only read it too. A link is refused.
 std::string ReadWholeFile(const std::string& path);
+
+// Appends the bytes at the file's end, making the file with these rules (SDDL) when it is not
+// there. A link is refused. False when the bytes could not be written.
+bool AppendToFile(const std::string& path, std::string_view bytes, std::string_view newFileRules);
+
+// The size of the file itself; nothing when it is not there.
+std::optional<std::uintmax_t> FileSize(const std::string& path);
+
+// Gives the file the other name in one step, in place of whatever has it. False when it could
+// not: then both are as they were.
+bool MoveReplacing(const std::string& from, const std::string& to);
 
 // Replaces the file's contents in one step: the new contents go to a fresh temporary file in the
 // same folder, are flushed, and take the old file's place. On failure the old file is untouched
@@ -39,11 +59,10 @@ char UserDecimalSeparator();
 // The system's own text for an error number, without its line end.
 std::string SystemErrorText(int code);
 
-// What went wrong, as the user is told it.
-enum class FileFailure { NotFound, PathNotFound, AccessDenied, DiskFull, Other };
-
-// A FileError whose text names the failure; for Other, the system's own text.
+// A FileError whose text names the failure; for Other, the system's own text; for Link, the
+// path's.
 FileError MakeFileError(int code, FileFailure failure, std::string_view systemText);
+FileError LinkRefused(int code, std::string_view path);
 
 // The folder part of a path, its last separator included; empty when it has none.
 std::string FolderOf(const std::string& path);

@@ -99,14 +99,26 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool IsLink(const std::string& path) {
+    // "dir/" would name what a link called dir points to.
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0) return false;
+    return S_ISLNK(info.st_mode) || (!S_ISDIR(info.st_mode) && info.st_nlink > 1);
+}
+
 std::string ReadWholeFile(const std::string& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) ThrowErrno();
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.get() < 0) {
+        if (errno == ELOOP) throw LinkRefused(errno, path);
+        ThrowErrno();
+    }
     std::string contents;
     struct stat info {};
-    if (::fstat(file.get(), &info) == 0 && info.st_size > 0) {
-        contents.reserve(static_cast<std::size_t>(info.st_size));
-    }
+    if (::fstat(file.get(), &info) != 0) ThrowErrno();
+    if (info.st_nlink > 1) throw LinkRefused(EMLINK, path);
+    if (info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
     char chunk[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
@@ -151,6 +163,31 @@ void ReplaceFileContents(const std::string& path, std::string_view contents) {
     if (!file.close()) ThrowErrno();
     if (::rename(temporary.path().c_str(), path.c_str()) != 0) ThrowErrno();
     temporary.release();
+}
+
+bool AppendToFile(const std::string& path, std::string_view bytes, std::string_view) {
+    Descriptor file(
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || info.st_nlink > 1) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return file.close();
+}
+
+std::optional<std::uintmax_t> FileSize(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    return static_cast<std::uintmax_t>(info.st_size);
+}
+
+bool MoveReplacing(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 char UserDecimalSeparator() {

@@ -58,19 +58,27 @@ class LineApplier {
     std::vector<std::pair<std::string_view, SettingsItem*>> named_;
 };
 
-// Rules that cannot be known or read count as open to others. More administrators can only
-// make fewer others: safe with some of them is safe, so the sources are asked one by one.
-bool OthersCanChange(const std::optional<std::string>& text,
-                     const std::vector<AccountSource>& administrators) {
+// Rules that cannot be known or read count as changeable by others. More administrators can
+// only make fewer others: safe with some of them is safe, so the sources are asked one by one.
+FolderSafety SafetyOf(const std::optional<std::string>& text, const FolderRules& wanted,
+                      const std::vector<AccountSource>& administrators) {
     const std::optional<AccessRules> rules = text ? ParseAccessRules(*text) : std::nullopt;
-    if (!rules) return true;
+    if (!rules) return FolderSafety::ChangeableByOthers;
     std::vector<std::string> accounts;
-    if (!NonAdministratorsCanChange(*rules, accounts)) return false;
+    const auto judged = [&] {
+        if (NonAdministratorsCanChange(*rules, accounts)) return FolderSafety::ChangeableByOthers;
+        if (wanted.filesPrivate && NonAdministratorsCanReadNewFiles(*rules, accounts)) {
+            return FolderSafety::ReadableByOthers;
+        }
+        return FolderSafety::ForAdministrators;
+    };
+    FolderSafety safety = judged();
     for (const AccountSource& source : administrators) {
+        if (safety == FolderSafety::ForAdministrators) break;
         for (std::string& account : source()) accounts.push_back(std::move(account));
-        if (!NonAdministratorsCanChange(*rules, accounts)) return false;
+        safety = judged();
     }
-    return true;
+    return safety;
 }
 
 }  // namespace
@@ -79,21 +87,34 @@ void EnsureSettingsFolder(const std::string& folder) {
     if (!fs::DirectoryExists(folder)) fs::CreateOneDirectory(folder, kSettingsFolderSddl);
 }
 
-bool OthersCanChangeFolder(const std::string& folder,
-                           const std::vector<AccountSource>& administrators) {
-    return OthersCanChange(fs::AccessRulesOf(folder), administrators);
+FolderSafety JudgeFolder(const std::string& folder, const FolderRules& rules,
+                         const std::vector<AccountSource>& administrators) {
+    if (fs::IsLink(folder)) return FolderSafety::Link;
+    if (!fs::DirectoryExists(folder)) return FolderSafety::Missing;
+    return SafetyOf(fs::AccessRulesOf(folder), rules, administrators);
 }
 
-bool TightenSettingsFolder(const std::string& folder,
+FolderSecured SecureFolder(const std::string& folder, const FolderRules& rules,
                            const std::vector<AccountSource>& administrators) {
-    const std::optional<std::string> text = fs::AccessRulesOf(folder);
-    if (!text || !OthersCanChange(text, administrators)) return false;
-    return fs::SetAccessRules(folder, kSettingsFolderSddl);
+    const FolderSafety before = JudgeFolder(folder, rules, administrators);
+    if (before == FolderSafety::ForAdministrators || before == FolderSafety::Link ||
+        before == FolderSafety::Missing) {
+        return {before, before, false};
+    }
+    const bool tightened = fs::SetAccessRules(folder, rules.sddl);
+    return {before, JudgeFolder(folder, rules, administrators), tightened};
 }
 
 void LoadSettings(const std::string& path, SettingsItems components) {
-    if (!fs::FileExists(path)) return;
-    const std::string bytes = fs::ReadWholeFile(path);
+    if (!fs::FileExists(path) && !fs::IsLink(path)) return;
+    std::string bytes;
+    try {
+        bytes = fs::ReadWholeFile(path);
+    } catch (const FileError& error) {
+        // Only administrators may read the settings: they may hold passwords.
+        if (error.failure() != FileFailure::AccessDenied) throw;
+        throw FileError(error.code(), SettingsNeedAdministratorMessage(path), error.failure());
+    }
     LoadSettingsFromText(bytes, components, fs::UserDecimalSeparator());
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 #include <string_view>
 
+#include "settings/access_rules.h"
 #include "settings/settings_item.h"
 #include "settings/settings_texts.h"
 #include "settings/paths.h"
@@ -23,19 +24,41 @@ void EnsureSettingsFolder(const std::string& folder = kSettingsFolder);
 // slow).
 using AccountSource = std::function<std::vector<std::string>()>;
 
-// Whether non-administrators could change the folder; rules that cannot be known or read count
-// as yes.
-bool OthersCanChangeFolder(const std::string& folder,
-                           const std::vector<AccountSource>& administrators = {});
+// The rules a folder of the product is given, and whether what is inside is for
+// administrators' eyes only.
+struct FolderRules {
+    const char* sddl;
+    bool filesPrivate;
+};
+inline constexpr FolderRules kSettingsFolderRules{kSettingsFolderSddl, true};
+inline constexpr FolderRules kProgramFolderRules{kProgramFolderSddl, false};
 
-// Gives an existing settings folder that non-administrators could change the settings folder's
-// rules (for administrators to call). True when it did; false when it was safe already, its
-// rules cannot be known, or they could not be set.
-bool TightenSettingsFolder(const std::string& folder = kSettingsFolder,
+enum class FolderSafety {
+    ForAdministrators,   // only administrators may change it, or read what is private inside
+    ReadableByOthers,    // others change nothing, but may read what is made inside
+    ChangeableByOthers,  // others could change it, or its rules cannot be known
+    Link,                // a link or junction: it leads elsewhere
+    Missing,
+};
+
+// How safe the folder is, judged from the folder itself, never through a link.
+FolderSafety JudgeFolder(const std::string& folder, const FolderRules& rules,
+                         const std::vector<AccountSource>& administrators = {});
+
+struct FolderSecured {
+    FolderSafety before;
+    FolderSafety now;
+    bool tightened;  // it was given the rules
+};
+
+// For administrators to call: gives a folder that is not for administrators only the rules,
+// never through a link, and judges it again.
+FolderSecured SecureFolder(const std::string& folder, const FolderRules& rules,
                            const std::vector<AccountSource>& administrators = {});
 
 // Applies the lines of the file at path to the components, in file order. No file: nothing
-// changes. A line with fewer than three fields or a check box value that is no truth value
+// changes. A file that may not be read says that administrator rights are needed; a link in
+// its place is not read. A line with fewer than three fields or a check box value that is no truth value
 // stops the load there; the lines before it stay applied.
 void LoadSettings(const std::string& path, SettingsItems components);
 

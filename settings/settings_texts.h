@@ -23,6 +23,16 @@ inline std::string ForbiddenCharacterMessage(std::string_view entryCaption,
            "”，请删除后再保存";
 }
 
+inline std::string LinkRefusedMessage(std::string_view path) {
+    return std::string(path) + "是一个链接，指向别处，拒绝打开";
+}
+
+// What a console without administrator rights is told of settings it may not read.
+inline std::string SettingsNeedAdministratorMessage(std::string_view path) {
+    return "需要管理员权限才能读取设置文件" + std::string(path) +
+           "：请用鼠标右键单击控制台程序，选择“以管理员身份运行”";
+}
+
 inline constexpr char kSettingsFolderTightenedMessage[] =
     "已收紧设置文件夹的权限：只有管理员可以修改";
 

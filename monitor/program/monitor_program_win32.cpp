@@ -9,6 +9,7 @@
 
 #include "control/administrators.h"
 #include "control/named_objects.h"
+#include "control/setup_commands_win32.h"
 #include "monitor/windows/windows_system.h"
 #include "settings/file_system.h"
 #include "settings/settings_file.h"
@@ -61,7 +62,22 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
                          const std::function<void(HANDLE stop)>& running,
                          const std::function<void()>& started) {
     const MonitorPaths paths = MonitorPaths::Fixed();
-    EnsureSettingsFolder();  // so that even a missing settings file is logged
+    // With these rights a folder others could change would let them decide what runs, and a
+    // link would take the log's rotation where they chose: then nothing is written there at all.
+    std::optional<FolderSecured> secured;
+    if (RunsAsAdministrator()) {
+        secured = SecureSettingsFolder({AdministratorAccounts});
+        if (secured->now == FolderSafety::ChangeableByOthers ||
+            secured->now == FolderSafety::Link) {
+            const std::string why = secured->now == FolderSafety::Link
+                                        ? texts::SettingsFolderIsLink(kSettingsFolder)
+                                        : texts::SettingsFolderOpenToOthers(kSettingsFolder);
+            if (events) events->report(EventSeverity::Error, why);
+            return kMonitorUnsafeFolderExit;
+        }
+    } else {
+        EnsureSettingsFolder();  // so that even a missing settings file is logged
+    }
     MonitorInstance instance(mode == MonitorMode::Service, RunsAsAdministrator());
     WindowsSystem system(instance, events, started);
     // One log for the whole run: lines waiting for a held file keep their order, and what is
@@ -74,10 +90,11 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
         log.append(system.now().local + " " + text);
         system.reportEvent(severity, text);
     };
-    // A folder others could change would let them decide what runs with these rights.
-    if (system.runsAsAdministrator() &&
-        TightenSettingsFolder(kSettingsFolder, {[&] { return system.administratorAccounts(); }})) {
-        report(EventSeverity::Warning, kSettingsFolderTightenedMessage);
+    if (secured && secured->tightened) {
+        system.reportEvent(EventSeverity::Warning, kSettingsFolderTightenedMessage);
+    }
+    if (secured && secured->now == FolderSafety::ReadableByOthers) {
+        report(EventSeverity::Warning, texts::SettingsFolderReadableByOthers(kSettingsFolder));
     }
     if (instance.failure() != 0) {
         report(EventSeverity::Error,

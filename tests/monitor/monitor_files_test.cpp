@@ -37,6 +37,48 @@ TEST(MonitorLog, LinesWaitWhileTheFileCannotBeWrittenAndPastTheBoundOneLineCount
     EXPECT_EQ(log.waiting(), 0u);
 }
 
+TEST(MonitorLog, ALogThatCannotBeRotatedIsSaidOnceUntilItIsRotatedAgain) {
+    TempFolder folder;
+    const MonitorPaths paths = PathsIn(folder);
+    std::filesystem::create_directory(paths.rotatedLogFile);
+    WriteBytes(paths.rotatedLogFile + "/keep", "kept");
+    WriteBytes(paths.logFile, std::string(kLogRotationBytes + 1, 'x'));
+    const std::string said = "日志文件" + paths.logFile + "已超过 10 MB，但无法改名为" +
+                             paths.rotatedLogFile + "：日志继续写入原文件\r\n";
+    MonitorLog log(paths);
+    log.append("a");
+    log.append("b");
+    EXPECT_TRUE(ReadBytes(paths.logFile).ends_with("xa\r\n" + said + "b\r\n"));
+
+    std::filesystem::remove_all(paths.rotatedLogFile);
+    log.append("c");
+    EXPECT_EQ(ReadBytes(paths.logFile), "c\r\n");
+    std::filesystem::remove(paths.rotatedLogFile);
+    std::filesystem::create_directory(paths.rotatedLogFile);
+    WriteBytes(paths.rotatedLogFile + "/keep", "kept");
+    WriteBytes(paths.logFile, std::string(kLogRotationBytes + 1, 'x'));
+    log.append("d");
+    EXPECT_TRUE(ReadBytes(paths.logFile).ends_with("xd\r\n" + said)) << "said again";
+}
+
+TEST(RestartRecord, ALinkInItsPlaceIsReplacedNeverWrittenThrough) {
+    TempFolder folder;
+    const MonitorPaths paths = PathsIn(folder);
+    const std::string target = folder.file("somebody-elses.txt");
+    WriteBytes(target, "12");
+    std::filesystem::create_hard_link(target, paths.rebootRecord);
+    EXPECT_TRUE(RestartRecordExists(paths));
+    EXPECT_EQ(ReadLastRestart(paths), std::nullopt) << "not read through a link";
+    EXPECT_TRUE(RecordRestart(paths, 1800000000));
+    EXPECT_EQ(ReadBytes(target), "12");
+    EXPECT_EQ(ReadLastRestart(paths), 1800000000);
+#ifndef _WIN32  // Wine makes no symbolic links
+    std::filesystem::remove(paths.rebootRecord);
+    std::filesystem::create_symlink(folder.file("nowhere"), paths.rebootRecord);
+    EXPECT_TRUE(RestartRecordExists(paths)) << "a link that leads nowhere is there too";
+#endif
+}
+
 TEST(MonitorLog, WhatCannotBeWrittenByTheEndIsCountedToWhoeverAsked) {
     TempFolder folder;
     MonitorPaths paths = PathsIn(folder);

@@ -84,6 +84,36 @@ TEST(AccessRulesAdministratorsTest, AFolderAboveIsJudgedByWhatCanReplaceWhatIsIn
     EXPECT_TRUE(NonAdministratorsCanReplaceWhatIsInside(*deleteInside));
 }
 
+// The settings may hold passwords: what is made in their folder must be for administrators.
+TEST(AccessRulesReadTest, WhoMayReadWhatIsMadeInsideAFolder) {
+    const struct {
+        const char* what;
+        const char* sddl;
+        bool readable;
+    } cases[] = {
+        {"the settings folder's rules", kSettingsFolderSddl, false},
+        {"the settings folder's rules before: users' read was inherited",
+         "O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;AU)", true},
+        {"the program folder's rules", kProgramFolderSddl, true},
+        {"only subfolders inherit the users' read", "O:BAD:P(A;OICI;FA;;;BA)(A;CI;FR;;;AU)", false},
+        {"inherit-only, for files", "O:BAD:P(A;OICI;FA;;;BA)(A;OIIO;FR;;;BU)", true},
+        {"generic read", "O:BAD:P(A;OICI;FA;;;BA)(A;OICIIO;GR;;;WD)", true},
+        {"listing the folder only", "O:BAD:P(A;OICI;FA;;;BA)(A;OI;0x100020;;;AU)", false},
+        {"a deny for everybody first", "O:BAD:P(D;OI;FR;;;WD)(A;OICI;FA;;;BA)(A;OI;FR;;;AU)",
+         false},
+        {"CREATOR OWNER stands for the administrator who makes it",
+         "O:BAD:P(A;OICI;FA;;;BA)(A;OICIIO;FA;;;CO)", false},
+        {"a user owns the folder, but no entry lets others read",
+         "O:S-1-5-21-1-2-3-1001D:P(A;OICI;FA;;;BA)", false},
+        {"no DACL at all", "O:BAD:NO_ACCESS_CONTROL", true},
+    };
+    for (const auto& example : cases) {
+        const auto rules = ParseAccessRules(example.sddl);
+        ASSERT_TRUE(rules) << example.what;
+        EXPECT_EQ(NonAdministratorsCanReadNewFiles(*rules), example.readable) << example.what;
+    }
+}
+
 TEST(AccessRulesParseTest, TextThatIsNoDescriptorIsRefused) {
     EXPECT_FALSE(ParseAccessRules("D:(A;;FA;;)"));
     EXPECT_FALSE(ParseAccessRules("D:(X;;FA;;;BA)"));

@@ -13,6 +13,11 @@
 #include "support/settings_files.h"
 #include "support/temp_folder.h"
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -114,6 +119,83 @@ TEST(SettingsFolder, IsCreatedOneLevelWhenMissing) {
     EnsureSettingsFolder(deeper);
     EXPECT_FALSE(std::filesystem::exists(deeper));
 }
+
+// What the settings say decides what runs with administrator rights: a name that leads to
+// somebody else's file is not read.
+TEST(SettingsFile, ALinkInPlaceOfTheFileIsNotRead) {
+    TempFolder folder;
+    const std::string path = folder.file("brenvolt.txt");
+    const std::string theirs = folder.file("theirs.txt");
+    WriteBytes(theirs, "2`jg`60\r\n");
+    std::filesystem::create_hard_link(theirs, path);
+    PlainSettings settings = PlainSettings::Defaults();
+    try {
+        LoadSettings(path, settings.components());
+        ADD_FAILURE() << "read through a hard link";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.failure(), FileFailure::Link);
+        EXPECT_EQ(std::string(error.what()), path + "是一个链接，指向别处，拒绝打开");
+    }
+    EXPECT_NE(settings["jg"].text(), "60");
+#ifndef _WIN32  // Wine makes no symbolic links
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(theirs, path);
+    EXPECT_THROW(LoadSettings(path, settings.components()), FileError);
+    EXPECT_NE(settings["jg"].text(), "60");
+#endif
+}
+
+#ifndef _WIN32
+TEST(SettingsFolder, AFolderThatIsALinkIsJudgedSoAndNeverSecuredThroughIt) {
+    TempFolder folder;
+    const std::string target = folder.file("theirs");
+    const std::string link = folder.file("qelconfig");
+    std::filesystem::create_directory(target);
+    std::filesystem::create_directory_symlink(target, link);
+    EXPECT_EQ(JudgeFolder(link + "/", kSettingsFolderRules), FolderSafety::Link);
+    const FolderSecured secured = SecureFolder(link + "/", kSettingsFolderRules);
+    EXPECT_EQ(secured.now, FolderSafety::Link);
+    EXPECT_FALSE(secured.tightened);
+    EnsureSettingsFolder(link + "/");
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "left as it is";
+    EXPECT_EQ(JudgeFolder(folder.file("missing"), kSettingsFolderRules), FolderSafety::Missing);
+}
+
+// Run as an ordinary user (root reads everything): such a console is told what it needs.
+TEST(SettingsFile, SettingsAnOrdinaryUserMayNotReadSayThatAdministratorRightsAreNeeded) {
+    TempFolder folder;
+    const std::string path = folder.file("brenvolt.txt");
+    WriteBytes(path, kDefaultsWithKeyword);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    const auto attempt = [&]() -> std::string {
+        PlainSettings settings = PlainSettings::Defaults();
+        try {
+            LoadSettings(path, settings.components());
+        } catch (const FileError& error) {
+            return error.what();
+        }
+        return "read";
+    };
+    const std::string expected = "需要管理员权限才能读取设置文件" + path +
+                                 "：请用鼠标右键单击控制台程序，选择“以管理员身份运行”";
+    if (::geteuid() != 0) {
+        EXPECT_EQ(attempt(), expected);
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(attempt() == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "no ordinary user to become";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "as the user nobody";
+}
+#endif
 
 // A save that fails must leave the old file byte for byte, and no temporary file behind.
 class FailedSave : public ::testing::Test {
@@ -238,17 +320,20 @@ TEST(SettingsFolderRules, AccountSourcesAreAskedOnlyUntilTheRulesAreSettled) {
             return accounts;
         };
     };
+    const FolderSafety safe = FolderSafety::ForAdministrators;
     if (!NonAdministratorsCanChange(*rules, {})) {  // as on Windows: the rules alone settle it
-        EXPECT_FALSE(TightenSettingsFolder(path, {source("cheap", owner)}));
+        EXPECT_EQ(JudgeFolder(path, kSettingsFolderRules, {source("cheap", owner)}), safe);
         EXPECT_TRUE(asked.empty());
         return;
     }
     ASSERT_FALSE(NonAdministratorsCanChange(*rules, owner)) << *text;
 
-    EXPECT_FALSE(TightenSettingsFolder(path, {source("cheap", owner), source("costly", owner)}));
+    EXPECT_EQ(JudgeFolder(path, kSettingsFolderRules, {source("cheap", owner), source("costly", owner)}),
+              safe);
     EXPECT_EQ(asked, std::vector<std::string>{"cheap"});
     asked.clear();
-    EXPECT_FALSE(TightenSettingsFolder(path, {source("cheap", {}), source("costly", owner)}));
+    EXPECT_EQ(JudgeFolder(path, kSettingsFolderRules, {source("cheap", {}), source("costly", owner)}),
+              safe);
     EXPECT_EQ(asked, (std::vector<std::string>{"cheap", "costly"}));
 }
 
