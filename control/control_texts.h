@@ -32,6 +32,9 @@ inline std::string ServiceProgramFolderTooLarge(const std::string& folder) {
     return "拒绝登记监控服务：" + folder +
            "中的文件太多，无法逐一确认只有管理员能修改，请把Brenvolt安装在单独的文件夹中";
 }
+inline std::string NoSuchProgram(const std::string& path) {
+    return "找不到程序 " + path;
+}
 inline constexpr char kCannotRegisterSource[] = "无法登记监控服务的事件来源";
 inline std::string ServiceInstalled(bool updated, const std::string& name,
                                     const std::string& imagePath) {
@@ -88,5 +91,15 @@ inline std::string CannotMakeFolder(const std::string& folder) {
 }
 inline std::string NotInOwnFolder(const std::string& folder) {
     return "程序不在自己的文件夹中：" + folder;
+}
+inline std::string ProgramFolderOpenToOthers(const std::string& folder, const std::string& place) {
+    return "不能安装到" + folder + "：" + place +
+           "可被非管理员修改，请换一个只有管理员能修改的文件夹（如 C:\\Program Files\\Brenvolt）";
+}
+inline std::string ProgramFolderTooLarge(const std::string& folder) {
+    return "不能安装到" + folder + "：其中的文件太多，请换一个单独的文件夹（如 C:\\Program Files\\Brenvolt）";
+}
+inline std::string ProgramFolderUsable(const std::string& folder) {
+    return "程序文件夹 " + folder + "：只有管理员可以修改";
 }
 }  // namespace brenvolt::control_texts

@@ -37,11 +37,17 @@ class Judge {
         if (changeable(path, true)) return UnsafePlace{path};
         const std::optional<std::string> own = FolderAbove(path);
         if (!own) return std::nullopt;
-        if (changeable(*own, true)) return UnsafePlace{*own};
-        for (std::optional<std::string> folder = FolderAbove(*own); folder;
+        return folderAndAbove(*own);
+    }
+
+    // The folder in full, the folders above in what could replace it.
+    std::optional<UnsafePlace> folderAndAbove(const std::string& own) {
+        if (changeable(own, true)) return UnsafePlace{own};
+        if (own.size() <= 3) return std::nullopt;  // "C:\" is the top
+        for (std::optional<std::string> folder = FolderAbove(own); folder;
              folder = FolderAbove(*folder)) {
             if (changeable(*folder, false)) return UnsafePlace{*folder};
-            if (folder->size() <= 3) break;  // "C:\" is the top
+            if (folder->size() <= 3) break;
         }
         return std::nullopt;
     }
@@ -84,6 +90,13 @@ std::optional<UnsafePlace> ProgramReachableByOthers(const std::string& programPa
     const std::optional<std::string> own = FolderAbove(programPath);
     if (!own) return std::nullopt;
     return judge.contents(*own, IsBatchFile(programPath));
+}
+
+std::optional<UnsafePlace> ProgramFolderReachableByOthers(const std::string& folder,
+                                                          PlaceRules& places) {
+    Judge judge(places);
+    if (auto unsafe = judge.folderAndAbove(folder)) return unsafe;
+    return judge.contents(folder, false);
 }
 
 bool IsFullDrivePath(const std::string& path) {

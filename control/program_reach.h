@@ -50,6 +50,11 @@ std::optional<UnsafePlace> FileReachableByOthers(const std::string& path, PlaceR
 std::optional<UnsafePlace> ProgramReachableByOthers(const std::string& programPath,
                                                     PlaceRules& places);
 
+// The same for a folder that a program is to be put in (without its final separator): the
+// folder, the folders above, every file in it.
+std::optional<UnsafePlace> ProgramFolderReachableByOthers(const std::string& folder,
+                                                          PlaceRules& places);
+
 // "C:\folder\name": a drive letter, a colon, a backslash and more. Not "\\?\C:\...",
 // "\\.\...", a share "\\server\share\..." or anything relative to a current folder.
 bool IsFullDrivePath(const std::string& path);

@@ -7,6 +7,7 @@
 #include "control/local_time.h"
 #include "control/log_file.h"
 #include "control/named_objects.h"
+#include "control/program_reach_win32.h"
 #include "settings/file_system.h"
 #include "settings/paths.h"
 #include "settings/settings_file.h"
@@ -81,6 +82,23 @@ FolderSecured SecureSettingsFolder(const std::vector<AccountSource>& administrat
         AppendLogLine(paths, TimestampNow().local + " " + kSettingsFolderTightenedMessage);
     }
     return secured;
+}
+
+SetupResult CheckProgramFolder(const std::string& folder) {
+    if (fs::IsLink(folder)) {
+        return {static_cast<int>(kErrorUnsafeProgramPlace),
+                control_texts::FolderIsLink(control_texts::kProgramFolder, folder)};
+    }
+    if (!fs::DirectoryExists(folder)) return {0, control_texts::ProgramFolderUsable(folder)};
+    WindowsPlaceRules places;
+    const std::optional<UnsafePlace> unsafe = ProgramFolderReachableByOthers(folder, places);
+    if (!unsafe) return {0, control_texts::ProgramFolderUsable(folder)};
+    if (unsafe->tooManyToJudge) {
+        return {static_cast<int>(kErrorUnsafeProgramPlace),
+                control_texts::ProgramFolderTooLarge(folder)};
+    }
+    return {static_cast<int>(kErrorUnsafeProgramPlace),
+            control_texts::ProgramFolderOpenToOthers(folder, unsafe->path)};
 }
 
 SetupResult ProtectProgramFolder(const std::string& programPath) {

@@ -28,6 +28,10 @@ SetupResult PrepareSettingsFolder();
 // into a link or a folder others could change.
 FolderSecured SecureSettingsFolder(const std::vector<AccountSource>& administrators);
 
+// Whether the programs may be put into the folder: 0 when it is not there yet, or only
+// administrators could change it, the folders above or what it holds.
+SetupResult CheckProgramFolder(const std::string& folder);
+
 // The same rules for the folder of the program at programPath, when others could change it;
 // never for a drive's root.
 SetupResult ProtectProgramFolder(const std::string& programPath);

@@ -2,6 +2,9 @@
 ; folder with rules only administrators may change, the service registered but not started,
 ; Start-menu shortcuts and the entry under "Apps and Features". The uninstaller mirrors it.
 ; Both take /S. Built by the Windows build (installer/CMakeLists.txt), which writes product.nsh.
+; The service runs the monitor as LocalSystem: the programs go only into a folder that nobody
+; but administrators can change, made with those rules before anything is put in it, and every
+; command of setup is run from setup's own copy of the monitor, never from that folder.
 
 Unicode true
 Target amd64-unicode
@@ -30,6 +33,9 @@ SetCompressor /SOLID lzma
 !define SETUP_MUTEX "Global\Brenvolt.Setup"
 ; The monitor's answer to --stop-service when the service was running and is stopped now.
 !define STOPPED 0
+; The program folder's rules: SYSTEM and Administrators full control, signed-in users read and
+; run, inherited by all inside, nothing inherited from above.
+!define PROGRAM_FOLDER_RULES "O:BAD:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;AU)"
 
 Name "${PRODUCT} ${FILE_VERSION_1}.${FILE_VERSION_2}"
 OutFile "${OUTFILE}"
@@ -67,22 +73,52 @@ VIAddVersionKey /LANG=2052 "ProductVersion" "${FILE_VERSION_1}.${FILE_VERSION_2}
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
 Var ServiceRan
-Var NewFolder
 
+; The lock is made owned by the Administrators, for them and SYSTEM only. A name made first by
+; somebody else says nothing of another setup: only a lock owned by SYSTEM or the Administrators
+; refuses this one.
 !macro RefuseSecondSetup
-    System::Call 'kernel32::CreateMutexW(p 0, i 0, w "${SETUP_MUTEX}") p .r0 ?e'
+    System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "O:BAD:(A;;GA;;;SY)(A;;GA;;;BA)", i 1, *p .r2, p 0) i .r3'
+    ; SECURITY_ATTRIBUTES: its length, the descriptor, not inherited by child processes.
+    System::Call '*(i 24, i 0, p r2, i 0, i 0) p .r4'
+    System::Call 'kernel32::CreateMutexW(p r4, i 0, w "${SETUP_MUTEX}") p .r0 ?e'
     Pop $1
+    System::Free $4
+    System::Call 'kernel32::LocalFree(p r2)'
     ${If} $1 = 183  ; ERROR_ALREADY_EXISTS
-        MessageBox MB_OK|MB_ICONSTOP "另一个Brenvolt安装或卸载程序正在运行，请等它结束后再试。" /SD IDOK
-        SetErrorLevel 2
-        Quit
+        ; GetSecurityInfo(handle, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, ...)
+        System::Call 'advapi32::GetSecurityInfo(p r0, i 6, i 1, *p .r2, p 0, p 0, p 0, *p .r3) i .r4'
+        StrCpy $5 0
+        ${If} $4 = 0
+            ; WinLocalSystemSid 22, WinBuiltinAdministratorsSid 26
+            System::Call 'advapi32::IsWellKnownSid(p r2, i 22) i .r5'
+            ${If} $5 = 0
+                System::Call 'advapi32::IsWellKnownSid(p r2, i 26) i .r5'
+            ${EndIf}
+            System::Call 'kernel32::LocalFree(p r3)'
+        ${EndIf}
+        ${If} $5 <> 0
+            MessageBox MB_OK|MB_ICONSTOP "另一个Brenvolt安装或卸载程序正在运行，请等它结束后再试。" /SD IDOK
+            SetErrorLevel 2
+            Quit
+        ${EndIf}
     ${EndIf}
 !macroend
 
-; Runs a command of the monitor, shows its line in the details and leaves its exit code in $0.
-!macro Monitor program command
-    nsExec::ExecToLog '"${program}" ${command}'
+; Runs a command of setup's own copy of the monitor, shows its line in the details and leaves
+; its exit code in $0 and its line in $1.
+!macro Monitor command
+    nsExec::ExecToStack '"$PLUGINSDIR\${MONITOR}" ${command}'
     Pop $0
+    Pop $1
+    DetailPrint $1
+!macroend
+
+; Stops setup with the monitor's line and the exit code it gave.
+!macro StopWith what
+    MessageBox MB_OK|MB_ICONSTOP "${what}$\r$\n$\r$\n$1（代码 $0）" /SD IDOK
+    SetErrorLevel 2
+    Abort
 !macroend
 
 Function .onInit
@@ -98,37 +134,64 @@ Section "Brenvolt" SectionPrograms
     InitPluginsDir
     File "/oname=$PLUGINSDIR\${MONITOR}" "${STAGE}/${MONITOR}"
     StrCpy $ServiceRan 0
-    !insertmacro Monitor "$PLUGINSDIR\${MONITOR}" "--stop-service"
+    !insertmacro Monitor "--stop-service"
     ${If} $0 = ${STOPPED}
         StrCpy $ServiceRan 1
     ${EndIf}
-    !insertmacro Monitor "$PLUGINSDIR\${MONITOR}" "--stop"
+    !insertmacro Monitor "--stop"
     ${If} $0 <> 0
-        MessageBox MB_OK|MB_ICONSTOP "无法停止正在运行的监控程序（代码 $0），安装未进行。" /SD IDOK
+        !insertmacro StopWith "无法停止正在运行的监控程序，安装未进行。"
+    ${EndIf}
+
+    ; A drive's root gives its rules to all on it: the programs need a folder of their own.
+    StrLen $2 "$INSTDIR"
+    ${If} $2 <= 3
+        MessageBox MB_OK|MB_ICONSTOP "不能安装到驱动器的根目录 $INSTDIR，请选择一个单独的文件夹，如 $PROGRAMFILES64\Brenvolt。" /SD IDOK
         SetErrorLevel 2
         Abort
     ${EndIf}
-
-    StrCpy $NewFolder 1
     ${If} ${FileExists} "$INSTDIR\*.*"
-        StrCpy $NewFolder 0
+        !insertmacro Monitor '--check-program-folder "$INSTDIR"'
+        ${If} $0 <> 0
+            !insertmacro StopWith "安装未进行。"
+        ${EndIf}
+    ${Else}
+        ; Made with its rules, so that nothing put in it is ever open to others.
+        ${GetParent} "$INSTDIR" $2
+        CreateDirectory "$2"
+        System::Call 'advapi32::ConvertStringSecurityDescriptorToSecurityDescriptorW(w "${PROGRAM_FOLDER_RULES}", i 1, *p .r2, p 0) i .r3'
+        ${If} $3 = 0
+            MessageBox MB_OK|MB_ICONSTOP "无法建立程序文件夹 $INSTDIR 的权限，安装未进行。" /SD IDOK
+            SetErrorLevel 2
+            Abort
+        ${EndIf}
+        ; SECURITY_ATTRIBUTES: its length, the descriptor, not inherited by child processes.
+        System::Call '*(i 24, i 0, p r2, i 0, i 0) p .r4'
+        System::Call 'kernel32::CreateDirectoryW(w "$INSTDIR", p r4) i .r3 ?e'
+        Pop $5
+        System::Free $4
+        System::Call 'kernel32::LocalFree(p r2)'
+        ${If} $3 = 0
+            MessageBox MB_OK|MB_ICONSTOP "无法建立程序文件夹 $INSTDIR（代码 $5），安装未进行。" /SD IDOK
+            SetErrorLevel 2
+            Abort
+        ${EndIf}
     ${EndIf}
     SetOutPath "$INSTDIR"
     File "${STAGE}/Project2.exe"
     File "${STAGE}/${MONITOR}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
-    ; A folder made here for a program that runs as LocalSystem: only administrators may change it.
-    ${If} $NewFolder = 1
-        !insertmacro Monitor "$INSTDIR\${MONITOR}" "--protect-program-folder"
-    ${EndIf}
 
-    !insertmacro Monitor "$INSTDIR\${MONITOR}" "--prepare-settings-folder"
-    !insertmacro Monitor "$INSTDIR\${MONITOR}" "--install-service"
+    !insertmacro Monitor "--prepare-settings-folder"
     ${If} $0 <> 0
-        MessageBox MB_OK|MB_ICONEXCLAMATION "未能登记监控服务（代码 $0）：可以在控制台中勾选“作为系统服务运行”后按“开始”再试。" /SD IDOK
+        !insertmacro StopWith "设置文件夹 ${SETTINGS_FOLDER} 不安全，监控服务未登记。"
+    ${EndIf}
+    !insertmacro Monitor '--install-service "$INSTDIR\${MONITOR}"'
+    ${If} $0 <> 0
+        MessageBox MB_OK|MB_ICONEXCLAMATION "未能登记监控服务（代码 $0）：$1$\r$\n可以在控制台中勾选“作为系统服务运行”后按“开始”再试。" /SD IDOK
     ${ElseIf} $ServiceRan = 1
     ${AndIf} ${FileExists} "${SETTINGS_FILE}"
-        !insertmacro Monitor "$INSTDIR\${MONITOR}" "--start-service"
+        !insertmacro Monitor "--start-service"
     ${EndIf}
 
     CreateDirectory "${MENU_FOLDER}"
@@ -159,8 +222,11 @@ FunctionEnd
 
 Section "un.Brenvolt程序、服务和快捷方式" SectionUninstallPrograms
     SectionIn RO
-    !insertmacro Monitor "$INSTDIR\${MONITOR}" "--stop"
-    !insertmacro Monitor "$INSTDIR\${MONITOR}" "--uninstall-service"
+    ; The installed monitor, in the folder only administrators may change.
+    nsExec::ExecToLog '"$INSTDIR\${MONITOR}" --stop'
+    Pop $0
+    nsExec::ExecToLog '"$INSTDIR\${MONITOR}" --uninstall-service'
+    Pop $0
     Delete "$INSTDIR\Project2.exe"
     Delete "$INSTDIR\${MONITOR}"
     Delete "$INSTDIR\uninstall.exe"

@@ -212,7 +212,8 @@ inline constexpr char kUnknownInternalError[] = "监控程序内部错误，监�
 
 // The program's command line.
 inline constexpr char kUsage[] =
-    "用法：brenvolt-monitor.exe [--install-service | --uninstall-service | --start-service | "
-    "--stop-service | --stop | --prepare-settings-folder | --protect-program-folder]";
+    "用法：brenvolt-monitor.exe [--install-service [\"程序\"] | --uninstall-service | "
+    "--start-service | --stop-service | --stop | --prepare-settings-folder | "
+    "--protect-program-folder | --check-program-folder \"文件夹\"]";
 
 }  // namespace brenvolt::texts

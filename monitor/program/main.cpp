@@ -1,7 +1,9 @@
 // brenvolt-monitor: watches the site as the settings file says, until told to stop.
 //   (no arguments)        as the process of the user who started it
 //   --service             as the service BrenvoltMonitor (the service control manager's call)
-//   --install-service     creates the service, or updates it, for this program
+//   --install-service ["program"]
+//                         creates the service, or updates it, for this program or the one
+//                         named (setup runs its own copy of this program for its commands)
 //   --uninstall-service   stops and removes the service
 //   --start-service       starts the installed service
 //   --stop-service        stops the service (exit code 1062 when it was not running)
@@ -11,7 +13,9 @@
 //                         or gives an existing one those rules
 //   --protect-program-folder
 //                         gives this program's folder those rules when others could change it
-//                         (for setup, on a folder it has just made)
+//   --check-program-folder "folder"
+//                         0 when the programs may be put there: it is not there yet, or only
+//                         administrators could change it, the folders above or what it holds
 #include <windows.h>
 
 #include <algorithm>
@@ -26,6 +30,7 @@
 #include "control/service_setup.h"
 #include "control/setup_commands_win32.h"
 #include "control/wide_text.h"
+#include "settings/file_system.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/program/monitor_program.h"
 #include "monitor/program/monitor_service.h"
@@ -57,7 +62,8 @@ void PrintLine(const std::string& line) {
     }
 }
 
-// The words after the program's name. None of the commands takes a quoted argument.
+// The words after the program's name. Quotes hold a path with blanks together; a backslash is
+// a backslash (no path here ends in one before a quote).
 std::vector<std::wstring> Arguments() {
     const std::wstring line = GetCommandLineW();
     std::size_t at = 0;
@@ -69,10 +75,18 @@ std::vector<std::wstring> Arguments() {
     }
     std::vector<std::wstring> words;
     while (at < line.size()) {
-        const std::size_t start = line.find_first_not_of(L" \t", at);
-        if (start == std::wstring::npos) break;
-        at = std::min(line.find_first_of(L" \t", start), line.size());
-        words.push_back(line.substr(start, at - start));
+        at = line.find_first_not_of(L" \t", at);
+        if (at == std::wstring::npos) break;
+        std::wstring word;
+        bool quoted = false;
+        for (; at < line.size() && (quoted || (line[at] != L' ' && line[at] != L'\t')); ++at) {
+            if (line[at] == L'"') {
+                quoted = !quoted;
+            } else {
+                word.push_back(line[at]);
+            }
+        }
+        words.push_back(word);
     }
     return words;
 }
@@ -101,12 +115,21 @@ int Run() {
         return static_cast<int>(brenvolt::RunMonitorService());
     }
     brenvolt::WindowsServiceManager manager;
-    if (extra) command.clear();
-    if (command == L"--install-service") {
+    // The two commands that name a place take it as their one argument.
+    const std::string named = arguments.size() == 2 ? brenvolt::Narrow(arguments[1]) : "";
+    if (command == L"--install-service" && arguments.size() <= 2) {
+        const std::string program = extra ? named : ProgramPath();
+        if (!brenvolt::fs::FileExists(program)) {
+            return Finish({ERROR_FILE_NOT_FOUND, brenvolt::control_texts::NoSuchProgram(program)});
+        }
         brenvolt::WindowsPlaceRules places;
-        return Finish(brenvolt::InstallMonitorService(manager, ProgramPath(),
+        return Finish(brenvolt::InstallMonitorService(manager, program,
                                                       brenvolt::ExistingStart::Keep, places));
     }
+    if (command == L"--check-program-folder" && arguments.size() == 2) {
+        return Finish(brenvolt::CheckProgramFolder(named));
+    }
+    if (extra) command.clear();
     if (command == L"--uninstall-service") {
         return Finish(brenvolt::UninstallMonitorService(manager));
     }

@@ -144,5 +144,20 @@ TEST(ProgramReachTest, AFileIsJudgedWithTheFoldersAboveButNotWhatLiesBesideIt) {
     EXPECT_EQ(FileReachableByOthers("c:\\qelconfig\\brenvolt.txt", places)->path, "c:\\qelconfig");
 }
 
+// Before setup puts the programs into a folder that is already there.
+TEST(ProgramReachTest, AFolderForTheProgramsIsJudgedWithWhatItHoldsAndTheFoldersAbove) {
+    ScriptedPlaces places;
+    places.folders["D:\\apps\\Brenvolt"] = {File("D:\\apps\\Brenvolt\\old.dll"),
+                                             Folder("D:\\apps\\Brenvolt\\data")};
+    EXPECT_FALSE(ProgramFolderReachableByOthers("D:\\apps\\Brenvolt", places));
+    places.rules["D:\\apps\\Brenvolt\\data"] = kUsersMayWrite;
+    EXPECT_FALSE(ProgramFolderReachableByOthers("D:\\apps\\Brenvolt", places));
+    places.rules["D:\\apps\\Brenvolt\\old.dll"] = kUsersMayWrite;
+    EXPECT_EQ(ProgramFolderReachableByOthers("D:\\apps\\Brenvolt", places)->path,
+              "D:\\apps\\Brenvolt\\old.dll");
+    places.rules["D:\\apps"] = "O:BAD:P(A;;FA;;;BA)(A;;DT;;;BU)";  // users may delete inside
+    EXPECT_EQ(ProgramFolderReachableByOthers("D:\\apps\\Brenvolt", places)->path, "D:\\apps");
+}
+
 }  // namespace
 }  // namespace brenvolt

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # brenvolt-setup.exe in a fresh Wine prefix of its own, silently: install, install again over a
-# running service with settings, a second setup while one runs, uninstall.
+# running service with settings, a second setup while one runs, uninstall; then no install into
+# a drive's root or a folder others can change, and an install while somebody else holds the
+# setup lock's name.
 #   installer_test.sh SETUP_EXE RUN_COMMAND_LINE_EXE STAGE_FOLDER VERSION MAKER
 set -euo pipefail
 setup=$1
@@ -167,4 +169,22 @@ echo "uninstall time: $(elapsed "$start")"
 [ -z "$(key "$source_key")" ] || fail "the event source is still there"
 [ "$(sha256sum <"$settings")" = "$before" ] || fail "the settings file was not kept"
 [ -f "$log" ] || fail "the log was not kept"
-echo "installed, upgraded with the service running again, uninstalled keeping c:\\qelconfig"
+
+echo "== no install where others could change the programs"
+mkdir "$c/open"
+chmod 0777 "$c/open"  # Wine makes its rules from the mode: everybody may write
+code=0
+wine "$setup" /S '/D=C:\open' </dev/null >/dev/null 2>&1 || code=$?
+[ "$code" -eq 2 ] || fail "an install into a folder others can change ended with $code, not refused"
+[ -z "$(ls "$c/open")" ] || fail "put into a folder others can change: $(ls "$c/open")"
+[ -z "$(key "$service_key")" ] || fail "a service was registered"
+
+# NSIS itself never takes a drive's root: it keeps the folder it would have used.
+echo "== a setup lock that somebody else made stops nobody; a drive's root is not taken"
+wine "$runner" --holding-mutex 'Global\Brenvolt.Setup' "\"$(winepath -w "$setup")\" /S /D=C:\\" \
+    </dev/null >/dev/null 2>&1 || fail "setup ended with $? beside a lock made by a user"
+[ ! -e "$c/Project2.exe" ] || fail "the console was put into C:\\"
+[ -f "$programs/brenvolt-monitor.exe" ] || fail "not installed beside a lock made by a user"
+key "$service_key" | grep -qF 'brenvolt-monitor.exe' || fail "no service beside a lock made by a user"
+
+echo "installed, upgraded with the service running again, uninstalled keeping c:\\qelconfig; refused an open folder"
