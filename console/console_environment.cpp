@@ -138,7 +138,10 @@ MonitorKind WindowsConsoleEnvironment::runningMonitor() {
 }
 
 void WindowsConsoleEnvironment::secureSettingsFolder() {
-    if (RunsAsAdministrator()) SecureSettingsFolder({OwnAdministratorAccount, AdministratorGroupMembers});
+    if (!RunsAsAdministrator()) return;
+    const FolderSecured secured =
+        SecureSettingsFolder({OwnAdministratorAccount, AdministratorGroupMembers});
+    if (secured.tightened && IsSafeForTheMonitor(secured)) LogSettingsFolderTightened();
 }
 
 MonitorStop WindowsConsoleEnvironment::stopMonitor() {

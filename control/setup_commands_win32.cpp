@@ -64,22 +64,30 @@ SetupResult StopAnyMonitor(ServiceManager& manager) {
 
 SetupResult PrepareSettingsFolder() {
     if (!RunsAsAdministrator()) return {ERROR_ACCESS_DENIED, kNeedsAdministratorMessage};
-    return Said(control_texts::kSettingsFolder, kSettingsFolder,
-                SecureSettingsFolder(kAdministrators));
+    const FolderSecured secured = SecureSettingsFolder(kAdministrators);
+    if (IsSafeForTheMonitor(secured) && secured.tightened) LogSettingsFolderTightened();
+    return Said(control_texts::kSettingsFolder, kSettingsFolder, secured);
+}
+
+bool IsSafeForTheMonitor(const FolderSecured& secured) {
+    return secured.now == FolderSafety::ForAdministrators ||
+           secured.now == FolderSafety::ReadableByOthers;
+}
+
+void LogSettingsFolderTightened() {
+    AppendLogLine(MonitorPaths::Fixed(),
+                  TimestampNow().local + " " + kSettingsFolderTightenedMessage);
 }
 
 FolderSecured SecureSettingsFolder(const std::vector<AccountSource>& administrators) {
     const MonitorPaths paths = MonitorPaths::Fixed();
     EnsureSettingsFolder(kSettingsFolder);
     const FolderSecured secured = SecureFolder(kSettingsFolder, kSettingsFolderRules, administrators);
-    const bool safe = secured.now == FolderSafety::ForAdministrators ||
-                      secured.now == FolderSafety::ReadableByOthers;
-    if (secured.tightened && safe) {
+    if (secured.tightened && IsSafeForTheMonitor(secured)) {
         // The folder's rules reach its files: the logs keep their readers.
         for (const std::string& log : {paths.logFile, paths.rotatedLogFile}) {
             if (fs::FileExists(log) && !fs::IsLink(log)) fs::SetAccessRules(log, kLogFileSddl);
         }
-        AppendLogLine(paths, TimestampNow().local + " " + kSettingsFolderTightenedMessage);
     }
     return secured;
 }

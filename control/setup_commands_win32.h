@@ -24,9 +24,15 @@ SetupResult PrepareSettingsFolder();
 
 // For administrators: makes the settings folder when it is missing, gives it the settings
 // folder's rules when it is not for administrators only, and its logs, which signed-in users
-// may read, their own rules then. Says so in the monitor's log once the folder is safe: never
-// into a link or a folder others could change.
+// may read, their own rules then.
 FolderSecured SecureSettingsFolder(const std::vector<AccountSource>& administrators);
+
+// Whether the monitor may write there and trust what it reads: neither a link nor a folder
+// others could change.
+bool IsSafeForTheMonitor(const FolderSecured& secured);
+
+// The monitor's log line that says the settings folder's rules were tightened.
+void LogSettingsFolderTightened();
 
 // Whether the programs may be put into the folder: 0 when it is not there yet, or only
 // administrators could change it, the folders above or what it holds.

@@ -67,8 +67,7 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
     std::optional<FolderSecured> secured;
     if (RunsAsAdministrator()) {
         secured = SecureSettingsFolder({AdministratorAccounts});
-        if (secured->now == FolderSafety::ChangeableByOthers ||
-            secured->now == FolderSafety::Link) {
+        if (!IsSafeForTheMonitor(*secured)) {
             const std::string why = secured->now == FolderSafety::Link
                                         ? texts::SettingsFolderIsLink(kSettingsFolder)
                                         : texts::SettingsFolderOpenToOthers(kSettingsFolder);
@@ -90,9 +89,7 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
         log.append(system.now().local + " " + text);
         system.reportEvent(severity, text);
     };
-    if (secured && secured->tightened) {
-        system.reportEvent(EventSeverity::Warning, kSettingsFolderTightenedMessage);
-    }
+    if (secured && secured->tightened) report(EventSeverity::Warning, kSettingsFolderTightenedMessage);
     if (secured && secured->now == FolderSafety::ReadableByOthers) {
         report(EventSeverity::Warning, texts::SettingsFolderReadableByOthers(kSettingsFolder));
     }

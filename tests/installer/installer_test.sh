@@ -109,8 +109,13 @@ expect_value NoModify 'dword:00000001'
 size=$(echo "$values" | tr -d '\r' | sed -n 's/^"EstimatedSize"=dword:\(.*\)$/\1/p')
 [ -n "$size" ] && [ $((16#$size)) -ge 1000 ] || fail "EstimatedSize is ${size:-missing}"
 
+# What registering says, when the service is not there as it should be.
+why_no_service() {
+    key "$service_key"
+    wine "$programs/brenvolt-monitor.exe" --install-service </dev/null 2>/dev/null | iconv -f GBK -t UTF-8
+}
 key "$service_key" | grep -qF '"ImagePath"="\"C:\\Program Files\\Brenvolt\\brenvolt-monitor.exe\" --service"' ||
-    fail "the service does not run the installed monitor"
+    { why_no_service; fail "the service does not run the installed monitor"; }
 state=$(service_state)
 [ "$state" = STOPPED ] || fail "the service is $state, not stopped"
 [ -n "$(key "$source_key")" ] || fail "no event source"
