@@ -130,9 +130,13 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
 bool MonitorInstance::takeLockFile(SECURITY_ATTRIBUTES* onlyAdministrators) {
     const std::string path = std::string(kSettingsFolder) + kMonitorLockFileName;
     for (DWORD waited = 0;; waited += kLockFilePollMilliseconds) {
-        lockFile_ =
-            CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, onlyAdministrators,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        // A link of that name is opened, and deleted at the end, as what it is: never what it
+        // points to.
+        lockFile_ = CreateFileA(
+            path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, onlyAdministrators,
+            OPEN_ALWAYS,
+            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+            nullptr);
         if (lockFile_ != INVALID_HANDLE_VALUE) return true;
         const DWORD error = GetLastError();
         if (error != ERROR_SHARING_VIOLATION) {

@@ -164,6 +164,9 @@ std::string FormatSettings(SettingsItems components) {
 }
 
 void WriteSettingsFile(const std::string& path, SettingsItems components) {
+    // The settings may hold passwords: never into a folder of somebody else's choosing.
+    const std::string folder = fs::FolderOf(path);
+    if (!folder.empty() && fs::IsLink(folder)) throw fs::LinkRefused(0, folder);
     fs::ReplaceFileContents(path, FormatSettings(components));
 }
 

@@ -69,6 +69,7 @@ void LoadSettingsFromText(std::string_view bytes, SettingsItems components, char
 std::string FormatSettings(SettingsItems components);
 
 // Replaces the file at path with the saved components. On failure the old file stays as it was.
+// A folder that is a link is refused.
 void WriteSettingsFile(const std::string& path, SettingsItems components);
 
 // Writes the saved components to the fixed settings file.

@@ -114,8 +114,18 @@ why_no_service() {
     key "$service_key"
     wine "$programs/brenvolt-monitor.exe" --install-service </dev/null 2>/dev/null | iconv -f GBK -t UTF-8
 }
-key "$service_key" | grep -qF '"ImagePath"="\"C:\\Program Files\\Brenvolt\\brenvolt-monitor.exe\" --service"' ||
-    { why_no_service; fail "the service does not run the installed monitor"; }
+# Asked again a few times, as sc is: once on a loaded machine the service was not seen at once.
+registered() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        key "$service_key" |
+            grep -qF '"ImagePath"="\"C:\\Program Files\\Brenvolt\\brenvolt-monitor.exe\" --service"' &&
+            return 0
+        sleep 1
+    done
+    return 1
+}
+registered || { why_no_service; fail "the service does not run the installed monitor"; }
 state=$(service_state)
 [ "$state" = STOPPED ] || fail "the service is $state, not stopped"
 [ -n "$(key "$source_key")" ] || fail "no event source"

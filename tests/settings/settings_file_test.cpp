@@ -158,6 +158,9 @@ TEST(SettingsFolder, AFolderThatIsALinkIsJudgedSoAndNeverSecuredThroughIt) {
     EXPECT_FALSE(secured.tightened);
     EnsureSettingsFolder(link + "/");
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << "left as it is";
+    PlainSettings settings = DefaultsWithKeyword();
+    EXPECT_THROW(WriteSettingsFile(link + "/brenvolt.txt", settings.components()), FileError);
+    EXPECT_TRUE(std::filesystem::is_empty(target)) << "the settings may hold passwords";
     EXPECT_EQ(JudgeFolder(folder.file("missing"), kSettingsFolderRules), FolderSafety::Missing);
 }
 

@@ -2,7 +2,7 @@
 # With administrator rights (every Wine process has them) the monitor writes nothing into a
 # settings folder that is a link: it ends with its own code and leaves the folder it leads to as
 # it was, and setup's --prepare-settings-folder refuses it. A folder everybody may write is given
-# the administrators' rules. Wine shows a Unix symbolic link to a folder as a reparse point, and
+# the administrators' rules, and a monitor in such a folder is not registered as the service. Wine shows a Unix symbolic link to a folder as a reparse point, and
 # makes a folder's rules up from its mode. Runs only in the private test prefix.
 #   settings_folder_test.sh MONITOR_EXE
 set -euo pipefail
@@ -51,4 +51,18 @@ else
     [ "$code" -eq 5 ] && echo "$line" | grep -qF "非管理员仍可读取" || fail "$code, and it said: $line"
 fi
 [ $(( $(stat -c %a "$folder") % 10 & 2 )) -eq 0 ] || fail "still writable by everybody: $(stat -c %a "$folder")"
-echo "a link refused with nothing written through it; an open folder given the administrators' rules"
+
+echo "== a monitor in a folder everybody may write is not registered as the service"
+open=$WINEPREFIX/drive_c/open-tools
+mkdir -p "$open"
+chmod 0777 "$open"
+cp "$monitor" "$open/brenvolt-monitor.exe"
+code=0
+line=$(said --install-service 'C:\open-tools\brenvolt-monitor.exe') || code=$?
+rm -rf "$open"
+[ "$code" -eq 161 ] || fail "--install-service ended with $code: $line"
+echo "$line" | grep -qF "拒绝登记监控服务：C:\open-tools可被非管理员修改" || fail "it said: $line"
+code=0
+wine "$monitor" --stop-service </dev/null >/dev/null 2>&1 || code=$?
+[ "$code" -eq $((1060 % 256)) ] || fail "a service is installed: --stop-service ended with $code"
+echo "a link refused with nothing written through it; an open folder given the administrators' rules; no service for a program others could change"
