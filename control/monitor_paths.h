@@ -1,5 +1,5 @@
-// Where the monitor keeps its files: the settings it reads, its log, and the time of its last
-// restart of the machine, all in the settings folder.
+// Where the monitor keeps its files: the settings it reads, its log, the time of its last
+// restart of the machine and the outage under way, all in the settings folder.
 #pragma once
 
 #include <string>
@@ -11,8 +11,10 @@ struct MonitorPaths {
     std::string logFile;
     std::string rotatedLogFile;
     std::string rebootRecord;
+    std::string outageRecord;
 
-    // c:\qelconfig\brenvolt.txt, brenvoltlog.txt, brenvoltlog.1.txt, brenvolt-reboot.txt
+    // c:\qelconfig\brenvolt.txt, brenvoltlog.txt, brenvoltlog.1.txt, brenvolt-reboot.txt,
+    // brenvolt-outage.txt
     static MonitorPaths Fixed();
     // The same names in another folder (with its final separator).
     static MonitorPaths In(const std::string& folder);

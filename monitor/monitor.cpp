@@ -39,10 +39,15 @@ Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode)
       paths_(std::move(paths)),
       ownLog_(std::make_unique<MonitorLog>(paths_)),
       log_(*ownLog_),
-      mode_(mode) {}
+      mode_(mode),
+      outage_(ReadOutage(paths_)) {}
 
 Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode, MonitorLog& log)
-    : system_(system), paths_(std::move(paths)), log_(log), mode_(mode) {}
+    : system_(system),
+      paths_(std::move(paths)),
+      log_(log),
+      mode_(mode),
+      outage_(ReadOutage(paths_)) {}
 
 std::string Monitor::shownAddress() const {
     return WithoutCredentials(settings_.url);
@@ -125,6 +130,7 @@ int Monitor::run() {
     if (!loadSettings()) return stoppedWhileStarting_ ? 0 : 1;
     report(EventSeverity::Information,
            texts::Started(settingsInForce(), mode_ == MonitorMode::Service));
+    if (outage_) log(texts::OutageCarriedOver(outage_->startLocal, outage_->firstCause));
     system_.announceStarted();
     system_.checkEnded(allowedSilenceMilliseconds());
     system_.sampleLoad();  // the first processor figure starts from here
@@ -164,6 +170,7 @@ std::string Monitor::pageFailure(const HttpAnswer& answer) const {
 }
 
 void Monitor::countError(const std::string& cause) {
+    if (errorCount_ == 0) firstCause_ = cause;
     ++errorCount_;
     lastCause_ = cause;
     log(texts::ErrorCounted(cause, errorCount_, settings_.failureLimit));
@@ -174,29 +181,72 @@ void Monitor::check() {
     if (answer.cancelled) return;  // told to stop: this check says nothing about the site
     const std::string failure = pageFailure(answer);
     const MachineLoad load = system_.sampleLoad();
+    const bool processorHigh = load.cpuPercent && *load.cpuPercent >= settings_.cpuThreshold;
+    const bool memoryHigh = load.memoryPercent >= settings_.memoryThreshold;
 
-    const int before = errorCount_;
+    if (failure.empty() && !processorHigh && !memoryHigh) {
+        errorCount_ = 0;  // a clean check starts the count again, and ends an outage
+        if (outage_) {
+            endOutage(answer);
+        } else if (pageFailing_) {
+            log(texts::SiteBack(answer.status, answer.milliseconds));
+        }
+        pageFailing_ = false;
+        return;
+    }
     if (!failure.empty()) {
         countError(failure);
     } else if (pageFailing_) {
         log(texts::SiteBack(answer.status, answer.milliseconds));
     }
     pageFailing_ = !failure.empty();
-    if (load.cpuPercent && *load.cpuPercent >= settings_.cpuThreshold) {
-        countError(texts::ProcessorLoad(*load.cpuPercent));
-    }
-    if (load.memoryPercent >= settings_.memoryThreshold) {
-        countError(texts::MemoryLoad(load.memoryPercent));
-    }
+    if (processorHigh) countError(texts::ProcessorLoad(*load.cpuPercent));
+    if (memoryHigh) countError(texts::MemoryLoad(load.memoryPercent));
 
-    if (errorCount_ == before) {
-        errorCount_ = 0;  // a clean check starts the count again
+    if (errorCount_ < settings_.failureLimit) {
+        remindIfDue();
         return;
     }
-    if (errorCount_ >= settings_.failureLimit) {
-        runActions();
-        errorCount_ = 0;
+    errorCount_ = 0;
+    if (!outage_) {
+        startOutage();
+        return;
     }
+    runActions(Round::Repair);
+    remindIfDue();
+}
+
+void Monitor::startOutage() {
+    const Timestamp time = system_.now();
+    outage_ = Outage{time.utcSeconds, time.local, firstCause_, 0, time.utcSeconds};
+    report(EventSeverity::Error, texts::OutageStarted(settings_.failureLimit, firstCause_));
+    // Before any action: a restart of the machine must find it.
+    WriteOutage(paths_, *outage_);
+    runActions(Round::Start);
+}
+
+void Monitor::remindIfDue() {
+    if (!outage_) return;
+    const Timestamp time = system_.now();
+    if (time.utcSeconds - outage_->remindedUtc < kReminderSeconds) return;
+    const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
+    outage_->remindedUtc = time.utcSeconds;
+    report(EventSeverity::Warning, texts::OutageGoesOn(minutes, lastCause_));
+    if (settings_.sms) sendMessage(texts::ReminderMessage(shownAddress(), minutes, lastCause_));
+    WriteOutage(paths_, *outage_);
+}
+
+void Monitor::endOutage(const HttpAnswer& answer) {
+    const Timestamp time = system_.now();
+    const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
+    report(EventSeverity::Information,
+           texts::OutageEnded(answer.status, answer.milliseconds, minutes));
+    // Whoever was told of it is told that it is over.
+    if (settings_.sms && outage_->messagesSent > 0) {
+        sendMessage(texts::RecoveryMessage(shownAddress(), minutes));
+    }
+    outage_.reset();
+    RemoveOutage(paths_);
 }
 
 std::optional<std::string> Monitor::trustedFileReachableByOthers() {
@@ -211,7 +261,7 @@ std::optional<std::string> Monitor::trustedFileReachableByOthers() {
     return std::nullopt;
 }
 
-void Monitor::runActions() {
+void Monitor::runActions(Round round) {
     // With administrator rights, the settings and the restart record decide what runs as
     // administrator: a file or folder that others could change stops every action.
     if (system_.runsAsAdministrator()) {
@@ -225,9 +275,12 @@ void Monitor::runActions() {
         unsafeFile_.clear();
     }
     if (settings_.runProgram) startProgram();
-    if (settings_.sms) sendMessage();
+    if (settings_.sms && round == Round::Start) {
+        sendMessage(texts::AlertMessage(shownAddress(), settings_.failureLimit, lastCause_));
+        WriteOutage(paths_, *outage_);
+    }
     if (settings_.reboot) restartMachine();
-    if (!settings_.runProgram && !settings_.sms && !settings_.reboot) {
+    if (!settings_.runProgram && !settings_.sms && !settings_.reboot && round == Round::Start) {
         report(EventSeverity::Warning, texts::NoActionChosen(settings_.failureLimit));
     }
 }
@@ -254,6 +307,11 @@ void Monitor::startProgram() {
         reportAction(texts::RunProgram(settings_.programPath), {false, texts::kPercentInBatchPath});
         return;
     }
+    // A program that never ends must not pile up: one at a time.
+    if (system_.programStillRunning()) {
+        reportAction(texts::RunProgram(settings_.programPath), {false, texts::kProgramStillRunning});
+        return;
+    }
     if (!system_.programExists(settings_.programPath)) {
         reportAction(texts::RunProgram(settings_.programPath), {false, texts::kProgramNotFound});
         return;
@@ -272,14 +330,12 @@ void Monitor::startProgram() {
                  system_.startProgram(settings_.programPath));
 }
 
-void Monitor::sendMessage() {
+bool Monitor::sendMessage(const std::string& message) {
     if (settings_.smsUrl.empty()) {
         reportAction(texts::kSendMessage, {false, texts::kNoGatewaySet});
-        return;
+        return false;
     }
     const Timestamp time = system_.now();
-    const std::string message =
-        texts::AlertMessage(shownAddress(), settings_.failureLimit, lastCause_);
     const std::string address = FillGatewayAddress(
         settings_.smsUrl,
         {system_.toUtf8(message), system_.toUtf8(shownAddress()), system_.toUtf8(time.local)});
@@ -287,12 +343,16 @@ void Monitor::sendMessage() {
     const std::string host = AddressHost(settings_.smsUrl);
     if (answer.cancelled) {
         log(texts::GatewayCancelled(host));
-    } else if (!answer.answered) {
-        reportAction(texts::kSendMessage, {false, texts::GatewayUnreachable(host, answer.error)});
-    } else {
-        reportAction(texts::kSendMessage,
-                     {answer.status < 400, texts::GatewayAnswered(host, answer.status)});
+        return false;
     }
+    if (!answer.answered) {
+        reportAction(texts::kSendMessage, {false, texts::GatewayUnreachable(host, answer.error)});
+        return false;
+    }
+    const bool taken = answer.status < 400;
+    reportAction(texts::kSendMessage, {taken, texts::GatewayAnswered(host, answer.status)});
+    if (taken && outage_) ++outage_->messagesSent;
+    return taken;
 }
 
 void Monitor::restartMachine() {

@@ -1,5 +1,7 @@
-// The monitoring loop: one check every interval, errors counted across checks, the chosen
-// actions when the count reaches the failure count, each step logged.
+// The monitoring loop: one check every interval, errors counted across checks, and an outage
+// from the check where the count reaches the failure count to the first clean one: the chosen
+// actions at its start, the program and the restart again each time the count is reached again,
+// a reminder by the hour and a recovery message at its end; each step logged.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
+#include "monitor/outage.h"
 
 namespace brenvolt {
 
@@ -39,6 +42,7 @@ class Monitor {
     bool loadSettings();
 
     int errorCount() const { return errorCount_; }
+    const std::optional<Outage>& outage() const { return outage_; }
     const MonitorSettings& settings() const { return settings_; }
 
   private:
@@ -55,12 +59,19 @@ class Monitor {
     void reportAction(const std::string& action, const ActionResult& result);
     std::string pageFailure(const HttpAnswer& answer) const;
     void countError(const std::string& cause);
-    void runActions();
+    // At the outage's start all chosen actions; as it goes on, the repair attempts alone: the
+    // program and the restart.
+    enum class Round { Start, Repair };
+    void startOutage();
+    void runActions(Round round);
+    void remindIfDue();
+    void endOutage(const HttpAnswer& answer);
     // The settings, or the restart record, or a folder above them, that non-administrators could
     // change; nothing when all are out of their reach.
     std::optional<std::string> trustedFileReachableByOthers();
     void startProgram();
-    void sendMessage();
+    // True when the gateway took it.
+    bool sendMessage(const std::string& message);
     void restartMachine();
 
     MonitorSystem& system_;
@@ -74,6 +85,8 @@ class Monitor {
     int errorCount_ = 0;
     bool pageFailing_ = false;
     std::string lastCause_;
+    std::string firstCause_;  // of the errors counted since the last clean check
+    std::optional<Outage> outage_;
     std::string unsafeFile_;  // the trusted file last found changeable, as logged
     bool stoppedWhileStarting_ = false;
 };

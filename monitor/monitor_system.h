@@ -59,6 +59,8 @@ class MonitorSystem {
     // A check ended (or, the first time, monitoring began): unless the next one ends within
     // milliseconds, the monitor no longer checks and must end so that it is started again.
     virtual void checkEnded(std::int64_t /*nextWithinMilliseconds*/) {}
+    // Whether the program started last is still running.
+    virtual bool programStillRunning() { return false; }
     // Whether the program to run is there at all.
     virtual bool programExists(const std::string& /*path*/) { return true; }
     // Whether the monitor runs with administrator rights (elevated, or as the service): then

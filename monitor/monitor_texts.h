@@ -74,6 +74,22 @@ inline std::string ErrorCounted(const std::string& cause, int count, int limit) 
 inline std::string SiteBack(int status, int milliseconds) {
     return "网站恢复正常：HTTP " + std::to_string(status) + "，" + Took(milliseconds);
 }
+inline std::string OutageLength(int minutes) {
+    return "故障持续 " + std::to_string(minutes) + " 分钟";
+}
+inline std::string OutageStarted(int failureLimit, const std::string& firstCause) {
+    return "网站故障开始：累计 " + std::to_string(failureLimit) + " 次错误，首次：" + firstCause;
+}
+inline std::string OutageGoesOn(int minutes, const std::string& lastCause) {
+    return "网站仍未恢复：故障已持续 " + std::to_string(minutes) + " 分钟，最近一次：" + lastCause;
+}
+inline std::string OutageEnded(int status, int milliseconds, int minutes) {
+    return SiteBack(status, milliseconds) + "，" + OutageLength(minutes);
+}
+inline std::string OutageCarriedOver(const std::string& startLocal, const std::string& firstCause) {
+    return "上次监控结束时网站故障尚未恢复（始于 " + startLocal + "，首次：" + firstCause +
+           "）：按同一次故障继续处理";
+}
 inline std::string ProcessorLoad(int percent) {
     return "CPU占用率 " + std::to_string(percent) + "%";
 }
@@ -93,6 +109,7 @@ inline std::string RunProgram(const std::string& path) {
     return std::string(kRunProgram) + " " + path;
 }
 inline constexpr char kNoProgramSet[] = "失败，未设置程序";
+inline constexpr char kProgramStillRunning[] = "未启动，上次启动的程序仍在运行";
 inline constexpr char kProgramNotFound[] = "失败，找不到指定程序";
 inline constexpr char kQuoteInProgramPath[] = "拒绝运行：程序路径中含有引号";
 inline constexpr char kNotAFullPath[] =
@@ -123,6 +140,14 @@ inline std::string AlertMessage(const std::string& address, int failureLimit,
                                 const std::string& lastCause) {
     return "Brenvolt监控报警：" + address + " 已累计 " + std::to_string(failureLimit) +
            " 次错误，最近一次：" + lastCause;
+}
+inline std::string ReminderMessage(const std::string& address, int minutes,
+                                   const std::string& lastCause) {
+    return "Brenvolt监控报警：" + address + " 仍未恢复，已持续 " + std::to_string(minutes) +
+           " 分钟，最近一次：" + lastCause;
+}
+inline std::string RecoveryMessage(const std::string& address, int minutes) {
+    return "Brenvolt监控：" + address + " 已恢复正常，" + OutageLength(minutes);
 }
 inline std::string GatewayCancelled(const std::string& host) {
     return std::string(kSendMessage) + "：网关 " + host + "，监控停止，未等到回答";

@@ -47,7 +47,7 @@ std::string EnvironmentFor(const std::string& programFolder) {
 
 }  // namespace
 
-ActionResult StartProgram(const std::string& path) {
+StartedProgram StartProgram(const std::string& path) {
     // The whole text is the program: quoted, so that a path with blanks cannot start another.
     std::string application = path;
     std::string commandLine = "\"" + path + "\"";
@@ -65,12 +65,10 @@ ActionResult StartProgram(const std::string& path) {
     if (!CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, environment.data(),
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-        return {false, texts::Failed(fs::SystemErrorText(static_cast<int>(GetLastError())))};
+        return {{false, texts::Failed(fs::SystemErrorText(static_cast<int>(GetLastError())))}};
     }
-    ActionResult result{true, texts::ProgramStarted(process.dwProcessId)};
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return result;
+    return {{true, texts::ProgramStarted(process.dwProcessId)}, process.hProcess};
 }
 
 }  // namespace brenvolt

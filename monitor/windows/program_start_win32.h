@@ -2,12 +2,19 @@
 // window; a .bat or .cmd file through the system's own cmd.exe.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 #include "monitor/monitor_system.h"
 
 namespace brenvolt {
 
-ActionResult StartProgram(const std::string& path);
+struct StartedProgram {
+    ActionResult result;
+    HANDLE process = nullptr;  // the caller's to close; nullptr when it did not start
+};
+
+StartedProgram StartProgram(const std::string& path);
 
 }  // namespace brenvolt

@@ -21,6 +21,10 @@ WindowsSystem::WindowsSystem(const MonitorInstance& instance, EventLog* events,
       started_(std::move(started)),
       http_(instance.stopEvent()) {}
 
+WindowsSystem::~WindowsSystem() {
+    if (lastProgram_) CloseHandle(lastProgram_);
+}
+
 void WindowsSystem::checkEnded(std::int64_t nextWithinMilliseconds) {
     allowedSilence_ = nextWithinMilliseconds;
     lastCheckEnded_ = steadyMilliseconds();
@@ -72,7 +76,20 @@ MachineLoad WindowsSystem::sampleLoad() {
 }
 
 ActionResult WindowsSystem::startProgram(const std::string& path) {
-    return StartProgram(path);
+    StartedProgram started = StartProgram(path);
+    if (started.process) {
+        if (lastProgram_) CloseHandle(lastProgram_);
+        lastProgram_ = started.process;
+    }
+    return started.result;
+}
+
+bool WindowsSystem::programStillRunning() {
+    if (!lastProgram_) return false;
+    if (WaitForSingleObject(lastProgram_, 0) == WAIT_TIMEOUT) return true;
+    CloseHandle(lastProgram_);
+    lastProgram_ = nullptr;
+    return false;
 }
 
 ActionResult WindowsSystem::restartMachine(const std::string& reason) {

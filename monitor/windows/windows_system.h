@@ -27,6 +27,7 @@ class WindowsSystem final : public MonitorSystem {
                            std::function<void()> started = {});
     WindowsSystem(const WindowsSystem&) = delete;
     WindowsSystem& operator=(const WindowsSystem&) = delete;
+    ~WindowsSystem() override;
 
     HttpAnswer get(const std::string& url, int timeoutSeconds) override;
     MachineLoad sampleLoad() override;
@@ -43,6 +44,7 @@ class WindowsSystem final : public MonitorSystem {
     std::optional<std::int64_t> silentBeyondAllowed() const;
     void reportEvent(EventSeverity severity, const std::string& text) override;
     bool programExists(const std::string& path) override;
+    bool programStillRunning() override;
     bool runsAsAdministrator() override;
     std::optional<std::string> accessRules(const std::string& path) override;
     std::optional<std::vector<FolderEntry>> folderEntries(const std::string& folder) override;
@@ -56,6 +58,7 @@ class WindowsSystem final : public MonitorSystem {
     std::atomic<std::int64_t> allowedSilence_{0};
     HttpClient http_;
     MachineLoadSampler load_;
+    HANDLE lastProgram_ = nullptr;  // the process started last, while it is of interest
 };
 
 }  // namespace brenvolt

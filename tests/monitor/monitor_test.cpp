@@ -3,161 +3,24 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <map>
-#include <set>
 #include <filesystem>
-#include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "settings/plain_settings.h"
-#include "settings/settings_file.h"
-#include "support/temp_folder.h"
+#include "monitor_fixture.h"
 
 namespace brenvolt {
 namespace {
 
+using testing::Good;
+using testing::kPage;
+using testing::MonitorTest;
+using testing::NoAnswer;
+using testing::Page;
 using testing::ReadBytes;
-using testing::TempFolder;
+using testing::ScriptedSystem;
 using testing::WriteBytes;
 
-const std::string kPage = "http://www.example.com/";
-
-HttpAnswer Page(int status, const std::string& body) {
-    return {true, status, body, "", 12};
-}
-HttpAnswer Good() {
-    return Page(200, "<p>welcome home</p>");
-}
-HttpAnswer NoAnswer() {
-    return {false, 0, "", "超时", 8000};
-}
-
-class ScriptedSystem : public MonitorSystem {
-  public:
-    HttpAnswer get(const std::string& url, int timeoutSeconds) override {
-        requests.push_back(url);
-        timeouts.push_back(timeoutSeconds);
-        if (url != kPage) return Page(gatewayStatus, "sent");
-        HttpAnswer answer = Good();
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
-        steady += answer.milliseconds;
-        return answer;
-    }
-    MachineLoad sampleLoad() override {
-        if (loads.empty()) return {10, 40};
-        MachineLoad load = loads.front();
-        loads.pop_front();
-        return load;
-    }
-    ActionResult startProgram(const std::string& path) override {
-        events.push_back("start " + path);
-        return {true, "已启动"};
-    }
-    ActionResult restartMachine(const std::string&) override {
-        events.push_back("restart");
-        return {true, "已发出重启命令"};
-    }
-    Timestamp now() override {
-        return {clock, "2026-12-16 10:00:" + std::to_string(10 + clock % 50) + " +08:00"};
-    }
-    bool waitForStop(std::int64_t milliseconds) override {
-        waited.push_back(milliseconds);
-        steady += milliseconds;
-        clock += milliseconds / 1000;
-        if (onWait) onWait(static_cast<int>(waited.size()));
-        return static_cast<int>(waited.size()) >= stopAfterWaits;
-    }
-    void checkEnded(std::int64_t nextWithinMilliseconds) override {
-        allowedSilences.push_back(nextWithinMilliseconds);
-    }
-    bool runsAsAdministrator() override { return administrator; }
-    bool programExists(const std::string& path) override { return !missingPrograms.contains(path); }
-    std::optional<std::string> accessRules(const std::string& path) override {
-        const auto found = rules.find(path);
-        return found == rules.end() ? std::string(kOnlyAdministrators) : found->second;
-    }
-    std::optional<std::vector<FolderEntry>> folderEntries(const std::string& folder) override {
-        const auto found = folders.find(folder);
-        return found == folders.end() ? std::vector<FolderEntry>{} : found->second;
-    }
-    void reportEvent(EventSeverity severity, const std::string& text) override {
-        reported.push_back({severity, text});
-    }
-    std::string toUtf8(const std::string& ansi) override {
-        return ansi == "\xbb\xb6\xd3\xad" ? "\xe6\xac\xa2\xe8\xbf\x8e" : ansi;  // 欢迎
-    }
-
-    struct Reported {
-        EventSeverity severity;
-        std::string text;
-    };
-
-    static constexpr char kOnlyAdministrators[] = "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;AU)";
-    bool administrator = false;
-    std::set<std::string> missingPrograms;
-    std::map<std::string, std::string> rules;  // others: only administrators may change them
-    std::map<std::string, std::vector<FolderEntry>> folders;
-    int gatewayStatus = 200;
-    std::vector<Reported> reported;
-    std::deque<HttpAnswer> answers;
-    std::deque<MachineLoad> loads;
-    std::vector<std::string> requests;
-    std::vector<int> timeouts;
-    std::vector<std::string> events;
-    std::int64_t steadyMilliseconds() override { return steady; }
-
-    std::vector<std::int64_t> waited;
-    std::vector<std::int64_t> allowedSilences;
-    std::int64_t clock = 1800000000;
-    std::int64_t steady = 0;
-    int stopAfterWaits = 1;
-    std::function<void(int)> onWait;
-};
-
-class MonitorTest : public ::testing::Test {
-  protected:
-    MonitorTest() : paths_(MonitorPaths::In(folder_.file(""))) {}
-
-    void writeSettings(const std::function<void(PlainSettings&)>& change) {
-        PlainSettings settings = PlainSettings::Defaults();
-        settings["url"].setText(kPage);
-        settings["key"].setText("welcome");
-        settings["jg"].setText("1");
-        settings["cpu"].setText("101");
-        settings["mem"].setText("101");
-        change(settings);
-        WriteSettingsFile(paths_.settingsFile, settings.components());
-    }
-
-    Monitor& monitor() {
-        if (!monitor_) {
-            monitor_ = std::make_unique<Monitor>(system_, paths_);
-            EXPECT_TRUE(monitor_->loadSettings());
-        }
-        return *monitor_;
-    }
-
-    std::vector<std::string> logLines() const {
-        std::vector<std::string> lines;
-        std::istringstream log(ReadBytes(paths_.logFile));
-        for (std::string line; std::getline(log, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line.substr(line.find(" +08:00 ") + 8));
-        }
-        return lines;
-    }
-
-    TempFolder folder_;
-    MonitorPaths paths_;
-    ScriptedSystem system_;
-    std::unique_ptr<Monitor> monitor_;
-};
 
 TEST_F(MonitorTest, ErrorsOfFailingChecksAddUpAndACleanCheckResetsThem) {
     writeSettings([](PlainSettings& s) { s["err"].setText("3"); });
@@ -194,10 +57,11 @@ TEST_F(MonitorTest, ReachingTheFailureCountRunsTheActionsInOrderAndStartsAgain) 
               (std::vector<std::string>{"start C:\\tools\\restart site.bat", "restart"}));
     EXPECT_EQ(monitor().errorCount(), 0);
     const std::vector<std::string> lines = logLines();
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[2], "运行指定程序 C:\\tools\\restart site.bat：已启动");
-    EXPECT_EQ(lines[3], "短信通知：网关 http://sms.example 返回 HTTP 200") << "no key in the log";
-    EXPECT_EQ(lines[4], "重启服务器：已发出重启命令");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[2], "网站故障开始：累计 2 次错误，首次：网页运行错误：HTTP 503，用时 12 ms");
+    EXPECT_EQ(lines[3], "运行指定程序 C:\\tools\\restart site.bat：已启动");
+    EXPECT_EQ(lines[4], "短信通知：网关 http://sms.example 返回 HTTP 200") << "no key in the log";
+    EXPECT_EQ(lines[5], "重启服务器：已发出重启命令");
     ASSERT_EQ(system_.requests.size(), 3u);
     EXPECT_TRUE(system_.requests[2].starts_with("http://sms.example/send?key=secret&m=Brenvolt"));
     EXPECT_NE(system_.requests[2].find("503"), std::string::npos) << system_.requests[2];
@@ -441,7 +305,7 @@ TEST_F(MonitorTest, AProgramPathWithAQuoteIsNotRun) {
     system_.answers = {NoAnswer()};
     monitor().check();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"}) << "the other actions run";
-    EXPECT_TRUE(logLines()[1].ends_with("：拒绝运行：程序路径中含有引号")) << logLines()[1];
+    EXPECT_TRUE(logLines()[2].ends_with("：拒绝运行：程序路径中含有引号")) << logLines()[2];
 }
 
 TEST_F(MonitorTest, NoRestartWhenItsTimeCannotBeRecorded) {
@@ -492,10 +356,11 @@ TEST_F(MonitorTest, AsAServiceItSaysSoAndReportsStartActionsAndStopToTheEventLog
     using enum EventSeverity;
     EXPECT_EQ(reported, (std::vector<std::pair<EventSeverity, std::string>>{
                             {Information, "监控启动"},
+                            {Error, "网站故障开始"},
                             {Warning, "运行指定程序 C:\\tools\\fix.exe"},
                             {Error, "短信通知"},
                             {Information, "监控停止"}}));
-    EXPECT_EQ(system_.reported[2].text, "短信通知：网关 http://sms.example 返回 HTTP 500");
+    EXPECT_EQ(system_.reported[3].text, "短信通知：网关 http://sms.example 返回 HTTP 500");
 }
 
 TEST_F(MonitorTest, SettingsThatStopTheMonitorAreAnErrorInTheEventLog) {
@@ -551,15 +416,15 @@ TEST_F(TrustedFilesTest, AProgramOthersCouldChangeIsNotRunTheOtherActionsAre) {
     system_.rules["C:\\tools"] = "O:BAD:P(A;;FA;;;BA)(A;;0x1301bf;;;AU)";
     monitor().check();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
-    EXPECT_EQ(logLines()[1],
+    EXPECT_EQ(logLines()[2],
               "运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools可被非管理员修改");
 
     system_.rules.erase("C:\\tools");
     system_.rules["C:\\tools\\fix.exe"] = "O:S-1-5-21-1-2-3-1001D:(A;;FA;;;S-1-5-21-1-2-3-1001)";
     system_.clock += 3600;
     monitor().check();
-    EXPECT_TRUE(logLines()[4].ends_with("拒绝运行指定程序：C:\\tools\\fix.exe可被非管理员修改"))
-        << logLines()[4];
+    EXPECT_TRUE(logLines()[5].ends_with("拒绝运行指定程序：C:\\tools\\fix.exe可被非管理员修改"))
+        << logLines()[5];
 }
 
 TEST_F(TrustedFilesTest, AProgramIsNotRunWhileWhatLiesBesideItIsInOthersReach) {
@@ -567,7 +432,7 @@ TEST_F(TrustedFilesTest, AProgramIsNotRunWhileWhatLiesBesideItIsInOthersReach) {
     system_.rules["C:\\tools\\helper.dll"] = "O:BAD:P(A;;FA;;;BA)(A;;FW;;;BU)";
     monitor().check();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
-    EXPECT_EQ(logLines()[1], "运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools\\helper.dll可被非管理员修改");
+    EXPECT_EQ(logLines()[2], "运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools\\helper.dll可被非管理员修改");
 }
 
 TEST_F(TrustedFilesTest, SettingsOthersCouldChangeStopEveryActionWithOneLogLine) {
@@ -607,14 +472,15 @@ TEST_F(TrustedFilesTest, OnlyAFullPathOnADriveIsRunAndNoBatchFileWhosePathCmdWou
             s["runfile"].setText(example.path);
         });
         monitor_.reset();
+        RemoveOutage(paths_);  // each a first outage
         system_.events.clear();
         system_.answers = {NoAnswer()};
         const std::size_t before = logLines().size();
         monitor().check();
         EXPECT_TRUE(system_.events.empty()) << example.path;
         const std::vector<std::string> lines = logLines();
-        ASSERT_GT(lines.size(), before + 1) << example.path;
-        EXPECT_NE(lines[before + 1].find(example.said), std::string::npos) << lines[before + 1];
+        ASSERT_GT(lines.size(), before + 2) << example.path;
+        EXPECT_NE(lines[before + 2].find(example.said), std::string::npos) << lines[before + 2];
     }
 }
 
@@ -622,7 +488,7 @@ TEST_F(TrustedFilesTest, AProgramThatIsNotThereIsSaidToBeMissing) {
     system_.missingPrograms = {"C:\\tools\\fix.exe"};
     monitor().check();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
-    EXPECT_EQ(logLines()[1], "运行指定程序 C:\\tools\\fix.exe：失败，找不到指定程序");
+    EXPECT_EQ(logLines()[2], "运行指定程序 C:\\tools\\fix.exe：失败，找不到指定程序");
 }
 
 TEST_F(TrustedFilesTest, ARestartRecordOthersCouldChangeStopsEveryActionEvenWhenItHoldsNoTime) {

@@ -1,0 +1,34 @@
+// An outage of the site: from the check where the failures reach the failure count to the first
+// check with none at all. What it needs to go on across a restart of the monitor or the machine
+// is kept in a small file beside the restart record.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "control/monitor_paths.h"
+
+namespace brenvolt {
+
+// A reminder goes at most this often while an outage lasts.
+inline constexpr std::int64_t kReminderSeconds = 60 * 60;
+
+struct Outage {
+    std::int64_t startUtc = 0;
+    std::string startLocal;  // as the log shows it
+    std::string firstCause;
+    int messagesSent = 0;         // text messages the gateway took for it
+    std::int64_t remindedUtc = 0;  // its start, or the last reminder
+};
+
+// Nothing when there is no record, or one that does not hold a start time.
+std::optional<Outage> ReadOutage(const MonitorPaths& paths);
+// In one step, never through a link. False when it could not be written.
+bool WriteOutage(const MonitorPaths& paths, const Outage& outage);
+void RemoveOutage(const MonitorPaths& paths);
+
+// Whole minutes from one time to the other, at least one.
+int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc);
+
+}  // namespace brenvolt

@@ -1,0 +1,161 @@
+// The monitoring loop's scripted machine and the fixture its tests share: answers, loads and a
+// clock the test sets, and everything the monitor asks or does written down.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "monitor/monitor.h"
+#include "settings/plain_settings.h"
+#include "settings/settings_file.h"
+#include "support/temp_folder.h"
+
+namespace brenvolt::testing {
+
+inline const std::string kPage = "http://www.example.com/";
+
+inline HttpAnswer Page(int status, const std::string& body) {
+    return {true, status, body, "", 12};
+}
+inline HttpAnswer Good() {
+    return Page(200, "<p>welcome home</p>");
+}
+inline HttpAnswer NoAnswer() {
+    return {false, 0, "", "超时", 8000};
+}
+
+class ScriptedSystem : public MonitorSystem {
+  public:
+    HttpAnswer get(const std::string& url, int timeoutSeconds) override {
+        requests.push_back(url);
+        timeouts.push_back(timeoutSeconds);
+        if (url != kPage) return Page(gatewayStatus, "sent");
+        HttpAnswer answer = Good();
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        steady += answer.milliseconds;
+        return answer;
+    }
+    MachineLoad sampleLoad() override {
+        if (loads.empty()) return {10, 40};
+        MachineLoad load = loads.front();
+        loads.pop_front();
+        return load;
+    }
+    ActionResult startProgram(const std::string& path) override {
+        events.push_back("start " + path);
+        return {true, "已启动"};
+    }
+    ActionResult restartMachine(const std::string&) override {
+        events.push_back("restart");
+        return {true, "已发出重启命令"};
+    }
+    Timestamp now() override {
+        return {clock, "2026-12-16 10:00:" + std::to_string(10 + clock % 50) + " +08:00"};
+    }
+    bool waitForStop(std::int64_t milliseconds) override {
+        waited.push_back(milliseconds);
+        steady += milliseconds;
+        clock += milliseconds / 1000;
+        if (onWait) onWait(static_cast<int>(waited.size()));
+        return static_cast<int>(waited.size()) >= stopAfterWaits;
+    }
+    void checkEnded(std::int64_t nextWithinMilliseconds) override {
+        allowedSilences.push_back(nextWithinMilliseconds);
+    }
+    bool runsAsAdministrator() override { return administrator; }
+    bool programExists(const std::string& path) override { return !missingPrograms.contains(path); }
+    bool programStillRunning() override { return programRunning; }
+    std::optional<std::string> accessRules(const std::string& path) override {
+        const auto found = rules.find(path);
+        return found == rules.end() ? std::string(kOnlyAdministrators) : found->second;
+    }
+    std::optional<std::vector<FolderEntry>> folderEntries(const std::string& folder) override {
+        const auto found = folders.find(folder);
+        return found == folders.end() ? std::vector<FolderEntry>{} : found->second;
+    }
+    void reportEvent(EventSeverity severity, const std::string& text) override {
+        reported.push_back({severity, text});
+    }
+    std::string toUtf8(const std::string& ansi) override {
+        return ansi == "\xbb\xb6\xd3\xad" ? "\xe6\xac\xa2\xe8\xbf\x8e" : ansi;  // 欢迎
+    }
+
+    struct Reported {
+        EventSeverity severity;
+        std::string text;
+    };
+
+    static constexpr char kOnlyAdministrators[] = "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;AU)";
+    bool administrator = false;
+    std::set<std::string> missingPrograms;
+    bool programRunning = false;
+    std::map<std::string, std::string> rules;  // others: only administrators may change them
+    std::map<std::string, std::vector<FolderEntry>> folders;
+    int gatewayStatus = 200;
+    std::vector<Reported> reported;
+    std::deque<HttpAnswer> answers;
+    std::deque<MachineLoad> loads;
+    std::vector<std::string> requests;
+    std::vector<int> timeouts;
+    std::vector<std::string> events;
+    std::int64_t steadyMilliseconds() override { return steady; }
+
+    std::vector<std::int64_t> waited;
+    std::vector<std::int64_t> allowedSilences;
+    std::int64_t clock = 1800000000;
+    std::int64_t steady = 0;
+    int stopAfterWaits = 1;
+    std::function<void(int)> onWait;
+};
+
+class MonitorTest : public ::testing::Test {
+  protected:
+    MonitorTest() : paths_(MonitorPaths::In(folder_.file(""))) {}
+
+    void writeSettings(const std::function<void(PlainSettings&)>& change) {
+        PlainSettings settings = PlainSettings::Defaults();
+        settings["url"].setText(kPage);
+        settings["key"].setText("welcome");
+        settings["jg"].setText("1");
+        settings["cpu"].setText("101");
+        settings["mem"].setText("101");
+        change(settings);
+        WriteSettingsFile(paths_.settingsFile, settings.components());
+    }
+
+    Monitor& monitor() {
+        if (!monitor_) {
+            monitor_ = std::make_unique<Monitor>(system_, paths_);
+            EXPECT_TRUE(monitor_->loadSettings());
+        }
+        return *monitor_;
+    }
+
+    std::vector<std::string> logLines() const {
+        std::vector<std::string> lines;
+        std::istringstream log(ReadBytes(paths_.logFile));
+        for (std::string line; std::getline(log, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line.substr(line.find(" +08:00 ") + 8));
+        }
+        return lines;
+    }
+
+    TempFolder folder_;
+    MonitorPaths paths_;
+    ScriptedSystem system_;
+    std::unique_ptr<Monitor> monitor_;
+};
+
+}  // namespace brenvolt::testing

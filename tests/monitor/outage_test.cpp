@@ -1,0 +1,219 @@
+// Outages against the scripted machine: one alert when one starts, a reminder by the hour, one
+// recovery message when it ends, across a restart of the monitor too; a repair program that
+// does not pile up.
+#include "monitor/outage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "monitor/monitor.h"
+#include "monitor_fixture.h"
+
+namespace brenvolt {
+namespace {
+
+using testing::Good;
+using testing::MonitorTest;
+using testing::NoAnswer;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+// The gateway's message as the monitor put it into the address: after "m=", percent-encoded.
+std::string MessageIn(const std::string& request) {
+    std::string text;
+    const std::string encoded = request.substr(request.find("m=") + 2);
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '%' && i + 2 < encoded.size() + 1) {
+            text.push_back(static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16)));
+            i += 2;
+        } else {
+            text.push_back(encoded[i] == '+' ? ' ' : encoded[i]);
+        }
+    }
+    return text;
+}
+
+class OutageTest : public MonitorTest {
+  protected:
+    void settings(int failureLimit, bool sms) {
+        writeSettings([&](PlainSettings& s) {
+            s["jg"].setText("60");
+            s["err"].setText(std::to_string(failureLimit));
+            s["sms"].setChecked(sms);
+            s["smsurl"].setText("http://sms.example/send?key=secret&m={msg}");
+        });
+    }
+    // Checks a minute apart, each failing or not.
+    void checks(int count, bool failing) {
+        for (int i = 0; i < count; ++i) {
+            if (failing) system_.answers.push_back(NoAnswer());
+            monitor().check();
+            system_.clock += 60;
+        }
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> sent;
+        for (const std::string& request : system_.requests) {
+            if (request.starts_with("http://sms.example/")) sent.push_back(MessageIn(request));
+        }
+        return sent;
+    }
+    std::vector<std::string> linesStarting(const std::string& start) const {
+        std::vector<std::string> found;
+        for (const std::string& line : logLines()) {
+            if (line.starts_with(start)) found.push_back(line);
+        }
+        return found;
+    }
+};
+
+// With jg 60 and err 3 a ten-hour outage used to send 200 messages.
+TEST_F(OutageTest, ATenHourOutageSendsOneAlertAReminderEachHourAndOneRecovery) {
+    settings(3, true);
+    checks(600, true);
+    checks(1, false);
+    const std::vector<std::string> sent = messages();
+    ASSERT_EQ(sent.size(), 11u);
+    EXPECT_EQ(sent[0],
+              "Brenvolt监控报警：http://www.example.com/ 已累计 3 次错误，最近一次：网页无法访问：超时，用时 8000 ms");
+    EXPECT_EQ(sent[1],
+              "Brenvolt监控报警：http://www.example.com/ 仍未恢复，已持续 60 分钟，最近一次：网页无法访问：超时，用时 8000 ms");
+    EXPECT_NE(sent[9].find("已持续 540 分钟"), std::string::npos) << sent[9];
+    EXPECT_EQ(sent[10], "Brenvolt监控：http://www.example.com/ 已恢复正常，故障持续 598 分钟");
+    EXPECT_NE(system_.requests.back().find("key=secret&m="), std::string::npos)
+        << "the template's own parts stay";
+
+    EXPECT_EQ(linesStarting("网站故障开始").size(), 1u);
+    EXPECT_EQ(linesStarting("网站仍未恢复：故障已持续").size(), 9u);
+    EXPECT_EQ(linesStarting("网站恢复正常"),
+              std::vector<std::string>{"网站恢复正常：HTTP 200，用时 12 ms，故障持续 598 分钟"});
+    std::vector<EventSeverity> severities;
+    for (const auto& entry : system_.reported) {
+        if (entry.text.starts_with("网站")) severities.push_back(entry.severity);
+    }
+    ASSERT_EQ(severities.size(), 11u);
+    EXPECT_EQ(severities.front(), EventSeverity::Error);
+    EXPECT_EQ(severities[1], EventSeverity::Warning);
+    EXPECT_EQ(severities.back(), EventSeverity::Information);
+    EXPECT_FALSE(monitor().outage());
+    EXPECT_FALSE(ReadOutage(paths_)) << "the record is gone with the outage";
+}
+
+TEST_F(OutageTest, AFlappingSiteHasTwoOutagesEachWithItsAlertAndItsRecovery) {
+    settings(2, true);
+    checks(2, true);
+    checks(1, false);
+    checks(2, true);
+    checks(1, false);
+    const std::vector<std::string> sent = messages();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_TRUE(sent[0].find("已累计 2 次错误") != std::string::npos) << sent[0];
+    EXPECT_EQ(sent[1], "Brenvolt监控：http://www.example.com/ 已恢复正常，故障持续 1 分钟");
+    EXPECT_TRUE(sent[2].find("已累计 2 次错误") != std::string::npos) << sent[2];
+    EXPECT_EQ(sent[3], sent[1]);
+}
+
+TEST_F(OutageTest, AnOutageGoesOnAcrossARestartOfTheMonitorWithNoSecondAlert) {
+    settings(2, true);
+    checks(2, true);  // starts at the second check
+    ASSERT_TRUE(ReadOutage(paths_));
+    monitor_.reset();  // the machine restarts, say
+    checks(30, true);
+    checks(1, false);
+    const std::vector<std::string> sent = messages();
+    ASSERT_EQ(sent.size(), 2u) << "one alert, one recovery";
+    EXPECT_EQ(sent[1], "Brenvolt监控：http://www.example.com/ 已恢复正常，故障持续 31 分钟")
+        << "the whole length";
+    EXPECT_EQ(linesStarting("网站故障开始").size(), 1u);
+}
+
+TEST_F(OutageTest, TheRestartedMonitorSaysSoAtItsStart) {
+    settings(1, false);
+    checks(1, true);
+    monitor_.reset();
+    system_.stopAfterWaits = 1;
+    system_.answers = {NoAnswer()};
+    Monitor restarted(system_, paths_);
+    EXPECT_EQ(restarted.run(), 0);
+    EXPECT_EQ(linesStarting("上次监控结束时网站故障尚未恢复").size(), 1u);
+    ASSERT_TRUE(restarted.outage());
+    EXPECT_EQ(restarted.outage()->firstCause, "网页无法访问：超时，用时 8000 ms");
+}
+
+TEST_F(OutageTest, TheRepairProgramRunsAgainAtEachCountButNeverTwiceAtOnce) {
+    writeSettings([](PlainSettings& s) {
+        s["err"].setText("2");
+        s["run"].setChecked(true);
+        s["runfile"].setText("C:\\tools\\fix.bat");
+    });
+    checks(2, true);
+    EXPECT_EQ(system_.events, std::vector<std::string>{"start C:\\tools\\fix.bat"});
+    system_.programRunning = true;
+    checks(2, true);
+    EXPECT_EQ(system_.events.size(), 1u) << "not while the last one runs";
+    EXPECT_EQ(linesStarting("运行指定程序"),
+              (std::vector<std::string>{"运行指定程序 C:\\tools\\fix.bat：已启动",
+                                        "运行指定程序 C:\\tools\\fix.bat：未启动，上次启动的程序仍在运行"}));
+    system_.programRunning = false;
+    checks(2, true);
+    EXPECT_EQ(system_.events.size(), 2u) << "a repair attempt once it has ended";
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(OutageTest, LoadCountsAsAnOutageAndNoRecoveryGoesWhereNoMessageWent) {
+    writeSettings([](PlainSettings& s) {
+        s["err"].setText("2");
+        s["cpu"].setText("90");
+    });
+    system_.loads = {{95, 40}, {96, 40}, {10, 40}};
+    checks(3, false);
+    EXPECT_EQ(linesStarting("网站故障开始"),
+              std::vector<std::string>{"网站故障开始：累计 2 次错误，首次：CPU占用率 95%"});
+    EXPECT_EQ(linesStarting("网站恢复正常"),
+              std::vector<std::string>{"网站恢复正常：HTTP 200，用时 12 ms，故障持续 1 分钟"});
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(OutageTest, WithoutTextMessagesTheHourlyReminderIsStillLogged) {
+    settings(1, false);
+    checks(121, true);
+    EXPECT_EQ(linesStarting("网站仍未恢复：故障已持续").size(), 2u);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {
+    testing::TempFolder folder;
+    const MonitorPaths paths = MonitorPaths::In(folder.file(""));
+    EXPECT_FALSE(ReadOutage(paths));
+    const struct {
+        const char* text;
+        bool outage;
+    } cases[] = {
+        {"", false},
+        {"garbage\n", false},
+        {"start=12x\ncause=a\n", false},
+        {"start=1800000000", true},
+        {"cause=a\nstart=1800000000\nmessages=zz\n", true},
+    };
+    for (const auto& example : cases) {
+        WriteBytes(paths.outageRecord, example.text);
+        EXPECT_EQ(ReadOutage(paths).has_value(), example.outage) << example.text;
+    }
+    const Outage written{1800000000, "2026-12-16 10:00:10 +08:00", "网页无法访问\r\n第二行", 2,
+                         1800003600};
+    ASSERT_TRUE(WriteOutage(paths, written));
+    const auto read = ReadOutage(paths);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->startUtc, written.startUtc);
+    EXPECT_EQ(read->startLocal, written.startLocal);
+    EXPECT_EQ(read->firstCause, "网页无法访问  第二行") << "one line";
+    EXPECT_EQ(read->messagesSent, 2);
+    EXPECT_EQ(read->remindedUtc, 1800003600);
+    RemoveOutage(paths);
+    EXPECT_FALSE(ReadOutage(paths));
+}
+
+}  // namespace
+}  // namespace brenvolt
