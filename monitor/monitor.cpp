@@ -183,6 +183,7 @@ void Monitor::check() {
     const MachineLoad load = system_.sampleLoad();
     const bool processorHigh = load.cpuPercent && *load.cpuPercent >= settings_.cpuThreshold;
     const bool memoryHigh = load.memoryPercent >= settings_.memoryThreshold;
+    if (failure.empty() && answer.certificate) watchCertificate(*answer.certificate);
 
     if (failure.empty() && !processorHigh && !memoryHigh) {
         errorCount_ = 0;  // a clean check starts the count again, and ends an outage
@@ -234,6 +235,23 @@ void Monitor::remindIfDue() {
     report(EventSeverity::Warning, texts::OutageGoesOn(minutes, lastCause_));
     if (settings_.sms) sendMessage(texts::ReminderMessage(shownAddress(), minutes, lastCause_));
     WriteOutage(paths_, *outage_);
+}
+
+void Monitor::watchCertificate(const CertificateExpiry& certificate) {
+    const Timestamp time = system_.now();
+    const std::int64_t left = certificate.utcSeconds - time.utcSeconds;
+    if (left < 0) return;  // an expired one fails the page already
+    const int days = static_cast<int>(left / (24 * 60 * 60));
+    if (days > kCertificateWarningDays) return;
+    if (certificateWarnedUtc_ == 0 || time.utcSeconds - certificateWarnedUtc_ >= 24 * 60 * 60) {
+        certificateWarnedUtc_ = time.utcSeconds;
+        report(EventSeverity::Warning, texts::CertificateEnds(certificate.localDate, days));
+    }
+    if (settings_.sms && days <= kCertificateMessageDays &&
+        certificateMessagedFor_ != certificate.utcSeconds) {
+        certificateMessagedFor_ = certificate.utcSeconds;  // once for this certificate
+        sendMessage(texts::CertificateMessage(shownAddress(), certificate.localDate, days), false);
+    }
 }
 
 void Monitor::endOutage(const HttpAnswer& answer) {
@@ -330,7 +348,7 @@ void Monitor::startProgram() {
                  system_.startProgram(settings_.programPath));
 }
 
-bool Monitor::sendMessage(const std::string& message) {
+bool Monitor::sendMessage(const std::string& message, bool ofTheOutage) {
     if (settings_.smsUrl.empty()) {
         reportAction(texts::kSendMessage, {false, texts::kNoGatewaySet});
         return false;
@@ -351,7 +369,7 @@ bool Monitor::sendMessage(const std::string& message) {
     }
     const bool taken = answer.status < 400;
     reportAction(texts::kSendMessage, {taken, texts::GatewayAnswered(host, answer.status)});
-    if (taken && outage_) ++outage_->messagesSent;
+    if (taken && ofTheOutage && outage_) ++outage_->messagesSent;
     return taken;
 }
 

@@ -17,6 +17,10 @@
 namespace brenvolt {
 
 inline constexpr int kRestartGuardSeconds = 30 * 60;
+// A server certificate this close to its end is warned of once a day, and a text message says
+// so once when it comes closer still.
+inline constexpr int kCertificateWarningDays = 14;
+inline constexpr int kCertificateMessageDays = 7;
 // How long settings that another program holds are tried at the start, and how often.
 inline constexpr std::int64_t kSettingsRetryMilliseconds = 30 * 1000;
 inline constexpr std::int64_t kSettingsRetryStepMilliseconds = 500;
@@ -66,12 +70,13 @@ class Monitor {
     void runActions(Round round);
     void remindIfDue();
     void endOutage(const HttpAnswer& answer);
+    void watchCertificate(const CertificateExpiry& certificate);
     // The settings, or the restart record, or a folder above them, that non-administrators could
     // change; nothing when all are out of their reach.
     std::optional<std::string> trustedFileReachableByOthers();
     void startProgram();
-    // True when the gateway took it.
-    bool sendMessage(const std::string& message);
+    // True when the gateway took it; one of the outage's counts for its recovery message.
+    bool sendMessage(const std::string& message, bool ofTheOutage = true);
     void restartMachine();
 
     MonitorSystem& system_;
@@ -87,6 +92,8 @@ class Monitor {
     std::string lastCause_;
     std::string firstCause_;  // of the errors counted since the last clean check
     std::optional<Outage> outage_;
+    std::int64_t certificateWarnedUtc_ = 0;     // the last warning of a certificate's end
+    std::int64_t certificateMessagedFor_ = 0;  // the end of the certificate a message went for
     std::string unsafeFile_;  // the trusted file last found changeable, as logged
     bool stoppedWhileStarting_ = false;
 };

@@ -12,6 +12,12 @@
 
 namespace brenvolt {
 
+// The certificate of the server a page came from over a secure connection.
+struct CertificateExpiry {
+    std::int64_t utcSeconds = 0;
+    std::string localDate;  // "2027-01-05"
+};
+
 struct HttpAnswer {
     bool answered = false;  // false: no connection, time-out or other transport failure
     int status = 0;
@@ -19,6 +25,7 @@ struct HttpAnswer {
     std::string error;  // when not answered
     int milliseconds = 0;
     bool cancelled = false;  // the monitor was told to stop while the request was under way
+    std::optional<CertificateExpiry> certificate;  // when the page came over https
 };
 
 // What an action did, as the log tells it.

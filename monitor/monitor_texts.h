@@ -146,6 +146,13 @@ inline std::string ReminderMessage(const std::string& address, int minutes,
     return "Brenvolt监控报警：" + address + " 仍未恢复，已持续 " + std::to_string(minutes) +
            " 分钟，最近一次：" + lastCause;
 }
+inline std::string CertificateEnds(const std::string& date, int days) {
+    return "网站证书将于 " + date + " 到期（还有 " + std::to_string(days) + " 天）";
+}
+inline std::string CertificateMessage(const std::string& address, const std::string& date,
+                                      int days) {
+    return "Brenvolt监控：" + address + " 的" + CertificateEnds(date, days);
+}
 inline std::string RecoveryMessage(const std::string& address, int minutes) {
     return "Brenvolt监控：" + address + " 已恢复正常，" + OutageLength(minutes);
 }

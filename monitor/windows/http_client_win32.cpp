@@ -3,11 +3,13 @@
 #include "brenvolt/product.h"
 #include "monitor/monitor_texts.h"
 
+#include <wincrypt.h>
 #include <winhttp.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
+#include <cstdio>
 #include <cwchar>
 #include <mutex>
 #include <optional>
@@ -29,6 +31,35 @@ constexpr DWORD kMaxHeaderBytes = 64u << 10;
 
 constexpr DWORD kMaxRedirects = 10;
 constexpr std::size_t kMaxAbandoned = 2;
+
+// When the server's certificate ends, for a request whose answer came over a secure connection
+// (after the redirects: the request's own connection); nothing otherwise.
+std::optional<CertificateExpiry> CertificateOf(HINTERNET request) {
+    PCCERT_CONTEXT certificate = nullptr;
+    DWORD size = sizeof certificate;
+    if (!request ||
+        !WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) ||
+        !certificate) {
+        return std::nullopt;
+    }
+    const FILETIME notAfter = certificate->pCertInfo->NotAfter;
+    CertFreeCertificateContext(certificate);
+    const ULONGLONG ticks =
+        (static_cast<ULONGLONG>(notAfter.dwHighDateTime) << 32) | notAfter.dwLowDateTime;
+    constexpr ULONGLONG kUnixEpoch = 116444736000000000ULL;  // 1970-01-01 in 100 ns since 1601
+    CertificateExpiry expiry;
+    expiry.utcSeconds = ticks > kUnixEpoch ? static_cast<std::int64_t>((ticks - kUnixEpoch) / 10000000)
+                                           : 0;
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
+    if (FileTimeToSystemTime(&notAfter, &utc) &&
+        SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+        char date[16];
+        std::snprintf(date, sizeof date, "%04u-%02u-%02u", local.wYear, local.wMonth, local.wDay);
+        expiry.localDate = date;
+    }
+    return expiry;
+}
 
 void CALLBACK OnSecureFailure(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
                               DWORD) {
@@ -313,6 +344,8 @@ class Fetch {
             std::lock_guard<std::mutex> lock(mutex_);
             closeHandles();
         }
+        // Asked while the connection is surely there.
+        std::optional<CertificateExpiry> certificate = CertificateOf(live(request_));
         DWORD status = 0;
         DWORD size = sizeof status;
         WinHttpQueryHeaders(live(request_), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -353,6 +386,7 @@ class Fetch {
         answer.body = std::move(*page);
         answer.answered = true;
         answer.status = static_cast<int>(status);
+        answer.certificate = std::move(certificate);
         answer.milliseconds = static_cast<int>(GetTickCount64() - start);
         return answer;
     }

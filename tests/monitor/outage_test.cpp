@@ -183,6 +183,39 @@ TEST_F(OutageTest, WithoutTextMessagesTheHourlyReminderIsStillLogged) {
     EXPECT_TRUE(messages().empty());
 }
 
+// The page came over https, from a server whose certificate ends at the given time.
+HttpAnswer Secure(std::int64_t endsUtc, const std::string& date) {
+    HttpAnswer answer = Good();
+    answer.certificate = CertificateExpiry{endsUtc, date};
+    return answer;
+}
+
+TEST_F(OutageTest, ACertificateNearItsEndIsWarnedOfOnceADayAndMessagedOnceAtAWeek) {
+    settings(3, true);
+    constexpr std::int64_t kDay = 24 * 60 * 60;
+    const std::int64_t ends = system_.clock + 16 * kDay + 3600;
+    // Checked every six hours for sixteen days.
+    for (int i = 0; i < 16 * 4; ++i) {
+        system_.answers.push_back(Secure(ends, "2027-01-05"));
+        monitor().check();
+        system_.clock += kDay / 4;
+    }
+    const std::vector<std::string> warnings = linesStarting("网站证书将于");
+    ASSERT_EQ(warnings.size(), 15u) << "once a day from 14 days on";
+    EXPECT_EQ(warnings.front(), "网站证书将于 2027-01-05 到期（还有 14 天）");
+    EXPECT_EQ(warnings.back(), "网站证书将于 2027-01-05 到期（还有 0 天）");
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "Brenvolt监控：http://www.example.com/ 的网站证书将于 2027-01-05 到期（还有 7 天）"});
+
+    // A renewed certificate far from its end says nothing; one near it again, once more.
+    system_.answers = {Secure(system_.clock + 90 * kDay, "2027-04-05"),
+                       Secure(system_.clock + 5 * kDay, "2027-01-10")};
+    monitor().check();
+    monitor().check();
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(linesStarting("网站证书将于").size(), 15u) << "still once a day";
+}
+
 TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {
     testing::TempFolder folder;
     const MonitorPaths paths = MonitorPaths::In(folder.file(""));

@@ -179,6 +179,35 @@ TEST_F(MonitorEndToEnd, GatewayGetsTheAlertInItsPlaceholders) {
         << sms;
 }
 
+// Down for five checks with err 2: one outage, so one alert; back up: one recovery message.
+TEST_F(MonitorEndToEnd, AnOutageSendsOneAlertAndOneRecoveryThroughTheGateway) {
+    siteFailures_ = 5;
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/site"));
+        s["key"].setText("welcome");
+        s["err"].setText("2");
+        s["sms"].setChecked(true);
+        s["smsurl"].setText(server_.url("/sms?m={msg}"));
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("故障持续 ", 0, std::chrono::seconds(30))) << Log();
+    const auto messages = [&] {
+        std::vector<std::string> sent;
+        for (const std::string& target : server_.requests()) {
+            if (target.starts_with("/sms")) sent.push_back(target);
+        }
+        return sent;
+    };
+    // Two more clean checks: no more messages.
+    ASSERT_TRUE(WaitFor(
+        [&] { return server_.requestsFor("/site") >= 8 ? GetDesktopWindow() : nullptr; }));
+    const std::vector<std::string> sent = messages();
+    ASSERT_EQ(sent.size(), 2u) << Log();
+    EXPECT_NE(sent[0].find("%E7%B4%AF%E8%AE%A1"), std::string::npos) << "累计: " << sent[0];
+    EXPECT_NE(sent[1].find("%E5%B7%B2%E6%81%A2%E5%A4%8D%E6%AD%A3%E5%B8%B8"), std::string::npos)
+        << "已恢复正常: " << sent[1];
+}
+
 TEST_F(MonitorEndToEnd, StopCancelsACheckThatWaitsOnAPageThatDoesNotAnswer) {
     writeSettings([&](PlainSettings& s) {
         s["url"].setText(server_.url("/hang"));
