@@ -12,6 +12,7 @@ struct MonitorPaths {
     std::string rotatedLogFile;
     std::string rebootRecord;
     std::string outageRecord;
+    std::string folder;  // where they are, with its final separator: the record of checks too
 
     // c:\qelconfig\brenvolt.txt, brenvoltlog.txt, brenvoltlog.1.txt, brenvolt-reboot.txt,
     // brenvolt-outage.txt

@@ -40,14 +40,16 @@ Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode)
       ownLog_(std::make_unique<MonitorLog>(paths_)),
       log_(*ownLog_),
       mode_(mode),
-      outage_(ReadOutage(paths_)) {}
+      outage_(ReadOutage(paths_)),
+      record_(paths_.folder) {}
 
 Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode, MonitorLog& log)
     : system_(system),
       paths_(std::move(paths)),
       log_(log),
       mode_(mode),
-      outage_(ReadOutage(paths_)) {}
+      outage_(ReadOutage(paths_)),
+      record_(paths_.folder) {}
 
 std::string Monitor::shownAddress() const {
     return WithoutCredentials(settings_.url);
@@ -131,6 +133,7 @@ int Monitor::run() {
     report(EventSeverity::Information,
            texts::Started(settingsInForce(), mode_ == MonitorMode::Service));
     if (outage_) log(texts::OutageCarriedOver(outage_->startLocal, outage_->firstCause));
+    record(CheckResult::Started, {}, {});
     system_.announceStarted();
     system_.checkEnded(allowedSilenceMilliseconds());
     system_.sampleLoad();  // the first processor figure starts from here
@@ -145,6 +148,7 @@ int Monitor::run() {
         log_.flush();  // lines that waited for the file
         reloadIfChanged();
     }
+    record(CheckResult::Stopped, {}, {});
     report(EventSeverity::Information, texts::kStopped);
     return 0;
 }
@@ -179,13 +183,34 @@ void Monitor::countError(const std::string& cause) {
 void Monitor::check() {
     const HttpAnswer answer = system_.get(settings_.url, settings_.timeoutSeconds);
     if (answer.cancelled) return;  // told to stop: this check says nothing about the site
-    const std::string failure = pageFailure(answer);
     const MachineLoad load = system_.sampleLoad();
+    record(weigh(answer, load), answer, load);
+}
+
+void Monitor::record(CheckResult result, const HttpAnswer& answer, const MachineLoad& load) {
+    record_.add({system_.now(), result, answer.answered ? answer.status : 0, answer.milliseconds,
+                 load.cpuPercent, load.memoryPercent, outage_.has_value(),
+                 settings_.intervalSeconds});
+}
+
+CheckResult Monitor::weigh(const HttpAnswer& answer, const MachineLoad& load) {
+    const std::string failure = pageFailure(answer);
     const bool processorHigh = load.cpuPercent && *load.cpuPercent >= settings_.cpuThreshold;
     const bool memoryHigh = load.memoryPercent >= settings_.memoryThreshold;
     if (failure.empty() && answer.certificate) watchCertificate(*answer.certificate);
 
-    if (failure.empty() && !processorHigh && !memoryHigh) {
+    CheckResult result = CheckResult::Ok;
+    if (!failure.empty()) {
+        result = !answer.answered                              ? CheckResult::Unreachable
+                 : answer.status < 200 || answer.status >= 400 ? CheckResult::HttpError
+                                                               : CheckResult::KeywordMissing;
+    } else if (processorHigh) {
+        result = CheckResult::ProcessorHigh;
+    } else if (memoryHigh) {
+        result = CheckResult::MemoryHigh;
+    }
+
+    if (result == CheckResult::Ok) {
         errorCount_ = 0;  // a clean check starts the count again, and ends an outage
         if (outage_) {
             endOutage(answer);
@@ -193,7 +218,7 @@ void Monitor::check() {
             log(texts::SiteBack(answer.status, answer.milliseconds));
         }
         pageFailing_ = false;
-        return;
+        return result;
     }
     if (!failure.empty()) {
         countError(failure);
@@ -206,15 +231,16 @@ void Monitor::check() {
 
     if (errorCount_ < settings_.failureLimit) {
         remindIfDue();
-        return;
+        return result;
     }
     errorCount_ = 0;
     if (!outage_) {
         startOutage();
-        return;
+        return result;
     }
     runActions(Round::Repair);
     remindIfDue();
+    return result;
 }
 
 void Monitor::startOutage() {

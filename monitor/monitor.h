@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "monitor/check_record.h"
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
@@ -62,6 +63,9 @@ class Monitor {
     void report(EventSeverity severity, const std::string& text);
     void reportAction(const std::string& action, const ActionResult& result);
     std::string pageFailure(const HttpAnswer& answer) const;
+    // Counts the check's errors and acts on them; what the record says of it.
+    CheckResult weigh(const HttpAnswer& answer, const MachineLoad& load);
+    void record(CheckResult result, const HttpAnswer& answer, const MachineLoad& load);
     void countError(const std::string& cause);
     // At the outage's start all chosen actions; as it goes on, the repair attempts alone: the
     // program and the restart.
@@ -92,6 +96,7 @@ class Monitor {
     std::string lastCause_;
     std::string firstCause_;  // of the errors counted since the last clean check
     std::optional<Outage> outage_;
+    CheckRecord record_;
     std::int64_t certificateWarnedUtc_ = 0;     // the last warning of a certificate's end
     std::int64_t certificateMessagedFor_ = 0;  // the end of the certificate a message went for
     std::string unsafeFile_;  // the trusted file last found changeable, as logged

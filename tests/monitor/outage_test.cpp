@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/check_record.h"
 #include "monitor/monitor.h"
 #include "monitor_fixture.h"
 
@@ -214,6 +215,22 @@ TEST_F(OutageTest, ACertificateNearItsEndIsWarnedOfOnceADayAndMessagedOnceAtAWee
     monitor().check();
     EXPECT_EQ(messages().size(), 2u);
     EXPECT_EQ(linesStarting("网站证书将于").size(), 15u) << "still once a day";
+}
+
+TEST_F(OutageTest, EveryCheckIsRecordedWithItsResultAndWhetherAnOutageIsUnderWay) {
+    settings(2, false);
+    system_.answers = {NoAnswer(), testing::Page(503, ""), Good()};
+    checks(3, false);
+    const std::vector<CheckEntry> entries = CheckRecord(paths_.folder).day("20261216");
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].result, CheckResult::Unreachable);
+    EXPECT_FALSE(entries[0].inOutage);
+    EXPECT_EQ(entries[1].result, CheckResult::HttpError);
+    EXPECT_EQ(entries[1].status, 503);
+    EXPECT_TRUE(entries[1].inOutage) << "the check that started it";
+    EXPECT_EQ(entries[2].result, CheckResult::Ok);
+    EXPECT_FALSE(entries[2].inOutage) << "the check that ended it";
+    EXPECT_EQ(entries[2].intervalSeconds, 60);
 }
 
 TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {

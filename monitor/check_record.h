@@ -1,0 +1,82 @@
+// The record of the site: one line per check in a file per local day beside the log, kept 31
+// days, and one line per day with its figures in a file per year, kept two years more. Plain
+// CSV in the ANSI code page with a header, which a spreadsheet opens as columns. Old data goes
+// in whole files; a damaged or cut-short line is skipped.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/local_time.h"
+
+namespace brenvolt {
+
+inline constexpr int kRecordDays = 31;
+inline constexpr int kSummaryYears = 2;  // besides this year's
+
+enum class CheckResult { Ok, Unreachable, HttpError, KeywordMissing, ProcessorHigh, MemoryHigh,
+                         Started, Stopped };
+
+struct CheckEntry {
+    Timestamp time;
+    CheckResult result = CheckResult::Ok;
+    int status = 0;        // HTTP status; 0 without an answer
+    int milliseconds = 0;  // the page's response time
+    std::optional<int> cpuPercent;
+    int memoryPercent = 0;
+    bool inOutage = false;  // the monitor is in an outage after this check
+    int intervalSeconds = 0;
+};
+
+// One line of a day's file, and back; nothing for a line that is not one. date: "20261216".
+std::string FormatEntry(const CheckEntry& entry);
+std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date);
+
+struct DaySummary {
+    std::string date;  // "20261216"
+    int checks = 0;
+    int failures = 0;
+    std::int64_t monitoredSeconds = 0;
+    std::int64_t downSeconds = 0;
+    int medianMilliseconds = 0;  // of the answered checks
+    int p95Milliseconds = 0;
+};
+
+// A day's figures from its entries in time order: each check covers the time to the next, or
+// its interval when the next is more than two intervals away (the monitor was not running) or
+// when a stop came; time in an outage is down.
+DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries);
+std::string FormatSummary(const DaySummary& summary);
+std::optional<DaySummary> ParseSummary(std::string_view line);
+
+class CheckRecord {
+  public:
+    // folder with its final separator.
+    explicit CheckRecord(std::string folder);
+
+    // Appends the entry to its day's file. The first entry of a new day first summarizes the
+    // days before that have a file but no summary, and removes what is past keeping.
+    bool add(const CheckEntry& entry);
+
+    // A day's entries as its file holds them, damaged lines left out.
+    std::vector<CheckEntry> day(std::string_view date) const;
+    // The day summaries of a year ("2026"), in file order.
+    std::vector<DaySummary> summaries(std::string_view year) const;
+
+    std::string dayFile(std::string_view date) const;
+    std::string summaryFile(std::string_view year) const;
+
+  private:
+    void closeDaysBefore(const std::string& date);
+
+    std::string folder_;
+    std::string lastDate_;  // of the last entry added
+};
+
+// "20261216" of "2026-12-16 10:00:10 +08:00"; empty when it is no such text.
+std::string DateOf(std::string_view local);
+
+}  // namespace brenvolt
