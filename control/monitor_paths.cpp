@@ -10,7 +10,7 @@ MonitorPaths MonitorPaths::Fixed() {
 
 MonitorPaths MonitorPaths::In(const std::string& folder) {
     return {folder + "brenvolt.txt", folder + "brenvoltlog.txt", folder + "brenvoltlog.1.txt",
-            folder + "brenvolt-reboot.txt", folder + "brenvolt-outage.txt", folder};
+            folder + "brenvolt-reboot.txt", folder + "brenvolt-outage.txt", folder + "brenvoltreport.html", folder};
 }
 
 }  // namespace brenvolt

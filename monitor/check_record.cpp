@@ -141,6 +141,25 @@ int Percentile(std::vector<int> values, int percent) {
 
 }  // namespace
 
+std::string DateBefore(std::string_view date, int days) {
+    const auto number = DayNumber(date);
+    if (!number) return {};
+    // The civil date of a day number (days since 1970-01-01).
+    const std::int64_t z = *number - days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned dayOfEra = static_cast<unsigned>(z - era * 146097);
+    const unsigned yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const unsigned month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04lld%02u%02u", static_cast<long long>(year), month, day);
+    return text;
+}
+
 std::string DateOf(std::string_view local) {
     if (local.size() < 10 || local[4] != '-' || local[7] != '-') return {};
     std::string date;
@@ -221,15 +240,13 @@ DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entri
                 covered = gap;
             }
         }
-        // Up to midnight: what comes after belongs to the next day.
-        if (const auto time = entry.time.local.size() >= 26
-                                  ? TimeOfDay(entry.time.local.substr(11, 8) +
-                                              entry.time.local.substr(20, 6))
-                                  : std::nullopt) {
-            covered = std::min<std::int64_t>(covered, kDaySeconds - time->first);
-        }
         summary.monitoredSeconds += covered;
         if (entry.inOutage) summary.downSeconds += covered;
+    }
+    // The last check of a day covers its interval into the next: a day holds a day at most.
+    if (!date.empty()) {
+        summary.monitoredSeconds = std::min(summary.monitoredSeconds, kDaySeconds);
+        summary.downSeconds = std::min(summary.downSeconds, kDaySeconds);
     }
     summary.medianMilliseconds = Percentile(times, 50);
     summary.p95Milliseconds = Percentile(times, 95);

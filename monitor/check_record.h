@@ -46,8 +46,9 @@ struct DaySummary {
 };
 
 // A day's figures from its entries in time order: each check covers the time to the next, or
-// its interval when the next is more than two intervals away (the monitor was not running) or
-// when a stop came; time in an outage is down.
+// its interval when the next is more than two intervals away (the monitor was not running), up
+// to a stop that came; time in an outage is down. With a date, at most a day; without one, the
+// entries may span days.
 DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries);
 std::string FormatSummary(const DaySummary& summary);
 std::optional<DaySummary> ParseSummary(std::string_view line);
@@ -78,5 +79,7 @@ class CheckRecord {
 
 // "20261216" of "2026-12-16 10:00:10 +08:00"; empty when it is no such text.
 std::string DateOf(std::string_view local);
+// The date so many days before ("20261216", 1: "20261215"); empty for no date.
+std::string DateBefore(std::string_view date, int days);
 
 }  // namespace brenvolt

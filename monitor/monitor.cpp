@@ -6,6 +6,7 @@
 
 #include "monitor/alert_address.h"
 #include "monitor/monitor_texts.h"
+#include "monitor/report_files.h"
 #include "monitor/web_address.h"
 namespace brenvolt {
 namespace {
@@ -184,7 +185,24 @@ void Monitor::check() {
     const HttpAnswer answer = system_.get(settings_.url, settings_.timeoutSeconds);
     if (answer.cancelled) return;  // told to stop: this check says nothing about the site
     const MachineLoad load = system_.sampleLoad();
+    const bool inOutage = outage_.has_value();
     record(weigh(answer, load), answer, load);
+    if (inOutage != outage_.has_value() ||
+        system_.now().utcSeconds - reportedUtc_ >= kReportSeconds) {
+        makeReport();
+    }
+}
+
+void Monitor::makeReport() {
+    const Timestamp time = system_.now();
+    reportedUtc_ = time.utcSeconds;
+    const ReportContext context{shownAddress(),
+                                mode_ == MonitorMode::Service ? texts::kAsService : texts::kAsProcess,
+                                settings_.cpuThreshold,
+                                settings_.memoryThreshold,
+                                certificate_,
+                                lastCause_};
+    WriteReport(paths_, system_.toUtf8(MakeReport(ReadReportInput(paths_, context, time))));
 }
 
 void Monitor::record(CheckResult result, const HttpAnswer& answer, const MachineLoad& load) {
@@ -197,7 +215,10 @@ CheckResult Monitor::weigh(const HttpAnswer& answer, const MachineLoad& load) {
     const std::string failure = pageFailure(answer);
     const bool processorHigh = load.cpuPercent && *load.cpuPercent >= settings_.cpuThreshold;
     const bool memoryHigh = load.memoryPercent >= settings_.memoryThreshold;
-    if (failure.empty() && answer.certificate) watchCertificate(*answer.certificate);
+    if (failure.empty() && answer.certificate) {
+        certificate_ = answer.certificate;
+        watchCertificate(*answer.certificate);
+    }
 
     CheckResult result = CheckResult::Ok;
     if (!failure.empty()) {
@@ -289,6 +310,8 @@ void Monitor::endOutage(const HttpAnswer& answer) {
     if (settings_.sms && outage_->messagesSent > 0) {
         sendMessage(texts::RecoveryMessage(shownAddress(), minutes));
     }
+    RecordPastOutage(paths_, {outage_->startLocal, time.local, minutes, outage_->firstCause,
+                              outage_->messagesSent});
     outage_.reset();
     RemoveOutage(paths_);
 }

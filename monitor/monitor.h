@@ -22,6 +22,7 @@ inline constexpr int kRestartGuardSeconds = 30 * 60;
 // so once when it comes closer still.
 inline constexpr int kCertificateWarningDays = 14;
 inline constexpr int kCertificateMessageDays = 7;
+inline constexpr std::int64_t kReportSeconds = 5 * 60;
 // How long settings that another program holds are tried at the start, and how often.
 inline constexpr std::int64_t kSettingsRetryMilliseconds = 30 * 1000;
 inline constexpr std::int64_t kSettingsRetryStepMilliseconds = 500;
@@ -75,6 +76,8 @@ class Monitor {
     void remindIfDue();
     void endOutage(const HttpAnswer& answer);
     void watchCertificate(const CertificateExpiry& certificate);
+    // The report from the record, every kReportSeconds and when an outage starts or ends.
+    void makeReport();
     // The settings, or the restart record, or a folder above them, that non-administrators could
     // change; nothing when all are out of their reach.
     std::optional<std::string> trustedFileReachableByOthers();
@@ -97,6 +100,8 @@ class Monitor {
     std::string firstCause_;  // of the errors counted since the last clean check
     std::optional<Outage> outage_;
     CheckRecord record_;
+    std::int64_t reportedUtc_ = 0;  // when the report was last made
+    std::optional<CertificateExpiry> certificate_;  // of the last page that came over https
     std::int64_t certificateWarnedUtc_ = 0;     // the last warning of a certificate's end
     std::int64_t certificateMessagedFor_ = 0;  // the end of the certificate a message went for
     std::string unsafeFile_;  // the trusted file last found changeable, as logged

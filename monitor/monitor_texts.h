@@ -74,6 +74,17 @@ inline std::string ErrorCounted(const std::string& cause, int count, int limit) 
 inline std::string SiteBack(int status, int milliseconds) {
     return "网站恢复正常：HTTP " + std::to_string(status) + "，" + Took(milliseconds);
 }
+// Which kind of monitor runs, as the report says it.
+inline constexpr char kAsService[] = "系统服务";
+inline constexpr char kAsProcess[] = "用户进程";
+inline constexpr char kNotRunning[] = "未运行";
+inline std::string ReportWritten(const std::string& path) {
+    return "已生成监控报告：" + path;
+}
+inline constexpr char kNothingRecorded[] = "监控尚未记录任何检测，无法生成报告";
+inline std::string ReportNotWritten(const std::string& path) {
+    return "无法写入监控报告：" + path;
+}
 inline std::string OutageLength(int minutes) {
     return "故障持续 " + std::to_string(minutes) + " 分钟";
 }

@@ -89,6 +89,92 @@ void RemoveOutage(const MonitorPaths& paths) {
     }
 }
 
+namespace {
+
+constexpr char kPastHeader[] = "开始,结束,时长(分钟),首次原因,短信条数\r\n";
+
+std::string PastOutageFile(const MonitorPaths& paths, const std::string& year) {
+    return paths.folder + "brenvoltoutages-" + year + ".csv";
+}
+
+// A CSV field: in quotes, with its quotes doubled, on one line.
+std::string Quoted(const std::string& text) {
+    std::string quoted = "\"";
+    for (char c : OneLine(text)) {
+        if (c == '"') quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    return quoted + "\"";
+}
+
+// The fields of a line written by RecordPastOutage; nothing when it is not one.
+std::optional<PastOutage> PastOutageIn(std::string_view line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                fields.back().push_back('"');
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                fields.back().push_back(c);
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.emplace_back();
+        } else {
+            fields.back().push_back(c);
+        }
+    }
+    if (quoted || fields.size() != 5 || fields[0].size() < 19 || fields[1].size() < 19) {
+        return std::nullopt;
+    }
+    const auto minutes = NumberIn<int>(fields[2]);
+    const auto messages = NumberIn<int>(fields[4]);
+    if (!minutes || !messages) return std::nullopt;
+    return PastOutage{fields[0], fields[1], *minutes, fields[3], *messages};
+}
+
+}  // namespace
+
+bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage) {
+    if (outage.startLocal.size() < 4) return false;
+    const std::string path = PastOutageFile(paths, outage.startLocal.substr(0, 4));
+    const std::string line = OneLine(outage.startLocal) + "," + OneLine(outage.endLocal) + "," +
+                             std::to_string(outage.minutes) + "," + Quoted(outage.firstCause) +
+                             "," + std::to_string(outage.messagesSent) + "\r\n";
+    return fs::AppendToFile(path, fs::FileExists(path) ? line : kPastHeader + line, "");
+}
+
+std::vector<PastOutage> ReadPastOutages(const MonitorPaths& paths,
+                                        const std::vector<std::string>& years, std::size_t limit) {
+    std::vector<PastOutage> outages;
+    for (const std::string& year : years) {
+        std::string text;
+        try {
+            text = fs::ReadWholeFile(PastOutageFile(paths, year));
+        } catch (const FileError&) {
+            continue;
+        }
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            std::string_view line = std::string_view(text).substr(at, end - at);
+            if (line.ends_with('\r')) line.remove_suffix(1);
+            at = end + 1;
+            if (auto outage = PastOutageIn(line)) outages.push_back(std::move(*outage));
+        }
+    }
+    std::sort(outages.begin(), outages.end(), [](const PastOutage& a, const PastOutage& b) {
+        return a.startLocal > b.startLocal;
+    });
+    if (outages.size() > limit) outages.resize(limit);
+    return outages;
+}
+
 int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc) {
     return static_cast<int>(std::max<std::int64_t>(1, (toUtc - fromUtc) / 60));
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "control/monitor_paths.h"
 
@@ -27,6 +28,21 @@ std::optional<Outage> ReadOutage(const MonitorPaths& paths);
 // In one step, never through a link. False when it could not be written.
 bool WriteOutage(const MonitorPaths& paths, const Outage& outage);
 void RemoveOutage(const MonitorPaths& paths);
+
+// An outage that has ended, as the report lists it: kept in a CSV file per year of its start.
+struct PastOutage {
+    std::string startLocal;  // "2026-12-16 10:00:10 +08:00"
+    std::string endLocal;
+    int minutes = 0;
+    std::string firstCause;
+    int messagesSent = 0;
+};
+
+// Appends it to its year's file (made with a header). False when it could not be written.
+bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage);
+// The outages of these years' files, newest first, at most limit; damaged lines skipped.
+std::vector<PastOutage> ReadPastOutages(const MonitorPaths& paths,
+                                        const std::vector<std::string>& years, std::size_t limit);
 
 // Whole minutes from one time to the other, at least one.
 int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc);

@@ -82,7 +82,7 @@ TEST(CheckRecordSummary, TimeMonitoredAndDownFollowTheChecksAndTheGaps) {
          {At(10, 0, 0, R::Unreachable), At(10, 1, 0, R::Unreachable, true),
           At(10, 2, 0, R::Unreachable, true), At(10, 3, 0)},
          240, 120, 3},
-        {"a check just before midnight covers up to it", {At(23, 59, 30)}, 30, 0, 0},
+        {"the last check covers its interval", {At(23, 59, 30)}, 60, 0, 0},
     };
     for (const auto& example : cases) {
         const DaySummary summary = Summarize("20261216", example.entries);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,12 @@ TEST_F(OutageTest, AFlappingSiteHasTwoOutagesEachWithItsAlertAndItsRecovery) {
     EXPECT_EQ(sent[1], "Brenvolt监控：http://www.example.com/ 已恢复正常，故障持续 1 分钟");
     EXPECT_TRUE(sent[2].find("已累计 2 次错误") != std::string::npos) << sent[2];
     EXPECT_EQ(sent[3], sent[1]);
+    const std::vector<PastOutage> past = ReadPastOutages(paths_, {"2026"}, 50);
+    ASSERT_EQ(past.size(), 2u) << "kept for the report";
+    EXPECT_GT(past[0].startLocal, past[1].startLocal) << "newest first";
+    EXPECT_EQ(past[0].minutes, 1);
+    EXPECT_EQ(past[0].messagesSent, 2) << "the alert and the recovery";
+    EXPECT_EQ(past[1].firstCause, "网页无法访问：超时，用时 8000 ms");
 }
 
 TEST_F(OutageTest, AnOutageGoesOnAcrossARestartOfTheMonitorWithNoSecondAlert) {
@@ -233,6 +240,24 @@ TEST_F(OutageTest, EveryCheckIsRecordedWithItsResultAndWhetherAnOutageIsUnderWay
     EXPECT_EQ(entries[2].intervalSeconds, 60);
 }
 
+TEST_F(OutageTest, TheReportIsMadeAtAnOutagesStartAndEndAndEveryFiveMinutes) {
+    settings(2, false);
+    checks(1, false);
+    ASSERT_TRUE(std::filesystem::exists(paths_.reportFile)) << "the first check";
+    checks(2, true);
+    EXPECT_NE(ReadBytes(paths_.reportFile).find("<span class=\"down\">故障</span>"),
+              std::string::npos);
+    checks(1, false);
+    const std::string ended = ReadBytes(paths_.reportFile);
+    EXPECT_NE(ended.find("<span class=\"up\">正常</span>"), std::string::npos);
+    EXPECT_NE(ended.find("<td>1 分钟</td>"), std::string::npos) << "the outage is listed";
+    std::filesystem::remove(paths_.reportFile);
+    checks(4, false);
+    EXPECT_FALSE(std::filesystem::exists(paths_.reportFile)) << "not at every check";
+    checks(1, false);
+    EXPECT_TRUE(std::filesystem::exists(paths_.reportFile)) << "five minutes after the last";
+}
+
 TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {
     testing::TempFolder folder;
     const MonitorPaths paths = MonitorPaths::In(folder.file(""));
@@ -263,6 +288,16 @@ TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {
     EXPECT_EQ(read->remindedUtc, 1800003600);
     RemoveOutage(paths);
     EXPECT_FALSE(ReadOutage(paths));
+
+    ASSERT_TRUE(RecordPastOutage(paths, {"2026-12-16 10:00:10 +08:00", "2026-12-16 10:47:10 +08:00",
+                                         47, "a \"quoted\", cause\nsplit", 3}));
+    WriteBytes(folder.file("brenvoltoutages-2026.csv"),
+               ReadBytes(folder.file("brenvoltoutages-2026.csv")) + "2026-12-17 01:00:00 +08:00,cut");
+    const std::vector<PastOutage> past = ReadPastOutages(paths, {"2026", "2025"}, 50);
+    ASSERT_EQ(past.size(), 1u) << "the cut line is skipped";
+    EXPECT_EQ(past[0].firstCause, "a \"quoted\", cause split");
+    EXPECT_EQ(past[0].minutes, 47);
+    EXPECT_EQ(past[0].endLocal, "2026-12-16 10:47:10 +08:00");
 }
 
 }  // namespace

@@ -1,0 +1,361 @@
+#include "monitor/site_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace brenvolt {
+namespace {
+
+constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
+constexpr int kBucketSeconds = 5 * 60;
+constexpr int kBuckets = static_cast<int>(kDaySeconds / kBucketSeconds);  // 288
+constexpr int kChartWidth = 720;
+constexpr int kChartHeight = 150;
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string Fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// "12 小时 5 分钟"
+std::string Duration(std::int64_t seconds) {
+    const std::int64_t minutes = seconds / 60;
+    if (minutes < 60) return std::to_string(minutes) + " 分钟";
+    if (minutes < 24 * 60) {
+        return std::to_string(minutes / 60) + " 小时 " + std::to_string(minutes % 60) + " 分钟";
+    }
+    return std::to_string(minutes / (24 * 60)) + " 天 " + std::to_string(minutes / 60 % 24) +
+           " 小时";
+}
+
+// The offset of "2026-12-16 10:00:10 +08:00" in seconds.
+int OffsetOf(const std::string& local) {
+    if (local.size() < 26) return 0;
+    const int hours = std::atoi(local.substr(21, 2).c_str());
+    const int minutes = std::atoi(local.substr(24, 2).c_str());
+    return (hours * 3600 + minutes * 60) * (local[20] == '-' ? -1 : 1);
+}
+
+bool IsMarker(CheckResult result) {
+    return result == CheckResult::Started || result == CheckResult::Stopped;
+}
+
+int Median(std::vector<int> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) / 2];
+}
+
+struct Bucket {
+    std::vector<int> times;
+    bool failed = false;
+    int checks = 0;
+    int cpuSum = 0;
+    int cpuCount = 0;
+    int memorySum = 0;
+};
+
+std::vector<Bucket> BucketsOf(const ReportInput& input) {
+    std::vector<Bucket> buckets(kBuckets);
+    const std::int64_t from = input.now.utcSeconds - kDaySeconds;
+    for (const CheckEntry& entry : input.recent) {
+        if (IsMarker(entry.result) || entry.time.utcSeconds < from) continue;
+        const auto index = static_cast<std::size_t>(
+            std::min<std::int64_t>(kBuckets - 1, (entry.time.utcSeconds - from) / kBucketSeconds));
+        Bucket& bucket = buckets[index];
+        ++bucket.checks;
+        if (entry.status > 0) bucket.times.push_back(entry.milliseconds);
+        if (entry.result != CheckResult::Ok) bucket.failed = true;
+        if (entry.cpuPercent) {
+            bucket.cpuSum += *entry.cpuPercent;
+            ++bucket.cpuCount;
+        }
+        bucket.memorySum += entry.memoryPercent;
+    }
+    return buckets;
+}
+
+// A scale's top: 1, 2 or 5 times a power of ten, at least the value.
+double NiceTop(double value) {
+    if (value <= 0) return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(value)));
+    for (double step : {1.0, 2.0, 5.0, 10.0}) {
+        if (value <= step * power) return step * power;
+    }
+    return 10 * power;
+}
+
+// Lines through the points that have a value; a gap breaks the line.
+std::string Polylines(const std::vector<std::optional<double>>& values, double top,
+                      const char* colour) {
+    std::string svg;
+    std::string points;
+    const double step = static_cast<double>(kChartWidth) / static_cast<double>(values.size());
+    const auto flush = [&] {
+        if (!points.empty()) {
+            svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) +
+                   "\" stroke-width=\"1.5\" points=\"" + points + "\"/>";
+        }
+        points.clear();
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i]) {
+            flush();
+            continue;
+        }
+        const double x = (static_cast<double>(i) + 0.5) * step;
+        const double y = kChartHeight - std::min(*values[i], top) / top * kChartHeight;
+        points += Fixed(x, 1) + "," + Fixed(y, 1) + " ";
+    }
+    flush();
+    return svg;
+}
+
+std::string ChartStart(const std::string& title, double top, const std::string& unit) {
+    return "<h3>" + title + "</h3><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+           std::to_string(kChartWidth + 60) + "\" height=\"" + std::to_string(kChartHeight + 30) +
+           "\" viewBox=\"-50 -10 " + std::to_string(kChartWidth + 60) + " " +
+           std::to_string(kChartHeight + 30) + "\"><rect x=\"0\" y=\"0\" width=\"" +
+           std::to_string(kChartWidth) + "\" height=\"" + std::to_string(kChartHeight) +
+           "\" fill=\"#fafafa\" stroke=\"#ccc\"/><text x=\"-6\" y=\"4\" text-anchor=\"end\">" +
+           Fixed(top, 0) + unit + "</text><text x=\"-6\" y=\"" + std::to_string(kChartHeight) +
+           "\" text-anchor=\"end\">0</text>";
+}
+
+// Local hours under a 24-hour chart, every three hours.
+std::string HourAxis(const ReportInput& input) {
+    std::string svg;
+    const int offset = OffsetOf(input.now.local);
+    const std::int64_t from = input.now.utcSeconds - kDaySeconds;
+    const double step = static_cast<double>(kChartWidth) / kBuckets;
+    for (int i = 0; i < kBuckets; ++i) {
+        const std::int64_t local = from + std::int64_t{i} * kBucketSeconds + offset;
+        const std::int64_t secondOfDay = ((local % kDaySeconds) + kDaySeconds) % kDaySeconds;
+        if (secondOfDay % (3 * 3600) >= kBucketSeconds) continue;
+        const std::string x = Fixed(i * step, 1);
+        svg += "<line x1=\"" + x + "\" y1=\"0\" x2=\"" + x + "\" y2=\"" +
+               std::to_string(kChartHeight) + "\" stroke=\"#e4e4e4\"/><text x=\"" + x +
+               "\" y=\"" + std::to_string(kChartHeight + 14) + "\" text-anchor=\"middle\">" +
+               std::to_string(secondOfDay / 3600) + ":00</text>";
+    }
+    return svg;
+}
+
+std::string PercentText(const Availability& availability) {
+    const auto percent = availability.percent();
+    return percent ? Fixed(*percent, 3) + "%" : "—";
+}
+
+std::string Colour(const DaySummary* day) {
+    if (!day || day->monitoredSeconds == 0) return "#d0d0d0";
+    const double up = 100.0 * static_cast<double>(day->monitoredSeconds - day->downSeconds) /
+                      static_cast<double>(day->monitoredSeconds);
+    if (up >= 99.9) return "#2e9d46";
+    if (up >= 99.0) return "#9ac23c";
+    if (up >= 95.0) return "#f0a020";
+    return "#d43a30";
+}
+
+std::int64_t SecondsSinceMidnight(const ReportInput& input) {
+    const std::int64_t local = input.now.utcSeconds + OffsetOf(input.now.local);
+    return ((local % kDaySeconds) + kDaySeconds) % kDaySeconds;
+}
+
+}  // namespace
+
+std::optional<double> Availability::percent() const {
+    if (monitoredSeconds <= 0) return std::nullopt;
+    return 100.0 * static_cast<double>(monitoredSeconds - downSeconds) /
+           static_cast<double>(monitoredSeconds);
+}
+
+Availability LastDay(const ReportInput& input) {
+    const DaySummary summary = Summarize("", input.recent);
+    return {kDaySeconds, std::min(summary.monitoredSeconds, kDaySeconds), summary.downSeconds};
+}
+
+Availability LastDays(const ReportInput& input, int days) {
+    Availability availability;
+    availability.periodSeconds = (days - 1) * kDaySeconds + SecondsSinceMidnight(input);
+    const std::size_t count = std::min<std::size_t>(input.days.size(), static_cast<std::size_t>(days));
+    for (std::size_t i = input.days.size() - count; i < input.days.size(); ++i) {
+        availability.monitoredSeconds += input.days[i].monitoredSeconds;
+        availability.downSeconds += input.days[i].downSeconds;
+    }
+    return availability;
+}
+
+std::string MakeReport(const ReportInput& input) {
+    std::string html =
+        "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
+        "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"><title>Brenvolt监控报告 - " +
+        Escaped(input.address) +
+        "</title><style>"
+        "@page{size:A4;margin:12mm}body{font-family:\"Microsoft YaHei\",SimSun,sans-serif;"
+        "font-size:13px;color:#222;max-width:800px;margin:16px auto}"
+        "h1{font-size:20px}h2{font-size:16px;margin-top:22px}h3{font-size:14px}"
+        "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:3px 8px;text-align:left}"
+        ".up{color:#2e9d46;font-weight:bold}.down{color:#d43a30;font-weight:bold}"
+        "svg text{font-size:11px;fill:#555}"
+        "</style></head><body>";
+    html += "<h1>Brenvolt网站监控报告</h1><p>监控网址：" + Escaped(input.address) + "</p>";
+
+    // The state now.
+    const CheckEntry* last = nullptr;
+    for (const CheckEntry& entry : input.recent) {
+        if (!IsMarker(entry.result)) last = &entry;
+    }
+    html += "<p id=\"state\">当前状态：";
+    if (input.outage) {
+        html += "<span class=\"down\">故障</span>，始于 " + Escaped(input.outage->startLocal) +
+                "，首次：" + Escaped(input.outage->firstCause);
+        if (!input.outageCause.empty()) html += "，最近一次：" + Escaped(input.outageCause);
+    } else {
+        html += "<span class=\"up\">正常</span>";
+    }
+    html += "</p><p>最近一次检测：";
+    html += last ? Escaped(last->time.local) +
+                       (last->status > 0 ? "，用时 " + std::to_string(last->milliseconds) + " ms"
+                                         : std::string("，无应答"))
+                 : std::string("尚无");
+    html += "</p><p>监控方式：" + Escaped(input.monitorKind) +
+            "；报告生成于 " + Escaped(input.now.local) + "</p>";
+    if (input.certificate) {
+        html += "<p>网站证书到期日：" + Escaped(input.certificate->localDate) + "</p>";
+    }
+
+    // Availability.
+    html += "<h2>可用率</h2><table id=\"availability\"><tr><th>时段</th><th>可用率</th>"
+            "<th>故障时长</th><th>未监控时长</th></tr>";
+    const auto row = [&](const std::string& name, const Availability& availability) {
+        html += "<tr><td>" + name + "</td><td>" + PercentText(availability) + "</td><td>" +
+                Duration(availability.downSeconds) + "</td><td>" +
+                Duration(std::max<std::int64_t>(
+                    0, availability.periodSeconds - availability.monitoredSeconds)) +
+                "</td></tr>";
+    };
+    row("最近 24 小时", LastDay(input));
+    row("最近 7 天", LastDays(input, 7));
+    row("最近 30 天", LastDays(input, 30));
+    row("最近 365 天", LastDays(input, 365));
+    html += "</table>";
+
+    // Response times over the last 24 hours, per 5 minutes.
+    const std::vector<Bucket> buckets = BucketsOf(input);
+    std::vector<std::optional<double>> medians(kBuckets);
+    std::vector<std::optional<double>> slowest(kBuckets);
+    double top = 0;
+    for (int i = 0; i < kBuckets; ++i) {
+        if (buckets[i].times.empty()) continue;
+        medians[i] = Median(buckets[i].times);
+        slowest[i] = *std::max_element(buckets[i].times.begin(), buckets[i].times.end());
+        top = std::max(top, *slowest[i]);
+    }
+    top = NiceTop(top);
+    html += "<h2>响应时间</h2>" + ChartStart("最近 24 小时，每 5 分钟：中位数（蓝）与最慢（灰），失败（红）", top, " ms") +
+            HourAxis(input);
+    const double step = static_cast<double>(kChartWidth) / kBuckets;
+    for (int i = 0; i < kBuckets; ++i) {
+        if (buckets[i].failed) {
+            html += "<rect class=\"failed\" x=\"" + Fixed(i * step, 1) + "\" y=\"0\" width=\"" +
+                    Fixed(step, 1) + "\" height=\"" + std::to_string(kChartHeight) +
+                    "\" fill=\"#d43a30\" fill-opacity=\"0.35\"/>";
+        }
+    }
+    html += Polylines(slowest, top, "#999") + Polylines(medians, top, "#2a6fdb") + "</svg>";
+
+    // Per day for 30 days.
+    const std::size_t recentDays = std::min<std::size_t>(input.days.size(), 30);
+    std::vector<std::optional<double>> dayMedians;
+    std::vector<std::optional<double>> dayP95;
+    double dayTop = 0;
+    for (std::size_t i = input.days.size() - recentDays; i < input.days.size(); ++i) {
+        const DaySummary& day = input.days[i];
+        const bool answered = day.checks > day.failures || day.p95Milliseconds > 0;
+        dayMedians.push_back(answered ? std::optional<double>(day.medianMilliseconds) : std::nullopt);
+        dayP95.push_back(answered ? std::optional<double>(day.p95Milliseconds) : std::nullopt);
+        dayTop = std::max<double>(dayTop, day.p95Milliseconds);
+    }
+    if (!dayMedians.empty()) {
+        dayTop = NiceTop(dayTop);
+        html += ChartStart("最近 30 天，每天：中位数（蓝）与 95%（灰）", dayTop, " ms") +
+                Polylines(dayP95, dayTop, "#999") + Polylines(dayMedians, dayTop, "#2a6fdb") +
+                "</svg>";
+    }
+
+    // One bar a day for 90 days.
+    html += "<h2>最近 90 天</h2><svg id=\"days\" xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" "
+            "height=\"40\" viewBox=\"0 0 720 40\">";
+    std::map<std::string, const DaySummary*> byDate;
+    for (const DaySummary& day : input.days) byDate[day.date] = &day;
+    const std::size_t shown = std::min<std::size_t>(input.days.size(), 90);
+    for (std::size_t slot = 0; slot < 90; ++slot) {
+        const std::size_t fromEnd = 89 - slot;  // the last slot is today
+        const DaySummary* day =
+            fromEnd < shown ? &input.days[input.days.size() - 1 - fromEnd] : nullptr;
+        html += "<rect x=\"" + std::to_string(slot * 8) + "\" y=\"0\" width=\"6\" height=\"32\" fill=\"" +
+                Colour(day) + "\"><title>" + (day ? day->date : std::string("无数据")) +
+                "</title></rect>";
+    }
+    html += "</svg>";
+
+    // The outages.
+    html += "<h2>故障记录</h2><table id=\"outages\"><tr><th>开始</th><th>结束</th><th>时长</th>"
+            "<th>首次原因</th><th>短信</th></tr>";
+    if (input.outage) {
+        html += "<tr><td>" + Escaped(input.outage->startLocal) + "</td><td>尚未恢复</td><td>" +
+                Duration(input.now.utcSeconds - input.outage->startUtc) + "</td><td>" +
+                Escaped(input.outage->firstCause) + "</td><td>" +
+                std::to_string(input.outage->messagesSent) + "</td></tr>";
+    }
+    for (std::size_t i = 0; i < input.outages.size() && i < kReportedOutages; ++i) {
+        const PastOutage& outage = input.outages[i];
+        html += "<tr><td>" + Escaped(outage.startLocal) + "</td><td>" + Escaped(outage.endLocal) +
+                "</td><td>" + std::to_string(outage.minutes) + " 分钟</td><td>" +
+                Escaped(outage.firstCause) + "</td><td>" + std::to_string(outage.messagesSent) +
+                "</td></tr>";
+    }
+    if (!input.outage && input.outages.empty()) html += "<tr><td colspan=\"5\">无</td></tr>";
+    html += "</table>";
+
+    // The load over 24 hours, with its thresholds.
+    std::vector<std::optional<double>> cpu(kBuckets);
+    std::vector<std::optional<double>> memory(kBuckets);
+    for (int i = 0; i < kBuckets; ++i) {
+        if (buckets[i].cpuCount > 0) cpu[i] = static_cast<double>(buckets[i].cpuSum) / buckets[i].cpuCount;
+        if (buckets[i].checks > 0) {
+            memory[i] = static_cast<double>(buckets[i].memorySum) / buckets[i].checks;
+        }
+    }
+    html += "<h2>服务器负载</h2>" + ChartStart("最近 24 小时，每 5 分钟：CPU（橙）与内存（紫），虚线为阈值", 100, "%") +
+            HourAxis(input);
+    for (const auto& [threshold, colour] :
+         {std::pair{input.cpuThreshold, "#e07b00"}, std::pair{input.memoryThreshold, "#7b3fb0"}}) {
+        if (threshold > 100) continue;
+        const std::string y = Fixed(kChartHeight - threshold / 100.0 * kChartHeight, 1);
+        html += "<line x1=\"0\" y1=\"" + y + "\" x2=\"" + std::to_string(kChartWidth) + "\" y2=\"" +
+                y + "\" stroke=\"" + colour + "\" stroke-dasharray=\"4 3\"/>";
+    }
+    html += Polylines(cpu, 100, "#e07b00") + Polylines(memory, 100, "#7b3fb0") + "</svg>";
+    html += "</body></html>\n";
+    return html;
+}
+
+}  // namespace brenvolt

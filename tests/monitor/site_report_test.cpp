@@ -1,0 +1,93 @@
+// The report's figures from known histories, and what the page may hold.
+#include "monitor/site_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brenvolt {
+namespace {
+
+constexpr std::int64_t kNow = 1797386400;  // 2026-12-16 10:00:00 +08:00
+
+CheckEntry EntryAt(std::int64_t utc, bool inOutage) {
+    CheckEntry entry;
+    const std::int64_t local = utc + 8 * 3600;
+    char text[40];
+    const std::int64_t day = local % 86400;
+    std::snprintf(text, sizeof text, "2026-12-%02d %02d:%02d:%02d +08:00",
+                  static_cast<int>(16 - (kNow + 8 * 3600) / 86400 + local / 86400),
+                  static_cast<int>(day / 3600), static_cast<int>(day / 60 % 60),
+                  static_cast<int>(day % 60));
+    entry.time = {utc, text};
+    entry.result = inOutage ? CheckResult::Unreachable : CheckResult::Ok;
+    entry.status = inOutage ? 0 : 200;
+    entry.milliseconds = inOutage ? 8000 : 40;
+    entry.cpuPercent = 20;
+    entry.memoryPercent = 50;
+    entry.inOutage = inOutage;
+    entry.intervalSeconds = 60;
+    return entry;
+}
+
+ReportInput Input() {
+    ReportInput input;
+    input.address = "http://www.example.com/";
+    input.now = {kNow, "2026-12-16 10:00:00 +08:00"};
+    return input;
+}
+
+TEST(SiteReportFigures, AvailabilityIsTimeUpOverTimeMonitored) {
+    ReportInput input = Input();
+    // A check a minute for the last 24 hours; an hour of them in an outage; two hours not
+    // monitored at all.
+    for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60) {
+        const std::int64_t ago = kNow - t;
+        if (ago > 20 * 3600 && ago < 22 * 3600) continue;  // the monitor was not running
+        input.recent.push_back(EntryAt(t, ago > 5 * 3600 && ago < 6 * 3600));
+    }
+    const Availability day = LastDay(input);
+    EXPECT_EQ(day.downSeconds, 3600);
+    EXPECT_EQ(day.monitoredSeconds, 86400 - 7200);
+    ASSERT_TRUE(day.percent());
+    EXPECT_NEAR(*day.percent(), 100.0 * (79200 - 3600) / 79200, 1e-9);
+
+    // Six whole days up, today so far down for an hour of its ten hours.
+    for (int i = 0; i < 6; ++i) input.days.push_back({"2026121" + std::to_string(i), 1440, 0, 86400, 0, 40, 60});
+    input.days.push_back({"20261216", 600, 60, 36000, 3600, 40, 8000});
+    const Availability week = LastDays(input, 7);
+    EXPECT_EQ(week.periodSeconds, 6 * 86400 + 36000);
+    EXPECT_EQ(week.monitoredSeconds, 6 * 86400 + 36000);
+    EXPECT_NEAR(*week.percent(), 100.0 * (week.monitoredSeconds - 3600) / week.monitoredSeconds, 1e-9);
+    const Availability year = LastDays(input, 365);
+    EXPECT_EQ(year.periodSeconds - year.monitoredSeconds, 358 * 86400) << "not monitored";
+    EXPECT_FALSE(Availability{}.percent()) << "nothing monitored: no figure";
+}
+
+TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
+    ReportInput input = Input();
+    input.address = "http://www.example.com/?a=<b>";
+    for (std::int64_t t = kNow - 3600; t < kNow; t += 60) input.recent.push_back(EntryAt(t, false));
+    input.days.push_back({"20261216", 60, 0, 3600, 0, 40, 40});
+    input.outage = Outage{kNow - 600, "2026-12-16 09:50:00 +08:00", "网页无法访问：超时", 1, kNow - 600};
+    input.outages.push_back({"2026-12-15 08:00:00 +08:00", "2026-12-15 08:47:00 +08:00", 47, "网页运行错误：HTTP 500", 2});
+    input.certificate = CertificateExpiry{kNow + 9 * 86400, "2026-12-25"};
+    const std::string page = MakeReport(input);
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("http://www.example.com/?a=&lt;b&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<b>"), std::string::npos) << "the address is text, not markup";
+    EXPECT_NE(page.find("<span class=\"down\">故障</span>，始于 2026-12-16 09:50:00 +08:00"), std::string::npos);
+    EXPECT_NE(page.find("<tr><td>最近 24 小时</td><td>100.000%</td><td>0 分钟</td><td>23 小时 0 分钟</td></tr>"),
+              std::string::npos);
+    EXPECT_NE(page.find("<td>2026-12-15 08:47:00 +08:00</td><td>47 分钟</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>尚未恢复</td><td>10 分钟</td>"), std::string::npos);
+    EXPECT_NE(page.find("网站证书到期日：2026-12-25"), std::string::npos);
+    for (const char* outside : {"<script", " src=", "href=", "url(", "@import"}) {
+        EXPECT_EQ(page.find(outside), std::string::npos) << outside;
+    }
+    EXPECT_EQ(page.find("<rect class=\"failed\""), std::string::npos) << "no failure in the hour";
+}
+
+}  // namespace
+}  // namespace brenvolt
