@@ -257,6 +257,6 @@ inline constexpr char kUnknownInternalError[] = "监控程序内部错误，监�
 inline constexpr char kUsage[] =
     "用法：brenvolt-monitor.exe [--install-service [\"程序\"] | --uninstall-service | "
     "--start-service | --stop-service | --stop | --prepare-settings-folder | "
-    "--protect-program-folder | --check-program-folder \"文件夹\"]";
+    "--protect-program-folder | --check-program-folder \"文件夹\" | --report]";
 
 }  // namespace brenvolt::texts

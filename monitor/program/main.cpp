@@ -13,6 +13,7 @@
 //                         or gives an existing one those rules
 //   --protect-program-folder
 //                         gives this program's folder those rules when others could change it
+//   --report              makes c:\qelconfig\brenvoltreport.html from the record now
 //   --check-program-folder "folder"
 //                         0 when the programs may be put there: it is not there yet, or only
 //                         administrators could change it, the folders above or what it holds
@@ -34,6 +35,7 @@
 #include "monitor/monitor_texts.h"
 #include "monitor/program/monitor_program.h"
 #include "monitor/program/monitor_service.h"
+#include "monitor/program/report_command.h"
 
 namespace {
 
@@ -137,6 +139,7 @@ int Run() {
     if (command == L"--stop-service") return Finish(brenvolt::StopMonitorService(manager));
     if (command == L"--stop") return Finish(brenvolt::StopAnyMonitor(manager));
     if (command == L"--prepare-settings-folder") return Finish(brenvolt::PrepareSettingsFolder());
+    if (command == L"--report") return Finish(brenvolt::WriteReportNow(manager));
     if (command == L"--protect-program-folder") {
         return Finish(brenvolt::ProtectProgramFolder(ProgramPath()));
     }

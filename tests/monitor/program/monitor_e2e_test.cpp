@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "settings/file_system.h"
+#include "support/command_output.h"
 
 namespace brenvolt {
 namespace {
@@ -206,6 +207,30 @@ TEST_F(MonitorEndToEnd, AnOutageSendsOneAlertAndOneRecoveryThroughTheGateway) {
     EXPECT_NE(sent[0].find("%E7%B4%AF%E8%AE%A1"), std::string::npos) << "累计: " << sent[0];
     EXPECT_NE(sent[1].find("%E5%B7%B2%E6%81%A2%E5%A4%8D%E6%AD%A3%E5%B8%B8"), std::string::npos)
         << "已恢复正常: " << sent[1];
+}
+
+TEST_F(MonitorEndToEnd, ReportIsWrittenFromTheRecordAndSaysWhenThereIsNone) {
+    const CommandOutput none = RunCommand(MonitorPath(), "--report");
+    EXPECT_EQ(none.exitCode, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(none.output, "监控尚未记录任何检测，无法生成报告\r\n");
+
+    writeSettings([](PlainSettings&) {});
+    {
+        Program monitor(MonitorPath());
+        ASSERT_TRUE(WaitFor([&] { return server_.requestsFor("/ok") >= 3 ? GetDesktopWindow() : nullptr; }));
+        ASSERT_TRUE(std::filesystem::exists(kSettingsFolder + std::string("brenvoltreport.html")))
+            << "made at the first check";
+        ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    }
+    std::filesystem::remove(kSettingsFolder + std::string("brenvoltreport.html"));
+    const CommandOutput written = RunCommand(MonitorPath(), "--report");
+    EXPECT_EQ(written.exitCode, 0u) << written.output;
+    const std::string page = ReadBytes(kSettingsFolder + std::string("brenvoltreport.html"));
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("\xe6\xad\xa3\xe5\xb8\xb8"), std::string::npos) << "正常, in UTF-8";
+    EXPECT_NE(page.find("\xe6\x9c\xaa\xe8\xbf\x90\xe8\xa1\x8c"), std::string::npos)
+        << "未运行: no monitor runs now";
+    EXPECT_NE(page.find(server_.url("/ok")), std::string::npos);
 }
 
 TEST_F(MonitorEndToEnd, StopCancelsACheckThatWaitsOnAPageThatDoesNotAnswer) {

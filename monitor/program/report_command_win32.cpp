@@ -1,0 +1,52 @@
+#include "monitor/program/report_command.h"
+
+#include <windows.h>
+
+#include <filesystem>
+
+#include "control/local_time.h"
+#include "control/monitor_paths.h"
+#include "control/named_objects.h"
+#include "control/wide_text.h"
+#include "monitor/monitor_settings.h"
+#include "monitor/monitor_texts.h"
+#include "monitor/report_files.h"
+#include "monitor/web_address.h"
+
+namespace brenvolt {
+namespace {
+
+bool SomethingRecorded(const MonitorPaths& paths) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(paths.folder, error), end;
+         !error && entry != end; entry.increment(error)) {
+        if (entry->path().filename().string().starts_with("brenvoltrecord-")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+SetupResult WriteReportNow(ServiceManager& manager) {
+    const MonitorPaths paths = MonitorPaths::Fixed();
+    if (!SomethingRecorded(paths)) return {ERROR_FILE_NOT_FOUND, texts::kNothingRecorded};
+    ReportContext context;
+    context.monitorKind = ServiceRuns(manager, manager.query(kServiceName)) ? texts::kAsService
+                          : IsMonitorRunning()                               ? texts::kAsProcess
+                                                                             : texts::kNotRunning;
+    const SettingsReading reading = ReadMonitorSettings(paths.settingsFile);
+    if (reading.settings) {
+        context.address = WithoutCredentials(reading.settings->url);
+        context.cpuThreshold = reading.settings->cpuThreshold;
+        context.memoryThreshold = reading.settings->memoryThreshold;
+    }
+    const Timestamp now = TimestampNow();
+    const std::string page = Narrow(Wide(MakeReport(ReadReportInput(paths, context, now))), CP_UTF8);
+    if (!WriteReport(paths, page)) {
+        return {static_cast<int>(GetLastError() ? GetLastError() : ERROR_WRITE_FAULT),
+                texts::ReportNotWritten(paths.reportFile)};
+    }
+    return {0, texts::ReportWritten(paths.reportFile)};
+}
+
+}  // namespace brenvolt
