@@ -4,10 +4,12 @@
 #include "components/application.h"
 #include "console/product_description.h"
 #include "console/site.h"
+#include "control/local_time.h"
 #include "settings/input_checks.h"
 #include "settings/paths.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
+#include "settings/value_text.h"
 
 namespace brenvolt {
 namespace {
@@ -42,6 +44,12 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     Label7->setTextColor(kLinkColor);
     Label7->setCursor(IDC_HAND);
     Label7->onClick = Handler(this, &TForm2::Label7Click);
+    // Beside the log's link, in its style.
+    Label9 = &create<TLabel>("Label9", settingsTab, 128, 331, "查看监控报告");
+    Label9->setFont(FontStyle{"宋体", 12, true, true});
+    Label9->setTextColor(kLinkColor);
+    Label9->setCursor(IDC_HAND);
+    Label9->onClick = Handler(this, &TForm2::Label9Click);
 
     url = &labeledEdit("url", settingsTab, Bounds{104, 17, 417, 18}, 60);
     url->setHint("选择一个典型的网页进行监控即可，该网页运行是否正常代表网站运行是否正常");
@@ -133,8 +141,16 @@ void TForm2::Timer1Timer(TComponent&) {
 }
 
 void TForm2::showMonitorStatus() {
+    const Timestamp now = TimestampNow();
+    std::optional<LastCheck> lastCheck;
+    if (auto entry = LastRecordedCheck(kSettingsFolder, DateOf(now.local))) {
+        // The time-out the monitor was given; its default when the box holds none.
+        const std::optional<std::int32_t> timeout = ParseInteger(cs->text());
+        lastCheck = LastCheck{std::move(*entry), now.utcSeconds,
+                              static_cast<int>(timeout && *timeout > 0 ? *timeout : 8)};
+    }
     StatusBar1->setPanelText(
-        0, MonitorStatusText(environment_.runningMonitor(), LastLogLine(kLogFile)));
+        0, MonitorStatusText(environment_.runningMonitor(), LastLogLine(kLogFile), lastCheck));
 }
 
 void TForm2::Button1Click(TComponent&) {
@@ -200,6 +216,17 @@ bool TForm2::waitForMonitor(const std::function<void()>& work) {
 
 void TForm2::Label7Click(TComponent&) {
     environment_.shellOpen(handle(), kLogFile);
+}
+
+void TForm2::Label9Click(TComponent&) {
+    if (commandRunning_) return;
+    ConsoleEnvironment::Report report = ConsoleEnvironment::Report::NothingRecorded;
+    if (!waitForMonitor([&] { report = environment_.makeReport(); })) return;
+    if (report == ConsoleEnvironment::Report::NothingRecorded) {
+        showMessage(kNothingRecordedMessage);
+        return;
+    }
+    environment_.shellOpen(handle(), kReportFile);
 }
 
 void TForm2::Label8Click(TComponent&) {

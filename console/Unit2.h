@@ -32,6 +32,7 @@ class TForm2 : public TForm {
     void Button3Click(TComponent& sender);
     void Label7Click(TComponent& sender);
     void Label8Click(TComponent& sender);
+    void Label9Click(TComponent& sender);
     void VisitSite1Click(TComponent& sender);
     void Timer1Timer(TComponent& sender);
 
@@ -52,6 +53,7 @@ class TForm2 : public TForm {
     TLabel* Label5;
     TLabel* Label6;
     TLabel* Label7;
+    TLabel* Label9;
     TLabeledEdit* url;
     TLabeledEdit* jg;
     TLabeledEdit* key;

@@ -16,6 +16,8 @@ constexpr DWORD kStartWaitMilliseconds = 10000;
 constexpr DWORD kStopWaitMilliseconds = 10000;
 constexpr DWORD kPollMilliseconds = 50;
 constexpr DWORD kSettleMilliseconds = 1000;
+// A year of checks a minute is read in well under this.
+constexpr DWORD kReportWaitMilliseconds = 15000;
 
 // Waits until the monitor has accepted its settings (nothing) or has ended (its exit code).
 template <class Ended>
@@ -135,6 +137,30 @@ MonitorKind WindowsConsoleEnvironment::runningMonitor() {
     WindowsServiceManager manager;
     return ServiceRuns(manager, manager.query(kServiceName)) ? MonitorKind::Service
                                                              : MonitorKind::Process;
+}
+
+ConsoleEnvironment::Report WindowsConsoleEnvironment::makeReport() {
+    // The monitoring program's own code makes it, with this user's rights.
+    const std::string program = ProgramFolder() + kMonitorProgram;
+    std::string commandLine = "\"" + program + "\" --report";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process{};
+    DWORD code = ERROR_FILE_NOT_FOUND;
+    if (fs::FileExists(program) &&
+        CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                       CREATE_NO_WINDOW, nullptr, ProgramFolder().c_str(), &startup, &process)) {
+        CloseHandle(process.hThread);
+        code = WaitForSingleObject(process.hProcess, kReportWaitMilliseconds) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(process.hProcess, &code)
+                   ? code
+                   : ERROR_TIMEOUT;
+        CloseHandle(process.hProcess);
+    }
+    if (code == 0) return Report::Fresh;
+    return fs::FileExists(kReportFile) ? Report::Last : Report::NothingRecorded;
 }
 
 void WindowsConsoleEnvironment::secureSettingsFolder() {

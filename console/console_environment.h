@@ -32,6 +32,11 @@ class ConsoleEnvironment {
     // Tells whichever monitor runs to stop and waits a few seconds for it.
     virtual MonitorStop stopMonitor() = 0;
 
+    // Has the monitoring program make the report from the record now: Fresh when it did, Last
+    // when it could not but an earlier report is there, NothingRecorded when there is nothing.
+    enum class Report { Fresh, Last, NothingRecorded };
+    virtual Report makeReport() = 0;
+
     // With administrator rights: gives a settings folder that others could change the rules
     // only administrators may change, and says so in the monitor's log.
     virtual void secureSettingsFolder() = 0;
@@ -43,6 +48,7 @@ class WindowsConsoleEnvironment final : public ConsoleEnvironment {
     std::optional<std::string> startMonitor(bool asService) override;
     MonitorKind runningMonitor() override;
     MonitorStop stopMonitor() override;
+    Report makeReport() override;
     void secureSettingsFolder() override;
 };
 

@@ -12,6 +12,8 @@ namespace brenvolt {
 // Save, Start and Pause.
 inline constexpr std::string_view kSavedMessage = "保存成功";
 inline constexpr std::string_view kMonitorNotRunningMessage = "监控服务未运行";
+inline constexpr std::string_view kNothingRecordedMessage =
+    "监控尚未记录任何检测：开始监控并完成第一次检测后即可查看监控报告";
 inline constexpr std::string_view kMonitorStoppedMessage = "监控服务已停止";
 inline constexpr std::string_view kMonitorStillRunningMessage = "监控服务未能及时停止，请稍后再试";
 
@@ -51,5 +53,7 @@ inline std::string MonitorProgramMissingMessage(const std::string& program) {
 inline constexpr char kServiceRunningText[] = "监控运行中（系统服务）";
 inline constexpr char kProcessRunningText[] = "监控运行中（当前用户进程）";
 inline constexpr char kNotRunningText[] = "监控未运行";
+inline constexpr char kSeemsStoppedText[] = "监控似乎已停止";
+inline constexpr char kLastCheckText[] = "最近检测";
 
 }  // namespace brenvolt

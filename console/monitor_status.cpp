@@ -10,6 +10,20 @@ constexpr std::streamoff kTailBytes = 4096;
 
 }  // namespace
 
+std::optional<CheckEntry> LastRecordedCheck(const std::string& folder, const std::string& today) {
+    const CheckRecord record(folder);
+    for (const std::string& date : {today, DateBefore(today, 1)}) {
+        const std::string line = LastLogLine(record.dayFile(date));
+        if (line.empty()) continue;
+        const std::optional<CheckEntry> entry = ParseEntry(line, date);
+        if (!entry || entry->result == CheckResult::Started || entry->result == CheckResult::Stopped) {
+            return std::nullopt;
+        }
+        return entry;
+    }
+    return std::nullopt;
+}
+
 std::string LastLogLine(const std::string& path) {
     std::ifstream log(path, std::ios::binary | std::ios::ate);
     if (!log) return {};
@@ -27,10 +41,21 @@ std::string LastLogLine(const std::string& path) {
     return start == std::string::npos ? tail : tail.substr(start + 1);
 }
 
-std::string MonitorStatusText(MonitorKind kind, const std::string& lastLogLine) {
+std::string MonitorStatusText(MonitorKind kind, const std::string& lastLogLine,
+                              const std::optional<LastCheck>& lastCheck) {
     std::string text = kind == MonitorKind::Service   ? kServiceRunningText
                        : kind == MonitorKind::Process ? kProcessRunningText
                                                       : kNotRunningText;
+    if (lastCheck && lastCheck->entry.time.local.size() >= 19) {
+        const CheckEntry& entry = lastCheck->entry;
+        const std::int64_t allowed =
+            3 * std::int64_t{entry.intervalSeconds} + lastCheck->timeoutSeconds;
+        const bool stalled =
+            kind != MonitorKind::None && lastCheck->nowUtc - entry.time.utcSeconds > allowed;
+        text = stalled ? std::string(kSeemsStoppedText) + "（" + kLastCheckText + " " +
+                             entry.time.local.substr(5, 14) + "）"
+                       : text + " " + kLastCheckText + " " + entry.time.local.substr(11, 8);
+    }
     if (lastLogLine.empty()) return text;
     // "2026-12-16 10:00:00 +08:00 text"
     static const std::regex stamped(R"(^\d{4}-(\d\d-\d\d \d\d:\d\d:\d\d) [+-]\d\d:\d\d (.*)$)");

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "monitor/check_record.h"
+#include "control/check_record.h"
 #include "monitor/monitor_files.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"

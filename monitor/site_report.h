@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/check_record.h"
+#include "control/check_record.h"
 #include "monitor/monitor_system.h"
 #include "monitor/outage.h"
 

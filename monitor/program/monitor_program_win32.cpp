@@ -43,12 +43,27 @@ class StallWatch {
         while (WaitForSingleObject(done_, kPollMilliseconds) == WAIT_TIMEOUT) {
             const std::optional<std::int64_t> silent = system_.silentBeyondAllowed();
             if (!silent) continue;
-            report_(EventSeverity::Error, texts::NoCheckEnded(*silent / 1000));
+            // Said from a thread of its own, and waited for a few seconds at most: the stuck
+            // loop may hold the heap or a file that saying it needs.
+            silentSeconds_ = *silent / 1000;
+            HANDLE reporter = CreateThread(nullptr, 0, ReportStall, this, 0, nullptr);
+            if (reporter) {
+                WaitForSingleObject(reporter, kReportMilliseconds);
+                CloseHandle(reporter);
+            }
             // Not ExitProcess: whatever holds the loop may hold what ending in order needs.
             TerminateProcess(GetCurrentProcess(), kMonitorStalledExit);
         }
     }
 
+    static DWORD WINAPI ReportStall(void* watch) {
+        auto& self = *static_cast<StallWatch*>(watch);
+        self.report_(EventSeverity::Error, texts::NoCheckEnded(self.silentSeconds_));
+        return 0;
+    }
+
+    static constexpr DWORD kReportMilliseconds = 5000;
+    std::int64_t silentSeconds_ = 0;
     static constexpr DWORD kPollMilliseconds = 1000;
     const WindowsSystem& system_;
     Report report_;

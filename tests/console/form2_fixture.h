@@ -40,6 +40,10 @@ class FakeEnvironment : public ConsoleEnvironment {
         return startFailure;
     }
     MonitorKind runningMonitor() override { return running; }
+    Report makeReport() override {
+        ++reports;
+        return report;
+    }
     void secureSettingsFolder() override { ++folderSecured; }
     MonitorStop stopMonitor() override {
         ++stops;
@@ -58,6 +62,8 @@ class FakeEnvironment : public ConsoleEnvironment {
     std::atomic<int> starts{0};
     std::atomic<int> stops{0};
     int folderSecured = 0;
+    int reports = 0;
+    Report report = Report::Fresh;
     std::atomic<bool> startedAsService{false};
     std::optional<std::string> startFailure;
     std::atomic<MonitorKind> running{MonitorKind::None};

@@ -12,6 +12,8 @@
 
 #include "console/form2_fixture.h"
 #include "console/site.h"
+#include "control/check_record.h"
+#include "control/local_time.h"
 #include "settings/input_checks.h"
 #include "support/settings_files.h"
 #include "settings/paths.h"
@@ -271,6 +273,52 @@ TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
     EXPECT_EQ(form.StatusBar1->panelText(0), kProcessRunningText);
 }
 
+// From the record: when the last check ended, and a monitor that has not checked for three
+// intervals and the time-out seems to have stopped.
+TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHaveStopped) {
+    std::filesystem::create_directory(kSettingsFolder);
+    const Timestamp now = TimestampNow();
+    CheckRecord record(kSettingsFolder);
+    if (std::stoi(now.local.substr(11, 2)) == 0 && std::stoi(now.local.substr(14, 2)) < 5) {
+        GTEST_SKIP() << "too close to midnight";
+    }
+    const auto checkedSecondsAgo = [&](std::int64_t seconds) -> std::string {
+        std::filesystem::remove(record.dayFile(DateOf(now.local)));
+        CheckEntry entry = *ParseEntry(now.local.substr(11, 8) + now.local.substr(20, 6) +
+                                           ",ok,200,12,10,40,0,60",
+                                       DateOf(now.local));
+        entry.time.utcSeconds -= seconds;
+        // The same local text moved back by as much.
+        const std::int64_t local = std::stoll(now.local.substr(11, 2)) * 3600 +
+                                   std::stoll(now.local.substr(14, 2)) * 60 +
+                                   std::stoll(now.local.substr(17, 2)) - seconds;
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", static_cast<int>(local / 3600),
+                      static_cast<int>(local / 60 % 60), static_cast<int>(local % 60));
+        entry.time.local = now.local.substr(0, 11) + time + now.local.substr(19);
+        EXPECT_TRUE(record.add(entry));
+        return entry.time.local;
+    };
+    environment_.running = MonitorKind::Process;
+    const std::string recent = checkedSecondsAgo(10);
+    TForm2& form = open();
+    form.cs->setText("8");
+    form.Timer1->tick();
+    EXPECT_EQ(form.StatusBar1->panelText(0),
+              std::string(kProcessRunningText) + " 最近检测 " + recent.substr(11, 8));
+
+    const std::string old = checkedSecondsAgo(3 * 60 + 9);  // beyond 3 x 60 + 8
+    form.Timer1->tick();
+    EXPECT_EQ(form.StatusBar1->panelText(0),
+              std::string("监控似乎已停止（最近检测 ") + old.substr(5, 14) + "）");
+
+    environment_.running = MonitorKind::None;
+    form.Timer1->tick();
+    EXPECT_EQ(form.StatusBar1->panelText(0),
+              std::string(kNotRunningText) + " 最近检测 " + old.substr(11, 8))
+        << "a monitor that does not run has not stopped checking";
+}
+
 TEST_F(Form2Test, LinksOpenTheLogAndTheHomePageWithTheShell) {
     TForm2& form = open();
     form.Label7->click();
@@ -282,6 +330,28 @@ TEST_F(Form2Test, LinksOpenTheLogAndTheHomePageWithTheShell) {
     EXPECT_EQ(environment_.opened[2].target, kHomePage);
     for (const auto& opened : environment_.opened) EXPECT_EQ(opened.owner, form.handle());
     EXPECT_TRUE(boxes_.empty());
+}
+
+// Made fresh by the monitoring program, or the last one; none when nothing was recorded yet.
+TEST_F(Form2Test, TheReportLinkHasTheReportMadeAndOpensItOrSaysThereIsNone) {
+    TForm2& form = open();
+    for (const auto report : {ConsoleEnvironment::Report::Fresh, ConsoleEnvironment::Report::Last}) {
+        environment_.report = report;
+        environment_.opened.clear();
+        form.Label9->click();
+        ASSERT_EQ(environment_.opened.size(), 1u);
+        EXPECT_EQ(environment_.opened[0].target, "c:\\qelconfig\\brenvoltreport.html");
+        EXPECT_EQ(environment_.opened[0].owner, form.handle());
+    }
+    EXPECT_EQ(environment_.reports, 2);
+    EXPECT_TRUE(boxes_.empty());
+
+    environment_.report = ConsoleEnvironment::Report::NothingRecorded;
+    environment_.opened.clear();
+    form.Label9->click();
+    EXPECT_TRUE(environment_.opened.empty());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, kNothingRecordedMessage);
 }
 
 TEST_F(Form2Test, ClosingWithoutSavingLeavesTheFileAsItWas) {
@@ -304,11 +374,11 @@ TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
     EXPECT_EQ(names,
               (std::vector<std::string>{
                   "PageControl1", "TabSheet1", "Label1",     "Label3", "Label2",    "Label4",
-                  "Label5",       "Label6",    "Label7",     "url",    "jg",        "key",
-                  "cs",           "err",       "GroupBox1",  "run",    "runfile",   "reboot",
-                  "sms",          "smsurl",    "cpu",        "mem",    "CheckBox4", "Button1",
-                  "Button2",      "Button3",   "TabSheet2",  "Label8", "Memo1",     "StatusBar1",
-                  "MainMenu1",    "N1",        "VisitSite1", "Timer1"}));
+                  "Label5",       "Label6",    "Label7",     "Label9", "url",       "jg",
+                  "key",          "cs",        "err",        "GroupBox1", "run",    "runfile",
+                  "reboot",       "sms",       "smsurl",     "cpu",    "mem",       "CheckBox4",
+                  "Button1",      "Button2",   "Button3",    "TabSheet2", "Label8", "Memo1",
+                  "StatusBar1",   "MainMenu1", "N1",         "VisitSite1", "Timer1"}));
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ TEST_F(LayoutTest, LabelsStartWhereTheLayoutPutsThemAndFitTheirText) {
         {"Label2", "TabSheet1", {215, 148}}, {"Label4", "TabSheet1", {215, 101}},
         {"Label5", "TabSheet1", {215, 123}}, {"Label6", "TabSheet1", {272, 69}},
         {"Label7", "TabSheet1", {32, 331}},  {"Label8", "TabSheet2", {75, 9}},
+        {"Label9", "TabSheet1", {128, 331}},
     };
     for (const Placement& expected : labels) {
         TControl& label = Named(form, expected.name);
@@ -129,7 +130,9 @@ TEST_F(LayoutTest, LabelsStartWhereTheLayoutPutsThemAndFitTheirText) {
         EXPECT_EQ(actual.top, expected.bounds.top) << expected.name;
         EXPECT_GT(actual.width, 0) << expected.name;
     }
-    // Longer text, wider label.
+    // Longer text, wider label; the report's link clear of the log's, before the buttons.
+    EXPECT_LT(form.Label7->bounds().left + form.Label7->bounds().width, form.Label9->bounds().left);
+    EXPECT_LT(form.Label9->bounds().left + form.Label9->bounds().width, form.Button1->bounds().left);
     EXPECT_GT(form.Label6->bounds().width, form.Label2->bounds().width);
     EXPECT_GT(form.Label2->bounds().width, form.Label1->bounds().width);
 }
@@ -199,6 +202,11 @@ TEST_F(LayoutTest, StylesOfEditsLinksMemoAndStatusBar) {
     GetObjectA(form.Label7->font(), sizeof link, &link);
     EXPECT_EQ(link.lfWeight, FW_BOLD);
     EXPECT_TRUE(link.lfUnderline);
+    LOGFONTA report{};
+    GetObjectA(form.Label9->font(), sizeof report, &report);
+    EXPECT_EQ(report.lfHeight, link.lfHeight) << "the log link's style";
+    EXPECT_EQ(report.lfUnderline, link.lfUnderline);
+    EXPECT_EQ(report.lfWeight, link.lfWeight);
     GetObjectA(form.Label8->font(), sizeof link, &link);
     EXPECT_EQ(link.lfHeight, -15);
     EXPECT_TRUE(link.lfUnderline);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/check_record.h"
+#include "control/check_record.h"
 #include "monitor/monitor.h"
 #include "monitor_fixture.h"
 

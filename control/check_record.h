@@ -1,7 +1,8 @@
-// The record of the site: one line per check in a file per local day beside the log, kept 31
-// days, and one line per day with its figures in a file per year, kept two years more. Plain
-// CSV in the ANSI code page with a header, which a spreadsheet opens as columns. Old data goes
-// in whole files; a damaged or cut-short line is skipped.
+// The record of the site, which the monitor writes and the console reads: one line per check
+// in a file per local day beside the log, kept 31 days, and one line per day with its figures
+// in a file per year, kept two years more. Plain CSV in the ANSI code page with a header, which
+// a spreadsheet opens as columns. Old data goes in whole files; a damaged or cut-short line is
+// skipped.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "monitor/check_record.h"
+#include "control/check_record.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
 // The record of every check: its lines, day files and their summaries, what is kept.
-#include "monitor/check_record.h"
+#include "control/check_record.h"
 
 #include <gtest/gtest.h>
 
