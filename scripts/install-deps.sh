@@ -7,6 +7,7 @@ packages=(
     libgtest-dev googletest libbenchmark-dev
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zlib1g-dev libz-mingw-w64-dev
     wine wine64 xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei nsis locales openssl python3
+    chromium
 )
 
 missing=()

@@ -1,0 +1,51 @@
+// sample_report: writes the report of a known history to standard output (in the ANSI code
+// page, as the monitor makes it before its UTF-8): 24 hours of checks a minute with an outage
+// from 04:00 to 05:00, 120 days of summaries, one ended outage, a certificate. The browser test
+// checks the figures this history gives.
+#include <cstdio>
+#include <iostream>
+
+#include "monitor/site_report.h"
+
+using namespace brenvolt;
+
+int main() {
+    constexpr std::int64_t kNow = 1797386400;  // 2026-12-16 10:00:00 +08:00
+    ReportInput input;
+    input.address = "http://www.example.com/";
+    input.monitorKind = "系统服务";
+    input.now = {kNow, "2026-12-16 10:00:00 +08:00"};
+    input.cpuThreshold = 90;
+    input.memoryThreshold = 85;
+    for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60) {
+        const std::int64_t local = t + 8 * 3600;
+        const std::int64_t second = local % 86400;
+        char text[40];
+        std::snprintf(text, sizeof text, "2026-12-%02d %02d:%02d:%02d +08:00",
+                      static_cast<int>(local / 86400 - (kNow + 8 * 3600) / 86400 + 16),
+                      static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                      static_cast<int>(second % 60));
+        const std::int64_t ago = kNow - t;
+        const bool down = ago > 5 * 3600 && ago < 6 * 3600;
+        CheckEntry entry;
+        entry.time = {t, text};
+        entry.result = down ? CheckResult::Unreachable : CheckResult::Ok;
+        entry.status = down ? 0 : 200;
+        entry.milliseconds = down ? 8000 : 30 + static_cast<int>(t / 60 % 17) * 3;
+        entry.cpuPercent = 10 + static_cast<int>(t / 300 % 30);
+        entry.memoryPercent = 45 + static_cast<int>(t / 900 % 10);
+        entry.inOutage = down;
+        entry.intervalSeconds = 60;
+        input.recent.push_back(entry);
+    }
+    // 119 whole days, each up but every 17th down for half an hour, then today so far.
+    for (int i = 0; i < 119; ++i) {
+        input.days.push_back({"2026" + std::to_string(1000 + i), 1440, i % 17 == 0 ? 30 : 0, 86400,
+                              i % 17 == 0 ? 1800 : 0, 30 + i % 7, 60 + i % 11});
+    }
+    input.days.push_back({"20261216", 600, 60, 36000, 3600, 40, 8000});
+    input.outages.push_back({"2026-12-16 04:00:00 +08:00", "2026-12-16 05:00:00 +08:00", 60,
+                             "网页无法访问：超时，用时 8000 ms", 2});
+    input.certificate = CertificateExpiry{kNow + 9 * 86400, "2026-12-25"};
+    std::cout << MakeReport(input);
+}
