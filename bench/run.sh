@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the settings benchmarks natively and prints how the time grows when the input doubles and
-# how the loader compares with a bare std::getline read of the same file.
+# how the loader compares with a bare std::getline read of the same file; then the record's and
+# the report's.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build/bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target settings_bench >/dev/null
+cmake --build "$build" --target settings_bench record_bench >/dev/null
 "$build/bench/settings_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_out="$build/settings_bench.json" --benchmark_out_format=json
 python3 - "$build/settings_bench.json" <<'PY'
@@ -25,3 +26,7 @@ for shape, sizes in (("kLines", (100000, 200000)), ("kSeparators", (1 << 20, 2 <
         ratio = t(f"BM_LoadSettings<{shape}>/{size}") / t(f"BM_GetlineBaseline<{shape}>/{size}")
         print(f"  {shape}/{size}: {ratio:.2f}x")
 PY
+
+# The record and the report (targets: a check recorded in 2 % of a check's own processor time,
+# the report in 20 ms from what the monitor holds, in 1 s from the files after a restart).
+"$build/bench/record_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true

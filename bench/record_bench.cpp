@@ -1,0 +1,106 @@
+// The record and the report: recording one check, making the report from what a day and a
+// year of checks leave, and reading that from the files as after a restart.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "control/check_record.h"
+#include "control/monitor_paths.h"
+#include "monitor/report_files.h"
+#include "monitor/site_report.h"
+
+namespace {
+
+using namespace brenvolt;
+namespace stdfs = std::filesystem;
+
+constexpr std::int64_t kNow = 1797386400;  // 2026-12-16 10:00:00 +08:00
+
+CheckEntry EntryAt(std::int64_t utc, int interval) {
+    const std::int64_t local = utc + 8 * 3600;
+    const std::int64_t second = local % 86400;
+    char text[40];
+    std::snprintf(text, sizeof text, "2026-12-%02d %02d:%02d:%02d +08:00",
+                  static_cast<int>(local / 86400 - (kNow + 8 * 3600) / 86400 + 16),
+                  static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                  static_cast<int>(second % 60));
+    CheckEntry entry;
+    entry.time = {utc, text};
+    entry.status = 200;
+    entry.milliseconds = 30 + static_cast<int>(utc % 17);
+    entry.cpuPercent = 20;
+    entry.memoryPercent = 50;
+    entry.intervalSeconds = interval;
+    return entry;
+}
+
+// The last 24 hours of checks every interval seconds, and a year of day summaries.
+ReportInput History(int interval) {
+    ReportInput input;
+    input.address = "http://www.example.com/";
+    input.monitorKind = "service";
+    input.now = {kNow, "2026-12-16 10:00:00 +08:00"};
+    for (std::int64_t t = kNow - 86400; t < kNow; t += interval) {
+        input.recent.push_back(EntryAt(t, interval));
+    }
+    for (int i = 0; i < 365; ++i) input.days.push_back({"20261216", 1440, 0, 86400, 0, 40, 60});
+    return input;
+}
+
+struct Folder {
+    Folder() : path(stdfs::temp_directory_path() / ("brenvolt-bench-" + std::to_string(::getpid()))) {
+        stdfs::create_directories(path);
+    }
+    ~Folder() { stdfs::remove_all(path); }
+    std::string name() const { return path.string() + "/"; }
+    stdfs::path path;
+};
+
+void BM_RecordACheck(benchmark::State& state) {
+    Folder folder;
+    CheckRecord record(folder.name());
+    std::int64_t t = kNow;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(record.add(EntryAt(t, 60)));
+        ++t;
+    }
+}
+BENCHMARK(BM_RecordACheck);
+
+// From what the monitor could hold: a day of checks at the interval, a year of days.
+void BM_MakeReport(benchmark::State& state) {
+    const ReportInput input = History(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(MakeReport(input));
+}
+BENCHMARK(BM_MakeReport)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// After a restart: the files of a year of checks (the last two days' files and a year of
+// summaries are what is read), read and made into the report; as the monitor makes it today.
+void BM_ReportFromTheFiles(benchmark::State& state) {
+    Folder folder;
+    const MonitorPaths paths = MonitorPaths::In(folder.name());
+    const int interval = static_cast<int>(state.range(0));
+    {
+        CheckRecord record(folder.name());
+        for (std::int64_t t = kNow - 2 * 86400; t < kNow; t += interval) record.add(EntryAt(t, interval));
+        std::string summaries = "header\r\n";
+        for (int i = 0; i < 365; ++i) summaries += "20261216,1440,0,86400,0,40,60\r\n";
+        FILE* out = std::fopen(record.summaryFile("2026").c_str(), "wb");
+        std::fwrite(summaries.data(), 1, summaries.size(), out);
+        std::fclose(out);
+    }
+    const ReportContext context{"http://www.example.com/", "service", 90, 90, {}, {}};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(MakeReport(ReadReportInput(paths, context, {kNow, "2026-12-16 10:00:00 +08:00"})));
+    }
+}
+BENCHMARK(BM_ReportFromTheFiles)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
