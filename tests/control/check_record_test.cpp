@@ -92,6 +92,39 @@ TEST(CheckRecordSummary, TimeMonitoredAndDownFollowTheChecksAndTheGaps) {
     }
 }
 
+// Across midnight each day's file holds its part; across a restart the time the monitor did not
+// run is neither up nor down.
+TEST(CheckRecordSummary, AnOutageAcrossMidnightAndARestartCountsOnlyItsMonitoredTime) {
+    using R = CheckResult;
+    std::vector<CheckEntry> before;
+    std::vector<CheckEntry> after;
+    for (int minute = 50; minute < 60; ++minute) before.push_back(At(23, minute, 0, R::Unreachable, true));
+    for (int minute = 0; minute < 10; ++minute) {
+        CheckEntry entry = At(0, minute, 0, R::Unreachable, true);
+        entry.time.utcSeconds += 86400;
+        entry.time.local.replace(8, 2, "17");
+        after.push_back(entry);
+    }
+    after.push_back(At(0, 10, 0));
+    after.back().time.utcSeconds += 86400;
+    after.back().time.local.replace(8, 2, "17");
+    const DaySummary first = Summarize("20261216", before);
+    const DaySummary second = Summarize("20261217", after);
+    EXPECT_EQ(first.downSeconds, 600);
+    EXPECT_EQ(second.downSeconds, 600);
+    EXPECT_EQ(first.downSeconds + second.downSeconds, 20 * 60) << "the whole outage, 20 minutes";
+
+    // Stopped at 10:02:30 for a restart, running again at 10:20:00, the outage still on.
+    const std::vector<CheckEntry> restarted = {
+        At(10, 0, 0, R::Unreachable, true), At(10, 1, 0, R::Unreachable, true),
+        At(10, 2, 0, R::Unreachable, true), At(10, 2, 30, R::Stopped, true),
+        At(10, 20, 0, R::Started, true),    At(10, 20, 0, R::Unreachable, true),
+        At(10, 21, 0)};
+    const DaySummary day = Summarize("20261216", restarted);
+    EXPECT_EQ(day.downSeconds, 60 + 60 + 30 + 60) << "not the 17.5 minutes it did not run";
+    EXPECT_EQ(day.monitoredSeconds, day.downSeconds + 60);
+}
+
 TEST(CheckRecordSummary, ResponseTimesOfAnsweredChecksGiveTheMedianAndThe95thPercentile) {
     std::vector<CheckEntry> entries;
     for (int i = 1; i <= 100; ++i) {
