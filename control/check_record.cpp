@@ -155,7 +155,7 @@ std::string DateBefore(std::string_view date, int days) {
     const unsigned day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
     const unsigned month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
     const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2);
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%04lld%02u%02u", static_cast<long long>(year), month, day);
     return text;
 }

@@ -196,7 +196,7 @@ TEST(ServiceSetupTest, StartWaitsUntilTheServiceRunsOrTellsWhyItEnded) {
 // The service runs its program as LocalSystem: a program, a library beside it or a folder that
 // others could change would give them those rights.
 TEST(ServiceSetupTest, AProgramWithinOthersReachIsNotRegistered) {
-    for (const std::string place : {kProgram, std::string("C:\\Program Files\\Brenvolt"),
+    for (const std::string& place : {kProgram, std::string("C:\\Program Files\\Brenvolt"),
                                      std::string("C:\\Program Files\\Brenvolt\\winhttp.dll")}) {
         ScriptedManager manager;
         ScriptedPlaces places;

@@ -23,13 +23,21 @@ namespace brenvolt::testing {
 inline const std::string kPage = "http://www.example.com/";
 
 inline HttpAnswer Page(int status, const std::string& body) {
-    return {true, status, body, "", 12};
+    HttpAnswer answer;
+    answer.answered = true;
+    answer.status = status;
+    answer.body = body;
+    answer.milliseconds = 12;
+    return answer;
 }
 inline HttpAnswer Good() {
     return Page(200, "<p>welcome home</p>");
 }
 inline HttpAnswer NoAnswer() {
-    return {false, 0, "", "超时", 8000};
+    HttpAnswer answer;
+    answer.error = "超时";
+    answer.milliseconds = 8000;
+    return answer;
 }
 
 class ScriptedSystem : public MonitorSystem {
