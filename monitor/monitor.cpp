@@ -311,7 +311,7 @@ void Monitor::endOutage(const HttpAnswer& answer) {
         sendMessage(texts::RecoveryMessage(shownAddress(), minutes));
     }
     RecordPastOutage(paths_, {outage_->startLocal, time.local, minutes, outage_->firstCause,
-                              outage_->messagesSent});
+                              outage_->messagesSent, outage_->programRuns, outage_->restarts});
     outage_.reset();
     RemoveOutage(paths_);
 }
@@ -393,8 +393,12 @@ void Monitor::startProgram() {
             return;
         }
     }
-    reportAction(texts::RunProgram(settings_.programPath),
-                 system_.startProgram(settings_.programPath));
+    const ActionResult started = system_.startProgram(settings_.programPath);
+    reportAction(texts::RunProgram(settings_.programPath), started);
+    if (started.done && outage_) {
+        ++outage_->programRuns;
+        WriteOutage(paths_, *outage_);
+    }
 }
 
 bool Monitor::sendMessage(const std::string& message, bool ofTheOutage) {
@@ -441,6 +445,11 @@ void Monitor::restartMachine() {
     if (!RecordRestart(paths_, time.utcSeconds)) {
         report(EventSeverity::Error, texts::RestartNotRecorded(paths_.rebootRecord));
         return;
+    }
+    // Counted before it is ordered: the machine may be gone soon after.
+    if (outage_) {
+        ++outage_->restarts;
+        WriteOutage(paths_, *outage_);
     }
     reportAction(texts::kRestart, system_.restartMachine(texts::RestartReason(shownAddress())));
 }

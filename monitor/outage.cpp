@@ -15,6 +15,8 @@ constexpr std::string_view kLocal = "local=";
 constexpr std::string_view kCause = "cause=";
 constexpr std::string_view kMessages = "messages=";
 constexpr std::string_view kReminded = "reminded=";
+constexpr std::string_view kProgramRuns = "programs=";
+constexpr std::string_view kRestarts = "restarts=";
 
 template <class Number>
 std::optional<Number> NumberIn(std::string_view text) {
@@ -58,6 +60,10 @@ std::optional<Outage> ReadOutage(const MonitorPaths& paths) {
             outage.messagesSent = NumberIn<int>(line.substr(kMessages.size())).value_or(0);
         } else if (line.starts_with(kReminded)) {
             outage.remindedUtc = NumberIn<std::int64_t>(line.substr(kReminded.size())).value_or(0);
+        } else if (line.starts_with(kProgramRuns)) {
+            outage.programRuns = NumberIn<int>(line.substr(kProgramRuns.size())).value_or(0);
+        } else if (line.starts_with(kRestarts)) {
+            outage.restarts = NumberIn<int>(line.substr(kRestarts.size())).value_or(0);
         }
     }
     if (!started) return std::nullopt;
@@ -70,7 +76,9 @@ bool WriteOutage(const MonitorPaths& paths, const Outage& outage) {
                              std::string(kLocal) + OneLine(outage.startLocal) + "\n" +
                              std::string(kCause) + OneLine(outage.firstCause) + "\n" +
                              std::string(kMessages) + std::to_string(outage.messagesSent) + "\n" +
-                             std::string(kReminded) + std::to_string(outage.remindedUtc) + "\n";
+                             std::string(kReminded) + std::to_string(outage.remindedUtc) + "\n" +
+                             std::string(kProgramRuns) + std::to_string(outage.programRuns) + "\n" +
+                             std::string(kRestarts) + std::to_string(outage.restarts) + "\n";
     try {
         fs::ReplaceFileContents(paths.outageRecord, text);
     } catch (const FileError&) {
@@ -91,7 +99,7 @@ void RemoveOutage(const MonitorPaths& paths) {
 
 namespace {
 
-constexpr char kPastHeader[] = "开始,结束,时长(分钟),首次原因,短信条数\r\n";
+constexpr char kPastHeader[] = "开始,结束,时长(分钟),首次原因,短信条数,运行程序次数,重启次数\r\n";
 
 std::string PastOutageFile(const MonitorPaths& paths, const std::string& year) {
     return paths.folder + "brenvoltoutages-" + year + ".csv";
@@ -130,13 +138,15 @@ std::optional<PastOutage> PastOutageIn(std::string_view line) {
             fields.back().push_back(c);
         }
     }
-    if (quoted || fields.size() != 5 || fields[0].size() < 19 || fields[1].size() < 19) {
+    if (quoted || fields.size() != 7 || fields[0].size() < 19 || fields[1].size() < 19) {
         return std::nullopt;
     }
     const auto minutes = NumberIn<int>(fields[2]);
     const auto messages = NumberIn<int>(fields[4]);
-    if (!minutes || !messages) return std::nullopt;
-    return PastOutage{fields[0], fields[1], *minutes, fields[3], *messages};
+    const auto programs = NumberIn<int>(fields[5]);
+    const auto restarts = NumberIn<int>(fields[6]);
+    if (!minutes || !messages || !programs || !restarts) return std::nullopt;
+    return PastOutage{fields[0], fields[1], *minutes, fields[3], *messages, *programs, *restarts};
 }
 
 }  // namespace
@@ -146,7 +156,9 @@ bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage) {
     const std::string path = PastOutageFile(paths, outage.startLocal.substr(0, 4));
     const std::string line = OneLine(outage.startLocal) + "," + OneLine(outage.endLocal) + "," +
                              std::to_string(outage.minutes) + "," + Quoted(outage.firstCause) +
-                             "," + std::to_string(outage.messagesSent) + "\r\n";
+                             "," + std::to_string(outage.messagesSent) + "," +
+                             std::to_string(outage.programRuns) + "," +
+                             std::to_string(outage.restarts) + "\r\n";
     return fs::AppendToFile(path, fs::FileExists(path) ? line : kPastHeader + line, "");
 }
 
@@ -173,6 +185,19 @@ std::vector<PastOutage> ReadPastOutages(const MonitorPaths& paths,
     });
     if (outages.size() > limit) outages.resize(limit);
     return outages;
+}
+
+std::string ActionsDone(int messagesSent, int programRuns, int restarts) {
+    std::string done;
+    const auto add = [&](int count, const char* what, const char* unit) {
+        if (count <= 0) return;
+        if (!done.empty()) done += "，";
+        done += std::string(what) + " " + std::to_string(count) + " " + unit;
+    };
+    add(messagesSent, "短信", "条");
+    add(programRuns, "运行程序", "次");
+    add(restarts, "重启服务器", "次");
+    return done.empty() ? "无" : done;
 }
 
 int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc) {

@@ -21,6 +21,8 @@ struct Outage {
     std::string firstCause;
     int messagesSent = 0;         // text messages the gateway took for it
     std::int64_t remindedUtc = 0;  // its start, or the last reminder
+    int programRuns = 0;           // times the program was started for it
+    int restarts = 0;              // restarts of the machine ordered for it
 };
 
 // Nothing when there is no record, or one that does not hold a start time.
@@ -36,7 +38,12 @@ struct PastOutage {
     int minutes = 0;
     std::string firstCause;
     int messagesSent = 0;
+    int programRuns = 0;
+    int restarts = 0;
 };
+
+// What was done about it: "短信 2 条，运行程序 3 次，重启服务器 1 次", or "无".
+std::string ActionsDone(int messagesSent, int programRuns, int restarts);
 
 // Appends it to its year's file (made with a header). False when it could not be written.
 bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage);

@@ -318,19 +318,21 @@ std::string MakeReport(const ReportInput& input) {
 
     // The outages.
     html += "<h2>故障记录</h2><table id=\"outages\"><tr><th>开始</th><th>结束</th><th>时长</th>"
-            "<th>首次原因</th><th>短信</th></tr>";
+            "<th>首次原因</th><th>处理</th></tr>";
     if (input.outage) {
         html += "<tr><td>" + Escaped(input.outage->startLocal) + "</td><td>尚未恢复</td><td>" +
                 Duration(input.now.utcSeconds - input.outage->startUtc) + "</td><td>" +
                 Escaped(input.outage->firstCause) + "</td><td>" +
-                std::to_string(input.outage->messagesSent) + "</td></tr>";
+                ActionsDone(input.outage->messagesSent, input.outage->programRuns,
+                            input.outage->restarts) +
+                "</td></tr>";
     }
     for (std::size_t i = 0; i < input.outages.size() && i < kReportedOutages; ++i) {
         const PastOutage& outage = input.outages[i];
         html += "<tr><td>" + Escaped(outage.startLocal) + "</td><td>" + Escaped(outage.endLocal) +
                 "</td><td>" + std::to_string(outage.minutes) + " 分钟</td><td>" +
-                Escaped(outage.firstCause) + "</td><td>" + std::to_string(outage.messagesSent) +
-                "</td></tr>";
+                Escaped(outage.firstCause) + "</td><td>" +
+                ActionsDone(outage.messagesSent, outage.programRuns, outage.restarts) + "</td></tr>";
     }
     if (!input.outage && input.outages.empty()) html += "<tr><td colspan=\"5\">无</td></tr>";
     html += "</table>";

@@ -168,6 +168,12 @@ TEST_F(OutageTest, TheRepairProgramRunsAgainAtEachCountButNeverTwiceAtOnce) {
     checks(2, true);
     EXPECT_EQ(system_.events.size(), 2u) << "a repair attempt once it has ended";
     EXPECT_TRUE(messages().empty());
+    checks(1, false);
+    const std::vector<PastOutage> past = ReadPastOutages(paths_, {"2026"}, 50);
+    ASSERT_EQ(past.size(), 1u);
+    EXPECT_EQ(past[0].programRuns, 2) << "what was done, for the report";
+    EXPECT_EQ(ActionsDone(past[0].messagesSent, past[0].programRuns, past[0].restarts),
+              "运行程序 2 次");
 }
 
 TEST_F(OutageTest, LoadCountsAsAnOutageAndNoRecoveryGoesWhereNoMessageWent) {

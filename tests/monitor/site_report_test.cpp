@@ -71,7 +71,8 @@ TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
     for (std::int64_t t = kNow - 3600; t < kNow; t += 60) input.recent.push_back(EntryAt(t, false));
     input.days.push_back({"20261216", 60, 0, 3600, 0, 40, 40});
     input.outage = Outage{kNow - 600, "2026-12-16 09:50:00 +08:00", "网页无法访问：超时", 1, kNow - 600};
-    input.outages.push_back({"2026-12-15 08:00:00 +08:00", "2026-12-15 08:47:00 +08:00", 47, "网页运行错误：HTTP 500", 2});
+    input.outages.push_back({"2026-12-15 08:00:00 +08:00", "2026-12-15 08:47:00 +08:00", 47,
+                             "网页运行错误：HTTP 500", 2, 3, 1});
     input.certificate = CertificateExpiry{kNow + 9 * 86400, "2026-12-25"};
     const std::string page = MakeReport(input);
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
@@ -81,6 +82,7 @@ TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
     EXPECT_NE(page.find("<tr><td>最近 24 小时</td><td>100.000%</td><td>0 分钟</td><td>23 小时 0 分钟</td></tr>"),
               std::string::npos);
     EXPECT_NE(page.find("<td>2026-12-15 08:47:00 +08:00</td><td>47 分钟</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>短信 2 条，运行程序 3 次，重启服务器 1 次</td>"), std::string::npos);
     EXPECT_NE(page.find("<td>尚未恢复</td><td>10 分钟</td>"), std::string::npos);
     EXPECT_NE(page.find("网站证书到期日：2026-12-25"), std::string::npos);
     for (const char* outside : {"<script", " src=", "href=", "url(", "@import"}) {
