@@ -1,5 +1,6 @@
 # Sourced: a throw-away Wine prefix in code page 936 for tests, with its wineserver started
-# apart from any pipe so that test programs start at once, and a virtual display for windows.
+# apart from any pipe so that test programs start at once, a virtual display for windows, and
+# the source tree as drive S:.
 #   wine_session_start   sets WINEPREFIX, DISPLAY and friends, boots the prefix
 #   wine_session_stop    ends the wineserver and the display, removes the prefix
 #   use_chinese_locale   exports LC_ALL=zh_CN.UTF-8, generating the locale when it is missing
@@ -46,6 +47,11 @@ wine_session_start() {
     # Wine's helpers inherit the first command's descriptors: keep them off every pipe.
     wineserver -p </dev/null >/dev/null 2>&1
     wine wineboot </dev/null >/dev/null 2>&1
+    # The source tree as a drive of its own, as a program folder is on Windows: Wine names a
+    # file by the deepest drive that holds it, so the built programs are S:\build\... and the
+    # folders above them are the tree's, never a /tmp that everybody may write (the monitor
+    # refuses to be the service of a program others could change).
+    ln -sfn "$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)" "$WINEPREFIX/dosdevices/s:"
     # Without a window manager, unmanaged windows hide without Wine's two-second stall.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     # As on Windows, text files open in Notepad (a new prefix has the verb but not the type).
