@@ -46,7 +46,7 @@ ReportInput History(int interval) {
     input.monitorKind = "service";
     input.now = {kNow, "2026-12-16 10:00:00 +08:00"};
     for (std::int64_t t = kNow - 86400; t < kNow; t += interval) {
-        input.recent.push_back(EntryAt(t, interval));
+        input.recent.push_back(Compact(EntryAt(t, interval)));
     }
     for (int i = 0; i < 365; ++i) input.days.push_back({"20261216", 1440, 0, 86400, 0, 40, 60});
     return input;

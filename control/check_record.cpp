@@ -1,6 +1,7 @@
 #include "control/check_record.h"
 
 #include <algorithm>
+#include <deque>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -220,28 +221,46 @@ std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view dat
     return entry;
 }
 
-DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries) {
+static_assert(sizeof(CompactCheck) == 20);
+
+CompactCheck Compact(const CheckEntry& entry) {
+    CompactCheck check;
+    check.utcSeconds = static_cast<std::uint32_t>(std::max<std::int64_t>(0, entry.time.utcSeconds));
+    check.milliseconds = entry.milliseconds;
+    check.intervalSeconds = entry.intervalSeconds;
+    check.status = static_cast<std::uint16_t>(std::clamp(entry.status, 0, 65535));
+    check.cpuPercent =
+        entry.cpuPercent ? static_cast<std::int8_t>(std::clamp(*entry.cpuPercent, 0, 127)) : -1;
+    check.memoryPercent = static_cast<std::uint8_t>(std::clamp(entry.memoryPercent, 0, 255));
+    check.result = entry.result;
+    check.inOutage = entry.inOutage;
+    return check;
+}
+
+template <class Checks>
+DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first) {
     DaySummary summary;
     summary.date = date;
     std::vector<int> times;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const CheckEntry& entry = entries[i];
-        if (IsMarker(entry.result)) continue;
+    for (std::size_t i = first; i < checks.size(); ++i) {
+        const CompactCheck& check = checks[i];
+        if (IsMarker(check.result)) continue;
         ++summary.checks;
-        if (entry.result != CheckResult::Ok) ++summary.failures;
-        if (entry.status > 0) times.push_back(entry.milliseconds);
-        std::int64_t covered = entry.intervalSeconds;
-        if (i + 1 < entries.size()) {
-            const CheckEntry& next = entries[i + 1];
-            const std::int64_t gap = next.time.utcSeconds - entry.time.utcSeconds;
+        if (check.result != CheckResult::Ok) ++summary.failures;
+        if (check.status > 0) times.push_back(check.milliseconds);
+        std::int64_t covered = check.intervalSeconds;
+        if (i + 1 < checks.size()) {
+            const CompactCheck& next = checks[i + 1];
+            const std::int64_t gap =
+                std::int64_t{next.utcSeconds} - std::int64_t{check.utcSeconds};
             if (next.result == CheckResult::Stopped) {
                 covered = std::clamp<std::int64_t>(gap, 0, covered);
-            } else if (gap >= 0 && gap <= 2 * std::int64_t{entry.intervalSeconds}) {
+            } else if (gap >= 0 && gap <= 2 * std::int64_t{check.intervalSeconds}) {
                 covered = gap;
             }
         }
         summary.monitoredSeconds += covered;
-        if (entry.inOutage) summary.downSeconds += covered;
+        if (check.inOutage) summary.downSeconds += covered;
     }
     // The last check of a day covers its interval into the next: a day holds a day at most.
     if (!date.empty()) {
@@ -251,6 +270,18 @@ DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entri
     summary.medianMilliseconds = Percentile(times, 50);
     summary.p95Milliseconds = Percentile(times, 95);
     return summary;
+}
+
+template DaySummary SummarizeChecks(std::string_view, const std::vector<CompactCheck>&,
+                                    std::size_t);
+template DaySummary SummarizeChecks(std::string_view, const std::deque<CompactCheck>&,
+                                    std::size_t);
+
+DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries) {
+    std::vector<CompactCheck> checks;
+    checks.reserve(entries.size());
+    for (const CheckEntry& entry : entries) checks.push_back(Compact(entry));
+    return SummarizeChecks(date, checks);
 }
 
 std::string FormatSummary(const DaySummary& summary) {

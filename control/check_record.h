@@ -18,7 +18,7 @@ namespace brenvolt {
 inline constexpr int kRecordDays = 31;
 inline constexpr int kSummaryYears = 2;  // besides this year's
 
-enum class CheckResult { Ok, Unreachable, HttpError, KeywordMissing, ProcessorHigh, MemoryHigh,
+enum class CheckResult : std::uint8_t { Ok, Unreachable, HttpError, KeywordMissing, ProcessorHigh, MemoryHigh,
                          Started, Stopped };
 
 struct CheckEntry {
@@ -31,6 +31,20 @@ struct CheckEntry {
     bool inOutage = false;  // the monitor is in an outage after this check
     int intervalSeconds = 0;
 };
+
+// A check as the report needs it, in 20 bytes: the last 24 hours of checks a second fit in
+// under 2 MB.
+struct CompactCheck {
+    std::uint32_t utcSeconds = 0;
+    std::int32_t milliseconds = 0;
+    std::int32_t intervalSeconds = 0;
+    std::uint16_t status = 0;
+    std::int8_t cpuPercent = -1;  // -1: none
+    std::uint8_t memoryPercent = 0;
+    CheckResult result = CheckResult::Ok;
+    bool inOutage = false;
+};
+CompactCheck Compact(const CheckEntry& entry);
 
 // One line of a day's file, and back; nothing for a line that is not one. date: "20261216".
 std::string FormatEntry(const CheckEntry& entry);
@@ -51,6 +65,9 @@ struct DaySummary {
 // to a stop that came; time in an outage is down. With a date, at most a day; without one, the
 // entries may span days.
 DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries);
+// The same for compact checks in time order, from the first of them on.
+template <class Checks>
+DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first = 0);
 std::string FormatSummary(const DaySummary& summary);
 std::optional<DaySummary> ParseSummary(std::string_view line);
 

@@ -42,7 +42,8 @@ Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode)
       log_(*ownLog_),
       mode_(mode),
       outage_(ReadOutage(paths_)),
-      record_(paths_.folder) {}
+      record_(paths_.folder),
+      recent_(ReadRecentChecks(paths_, system_.now(), &lastCheck_)) {}
 
 Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode, MonitorLog& log)
     : system_(system),
@@ -50,7 +51,8 @@ Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode, Mo
       log_(log),
       mode_(mode),
       outage_(ReadOutage(paths_)),
-      record_(paths_.folder) {}
+      record_(paths_.folder),
+      recent_(ReadRecentChecks(paths_, system_.now(), &lastCheck_)) {}
 
 std::string Monitor::shownAddress() const {
     return WithoutCredentials(settings_.url);
@@ -202,13 +204,27 @@ void Monitor::makeReport() {
                                 settings_.memoryThreshold,
                                 certificate_,
                                 lastCause_};
-    WriteReport(paths_, system_.toUtf8(MakeReport(ReadReportInput(paths_, context, time))));
+    // The recent checks lent to the report and taken back: never copied.
+    ReportInput input = ReadReportInput(paths_, context, time, std::move(recent_), lastCheck_);
+    const std::string page = MakeReport(input);
+    recent_ = std::move(input.recent);
+    WriteReport(paths_, system_.toUtf8(page));
 }
 
 void Monitor::record(CheckResult result, const HttpAnswer& answer, const MachineLoad& load) {
-    record_.add({system_.now(), result, answer.answered ? answer.status : 0, answer.milliseconds,
-                 load.cpuPercent, load.memoryPercent, outage_.has_value(),
-                 settings_.intervalSeconds});
+    const CheckEntry entry{system_.now(), result, answer.answered ? answer.status : 0,
+                           answer.milliseconds, load.cpuPercent, load.memoryPercent,
+                           outage_.has_value(), settings_.intervalSeconds};
+    record_.add(entry);
+    // What the report needs of the last 24 hours stays here: it is made without the files.
+    recent_.push_back(Compact(entry));
+    while (!recent_.empty() &&
+           std::int64_t{recent_.front().utcSeconds} < entry.time.utcSeconds - 24 * 60 * 60) {
+        recent_.pop_front();
+    }
+    if (result != CheckResult::Started && result != CheckResult::Stopped) {
+        lastCheck_ = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
+    }
 }
 
 CheckResult Monitor::weigh(const HttpAnswer& answer, const MachineLoad& load) {

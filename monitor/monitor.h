@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
 #include "monitor/outage.h"
+#include "monitor/site_report.h"
 
 namespace brenvolt {
 
@@ -100,6 +102,8 @@ class Monitor {
     std::string firstCause_;  // of the errors counted since the last clean check
     std::optional<Outage> outage_;
     CheckRecord record_;
+    std::optional<ShownCheck> lastCheck_;  // made before recent_, which fills it
+    std::deque<CompactCheck> recent_;      // the last 24 hours' checks, for the report
     std::int64_t reportedUtc_ = 0;  // when the report was last made
     std::optional<CertificateExpiry> certificate_;  // of the last page that came over https
     std::int64_t certificateWarnedUtc_ = 0;     // the last warning of a certificate's end

@@ -5,9 +5,38 @@
 #include "settings/file_system.h"
 
 namespace brenvolt {
+namespace {
+
+// Seconds since local midnight of "2026-12-16 10:00:10 +08:00".
+std::int64_t TodaySoFar(const Timestamp& now) {
+    if (now.local.size() < 19) return 0;
+    return std::stoll(now.local.substr(11, 2)) * 3600 + std::stoll(now.local.substr(14, 2)) * 60 +
+           std::stoll(now.local.substr(17, 2));
+}
+
+}  // namespace
+
+std::deque<CompactCheck> ReadRecentChecks(const MonitorPaths& paths, const Timestamp& now,
+                                          std::optional<ShownCheck>* last) {
+    std::deque<CompactCheck> recent;
+    const std::string today = DateOf(now.local);
+    if (today.empty()) return recent;
+    const CheckRecord record(paths.folder);
+    for (const std::string& date : {DateBefore(today, 1), today}) {
+        for (const CheckEntry& entry : record.day(date)) {
+            if (entry.time.utcSeconds < now.utcSeconds - 24 * 60 * 60) continue;
+            recent.push_back(Compact(entry));
+            if (last && entry.result != CheckResult::Started && entry.result != CheckResult::Stopped) {
+                *last = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
+            }
+        }
+    }
+    return recent;
+}
 
 ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& context,
-                            const Timestamp& now) {
+                            const Timestamp& now, std::optional<std::deque<CompactCheck>> recent,
+                            std::optional<ShownCheck> lastCheck) {
     ReportInput input;
     input.address = context.address;
     input.monitorKind = context.monitorKind;
@@ -17,19 +46,16 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     input.certificate = context.certificate;
     input.outageCause = context.outageCause;
     input.outage = ReadOutage(paths);
-
-    const CheckRecord record(paths.folder);
-    const std::string today = DateOf(now.local);
-    if (today.empty()) return input;
-    const std::string yesterday = DateBefore(today, 1);
-    for (const std::string& date : {yesterday, today}) {
-        for (CheckEntry& entry : record.day(date)) {
-            if (entry.time.utcSeconds >= now.utcSeconds - 24 * 60 * 60) {
-                input.recent.push_back(std::move(entry));
-            }
-        }
+    if (recent) {
+        input.recent = std::move(*recent);
+        input.lastCheck = std::move(lastCheck);
+    } else {
+        input.recent = ReadRecentChecks(paths, now, &input.lastCheck);
     }
 
+    const std::string today = DateOf(now.local);
+    if (today.empty()) return input;
+    const CheckRecord record(paths.folder);
     const std::string first = DateBefore(today, 364);
     std::vector<std::string> years{first.substr(0, 4)};
     if (today.substr(0, 4) != years.front()) years.push_back(today.substr(0, 4));
@@ -45,7 +71,14 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
                                      return a.date == b.date;
                                  }),
                      input.days.end());
-    input.days.push_back(Summarize(today, record.day(today)));
+    // Today so far: the recent checks since local midnight.
+    const std::int64_t sinceMidnight = TodaySoFar(now);
+    std::size_t firstToday = 0;
+    while (firstToday < input.recent.size() &&
+           std::int64_t{input.recent[firstToday].utcSeconds} < now.utcSeconds - sinceMidnight) {
+        ++firstToday;
+    }
+    input.days.push_back(SummarizeChecks(today, input.recent, firstToday));
 
     input.outages = ReadPastOutages(paths, years, kReportedOutages);
     return input;

@@ -3,6 +3,7 @@
 // --report.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -21,8 +22,15 @@ struct ReportContext {
     std::string outageCause;
 };
 
+// The last 24 hours' checks from the day files, and the last of them.
+std::deque<CompactCheck> ReadRecentChecks(const MonitorPaths& paths, const Timestamp& now,
+                                          std::optional<ShownCheck>* last = nullptr);
+
+// The report's input; the recent checks as given (what the monitor holds), else from the files.
 ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& context,
-                            const Timestamp& now);
+                            const Timestamp& now,
+                            std::optional<std::deque<CompactCheck>> recent = std::nullopt,
+                            std::optional<ShownCheck> lastCheck = std::nullopt);
 
 // Writes the page (UTF-8) in one step: never half a file. False when it could not.
 bool WriteReport(const MonitorPaths& paths, const std::string& page);

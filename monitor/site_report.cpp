@@ -75,19 +75,20 @@ struct Bucket {
 std::vector<Bucket> BucketsOf(const ReportInput& input) {
     std::vector<Bucket> buckets(kBuckets);
     const std::int64_t from = input.now.utcSeconds - kDaySeconds;
-    for (const CheckEntry& entry : input.recent) {
-        if (IsMarker(entry.result) || entry.time.utcSeconds < from) continue;
+    for (const CompactCheck& check : input.recent) {
+        const std::int64_t utc = check.utcSeconds;
+        if (IsMarker(check.result) || utc < from) continue;
         const auto index = static_cast<std::size_t>(
-            std::min<std::int64_t>(kBuckets - 1, (entry.time.utcSeconds - from) / kBucketSeconds));
+            std::min<std::int64_t>(kBuckets - 1, (utc - from) / kBucketSeconds));
         Bucket& bucket = buckets[index];
         ++bucket.checks;
-        if (entry.status > 0) bucket.times.push_back(entry.milliseconds);
-        if (entry.result != CheckResult::Ok) bucket.failed = true;
-        if (entry.cpuPercent) {
-            bucket.cpuSum += *entry.cpuPercent;
+        if (check.status > 0) bucket.times.push_back(check.milliseconds);
+        if (check.result != CheckResult::Ok) bucket.failed = true;
+        if (check.cpuPercent >= 0) {
+            bucket.cpuSum += check.cpuPercent;
             ++bucket.cpuCount;
         }
-        bucket.memorySum += entry.memoryPercent;
+        bucket.memorySum += check.memoryPercent;
     }
     return buckets;
 }
@@ -187,7 +188,7 @@ std::optional<double> Availability::percent() const {
 }
 
 Availability LastDay(const ReportInput& input) {
-    const DaySummary summary = Summarize("", input.recent);
+    const DaySummary summary = SummarizeChecks("", input.recent);
     return {kDaySeconds, std::min(summary.monitoredSeconds, kDaySeconds), summary.downSeconds};
 }
 
@@ -218,10 +219,6 @@ std::string MakeReport(const ReportInput& input) {
     html += "<h1>Brenvolt网站监控报告</h1><p>监控网址：" + Escaped(input.address) + "</p>";
 
     // The state now.
-    const CheckEntry* last = nullptr;
-    for (const CheckEntry& entry : input.recent) {
-        if (!IsMarker(entry.result)) last = &entry;
-    }
     html += "<p id=\"state\">当前状态：";
     if (input.outage) {
         html += "<span class=\"down\">故障</span>，始于 " + Escaped(input.outage->startLocal) +
@@ -231,7 +228,8 @@ std::string MakeReport(const ReportInput& input) {
         html += "<span class=\"up\">正常</span>";
     }
     html += "</p><p>最近一次检测：";
-    html += last ? Escaped(last->time.local) +
+    const std::optional<ShownCheck>& last = input.lastCheck;
+    html += last ? Escaped(last->local) +
                        (last->status > 0 ? "，用时 " + std::to_string(last->milliseconds) + " ms"
                                          : std::string("，无应答"))
                  : std::string("尚无");

@@ -3,6 +3,7 @@
 // made from the record. Plain text in and the page out, so that it is made the same anywhere.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,13 +16,21 @@ namespace brenvolt {
 
 inline constexpr std::size_t kReportedOutages = 50;
 
+// The last check as the report names it.
+struct ShownCheck {
+    std::string local;  // "2026-12-16 10:00:10 +08:00"
+    int status = 0;     // 0: no answer
+    int milliseconds = 0;
+};
+
 struct ReportInput {
     std::string address;  // without a user name and password
     std::string monitorKind;  // "系统服务", "用户进程" or "未运行"
     Timestamp now;
     std::optional<Outage> outage;     // under way
     std::string outageCause;          // its latest cause
-    std::vector<CheckEntry> recent;   // the last 24 hours' entries, oldest first
+    std::deque<CompactCheck> recent;  // the last 24 hours' checks, oldest first
+    std::optional<ShownCheck> lastCheck;
     std::vector<DaySummary> days;     // oldest first, today's so far last
     std::vector<PastOutage> outages;  // newest first
     std::optional<CertificateExpiry> certificate;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <map>
@@ -68,8 +69,12 @@ class ScriptedSystem : public MonitorSystem {
         events.push_back("restart");
         return {true, "已发出重启命令"};
     }
+    // Local time in China, from the clock.
     Timestamp now() override {
-        return {clock, "2026-12-16 10:00:" + std::to_string(10 + clock % 50) + " +08:00"};
+        const std::time_t local = static_cast<std::time_t>(clock + 8 * 3600);
+        char text[40];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +08:00", std::gmtime(&local));
+        return {clock, text};
     }
     bool waitForStop(std::int64_t milliseconds) override {
         waited.push_back(milliseconds);
@@ -121,7 +126,7 @@ class ScriptedSystem : public MonitorSystem {
 
     std::vector<std::int64_t> waited;
     std::vector<std::int64_t> allowedSilences;
-    std::int64_t clock = 1800000000;
+    std::int64_t clock = 1797386410;  // 2026-12-16 10:00:10 +08:00
     std::int64_t steady = 0;
     int stopAfterWaits = 1;
     std::function<void(int)> onWait;

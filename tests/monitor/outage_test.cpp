@@ -264,6 +264,19 @@ TEST_F(OutageTest, TheReportIsMadeAtAnOutagesStartAndEndAndEveryFiveMinutes) {
     EXPECT_TRUE(std::filesystem::exists(paths_.reportFile)) << "five minutes after the last";
 }
 
+// The monitor holds the last 24 hours for the report; restarted, it takes them from the record.
+TEST_F(OutageTest, ARestartedMonitorsReportStillShowsTheChecksBeforeIt) {
+    settings(2, false);
+    checks(2, true);
+    checks(1, false);
+    monitor_.reset();
+    std::filesystem::remove(paths_.reportFile);
+    checks(1, false);
+    const std::string page = ReadBytes(paths_.reportFile);
+    EXPECT_NE(page.find("<rect class=\"failed\""), std::string::npos) << "the failures before it";
+    EXPECT_NE(page.find("<td>1 分钟</td>"), std::string::npos) << "the outage before it";
+}
+
 TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {
     testing::TempFolder folder;
     const MonitorPaths paths = MonitorPaths::In(folder.file(""));

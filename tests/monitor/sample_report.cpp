@@ -36,7 +36,8 @@ int main() {
         entry.memoryPercent = 45 + static_cast<int>(t / 900 % 10);
         entry.inOutage = down;
         entry.intervalSeconds = 60;
-        input.recent.push_back(entry);
+        input.recent.push_back(Compact(entry));
+        input.lastCheck = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
     }
     // 119 whole days, each up but every 17th down for half an hour, then today so far.
     for (int i = 0; i < 119; ++i) {

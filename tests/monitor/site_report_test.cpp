@@ -45,7 +45,7 @@ TEST(SiteReportFigures, AvailabilityIsTimeUpOverTimeMonitored) {
     for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60) {
         const std::int64_t ago = kNow - t;
         if (ago > 20 * 3600 && ago < 22 * 3600) continue;  // the monitor was not running
-        input.recent.push_back(EntryAt(t, ago > 5 * 3600 && ago < 6 * 3600));
+        input.recent.push_back(Compact(EntryAt(t, ago > 5 * 3600 && ago < 6 * 3600)));
     }
     const Availability day = LastDay(input);
     EXPECT_EQ(day.downSeconds, 3600);
@@ -68,7 +68,7 @@ TEST(SiteReportFigures, AvailabilityIsTimeUpOverTimeMonitored) {
 TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
     ReportInput input = Input();
     input.address = "http://www.example.com/?a=<b>";
-    for (std::int64_t t = kNow - 3600; t < kNow; t += 60) input.recent.push_back(EntryAt(t, false));
+    for (std::int64_t t = kNow - 3600; t < kNow; t += 60) input.recent.push_back(Compact(EntryAt(t, false)));
     input.days.push_back({"20261216", 60, 0, 3600, 0, 40, 40});
     input.outage = Outage{kNow - 600, "2026-12-16 09:50:00 +08:00", "网页无法访问：超时", 1, kNow - 600};
     input.outages.push_back({"2026-12-15 08:00:00 +08:00", "2026-12-15 08:47:00 +08:00", 47,
