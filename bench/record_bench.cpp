@@ -2,7 +2,10 @@
 // year of checks leave, and reading that from the files as after a restart.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +16,34 @@
 #include "control/monitor_paths.h"
 #include "monitor/report_files.h"
 #include "monitor/site_report.h"
+
+// Every allocation counted, so that a benchmark can say how much memory a step needs at most.
+namespace {
+std::size_t gLive = 0;
+std::size_t gPeak = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* block = std::malloc(size + sizeof(std::max_align_t));
+    if (!block) throw std::bad_alloc();
+    *static_cast<std::size_t*>(block) = size;
+    gLive += size;
+    gPeak = std::max(gPeak, gLive);
+    return static_cast<char*>(block) + sizeof(std::max_align_t);
+}
+// The block came from malloc in the operator new above, which GCC cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* pointer) noexcept {
+    if (!pointer) return;
+    void* block = static_cast<char*>(pointer) - sizeof(std::max_align_t);
+    gLive -= *static_cast<std::size_t*>(block);
+    std::free(block);
+}
+#pragma GCC diagnostic pop
+void operator delete(void* pointer, std::size_t) noexcept {
+    operator delete(pointer);
+}
 
 namespace {
 
@@ -72,10 +103,16 @@ void BM_RecordACheck(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordACheck);
 
-// From what the monitor could hold: a day of checks at the interval, a year of days.
+// From what the monitor could hold: a day of checks at the interval, a year of days. "held" is
+// what those checks take, "making" the most the making needs besides.
 void BM_MakeReport(benchmark::State& state) {
     const ReportInput input = History(static_cast<int>(state.range(0)));
+    state.counters["held_MB"] =
+        static_cast<double>(input.recent.size() * sizeof(CompactCheck)) / 1e6;
+    gPeak = gLive;
+    const std::size_t start = gLive;
     for (auto _ : state) benchmark::DoNotOptimize(MakeReport(input));
+    state.counters["making_MB"] = static_cast<double>(gPeak - start) / 1e6;
 }
 BENCHMARK(BM_MakeReport)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
 
