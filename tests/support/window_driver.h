@@ -112,14 +112,19 @@ inline void Click(HWND button) {
 class Program {
   public:
     explicit Program(const std::string& path) {
-        std::string commandLine = "\"" + path + "\"";
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        started_ = CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                                  nullptr, nullptr, &startup, &process_) != FALSE;
-        if (!started_) {
-            ADD_FAILURE() << "cannot start " << path << ": error " << GetLastError();
+        // Wine's CreateProcess fails now and then for no reason of the program's (seen: 1359,
+        // an internal error, once in some hundred starts): tried three times before it counts.
+        DWORD error = 0;
+        for (int attempt = 0; attempt < 3 && !started_; ++attempt) {
+            if (attempt > 0) Sleep(200);
+            std::string commandLine = "\"" + path + "\"";
+            STARTUPINFOA startup{};
+            startup.cb = sizeof startup;
+            started_ = CreateProcessA(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                                      nullptr, nullptr, &startup, &process_) != FALSE;
+            if (!started_) error = GetLastError();
         }
+        if (!started_) ADD_FAILURE() << "cannot start " << path << ": error " << error;
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
