@@ -16,6 +16,7 @@
 #include "control/monitor_paths.h"
 #include "monitor/report_files.h"
 #include "monitor/site_report.h"
+#include "tests/support/china_time.h"
 
 // Every allocation counted, so that a benchmark can say how much memory a step needs at most.
 namespace {
@@ -53,15 +54,8 @@ namespace stdfs = std::filesystem;
 constexpr std::int64_t kNow = 1797386400;  // 2026-12-16 10:00:00 +08:00
 
 CheckEntry EntryAt(std::int64_t utc, int interval) {
-    const std::int64_t local = utc + 8 * 3600;
-    const std::int64_t second = local % 86400;
-    char text[40];
-    std::snprintf(text, sizeof text, "2026-12-%02d %02d:%02d:%02d +08:00",
-                  static_cast<int>(local / 86400 - (kNow + 8 * 3600) / 86400 + 16),
-                  static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
-                  static_cast<int>(second % 60));
     CheckEntry entry;
-    entry.time = {utc, text};
+    entry.time = {utc, testing::ChinaTime(utc)};
     entry.status = 200;
     entry.milliseconds = 30 + static_cast<int>(utc % 17);
     entry.cpuPercent = 20;

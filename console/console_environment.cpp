@@ -69,28 +69,38 @@ std::optional<std::string> KeepServiceFromStartingItself() {
     return kServiceStillStartsWithTheMachineMessage;
 }
 
-std::optional<std::string> StartProcess(const std::string& program) {
-    const std::string folder = fs::FolderOf(program);
-    const std::optional<std::string> serviceNote = KeepServiceFromStartingItself();
-    std::string commandLine = "\"" + program + "\"";
+// Starts the monitoring program hidden, in its own folder; its process handle, or nothing.
+std::optional<HANDLE> StartHidden(const std::string& program, const std::string& arguments,
+                                  DWORD flags) {
+    std::string commandLine = "\"" + program + "\"" + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, folder.c_str(),
-                        &startup, &process)) {
-        return CannotStartProgramMessage(fs::SystemErrorText(static_cast<int>(GetLastError())));
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
+                        nullptr, fs::FolderOf(program).c_str(), &startup, &process)) {
+        return std::nullopt;
     }
     CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
+std::optional<std::string> StartProcess(const std::string& program) {
+    const std::optional<std::string> serviceNote = KeepServiceFromStartingItself();
+    const std::optional<HANDLE> started =
+        StartHidden(program, "", DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
+    if (!started) {
+        return CannotStartProgramMessage(fs::SystemErrorText(static_cast<int>(GetLastError())));
+    }
+    const HANDLE process = *started;
     const auto ended = WaitUntilReady([&]() -> std::optional<unsigned long> {
-        if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0) return std::nullopt;
+        if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) return std::nullopt;
         DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
+        GetExitCodeProcess(process, &code);
         return code;
     });
-    CloseHandle(process.hProcess);
+    CloseHandle(process);
     if (ended) return MonitorEndedMessage(*ended);
     return serviceNote;
 }
@@ -142,22 +152,15 @@ MonitorKind WindowsConsoleEnvironment::runningMonitor() {
 ConsoleEnvironment::Report WindowsConsoleEnvironment::makeReport() {
     // The monitoring program's own code makes it, with this user's rights.
     const std::string program = ProgramFolder() + kMonitorProgram;
-    std::string commandLine = "\"" + program + "\" --report";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION process{};
     DWORD code = ERROR_FILE_NOT_FOUND;
-    if (fs::FileExists(program) &&
-        CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                       CREATE_NO_WINDOW, nullptr, ProgramFolder().c_str(), &startup, &process)) {
-        CloseHandle(process.hThread);
-        code = WaitForSingleObject(process.hProcess, kReportWaitMilliseconds) == WAIT_OBJECT_0 &&
-                       GetExitCodeProcess(process.hProcess, &code)
+    const std::optional<HANDLE> process =
+        fs::FileExists(program) ? StartHidden(program, " --report", CREATE_NO_WINDOW) : std::nullopt;
+    if (process) {
+        code = WaitForSingleObject(*process, kReportWaitMilliseconds) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(*process, &code)
                    ? code
                    : ERROR_TIMEOUT;
-        CloseHandle(process.hProcess);
+        CloseHandle(*process);
     }
     if (code == 0) return Report::Fresh;
     return fs::FileExists(kReportFile) ? Report::Last : Report::NothingRecorded;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <deque>
 #include <functional>
 #include <map>
@@ -17,6 +16,7 @@
 #include "monitor/monitor.h"
 #include "settings/plain_settings.h"
 #include "settings/settings_file.h"
+#include "support/china_time.h"
 #include "support/temp_folder.h"
 
 namespace brenvolt::testing {
@@ -70,12 +70,7 @@ class ScriptedSystem : public MonitorSystem {
         return {true, "已发出重启命令"};
     }
     // Local time in China, from the clock.
-    Timestamp now() override {
-        const std::time_t local = static_cast<std::time_t>(clock + 8 * 3600);
-        char text[40];
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +08:00", std::gmtime(&local));
-        return {clock, text};
-    }
+    Timestamp now() override { return {clock, ChinaTime(clock)}; }
     bool waitForStop(std::int64_t milliseconds) override {
         waited.push_back(milliseconds);
         steady += milliseconds;

@@ -2,10 +2,10 @@
 // page, as the monitor makes it before its UTF-8): 24 hours of checks a minute with an outage
 // from 04:00 to 05:00, 120 days of summaries, one ended outage, a certificate. The browser test
 // checks the figures this history gives.
-#include <cstdio>
 #include <iostream>
 
 #include "monitor/site_report.h"
+#include "support/china_time.h"
 
 using namespace brenvolt;
 
@@ -18,17 +18,10 @@ int main() {
     input.cpuThreshold = 90;
     input.memoryThreshold = 85;
     for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60) {
-        const std::int64_t local = t + 8 * 3600;
-        const std::int64_t second = local % 86400;
-        char text[40];
-        std::snprintf(text, sizeof text, "2026-12-%02d %02d:%02d:%02d +08:00",
-                      static_cast<int>(local / 86400 - (kNow + 8 * 3600) / 86400 + 16),
-                      static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
-                      static_cast<int>(second % 60));
         const std::int64_t ago = kNow - t;
         const bool down = ago > 5 * 3600 && ago < 6 * 3600;
         CheckEntry entry;
-        entry.time = {t, text};
+        entry.time = {t, testing::ChinaTime(t)};
         entry.result = down ? CheckResult::Unreachable : CheckResult::Ok;
         entry.status = down ? 0 : 200;
         entry.milliseconds = down ? 8000 : 30 + static_cast<int>(t / 60 % 17) * 3;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/china_time.h"
+
 namespace brenvolt {
 namespace {
 
@@ -13,14 +15,7 @@ constexpr std::int64_t kNow = 1797386400;  // 2026-12-16 10:00:00 +08:00
 
 CheckEntry EntryAt(std::int64_t utc, bool inOutage) {
     CheckEntry entry;
-    const std::int64_t local = utc + 8 * 3600;
-    char text[40];
-    const std::int64_t day = local % 86400;
-    std::snprintf(text, sizeof text, "2026-12-%02d %02d:%02d:%02d +08:00",
-                  static_cast<int>(16 - (kNow + 8 * 3600) / 86400 + local / 86400),
-                  static_cast<int>(day / 3600), static_cast<int>(day / 60 % 60),
-                  static_cast<int>(day % 60));
-    entry.time = {utc, text};
+    entry.time = {utc, testing::ChinaTime(utc)};
     entry.result = inOutage ? CheckResult::Unreachable : CheckResult::Ok;
     entry.status = inOutage ? 0 : 200;
     entry.milliseconds = inOutage ? 8000 : 40;
