@@ -16,7 +16,7 @@ std::optional<CheckEntry> LastRecordedCheck(const std::string& folder, const std
         const std::string line = LastLogLine(record.dayFile(date));
         if (line.empty()) continue;
         const std::optional<CheckEntry> entry = ParseEntry(line, date);
-        if (!entry || entry->result == CheckResult::Started || entry->result == CheckResult::Stopped) {
+        if (!entry || IsMarker(entry->result)) {
             return std::nullopt;
         }
         return entry;

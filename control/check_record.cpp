@@ -32,10 +32,6 @@ constexpr struct {
     {CheckResult::Started, "start"},  {CheckResult::Stopped, "stop"},
 };
 
-bool IsMarker(CheckResult result) {
-    return result == CheckResult::Started || result == CheckResult::Stopped;
-}
-
 template <class Number>
 std::optional<Number> NumberIn(std::string_view text) {
     Number value{};
@@ -332,6 +328,10 @@ std::vector<CheckEntry> CheckRecord::day(std::string_view date) const {
         if (auto entry = ParseEntry(line, date)) entries.push_back(std::move(*entry));
     }
     return entries;
+}
+
+bool CheckRecord::holdsAnyDay() const {
+    return !Stamps(folder_, kDayPrefix).empty();
 }
 
 std::vector<DaySummary> CheckRecord::summaries(std::string_view year) const {

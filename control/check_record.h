@@ -21,6 +21,11 @@ inline constexpr int kSummaryYears = 2;  // besides this year's
 enum class CheckResult : std::uint8_t { Ok, Unreachable, HttpError, KeywordMissing, ProcessorHigh, MemoryHigh,
                          Started, Stopped };
 
+// A start or stop of the monitor, which the record holds beside the checks.
+inline bool IsMarker(CheckResult result) {
+    return result == CheckResult::Started || result == CheckResult::Stopped;
+}
+
 struct CheckEntry {
     Timestamp time;
     CheckResult result = CheckResult::Ok;
@@ -82,6 +87,8 @@ class CheckRecord {
 
     // A day's entries as its file holds them, damaged lines left out.
     std::vector<CheckEntry> day(std::string_view date) const;
+    // Whether any day's file is there: whether anything was recorded at all.
+    bool holdsAnyDay() const;
     // The day summaries of a year ("2026"), in file order.
     std::vector<DaySummary> summaries(std::string_view year) const;
 

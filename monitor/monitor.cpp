@@ -222,7 +222,7 @@ void Monitor::record(CheckResult result, const HttpAnswer& answer, const Machine
            std::int64_t{recent_.front().utcSeconds} < entry.time.utcSeconds - 24 * 60 * 60) {
         recent_.pop_front();
     }
-    if (result != CheckResult::Started && result != CheckResult::Stopped) {
+    if (!IsMarker(result)) {
         lastCheck_ = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
     }
 }

@@ -5,16 +5,6 @@
 #include "settings/file_system.h"
 
 namespace brenvolt {
-namespace {
-
-// Seconds since local midnight of "2026-12-16 10:00:10 +08:00".
-std::int64_t TodaySoFar(const Timestamp& now) {
-    if (now.local.size() < 19) return 0;
-    return std::stoll(now.local.substr(11, 2)) * 3600 + std::stoll(now.local.substr(14, 2)) * 60 +
-           std::stoll(now.local.substr(17, 2));
-}
-
-}  // namespace
 
 std::deque<CompactCheck> ReadRecentChecks(const MonitorPaths& paths, const Timestamp& now,
                                           std::optional<ShownCheck>* last) {
@@ -26,7 +16,7 @@ std::deque<CompactCheck> ReadRecentChecks(const MonitorPaths& paths, const Times
         for (const CheckEntry& entry : record.day(date)) {
             if (entry.time.utcSeconds < now.utcSeconds - 24 * 60 * 60) continue;
             recent.push_back(Compact(entry));
-            if (last && entry.result != CheckResult::Started && entry.result != CheckResult::Stopped) {
+            if (last && !IsMarker(entry.result)) {
                 *last = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
             }
         }
@@ -72,7 +62,7 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
                                  }),
                      input.days.end());
     // Today so far: the recent checks since local midnight.
-    const std::int64_t sinceMidnight = TodaySoFar(now);
+    const std::int64_t sinceMidnight = SecondsSinceMidnight(now);
     std::size_t firstToday = 0;
     while (firstToday < input.recent.size() &&
            std::int64_t{input.recent[firstToday].utcSeconds} < now.utcSeconds - sinceMidnight) {

@@ -53,10 +53,6 @@ int OffsetOf(const std::string& local) {
     return (hours * 3600 + minutes * 60) * (local[20] == '-' ? -1 : 1);
 }
 
-bool IsMarker(CheckResult result) {
-    return result == CheckResult::Started || result == CheckResult::Stopped;
-}
-
 int Median(std::vector<int> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -174,12 +170,12 @@ std::string Colour(const DaySummary* day) {
     return "#d43a30";
 }
 
-std::int64_t SecondsSinceMidnight(const ReportInput& input) {
-    const std::int64_t local = input.now.utcSeconds + OffsetOf(input.now.local);
+}  // namespace
+
+std::int64_t SecondsSinceMidnight(const Timestamp& now) {
+    const std::int64_t local = now.utcSeconds + OffsetOf(now.local);
     return ((local % kDaySeconds) + kDaySeconds) % kDaySeconds;
 }
-
-}  // namespace
 
 std::optional<double> Availability::percent() const {
     if (monitoredSeconds <= 0) return std::nullopt;
@@ -194,7 +190,7 @@ Availability LastDay(const ReportInput& input) {
 
 Availability LastDays(const ReportInput& input, int days) {
     Availability availability;
-    availability.periodSeconds = (days - 1) * kDaySeconds + SecondsSinceMidnight(input);
+    availability.periodSeconds = (days - 1) * kDaySeconds + SecondsSinceMidnight(input.now);
     const std::size_t count = std::min<std::size_t>(input.days.size(), static_cast<std::size_t>(days));
     for (std::size_t i = input.days.size() - count; i < input.days.size(); ++i) {
         availability.monitoredSeconds += input.days[i].monitoredSeconds;

@@ -51,6 +51,9 @@ Availability LastDay(const ReportInput& input);
 // Over the last n days, today so far among them, from the day summaries.
 Availability LastDays(const ReportInput& input, int days);
 
+// Seconds since local midnight, by the offset of the local time.
+std::int64_t SecondsSinceMidnight(const Timestamp& now);
+
 // The page, in the ANSI code page: the caller makes it UTF-8, as its charset says.
 std::string MakeReport(const ReportInput& input);
 

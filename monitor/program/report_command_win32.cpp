@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-#include <filesystem>
-
+#include "control/check_record.h"
 #include "control/local_time.h"
 #include "control/monitor_paths.h"
 #include "control/named_objects.h"
@@ -14,22 +13,9 @@
 #include "monitor/web_address.h"
 
 namespace brenvolt {
-namespace {
-
-bool SomethingRecorded(const MonitorPaths& paths) {
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(paths.folder, error), end;
-         !error && entry != end; entry.increment(error)) {
-        if (entry->path().filename().string().starts_with("brenvoltrecord-")) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 SetupResult WriteReportNow(ServiceManager& manager) {
     const MonitorPaths paths = MonitorPaths::Fixed();
-    if (!SomethingRecorded(paths)) return {ERROR_FILE_NOT_FOUND, texts::kNothingRecorded};
+    if (!CheckRecord(paths.folder).holdsAnyDay()) return {ERROR_FILE_NOT_FOUND, texts::kNothingRecorded};
     ReportContext context;
     context.monitorKind = ServiceRuns(manager, manager.query(kServiceName)) ? texts::kAsService
                           : IsMonitorRunning()                               ? texts::kAsProcess
