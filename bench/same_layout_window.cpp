@@ -1,11 +1,12 @@
 // The baseline for the console's start-up: the same window in plain Win32 calls, with the same
-// controls and classes, common controls 6, the same font and the same description text, shown
-// and idle until closed. What the console does beyond it is our component layer and its work
+// controls and classes, common controls 6, the same font and the same description text, laid
+// out at the system's DPI as the console is, shown and idle until closed. What the console does beyond it is our component layer and its work
 // at start (the settings file, the status panel).
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "brenvolt/product.h"
@@ -14,6 +15,7 @@
 namespace {
 
 HFONT g_font = nullptr;
+int g_dpi = 96;
 HWND g_settingsPage = nullptr;
 HWND g_descriptionPage = nullptr;
 
@@ -36,18 +38,24 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+// Layout pixels at the system's DPI; edges are scaled, as the console scales them.
+int Scaled(int layout) {
+    return MulDiv(layout, g_dpi, 96);
+}
+
 HWND Child(HWND parent, const char* windowClass, const char* text, DWORD style, int left, int top,
            int width, int height, DWORD exStyle = 0) {
-    HWND child =
-        CreateWindowExA(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, left, top, width,
-                        height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND child = CreateWindowExA(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style,
+                                 Scaled(left), Scaled(top), Scaled(left + width) - Scaled(left),
+                                 Scaled(top + height) - Scaled(top), parent, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(g_font), FALSE);
     return child;
 }
 
 HFONT Font(int height, bool bold, bool underline) {
     LOGFONTA logFont{};
-    logFont.lfHeight = -height;
+    logFont.lfHeight = -Scaled(height);
     logFont.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     logFont.lfUnderline = underline;
     logFont.lfCharSet = DEFAULT_CHARSET;
@@ -55,17 +63,23 @@ HFONT Font(int height, bool bold, bool underline) {
     return CreateFontIndirectA(&logFont);
 }
 
-// A label that fits its text, as the console's do; the links have fonts of their own.
-void Label(HWND parent, const char* text, int left, int top, HFONT font = nullptr) {
-    if (!font) font = g_font;
-    HDC dc = GetDC(parent);
+SIZE TextSize(HWND window, HFONT font, const char* text) {
+    HDC dc = GetDC(window);
     HGDIOBJ old = SelectObject(dc, font);
     SIZE size{};
     GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
     SelectObject(dc, old);
-    ReleaseDC(parent, dc);
-    HWND label = Child(parent, "STATIC", text, SS_LEFT | SS_NOTIFY | SS_NOPREFIX, left, top,
-                       size.cx, size.cy);
+    ReleaseDC(window, dc);
+    return size;
+}
+
+// A label that fits its text, as the console's do; the links have fonts of their own.
+void Label(HWND parent, const char* text, int left, int top, HFONT font = nullptr) {
+    if (!font) font = g_font;
+    const SIZE size = TextSize(parent, font, text);
+    HWND label = CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOTIFY |
+                                 SS_NOPREFIX, Scaled(left), Scaled(top), size.cx, size.cy, parent,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
@@ -73,8 +87,16 @@ HWND LabeledEdit(HWND parent, const char* text, const char* label, int labelWidt
                  int top, int width, int height) {
     HWND edit = Child(parent, "EDIT", text, WS_TABSTOP | ES_AUTOHSCROLL | WS_BORDER, left, top,
                       width, height);
-    Child(parent, "STATIC", label, SS_LEFT | SS_NOPREFIX, left - 3 - labelWidth,
-          top + (height - 12) / 2, labelWidth, 12);
+    // As wide as the layout gives, or as its text where that needs more.
+    const int right = Scaled(left - 3);
+    const int labelLeft = std::min(Scaled(left - 3 - labelWidth),
+                                   right - static_cast<int>(TextSize(parent, g_font, label).cx));
+    const int labelTop = top + (height - 12) / 2;
+    HWND caption = CreateWindowExA(0, "STATIC", label, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                                   labelLeft, Scaled(labelTop), right - labelLeft,
+                                   Scaled(labelTop + 12) - Scaled(labelTop), parent, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(caption, WM_SETFONT, reinterpret_cast<WPARAM>(g_font), FALSE);
     return edit;
 }
 
@@ -84,7 +106,7 @@ void Hint(HWND window, HWND control, const char* text) {
                                WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, 600);
+    SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, Scaled(600));
     TOOLINFOA tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -107,6 +129,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
                                                        ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
+    HDC screen = GetDC(nullptr);
+    g_dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
     g_font = Font(12, false, false);
 
     WNDCLASSA windowClass{};
@@ -121,7 +146,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     RegisterClassA(&windowClass);
 
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    RECT frame{0, 0, 563, 410};
+    RECT frame{0, 0, Scaled(563), Scaled(410)};
     AdjustWindowRectEx(&frame, style, TRUE, WS_EX_CONTROLPARENT | WS_EX_APPWINDOW);
     HWND window = CreateWindowExA(WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, "SameLayoutWindow",
                                   "Brenvolt网站运行监控精灵V" BRENVOLT_PRODUCT_VERSION_TEXT
@@ -142,7 +167,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     SendMessageA(tabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     item.pszText = const_cast<char*>("  功能说明 ");
     SendMessageA(tabs, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&item));
-    RECT display{0, 0, 563, 391};
+    RECT display{0, 0, Scaled(563), Scaled(391)};
     TabCtrl_AdjustRect(tabs, FALSE, &display);
 
     HWND settings = g_settingsPage = Page(tabs, "SameLayoutPage", display);
@@ -152,7 +177,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Label(settings, "%时，计1次错误", 215, 101);
     Label(settings, "%时，计1次错误", 215, 123);
     Label(settings, "如果监控的网页运行正确，返回值包含的关键字", 272, 69);
-    Label(settings, "查看监控日志", 32, 331, Font(12, true, true));
+    HFONT link = Font(12, true, true);
+    Label(settings, "查看监控日志", 32, 331, link);
+    Label(settings, "查看监控报告", 128, 331, link);
     HWND address = LabeledEdit(settings, "http://", "监控网址：", 60, 104, 17, 417, 18);
     Hint(window, address, "选择一个典型的网页进行监控即可，该网页运行是否正常代表网站运行是否正常");
     LabeledEdit(settings, "120", "检测时间间隔：", 84, 104, 42, 41, 18);
@@ -193,7 +220,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         SendMessageA(status, WM_SETFONT,
                      reinterpret_cast<WPARAM>(CreateFontIndirectA(&metrics.lfStatusFont)), FALSE);
     }
-    int edges[2] = {350, -1};
+    int edges[2] = {Scaled(350), -1};
     SendMessageA(status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
     SendMessageA(status, SB_SETTEXTA, 1,
                  reinterpret_cast<LPARAM>("技术支持：http://www.brenvolt.example/"));

@@ -4,7 +4,7 @@ namespace brenvolt {
 
 TButton::TButton(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
                  std::string_view caption)
-    : TControl(owner, std::move(name), &parent, bounds,
+    : TControl(owner, std::move(name), &parent, Scaled(parent, bounds),
                {"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON}, caption) {}
 
 void TButton::click() {
@@ -17,7 +17,7 @@ void TButton::handleCommand(WORD code) {
 
 TCheckBox::TCheckBox(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
                      std::string_view caption, bool checked)
-    : TControl(owner, std::move(name), &parent, bounds,
+    : TControl(owner, std::move(name), &parent, Scaled(parent, bounds),
                {"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX}, caption) {
     setChecked(checked);
 }
@@ -36,7 +36,7 @@ void TCheckBox::handleCommand(WORD code) {
 
 TGroupBox::TGroupBox(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
                      std::string_view caption)
-    : TControl(owner, std::move(name), &parent, bounds,
+    : TControl(owner, std::move(name), &parent, Scaled(parent, bounds),
                {"BUTTON", WS_VISIBLE | BS_GROUPBOX | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT},
                caption) {}
 

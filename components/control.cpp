@@ -107,7 +107,13 @@ bool TControl::enabled() const {
 }
 
 void TControl::setFont(const FontStyle& style) {
-    adoptFont(std::make_unique<GdiFont>(style));
+    FontStyle scaled = style;
+    scaled.height = form().scale()(style.height);
+    adoptFont(std::make_unique<GdiFont>(scaled));
+}
+
+Bounds TControl::Scaled(const TControl& parent, const Bounds& layout) {
+    return parent.form().scale()(layout);
 }
 
 void TControl::adoptFont(std::unique_ptr<GdiFont> font) {

@@ -12,18 +12,12 @@
 #include <string_view>
 
 #include "components/component.h"
+#include "components/display_scale.h"
 #include "components/font.h"
 
 namespace brenvolt {
 
 class TForm;
-
-struct Bounds {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
 
 // An event handler: it gets the component that raised the event.
 using TNotifyEvent = std::function<void(TComponent& sender)>;
@@ -37,7 +31,7 @@ class TControl : public TComponent {
     // The form this control belongs to.
     TForm& form() const { return *form_; }
 
-    // Position within the parent's client area.
+    // Position within the parent's client area, in pixels of the screen.
     Bounds bounds() const;
     void setBounds(const Bounds& bounds);
 
@@ -49,13 +43,16 @@ class TControl : public TComponent {
     void setVisible(bool visible);
     bool enabled() const;
 
-    // Its own font; without one it uses its parent's.
+    // Its own font, its height in layout pixels; without one it uses its parent's.
     void setFont(const FontStyle& style);
     HFONT font() const;
     void setTextColor(COLORREF color) { textColor_ = color; }
     void setCursor(LPCSTR systemCursor) { cursor_ = systemCursor; }
     // A tool tip shown while the mouse rests on the control.
     void setHint(const std::string& hint);
+
+    // Layout pixels of a control of parent's form, in pixels of the screen.
+    static Bounds Scaled(const TControl& parent, const Bounds& layout);
 
     // The control behind a window, or nullptr.
     static TControl* FromHandle(HWND window);
@@ -66,7 +63,8 @@ class TControl : public TComponent {
         DWORD style;
         DWORD exStyle = 0;
     };
-    // parent is nullptr for a top-level window.
+    // parent is nullptr for a top-level window. bounds are in pixels of the screen: a
+    // component scales its layout's with Scaled first.
     TControl(TComponent* owner, std::string name, TControl* parent, const Bounds& bounds,
              const WindowClass& windowClass, std::string_view text);
 

@@ -12,7 +12,7 @@ DWORD EditBorderExStyle(EditBorder border) {
 
 TCustomEdit::TCustomEdit(TComponent* owner, std::string name, TControl& parent,
                          const Bounds& bounds, std::string_view text, DWORD style, DWORD exStyle)
-    : TControl(owner, std::move(name), &parent, bounds,
+    : TControl(owner, std::move(name), &parent, Scaled(parent, bounds),
                {"EDIT", WS_VISIBLE | WS_TABSTOP | style, exStyle}, text) {}
 
 HBRUSH TCustomEdit::controlColor(HDC dc) {

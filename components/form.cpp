@@ -26,7 +26,8 @@ const char* FormWindowClass() {
 TForm::TForm(TApplication& application, std::string name)
     : TControl(nullptr, std::move(name), nullptr, {0, 0, 100, 100},
                {FormWindowClass(), kFormStyle, kFormExStyle}, ""),
-      application_(application) {
+      application_(application),
+      scale_(DisplayScale::OfScreen()) {
     form_ = this;
 }
 
@@ -36,7 +37,9 @@ TForm::~TForm() {
     if (toolTip_) DestroyWindow(toolTip_);
 }
 
-void TForm::setClientSize(int width, int height) {
+void TForm::setClientSize(int layoutWidth, int layoutHeight) {
+    const int width = scale_(layoutWidth);
+    const int height = scale_(layoutHeight);
     RECT rect{0, 0, width, height};
     AdjustWindowRectEx(&rect, kFormStyle, menu_ != nullptr, kFormExStyle);
     SetWindowPos(handle(), nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
@@ -88,7 +91,7 @@ void TForm::addToolTip(HWND control, const std::string& text) {
                                    WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, handle(), nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
-        SendMessageA(toolTip_, TTM_SETMAXTIPWIDTH, 0, 600);
+        SendMessageA(toolTip_, TTM_SETMAXTIPWIDTH, 0, scale_(600));
     }
     std::string copy = text;
     TOOLINFOA tool{};

@@ -21,7 +21,10 @@ class TForm : public TControl {
     ~TForm() override;
 
     TApplication& application() const { return application_; }
+    // How the layout's pixels become the screen's: fixed when the form is made.
+    const DisplayScale& scale() const { return scale_; }
 
+    // In layout pixels.
     void setClientSize(int width, int height);
     void centerOnScreen();
     void setMenu(TMainMenu& menu);
@@ -59,6 +62,7 @@ class TForm : public TControl {
     HWND focusTarget() const;
 
     TApplication& application_;
+    DisplayScale scale_;
     HWND lastFocus_ = nullptr;
     int nextId_ = 100;
     bool shown_ = false;

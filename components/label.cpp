@@ -18,9 +18,11 @@ SIZE TextSize(HFONT font, std::string_view text) {
     return {extent.right, extent.bottom};
 }
 
-Bounds Fitted(HFONT font, int left, int top, std::string_view text) {
-    const SIZE size = TextSize(font, text);
-    return {left, top, size.cx, size.cy};
+// At its place in the layout, as large as its text.
+Bounds Fitted(const TControl& parent, int left, int top, std::string_view text) {
+    const SIZE size = TextSize(parent.font(), text);
+    const Bounds at = TControl::Scaled(parent, {left, top, 0, 0});
+    return {at.left, at.top, size.cx, size.cy};
 }
 
 }  // namespace
@@ -28,7 +30,8 @@ Bounds Fitted(HFONT font, int left, int top, std::string_view text) {
 // Made at its size: no resizing after the window exists.
 TLabel::TLabel(TComponent* owner, std::string name, TControl& parent, int left, int top,
                std::string_view caption)
-    : TControl(owner, std::move(name), &parent, Fitted(parent.font(), left, top, caption),
+    : TControl(owner, std::move(name), &parent,
+               Fitted(parent, left, top, caption),
                {"STATIC", WS_VISIBLE | SS_LEFT | SS_NOTIFY | SS_NOPREFIX}, caption) {}
 
 void TLabel::setText(std::string_view caption) {

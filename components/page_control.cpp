@@ -21,7 +21,7 @@ Bounds ToBounds(const RECT& rect) {
 
 TPageControl::TPageControl(TComponent* owner, std::string name, TControl& parent,
                            const Bounds& bounds)
-    : TControl(owner, std::move(name), &parent, bounds,
+    : TControl(owner, std::move(name), &parent, Scaled(parent, bounds),
                {WC_TABCONTROLA, WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                 WS_EX_CONTROLPARENT},
                "") {}

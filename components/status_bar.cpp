@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "components/form.h"
+
 namespace brenvolt {
 namespace {
 
@@ -57,16 +59,16 @@ std::string FitToWidth(HDC dc, const std::string& text, int width) {
 
 TStatusBar::TStatusBar(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
                        std::vector<TStatusPanel> panels)
-    : TControl(owner, std::move(name), &parent, bounds,
+    : TControl(owner, std::move(name), &parent, Scaled(parent, bounds),
                {STATUSCLASSNAMEA, WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER},
                ""),
       panels_(std::move(panels)) {
     if (auto font = SystemStatusFont()) adoptFont(std::move(font));
     std::vector<int> rightEdges;
-    int right = 0;
+    int layoutRight = 0;
     for (std::size_t i = 0; i < panels_.size(); ++i) {
-        right += panels_[i].width;
-        rightEdges.push_back(i + 1 == panels_.size() ? -1 : right);
+        layoutRight += panels_[i].width;
+        rightEdges.push_back(i + 1 == panels_.size() ? -1 : form().scale()(layoutRight));
     }
     SendMessageA(handle(), SB_SETPARTS, rightEdges.size(),
                  reinterpret_cast<LPARAM>(rightEdges.data()));

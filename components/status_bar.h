@@ -9,7 +9,7 @@
 namespace brenvolt {
 
 struct TStatusPanel {
-    int width;  // the last panel reaches the right edge whatever its width
+    int width;  // in layout pixels; the last panel reaches the right edge whatever its width
     std::string text;
 };
 

@@ -24,6 +24,8 @@ for _ in $(seq 100); do
     [ "${width:-0}" -ge 560 ] && break
 done
 [ "${width:-0}" -ge 560 ] || { echo "screenshots: the console window did not appear" >&2; exit 1; }
+# The mouse off the window, so that no tool tip shows.
+xdotool mousemove 0 0
 sleep 0.5
 box=$(window_box)
 convert "$shot" -crop "$box" +repage "$out/settings-tab.png"

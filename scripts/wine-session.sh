@@ -2,7 +2,9 @@
 # apart from any pipe so that test programs start at once, a virtual display for windows, and
 # the source tree as drive S:.
 #   wine_session_start   sets WINEPREFIX, DISPLAY and friends, boots the prefix
+#   wine_session_set_dpi DPI   the display scale of the prefix, programs' manifests counting
 #   wine_session_stop    ends the wineserver and the display, removes the prefix
+# WINE_SESSION_SCREEN is the virtual screen's size (1024x768 unless set).
 #   use_chinese_locale   exports LC_ALL=zh_CN.UTF-8, generating the locale when it is missing
 
 # Without the Linux locale Wine still reports code page 936 but cannot make files whose names
@@ -25,7 +27,7 @@ use_chinese_locale() {
 start_virtual_display() {
     local ready
     ready=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ready" </dev/null >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${WINE_SESSION_SCREEN:-1024x768}x24" -nolisten tcp 3>"$ready" </dev/null >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$ready" ] && break
@@ -56,6 +58,19 @@ wine_session_start() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     # As on Windows, text files open in Notepad (a new prefix has the verb but not the type).
     wine reg add 'HKCR\.txt' /ve /d txtfile /f </dev/null >/dev/null 2>&1
+}
+
+# Wine reads the DPI when the prefix starts. Without DpiScalingVer every program is per-monitor
+# aware whatever its manifest says; with it the manifest decides, as on Windows.
+wine_session_set_dpi() {
+    local dpi=$1
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+        </dev/null >/dev/null 2>&1
+    wine reg add 'HKCU\Control Panel\Desktop' /v DpiScalingVer /t REG_DWORD /d 0x1018 /f \
+        </dev/null >/dev/null 2>&1
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine wineboot </dev/null >/dev/null 2>&1
 }
 
 wine_session_stop() {

@@ -12,6 +12,7 @@
 #include "control/service_manager_win32.h"
 #include "settings/paths.h"
 #include "support/command_output.h"
+#include "support/expected_dpi.h"
 #include "support/temp_folder.h"
 #include "support/window_driver.h"
 
@@ -82,6 +83,23 @@ TEST_F(ConsoleEndToEnd, OpensWithThePreparedSettings) {
     EXPECT_EQ(TextOf(GetWindow(sms, GW_HWNDNEXT)), "http://sms.example/send?m={msg}");
     EXPECT_FALSE(IsChecked(FindChild(form, "Button", "作为系统服务运行")));
     EXPECT_FALSE(IsChecked(FindChild(form, "Button", "运行指定程序")));
+}
+
+// Declared DPI aware, the program lays itself out at the system's DPI instead of being stretched.
+TEST_F(ConsoleEndToEnd, TheWindowIsLaidOutAtTheSystemDpi) {
+    Program console(ConsolePath());
+    HWND form = console.waitForWindow(kFormClass);
+    ASSERT_TRUE(form);
+    RECT client{};
+    GetClientRect(form, &client);
+    EXPECT_EQ(client.right, At(563));
+    EXPECT_EQ(client.bottom, At(410));
+    RECT box{};
+    GetWindowRect(EditAfterLabel(form, "监控网址："), &box);
+    EXPECT_EQ(box.right - box.left, At(104 + 417) - At(104));
+    EXPECT_EQ(box.bottom - box.top, At(17 + 18) - At(17));
+    PostMessageW(form, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(console.waitForExit());
 }
 
 TEST_F(ConsoleEndToEnd, LoadErrorBoxComesBeforeTheWindow) {

@@ -1,20 +1,25 @@
-// The main window's layout: sizes, positions, parents, styles and the order Tab visits.
+// The main window's layout: sizes, positions, parents, styles and the order Tab visits, at the
+// DPI the test command gave the prefix (BRENVOLT_EXPECTED_DPI; 96 when unset).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "console/form2_fixture.h"
 #include "console/product_description.h"
 #include "console/site.h"
+#include "support/expected_dpi.h"
 
 namespace brenvolt {
 namespace {
 
+using testing::At;
+using testing::ExpectedDpi;
 using testing::Form2Test;
 
 std::string FocusedName() {
@@ -46,12 +51,20 @@ std::string ParentName(TControl& control) {
     return control.parent() ? control.parent()->name() : std::string();
 }
 
+TEST_F(LayoutTest, TheWindowIsLaidOutAtTheSystemDpi) {
+    TForm2& form = open();
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), ExpectedDpi()) << "the prefix's DPI";
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(form.scale().dpi(), ExpectedDpi());
+}
+
 TEST_F(LayoutTest, WindowHasItsSizeCaptionAndFixedBorder) {
     TForm2& form = open();
     RECT client{};
     GetClientRect(form.handle(), &client);
-    EXPECT_EQ(client.right, 563);
-    EXPECT_EQ(client.bottom, 410);
+    EXPECT_EQ(client.right, At(563));
+    EXPECT_EQ(client.bottom, At(410));
     EXPECT_EQ(form.text(), "Brenvolt网站运行监控精灵V6.0 - 用技术弥补你网站的缺陷");
     const LONG style = GetWindowLongA(form.handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
@@ -67,7 +80,17 @@ TEST_F(LayoutTest, WindowHasItsSizeCaptionAndFixedBorder) {
     LOGFONTA font{};
     GetObjectA(form.font(), sizeof font, &font);
     EXPECT_STREQ(font.lfFaceName, "宋体");
-    EXPECT_EQ(font.lfHeight, -12);
+    EXPECT_EQ(font.lfHeight, -At(12));
+
+    // The whole window on a 1280x1024 screen up to 144 DPI.
+    if (ExpectedDpi() <= 144) {
+        EXPECT_LE(window.right - window.left, 1280);
+        EXPECT_LE(window.bottom - window.top, 1024);
+    }
+    EXPECT_GE(window.left, 0);
+    EXPECT_GE(window.top, 0);
+    EXPECT_LE(window.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(window.bottom, GetSystemMetrics(SM_CYSCREEN));
 }
 
 struct Placement {
@@ -103,11 +126,12 @@ TEST_F(LayoutTest, ControlsSitWhereTheLayoutPutsThem) {
     for (const Placement& expected : placements) {
         TControl& control = Named(form, expected.name);
         const Bounds actual = control.bounds();
+        const Bounds scaled = At(expected.bounds);
         EXPECT_EQ(ParentName(control), expected.parent) << expected.name;
-        EXPECT_EQ(actual.left, expected.bounds.left) << expected.name;
-        EXPECT_EQ(actual.top, expected.bounds.top) << expected.name;
-        EXPECT_EQ(actual.width, expected.bounds.width) << expected.name;
-        EXPECT_EQ(actual.height, expected.bounds.height) << expected.name;
+        EXPECT_EQ(actual.left, scaled.left) << expected.name;
+        EXPECT_EQ(actual.top, scaled.top) << expected.name;
+        EXPECT_EQ(actual.width, scaled.width) << expected.name;
+        EXPECT_EQ(actual.height, scaled.height) << expected.name;
     }
     EXPECT_EQ(ParentName(*form.TabSheet1), "PageControl1");
     EXPECT_EQ(ParentName(*form.TabSheet2), "PageControl1");
@@ -126,8 +150,8 @@ TEST_F(LayoutTest, LabelsStartWhereTheLayoutPutsThemAndFitTheirText) {
         TControl& label = Named(form, expected.name);
         const Bounds actual = label.bounds();
         EXPECT_EQ(ParentName(label), expected.parent) << expected.name;
-        EXPECT_EQ(actual.left, expected.bounds.left) << expected.name;
-        EXPECT_EQ(actual.top, expected.bounds.top) << expected.name;
+        EXPECT_EQ(actual.left, At(expected.bounds.left)) << expected.name;
+        EXPECT_EQ(actual.top, At(expected.bounds.top)) << expected.name;
         EXPECT_GT(actual.width, 0) << expected.name;
     }
     // Longer text, wider label; the report's link clear of the log's, before the buttons.
@@ -137,20 +161,36 @@ TEST_F(LayoutTest, LabelsStartWhereTheLayoutPutsThemAndFitTheirText) {
     EXPECT_GT(form.Label2->bounds().width, form.Label1->bounds().width);
 }
 
+int TextWidth(HWND window, const std::string& text) {
+    HDC dc = GetDC(window);
+    HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
+// The caption as wide as the layout gives it, or as its text when that needs more; its box's
+// layout left edge less 3 pixels is its right edge, 3 pixels below its box's top its top.
 TEST_F(LayoutTest, EditCaptionsSitLeftOfTheirBoxes) {
     TForm2& form = open();
     struct Caption {
         TLabeledEdit* edit;
         std::string text;
         int width;
+        int boxLeft;  // the box's place in the layout
+        int boxTop;
     };
-    for (const Caption& expected : std::vector<Caption>{{form.url, "监控网址：", 60},
-                                                        {form.jg, "检测时间间隔：", 84},
-                                                        {form.key, "验证关键字：", 72},
-                                                        {form.cs, "网页超时时间：", 84},
-                                                        {form.err, "网页运行失败或错误次数：", 144},
-                                                        {form.cpu, "CPU占用率达：", 78},
-                                                        {form.mem, "内存占用率达：", 84}}) {
+    for (const Caption& expected :
+         std::vector<Caption>{{form.url, "监控网址：", 60, 104, 17},
+                              {form.jg, "检测时间间隔：", 84, 104, 42},
+                              {form.key, "验证关键字：", 72, 104, 66},
+                              {form.cs, "网页超时时间：", 84, 312, 41},
+                              {form.err, "网页运行失败或错误次数：", 144, 168, 144},
+                              {form.cpu, "CPU占用率达：", 78, 168, 97},
+                              {form.mem, "内存占用率达：", 84, 168, 120}}) {
         HWND label = expected.edit->labelHandle();
         char text[128] = {};
         GetWindowTextA(label, text, sizeof text);
@@ -159,13 +199,114 @@ TEST_F(LayoutTest, EditCaptionsSitLeftOfTheirBoxes) {
         GetWindowRect(label, &rect);
         MapWindowPoints(HWND_DESKTOP, expected.edit->parent()->handle(),
                         reinterpret_cast<POINT*>(&rect), 2);
-        const Bounds box = expected.edit->bounds();
-        EXPECT_EQ(rect.right - rect.left, expected.width) << expected.text;
-        EXPECT_EQ(rect.bottom - rect.top, 12) << expected.text;
-        EXPECT_EQ(rect.right, box.left - 3) << expected.text;
-        EXPECT_EQ(rect.top, box.top + 3) << expected.text;
+        const int right = At(expected.boxLeft - 3);
+        const int width = std::max(right - At(expected.boxLeft - 3 - expected.width),
+                                   TextWidth(label, expected.text));
+        EXPECT_EQ(rect.right - rect.left, width) << expected.text;
+        EXPECT_EQ(rect.right, right) << expected.text;
+        EXPECT_EQ(rect.top, At(expected.boxTop + 3)) << expected.text;
+        EXPECT_EQ(rect.bottom, At(expected.boxTop + 3 + 12)) << expected.text;
         EXPECT_EQ(GetParent(label), GetParent(expected.edit->handle()));
         EXPECT_EQ(GetWindow(label, GW_HWNDNEXT), expected.edit->handle()) << expected.text;
+    }
+}
+
+std::string Describe(HWND window) {
+    if (TControl* control = TControl::FromHandle(window)) return control->name();
+    char text[128] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return std::string("\"") + text + "\"";
+}
+
+// The child windows of parent that are shown when parent is.
+std::vector<HWND> ShownChildren(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) children.push_back(child);
+    }
+    return children;
+}
+
+RECT RectIn(HWND window, HWND parent) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::string ClassName(HWND window) {
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+bool IsCheckBox(HWND window) {
+    const LONG type = GetWindowLongA(window, GWL_STYLE) & BS_TYPEMASK;
+    return ClassName(window) == "Button" && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX);
+}
+
+// Room a caption needs beside its text: a check box's square and gap, a button's edges.
+SIZE CaptionRoom(HWND window) {
+    if (ClassName(window) != "Button") return {0, 0};
+    if (IsCheckBox(window)) return {GetSystemMetrics(SM_CXMENUCHECK) + At(3), 0};
+    if ((GetWindowLongA(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX) return {At(16), 0};
+    return {At(8), At(4)};
+}
+
+// The width of a caption's text, and the character height its font was asked for.
+SIZE CaptionSize(HWND window) {
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    const auto font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(window);
+    HGDIOBJ previous = SelectObject(dc, font);
+    RECT needed{0, 0, 0, 0};
+    DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    LOGFONTA logFont{};
+    GetObjectA(font, sizeof logFont, &logFont);
+    return {needed.right, logFont.lfHeight < 0 ? -logFont.lfHeight : logFont.lfHeight};
+}
+
+// A check box may reach under its neighbour with the part its caption leaves empty, as the
+// layout's "sms" does under "smsurl".
+TEST_F(LayoutTest, NoControlOverlapsAnotherAndNoCaptionIsCut) {
+    TForm2& form = open();
+    const auto drawnRight = [](HWND window, const RECT& rect) {
+        return IsCheckBox(window) ? rect.left + CaptionRoom(window).cx + CaptionSize(window).cx
+                                  : rect.right;
+    };
+    for (HWND container : {form.handle(), form.TabSheet1->handle(), form.GroupBox1->handle(),
+                           form.TabSheet2->handle()}) {
+        RECT client{};
+        GetClientRect(container, &client);
+        const std::vector<HWND> children = ShownChildren(container);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const RECT rect = RectIn(children[i], container);
+            RECT inside{};
+            IntersectRect(&inside, &rect, &client);
+            EXPECT_TRUE(EqualRect(&inside, &rect)) << Describe(children[i]) << " leaves its parent";
+            for (std::size_t j = i + 1; j < children.size(); ++j) {
+                const RECT other = RectIn(children[j], container);
+                RECT common{};
+                if (!IntersectRect(&common, &rect, &other)) continue;
+                const bool drawnApart = drawnRight(children[i], rect) <= other.left ||
+                                        drawnRight(children[j], other) <= rect.left;
+                EXPECT_TRUE(drawnApart && (IsCheckBox(children[i]) || IsCheckBox(children[j])))
+                    << Describe(children[i]) << " overlaps " << Describe(children[j]);
+            }
+
+            const std::string className = ClassName(children[i]);
+            if (className != "Static" && className != "Button") continue;
+            if (GetWindowTextLengthA(children[i]) == 0) continue;
+            const SIZE text = CaptionSize(children[i]);
+            const SIZE room = CaptionRoom(children[i]);
+            EXPECT_LE(text.cx + room.cx, rect.right - rect.left)
+                << Describe(children[i]) << " is cut";
+            EXPECT_LE(text.cy + room.cy, rect.bottom - rect.top)
+                << Describe(children[i]) << " is cut";
+        }
     }
 }
 
@@ -208,7 +349,7 @@ TEST_F(LayoutTest, StylesOfEditsLinksMemoAndStatusBar) {
     EXPECT_EQ(report.lfUnderline, link.lfUnderline);
     EXPECT_EQ(report.lfWeight, link.lfWeight);
     GetObjectA(form.Label8->font(), sizeof link, &link);
-    EXPECT_EQ(link.lfHeight, -15);
+    EXPECT_EQ(link.lfHeight, -At(15));
     EXPECT_TRUE(link.lfUnderline);
     EXPECT_EQ(form.Label8->text(), std::string("软件主页与购买：") + kMakerName + " " + kHomePage);
 
@@ -216,7 +357,7 @@ TEST_F(LayoutTest, StylesOfEditsLinksMemoAndStatusBar) {
     EXPECT_EQ(SendMessageA(form.StatusBar1->handle(), SB_GETPARTS, 0, 0), 2);
     int edges[2] = {};
     SendMessageA(form.StatusBar1->handle(), SB_GETPARTS, 2, reinterpret_cast<LPARAM>(edges));
-    EXPECT_EQ(edges[0], 350);
+    EXPECT_EQ(edges[0], At(350));
     EXPECT_EQ(edges[1], -1);
     EXPECT_EQ(form.StatusBar1->panelText(0), kNotRunningText) << "the monitor's state, no log yet";
     EXPECT_EQ(form.StatusBar1->panelText(1), std::string("技术支持：") + kHomePage);
