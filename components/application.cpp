@@ -1,6 +1,7 @@
 #include "components/application.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <system_error>
 #include <thread>
@@ -65,9 +66,15 @@ TApplication::TApplication()
 
 TApplication::~TApplication() {
     while (!forms_.empty()) forms_.pop_back();
+    if (comInitialized_) CoUninitialize();
 }
 
 void TApplication::initialize() {
+    // A single-threaded apartment: assistive technology's calls come through the message loop.
+    if (!comInitialized_) {
+        comInitialized_ = SUCCEEDED(
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
                                                        ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);

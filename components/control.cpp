@@ -51,6 +51,12 @@ void TControl::attach() {
 // While the window is still there: ours comes out of the chain when it is in front; behind
 // another subclass it stays and passes every message on.
 void TControl::detach() {
+    if (accessible_) {
+        accessible_->disconnect();
+        accessible_->Release();
+        accessible_ = nullptr;
+    }
+    if (announced_) ClearAccessibilityAnnotation(handle_);
     SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
     if (GetWindowLongPtrA(handle_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&WindowProc)) {
         SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
@@ -132,6 +138,16 @@ void TControl::setHint(const std::string& hint) {
     hasHint_ = true;
 }
 
+void TControl::setAccessibleName(std::string name) {
+    accessibleName_ = std::move(name);
+    announceAccessibility();
+}
+
+void TControl::announceAccessibility() {
+    announced_ = true;
+    AnnotateAccessibility(handle_, *this);
+}
+
 void TControl::fire(const TNotifyEvent& handler) {
     if (!handler) return;
     form().application().dispatch([&] { handler(*this); });
@@ -148,7 +164,21 @@ bool TControl::handleMessage(UINT, WPARAM, LPARAM, LRESULT&) {
 }
 
 bool TControl::route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == ControlAccessible::DefaultActionMessage()) {
+        doAccessibleDefaultAction(static_cast<int>(wParam));
+        result = 0;
+        return true;
+    }
     switch (message) {
+        case WM_GETOBJECT:
+            // Only what says more than Windows' own object answers for itself.
+            if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT || !announced_) {
+                break;
+            }
+            if (!accessible_) accessible_ = ControlAccessible::Create(handle_, *this);
+            if (!accessible_) break;
+            result = accessible_->answer(wParam);
+            return true;
         case WM_COMMAND:
             if (TControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
                 child->handleCommand(HIWORD(wParam));

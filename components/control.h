@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "components/component.h"
+#include "components/control_accessible.h"
 #include "components/display_scale.h"
 #include "components/font.h"
 
@@ -22,7 +24,7 @@ class TForm;
 // An event handler: it gets the component that raised the event.
 using TNotifyEvent = std::function<void(TComponent& sender)>;
 
-class TControl : public TComponent {
+class TControl : public TComponent, private AccessibleSource {
   public:
     ~TControl() override;
 
@@ -50,6 +52,9 @@ class TControl : public TComponent {
     void setCursor(LPCSTR systemCursor) { cursor_ = systemCursor; }
     // A tool tip shown while the mouse rests on the control.
     void setHint(const std::string& hint);
+    // The name assistive technology gives the control, where Windows' own rule (its text, or
+    // the static text just before it) would not say what it is.
+    void setAccessibleName(std::string name);
 
     // Layout pixels of a control of parent's form, in pixels of the screen.
     static Bounds Scaled(const TControl& parent, const Bounds& layout);
@@ -82,6 +87,17 @@ class TControl : public TComponent {
     // Its own messages; true when handled.
     virtual bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+    // What it tells assistive technology beyond what Windows works out; see AccessibleSource.
+    // A control that overrides any of these calls announceAccessibility once it is made.
+    std::optional<std::string> accessibleName() const override { return accessibleName_; }
+    std::optional<long> accessibleRole() const override { return std::nullopt; }
+    std::optional<std::string> accessibleDefaultAction() const override { return std::nullopt; }
+    bool hasAccessibleFocus() const override { return GetFocus() == handle_; }
+    std::vector<AccessibleItem> accessibleItems() const override { return {}; }
+    void doAccessibleDefaultAction(int /*item*/) override {}
+    // Tells Windows' annotation service what the overrides say.
+    void announceAccessibility();
+
   private:
     // The window procedure put in front of the window's own. It finds its control in the
     // window's user data, without a property lookup: under Wine every property lookup is a
@@ -101,6 +117,9 @@ class TControl : public TComponent {
     std::optional<COLORREF> textColor_;
     LPCSTR cursor_ = nullptr;
     bool hasHint_ = false;  // its mouse messages go to the form's tool tip
+    std::optional<std::string> accessibleName_;
+    ControlAccessible* accessible_ = nullptr;  // made at the first question
+    bool announced_ = false;
 };
 
 }  // namespace brenvolt

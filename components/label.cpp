@@ -44,6 +44,25 @@ void TLabel::setFont(const FontStyle& style) {
     fitToText();
 }
 
+void TLabel::setLink() {
+    link_ = true;
+    announceAccessibility();
+}
+
+std::optional<long> TLabel::accessibleRole() const {
+    if (!link_) return std::nullopt;
+    return ROLE_SYSTEM_LINK;
+}
+
+std::optional<std::string> TLabel::accessibleDefaultAction() const {
+    if (!link_) return std::nullopt;
+    return "打开";
+}
+
+void TLabel::doAccessibleDefaultAction(int item) {
+    if (link_ && item == 0) click();
+}
+
 void TLabel::handleCommand(WORD code) {
     if (code == STN_CLICKED) fire(onClick);
 }

@@ -24,7 +24,9 @@ TPageControl::TPageControl(TComponent* owner, std::string name, TControl& parent
     : TControl(owner, std::move(name), &parent, Scaled(parent, bounds),
                {WC_TABCONTROLA, WS_VISIBLE | WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
                 WS_EX_CONTROLPARENT},
-               "") {}
+               "") {
+    announceAccessibility();
+}
 
 RECT TPageControl::displayRect() const {
     RECT rect{};
@@ -93,6 +95,25 @@ void TPageControl::showSelected() {
     if (active) active->setVisible(true);
 }
 
+std::vector<AccessibleItem> TPageControl::accessibleItems() const {
+    std::vector<AccessibleItem> items;
+    const int selected = TabCtrl_GetCurSel(handle());
+    for (TTabSheet* page : pages_) {
+        RECT rect{};
+        TabCtrl_GetItemRect(handle(), page->pageIndex(), &rect);
+        MapWindowPoints(handle(), HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
+        items.push_back({page->plainCaption(), rect, page->pageIndex() == selected});
+    }
+    return items;
+}
+
+// As a click on the tab: the page shows and the strip has the focus.
+void TPageControl::doAccessibleDefaultAction(int item) {
+    if (item < 1 || item > static_cast<int>(pages_.size())) return;
+    setActivePage(*pages_[static_cast<std::size_t>(item - 1)]);
+    SetFocus(handle());
+}
+
 bool TPageControl::handleNotify(const NMHDR& header, LRESULT& result) {
     if (header.code != TCN_SELCHANGE) return false;
     showSelected();
@@ -124,6 +145,13 @@ void TTabSheet::setText(std::string_view caption) {
     item.mask = TCIF_TEXT;
     item.pszText = text.data();
     SendMessageA(pageControl_.handle(), TCM_SETITEMA, pageIndex(), reinterpret_cast<LPARAM>(&item));
+}
+
+std::string TTabSheet::plainCaption() const {
+    const std::string caption = text();
+    const std::size_t first = caption.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return caption.substr(first, caption.find_last_not_of(' ') - first + 1);
 }
 
 int TTabSheet::pageIndex() const {

@@ -28,6 +28,10 @@ class TPageControl : public TControl {
 
   protected:
     bool handleNotify(const NMHDR& header, LRESULT& result) override;
+    // A page tab list whose tabs are named by their captions.
+    std::optional<long> accessibleRole() const override { return ROLE_SYSTEM_PAGETABLIST; }
+    std::vector<AccessibleItem> accessibleItems() const override;
+    void doAccessibleDefaultAction(int item) override;
 
   private:
     friend class TTabSheet;
@@ -45,6 +49,8 @@ class TTabSheet : public TControl {
 
     void setText(std::string_view caption) override;
     int pageIndex() const;
+    // The caption without the blanks that pad it on its tab.
+    std::string plainCaption() const;
     TPageControl& pageControl() const { return pageControl_; }
 
   private:

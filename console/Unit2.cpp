@@ -44,12 +44,14 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     Label7->setTextColor(kLinkColor);
     Label7->setCursor(IDC_HAND);
     Label7->onClick = Handler(this, &TForm2::Label7Click);
+    Label7->setLink();
     // Beside the log's link, in its style.
     Label9 = &create<TLabel>("Label9", settingsTab, 128, 331, "查看监控报告");
     Label9->setFont(FontStyle{"宋体", 12, true, true});
     Label9->setTextColor(kLinkColor);
     Label9->setCursor(IDC_HAND);
     Label9->onClick = Handler(this, &TForm2::Label9Click);
+    Label9->setLink();
 
     url = &labeledEdit("url", settingsTab, Bounds{104, 17, 417, 18}, 60);
     url->setHint("选择一个典型的网页进行监控即可，该网页运行是否正常代表网站运行是否正常");
@@ -65,6 +67,9 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     reboot = &checkBox("reboot", *GroupBox1, Bounds{34, 76, 97, 17});
     sms = &checkBox("sms", *GroupBox1, Bounds{34, 53, 143, 17});
     smsurl = &edit("smsurl", *GroupBox1, Bounds{168, 52, 306, 18});
+    // Named by the check boxes in front of them: no label of their own comes before them.
+    runfile->setAccessibleName(run->text());
+    smsurl->setAccessibleName(sms->text());
 
     cpu = &labeledEdit("cpu", settingsTab, Bounds{168, 97, 41, 18}, 78);
     mem = &labeledEdit("mem", settingsTab, Bounds{168, 120, 41, 18}, 84);
@@ -83,9 +88,12 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     Label8->setTextColor(kLinkColor);
     Label8->setCursor(IDC_HAND);
     Label8->onClick = Handler(this, &TForm2::Label8Click);
+    Label8->setLink();
     Memo1 = &create<TMemo>("Memo1", *TabSheet2, Bounds{3, 32, 547, 308}, ProductDescription(),
                            MemoOptions{true, EditBorder::None});
     Memo1->setBackground(COLOR_BTNFACE);
+    // Else it would take the name of the link above it.
+    Memo1->setAccessibleName(TabSheet2->plainCaption());
 
     StatusBar1 = &create<TStatusBar>(
         "StatusBar1", *this, Bounds{0, 391, 563, 19},
