@@ -56,7 +56,7 @@ void TControl::detach() {
         accessible_->Release();
         accessible_ = nullptr;
     }
-    if (announced_) ClearAccessibilityAnnotation(handle_);
+    if (annotated_) ClearAccessibilityAnnotation(handle_);
     SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
     if (GetWindowLongPtrA(handle_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&WindowProc)) {
         SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
@@ -145,7 +145,7 @@ void TControl::setAccessibleName(std::string name) {
 
 void TControl::announceAccessibility() {
     announced_ = true;
-    AnnotateAccessibility(handle_, *this);
+    if (annotated_) AnnotateAccessibility(handle_, *this);
 }
 
 void TControl::fire(const TNotifyEvent& handler) {
@@ -171,10 +171,14 @@ bool TControl::route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result
     }
     switch (message) {
         case WM_GETOBJECT:
-            // Only what says more than Windows' own object answers for itself.
-            if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT || !announced_) {
-                break;
+            // Only what says more than Windows' own object answers for itself. The annotation
+            // is made at the first question of any kind, before a UI Automation proxy reads it.
+            if (!announced_) break;
+            if (!annotated_) {
+                annotated_ = true;
+                AnnotateAccessibility(handle_, *this);
             }
+            if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT) break;
             if (!accessible_) accessible_ = ControlAccessible::Create(handle_, *this);
             if (!accessible_) break;
             result = accessible_->answer(wParam);

@@ -95,7 +95,7 @@ class TControl : public TComponent, private AccessibleSource {
     bool hasAccessibleFocus() const override { return GetFocus() == handle_; }
     std::vector<AccessibleItem> accessibleItems() const override { return {}; }
     void doAccessibleDefaultAction(int /*item*/) override {}
-    // Tells Windows' annotation service what the overrides say.
+    // From now on the control answers assistive technology with what the overrides say.
     void announceAccessibility();
 
   private:
@@ -120,6 +120,7 @@ class TControl : public TComponent, private AccessibleSource {
     std::optional<std::string> accessibleName_;
     ControlAccessible* accessible_ = nullptr;  // made at the first question
     bool announced_ = false;
+    bool annotated_ = false;
 };
 
 }  // namespace brenvolt

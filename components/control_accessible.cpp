@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "components/accessibility_library.h"
+
 namespace brenvolt {
 namespace {
 
@@ -30,8 +32,28 @@ std::wstring Wide(const std::string& ansi) {
 HRESULT Text(const std::string& ansi, BSTR* out) {
     if (!out) return E_POINTER;
     const std::wstring wide = Wide(ansi);
-    *out = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    *out = AccessibilityLibrary::Get()->sysAllocStringLen(wide.data(),
+                                                          static_cast<UINT>(wide.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+// A VARIANT that holds a number, as VariantInit and an assignment would make it.
+void SetNumber(VARIANT* variant, LONG number) {
+    ZeroMemory(variant, sizeof *variant);
+    variant->vt = VT_I4;
+    variant->lVal = number;
+}
+
+IAccPropServices* PropertyServices() {
+    const AccessibilityLibrary* library = AccessibilityLibrary::Get();
+    IAccPropServices* services = nullptr;
+    if (!library ||
+        FAILED(library->coCreateInstance(kCLSIDAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                         kIIDAccPropServices,
+                                         reinterpret_cast<void**>(&services)))) {
+        return nullptr;
+    }
+    return services;
 }
 
 }  // namespace
@@ -42,9 +64,11 @@ UINT ControlAccessible::DefaultActionMessage() {
 }
 
 ControlAccessible* ControlAccessible::Create(HWND window, AccessibleSource& source) {
+    const AccessibilityLibrary* library = AccessibilityLibrary::Get();
+    if (!library) return nullptr;
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, kIIDAccessible,
-                                         reinterpret_cast<void**>(&standard))) ||
+    if (FAILED(library->createStdAccessibleObject(window, OBJID_CLIENT, kIIDAccessible,
+                                                  reinterpret_cast<void**>(&standard))) ||
         !standard) {
         return nullptr;
     }
@@ -59,7 +83,8 @@ ControlAccessible::~ControlAccessible() {
 }
 
 LRESULT ControlAccessible::answer(WPARAM flags) {
-    return LresultFromObject(kIIDAccessible, flags, static_cast<IAccessible*>(this));
+    return AccessibilityLibrary::Get()->lresultFromObject(kIIDAccessible, flags,
+                                                          static_cast<IAccessible*>(this));
 }
 
 void ControlAccessible::disconnect() {
@@ -156,8 +181,9 @@ HRESULT ControlAccessible::get_accChild(VARIANT child, IDispatch** object) {
         case Child::Item:
             return S_FALSE;  // a simple element: its parent answers for it
         case Child::Window:
-            return AccessibleObjectFromWindow(childWindows()[which.index], OBJID_WINDOW,
-                                              IID_IDispatch, reinterpret_cast<void**>(object));
+            return AccessibilityLibrary::Get()->accessibleObjectFromWindow(
+                childWindows()[which.index], OBJID_WINDOW, IID_IDispatch,
+                reinterpret_cast<void**>(object));
         case Child::Invalid:
             break;
     }
@@ -188,9 +214,7 @@ HRESULT ControlAccessible::get_accRole(VARIANT child, VARIANT* role) {
     if (which.kind == Child::Self && source_) own = source_->accessibleRole();
     if (which.kind == Child::Item) own = ROLE_SYSTEM_PAGETAB;
     if (!own) return standard_->get_accRole(child, role);
-    VariantInit(role);
-    role->vt = VT_I4;
-    role->lVal = *own;
+    SetNumber(role, *own);
     return S_OK;
 }
 
@@ -202,9 +226,7 @@ HRESULT ControlAccessible::get_accState(VARIANT child, VARIANT* state) {
     long flags = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
     if (item.selected) flags |= STATE_SYSTEM_SELECTED;
     if (item.selected && source_ && source_->hasAccessibleFocus()) flags |= STATE_SYSTEM_FOCUSED;
-    VariantInit(state);
-    state->vt = VT_I4;
-    state->lVal = flags;
+    SetNumber(state, flags);
     return S_OK;
 }
 
@@ -234,9 +256,7 @@ HRESULT ControlAccessible::get_accFocus(VARIANT* child) {
     if (!selected || !source_ || !source_->hasAccessibleFocus()) {
         return standard_->get_accFocus(child);
     }
-    VariantInit(child);
-    child->vt = VT_I4;
-    child->lVal = *selected;
+    SetNumber(child, *selected);
     return S_OK;
 }
 
@@ -244,9 +264,7 @@ HRESULT ControlAccessible::get_accSelection(VARIANT* children) {
     if (!children) return E_POINTER;
     const std::optional<LONG> selected = selectedItem();
     if (!selected) return standard_->get_accSelection(children);
-    VariantInit(children);
-    children->vt = VT_I4;
-    children->lVal = *selected;
+    SetNumber(children, *selected);
     return S_OK;
 }
 
@@ -286,9 +304,7 @@ HRESULT ControlAccessible::accHitTest(LONG left, LONG top, VARIANT* child) {
     const POINT point{left, top};
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (!PtInRect(&all[i].screenRect, point)) continue;
-        VariantInit(child);
-        child->vt = VT_I4;
-        child->lVal = static_cast<LONG>(i + 1);
+        SetNumber(child, static_cast<LONG>(i + 1));
         return S_OK;
     }
     return standard_->accHitTest(left, top, child);
@@ -313,21 +329,15 @@ HRESULT ControlAccessible::put_accValue(VARIANT child, BSTR value) {
 }
 
 void AnnotateAccessibility(HWND window, const AccessibleSource& source) {
-    IAccPropServices* services = nullptr;
-    if (FAILED(CoCreateInstance(kCLSIDAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                kIIDAccPropServices, reinterpret_cast<void**>(&services))) ||
-        !services) {
-        return;
-    }
+    IAccPropServices* services = PropertyServices();
+    if (!services) return;
     if (auto name = source.accessibleName()) {
         services->SetHwndPropStr(window, OBJID_CLIENT, CHILDID_SELF, kPropIdName,
                                  Wide(*name).c_str());
     }
     if (auto role = source.accessibleRole()) {
         VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_I4;
-        value.lVal = *role;
+        SetNumber(&value, *role);
         services->SetHwndProp(window, OBJID_CLIENT, CHILDID_SELF, kPropIdRole, value);
     }
     if (auto action = source.accessibleDefaultAction()) {
@@ -338,12 +348,8 @@ void AnnotateAccessibility(HWND window, const AccessibleSource& source) {
 }
 
 void ClearAccessibilityAnnotation(HWND window) {
-    IAccPropServices* services = nullptr;
-    if (FAILED(CoCreateInstance(kCLSIDAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                kIIDAccPropServices, reinterpret_cast<void**>(&services))) ||
-        !services) {
-        return;
-    }
+    IAccPropServices* services = PropertyServices();
+    if (!services) return;
     MSAAPROPID properties[] = {kPropIdName, kPropIdRole, kPropIdDefaultAction};
     services->ClearHwndProps(window, OBJID_CLIENT, CHILDID_SELF, properties, 3);
     services->Release();
