@@ -133,12 +133,13 @@ void Monitor::reloadIfChanged() {
 
 int Monitor::run() {
     if (!loadSettings()) return stoppedWhileStarting_ ? 0 : 1;
+    // The watch on the loop counts from here: what follows writes files that may hang too.
+    system_.checkEnded(allowedSilenceMilliseconds());
     report(EventSeverity::Information,
            texts::Started(settingsInForce(), mode_ == MonitorMode::Service));
     if (outage_) log(texts::OutageCarriedOver(outage_->startLocal, outage_->firstCause));
     record(CheckResult::Started, {}, {});
     system_.announceStarted();
-    system_.checkEnded(allowedSilenceMilliseconds());
     system_.sampleLoad();  // the first processor figure starts from here
     for (;;) {
         // Checks start every interval: the time a check took comes off the wait.

@@ -79,6 +79,7 @@ class ScriptedSystem : public MonitorSystem {
         return static_cast<int>(waited.size()) >= stopAfterWaits;
     }
     void checkEnded(std::int64_t nextWithinMilliseconds) override {
+        if (allowedSilences.empty()) reportedBeforeTheWatch = reported.size();
         allowedSilences.push_back(nextWithinMilliseconds);
     }
     bool runsAsAdministrator() override { return administrator; }
@@ -121,6 +122,7 @@ class ScriptedSystem : public MonitorSystem {
 
     std::vector<std::int64_t> waited;
     std::vector<std::int64_t> allowedSilences;
+    std::size_t reportedBeforeTheWatch = 0;
     std::int64_t clock = 1797386410;  // 2026-12-16 10:00:10 +08:00
     std::int64_t steady = 0;
     int stopAfterWaits = 1;

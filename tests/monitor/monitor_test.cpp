@@ -278,6 +278,9 @@ TEST_F(MonitorTest, EachCheckThatEndsSaysHowSoonTheNextMustEndForTheMonitorToSti
     EXPECT_EQ(loop.run(), 0);
     // At the start and after each of the two checks: three intervals and two time-outs.
     EXPECT_EQ(system_.allowedSilences, (std::vector<std::int64_t>{200000, 200000, 200000}));
+    // Watched from before the start is written: writing the log or the record may hang too.
+    EXPECT_EQ(system_.reportedBeforeTheWatch, 0u);
+    EXPECT_FALSE(system_.reported.empty());
 }
 
 TEST_F(MonitorTest, OnlyAnAnswerFrom200To399IsAPage) {
