@@ -39,19 +39,11 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     Label5 = &create<TLabel>("Label5", settingsTab, 215, 123, "%时，计1次错误");
     Label6 = &create<TLabel>("Label6", settingsTab, 272, 69,
                              "如果监控的网页运行正确，返回值包含的关键字");
-    Label7 = &create<TLabel>("Label7", settingsTab, 32, 331, "查看监控日志");
-    Label7->setFont(FontStyle{"宋体", 12, true, true});
-    Label7->setTextColor(kLinkColor);
-    Label7->setCursor(IDC_HAND);
-    Label7->onClick = Handler(this, &TForm2::Label7Click);
-    Label7->setLink();
+    Label7 = &link("Label7", settingsTab, 32, 331, "查看监控日志", FontStyle{"宋体", 12, true, true},
+                   &TForm2::Label7Click);
     // Beside the log's link, in its style.
-    Label9 = &create<TLabel>("Label9", settingsTab, 128, 331, "查看监控报告");
-    Label9->setFont(FontStyle{"宋体", 12, true, true});
-    Label9->setTextColor(kLinkColor);
-    Label9->setCursor(IDC_HAND);
-    Label9->onClick = Handler(this, &TForm2::Label9Click);
-    Label9->setLink();
+    Label9 = &link("Label9", settingsTab, 128, 331, "查看监控报告", FontStyle{"宋体", 12, true, true},
+                   &TForm2::Label9Click);
 
     url = &labeledEdit("url", settingsTab, Bounds{104, 17, 417, 18}, 60);
     url->setHint("选择一个典型的网页进行监控即可，该网页运行是否正常代表网站运行是否正常");
@@ -82,13 +74,9 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     Button3->onClick = Handler(this, &TForm2::Button3Click);
 
     TabSheet2 = &create<TTabSheet>("TabSheet2", *PageControl1, "  功能说明 ");
-    Label8 = &create<TLabel>("Label8", *TabSheet2, 75, 9,
-                             std::string("软件主页与购买：") + kMakerName + " " + kHomePage);
-    Label8->setFont(FontStyle{"宋体", 15, false, true});
-    Label8->setTextColor(kLinkColor);
-    Label8->setCursor(IDC_HAND);
-    Label8->onClick = Handler(this, &TForm2::Label8Click);
-    Label8->setLink();
+    Label8 = &link("Label8", *TabSheet2, 75, 9,
+                   std::string("软件主页与购买：") + kMakerName + " " + kHomePage,
+                   FontStyle{"宋体", 15, false, true}, &TForm2::Label8Click);
     Memo1 = &create<TMemo>("Memo1", *TabSheet2, Bounds{3, 32, 547, 308}, ProductDescription(),
                            MemoOptions{true, EditBorder::None});
     Memo1->setBackground(COLOR_BTNFACE);
@@ -111,6 +99,19 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     setClientSize(563, 410);
     centerOnScreen();
     onShow = Handler(this, &TForm2::FormShow);
+}
+
+// Blue, with the hand cursor, and a link to assistive technology.
+TLabel& TForm2::link(std::string_view name, TControl& parent, int left, int top,
+                     const std::string& caption, const FontStyle& font,
+                     void (TForm2::*handler)(TComponent&)) {
+    TLabel& label = create<TLabel>(std::string(name), parent, left, top, caption);
+    label.setFont(font);
+    label.setTextColor(kLinkColor);
+    label.setCursor(IDC_HAND);
+    label.onClick = Handler(this, handler);
+    label.setLink();
+    return label;
 }
 
 // The settings' controls, with the texts and states the settings table gives them.

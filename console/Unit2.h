@@ -81,6 +81,9 @@ class TForm2 : public TForm {
     TTimer* Timer1;
 
   private:
+    TLabel& link(std::string_view name, TControl& parent, int left, int top,
+                 const std::string& caption, const FontStyle& font,
+                 void (TForm2::*handler)(TComponent&));
     TLabeledEdit& labeledEdit(std::string_view name, TControl& parent, const Bounds& bounds,
                               int labelWidth);
     TEdit& edit(std::string_view name, TControl& parent, const Bounds& bounds);
