@@ -1,5 +1,6 @@
-// oleacc, COM and OLE Automation, loaded the first time assistive technology asks one of our
-// controls: a console that no screen reader reads starts without them.
+// oleacc and OLE Automation, loaded the first time assistive technology asks one of our
+// controls: a console that no screen reader reads starts without them. The objects made with
+// them live in the user interface thread's COM apartment, which TApplication makes.
 #pragma once
 
 #include <windows.h>
@@ -12,11 +13,9 @@ struct AccessibilityLibrary {
     decltype(&::CreateStdAccessibleObject) createStdAccessibleObject;
     decltype(&::LresultFromObject) lresultFromObject;
     decltype(&::AccessibleObjectFromWindow) accessibleObjectFromWindow;
-    decltype(&::CoCreateInstance) coCreateInstance;
     decltype(&::SysAllocStringLen) sysAllocStringLen;
 
-    // Null when a library or a function is missing. The calling thread, the user interface's,
-    // is in a single-threaded COM apartment from the first call on.
+    // Null when a library or a function is missing.
     static const AccessibilityLibrary* Get();
 };
 

@@ -70,7 +70,8 @@ TApplication::~TApplication() {
 }
 
 void TApplication::initialize() {
-    // A single-threaded apartment: assistive technology's calls come through the message loop.
+    // A single-threaded apartment: assistive technology's calls come through the message loop,
+    // and the shell's handlers that ShellExecute may start are COM objects.
     if (!comInitialized_) {
         comInitialized_ = SUCCEEDED(
             CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));

@@ -45,12 +45,9 @@ void SetNumber(VARIANT* variant, LONG number) {
 }
 
 IAccPropServices* PropertyServices() {
-    const AccessibilityLibrary* library = AccessibilityLibrary::Get();
     IAccPropServices* services = nullptr;
-    if (!library ||
-        FAILED(library->coCreateInstance(kCLSIDAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                         kIIDAccPropServices,
-                                         reinterpret_cast<void**>(&services)))) {
+    if (FAILED(CoCreateInstance(kCLSIDAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                kIIDAccPropServices, reinterpret_cast<void**>(&services)))) {
         return nullptr;
     }
     return services;
