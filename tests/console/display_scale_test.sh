@@ -9,13 +9,9 @@ console_e2e_tests=$2
 console=$3
 out=$4
 top=$(cd "$(dirname "$0")/../.." && pwd)
-if [ -z "${BRENVOLT_PRIVATE_PREFIX:-}" ]; then
-    echo "skipped: not in a private Wine prefix"
-    exit 77
-fi
-for tool in Xvfb import convert xdotool; do
-    command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
-done
+source "$top/tests/support/test_script.sh"
+require_private_prefix
+require_tools Xvfb import convert xdotool
 
 # A session of its own: the shared prefix stays at 96 DPI for the other tests.
 source "$top/scripts/wine-session.sh"

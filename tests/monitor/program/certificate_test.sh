@@ -7,13 +7,9 @@
 set -euo pipefail
 monitor=$1
 trust=$2
-if [ -z "${BRENVOLT_PRIVATE_PREFIX:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
-    echo "skipped: not in a private Wine prefix"
-    exit 77
-fi
-for tool in openssl python3; do
-    command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
-done
+source "$(dirname "$0")/../../support/test_script.sh"
+require_private_prefix
+require_tools openssl python3
 
 work=$(mktemp -d)
 folder=$WINEPREFIX/drive_c/qelconfig

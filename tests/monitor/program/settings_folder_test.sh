@@ -7,10 +7,8 @@
 #   settings_folder_test.sh MONITOR_EXE
 set -euo pipefail
 monitor=$1
-if [ -z "${BRENVOLT_PRIVATE_PREFIX:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
-    echo "skipped: not in a private Wine prefix"
-    exit 77
-fi
+source "$(dirname "$0")/../../support/test_script.sh"
+require_private_prefix
 
 folder=$WINEPREFIX/drive_c/qelconfig
 elsewhere=$(mktemp -d)
