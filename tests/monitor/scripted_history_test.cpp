@@ -1,0 +1,103 @@
+// One scripted history, from the start of the monitor to its stop: checks across midnight, an
+// outage with every action, a reminder and a recovery. The files the monitor leaves behind (the
+// record, the day figures, the ended outage, the restart time, the report, the log) and the
+// outage record while it was under way must come out byte for byte as the files in
+// scripted_history/. BRENVOLT_WRITE_EXPECTED=1 writes them there instead, after a deliberate
+// change of a format.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "monitor/monitor.h"
+#include "monitor_fixture.h"
+
+namespace brenvolt {
+namespace {
+
+using testing::Good;
+using testing::MonitorTest;
+using testing::NoAnswer;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+const std::filesystem::path kExpected = BRENVOLT_SCRIPTED_HISTORY_DIR;
+constexpr char kOutageUnderWay[] = "outage-under-way.txt";
+
+class ScriptedHistoryTest : public MonitorTest {
+  protected:
+    void runHistory() {
+        writeSettings([](PlainSettings& s) {
+            s["jg"].setText("60");
+            s["cs"].setText("8");
+            s["err"].setText("3");
+            s["cpu"].setText("90");
+            s["run"].setChecked(true);
+            s["runfile"].setText("C:\\tools\\repair.bat");
+            s["reboot"].setChecked(true);
+            s["sms"].setChecked(true);
+            s["smsurl"].setText("http://sms.example/send?user=ops&key=secret&m={msg}&t={time}");
+        });
+        // 2026-12-16 23:40:10 +08:00: midnight comes during the outage.
+        system_.clock = 1797435610;
+        HttpAnswer secure = Good();
+        secure.certificate = CertificateExpiry{1797435610 + 10 * 24 * 3600, "2026-12-26"};
+        const std::vector<HttpAnswer> answers = {
+            Good(),     Good(),     NoAnswer(), NoAnswer(), NoAnswer(),  // the outage starts
+            NoAnswer(), NoAnswer(), NoAnswer(),                          // the program again
+            NoAnswer(), NoAnswer(),                                      // after an hour: reminded
+            Good(),                                                      // back
+            secure,     Good(),     Good()};
+        system_.answers.assign(answers.begin(), answers.end());
+        system_.loads = {{10, 40}, {12, 41}, {95, 42}, {20, 43}};
+        system_.stopAfterWaits = static_cast<int>(answers.size());
+        system_.onWait = [this](int waits) {
+            if (waits == 6) outageUnderWay_ = ReadBytes(paths_.outageRecord);
+            if (waits == 8) system_.clock += 60 * 60;
+        };
+        ASSERT_EQ(monitor().run(), 0);
+    }
+
+    // Everything in the folder but the settings file, which the test wrote.
+    std::vector<std::string> leftBehind() const {
+        std::vector<std::string> names;
+        for (const std::string& name : folder_.entries()) {
+            if (name != "brenvolt.txt") names.push_back(name);
+        }
+        return names;
+    }
+
+    std::string outageUnderWay_;
+};
+
+TEST_F(ScriptedHistoryTest, LeavesTheFilesItAlwaysLeft) {
+    runHistory();
+    ASSERT_FALSE(outageUnderWay_.empty());
+    if (std::getenv("BRENVOLT_WRITE_EXPECTED")) {
+        std::filesystem::remove_all(kExpected);
+        std::filesystem::create_directories(kExpected);
+        for (const std::string& name : leftBehind()) {
+            WriteBytes((kExpected / name).string(), ReadBytes(folder_.file(name)));
+        }
+        WriteBytes((kExpected / kOutageUnderWay).string(), outageUnderWay_);
+        GTEST_SKIP() << "expected files written to " << kExpected;
+    }
+
+    std::vector<std::string> expected;
+    for (const auto& entry : std::filesystem::directory_iterator(kExpected)) {
+        if (entry.path().filename() != kOutageUnderWay) {
+            expected.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(leftBehind(), expected);
+    for (const std::string& name : leftBehind()) {
+        EXPECT_EQ(ReadBytes(folder_.file(name)), ReadBytes((kExpected / name).string())) << name;
+    }
+    EXPECT_EQ(outageUnderWay_, ReadBytes((kExpected / kOutageUnderWay).string()));
+}
+
+}  // namespace
+}  // namespace brenvolt
