@@ -12,11 +12,11 @@
 
 #include <unistd.h>
 
-#include "control/check_record.h"
-#include "control/monitor_paths.h"
-#include "monitor/report_files.h"
+#include "monitor/report_input.h"
 #include "monitor/site_report.h"
-#include "tests/support/china_time.h"
+#include "record/check_record.h"
+#include "record/monitor_paths.h"
+#include "support/china_time.h"
 
 // Every allocation counted, so that a benchmark can say how much memory a step needs at most.
 namespace {
@@ -55,7 +55,7 @@ constexpr std::int64_t kNow = 1797386400;  // 2026-12-16 10:00:00 +08:00
 
 CheckEntry EntryAt(std::int64_t utc, int interval) {
     CheckEntry entry;
-    entry.time = {utc, testing::ChinaTime(utc)};
+    entry.time = testing::ChinaTimestamp(utc);
     entry.status = 200;
     entry.milliseconds = 30 + static_cast<int>(utc % 17);
     entry.cpuPercent = 20;
@@ -69,7 +69,7 @@ ReportInput History(int interval) {
     ReportInput input;
     input.address = "http://www.example.com/";
     input.monitorKind = "service";
-    input.now = {kNow, "2026-12-16 10:00:00 +08:00"};
+    input.now = testing::ChinaTimestamp(kNow);
     for (std::int64_t t = kNow - 86400; t < kNow; t += interval) {
         input.recent.push_back(Compact(EntryAt(t, interval)));
     }
@@ -127,7 +127,7 @@ void BM_ReportFromTheFiles(benchmark::State& state) {
     }
     const ReportContext context{"http://www.example.com/", "service", 90, 90, {}, {}};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MakeReport(ReadReportInput(paths, context, {kNow, "2026-12-16 10:00:00 +08:00"})));
+        benchmark::DoNotOptimize(MakeReport(ReadReportInput(paths, context, testing::ChinaTimestamp(kNow))));
     }
 }
 BENCHMARK(BM_ReportFromTheFiles)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,9 @@
 #include "components/application.h"
 #include "console/product_description.h"
 #include "console/site.h"
-#include "control/local_time.h"
+#include "platform/local_time.h"
+#include "record/monitor_paths.h"
+#include "record/record_dates.h"
 #include "settings/input_checks.h"
 #include "settings/paths.h"
 #include "settings/settings_file.h"
@@ -152,14 +154,14 @@ void TForm2::Timer1Timer(TComponent&) {
 void TForm2::showMonitorStatus() {
     const Timestamp now = TimestampNow();
     std::optional<LastCheck> lastCheck;
-    if (auto entry = LastRecordedCheck(kSettingsFolder, DateOf(now.local))) {
+    if (auto entry = LastRecordedCheck(kSettingsFolder, DateOf(now))) {
         // The time-out the monitor was given; its default when the box holds none.
         const std::optional<std::int32_t> timeout = ParseInteger(cs->text());
         lastCheck = LastCheck{std::move(*entry), now.utcSeconds,
                               static_cast<int>(timeout && *timeout > 0 ? *timeout : 8)};
     }
     StatusBar1->setPanelText(
-        0, MonitorStatusText(environment_.runningMonitor(), LastLogLine(kLogFile), lastCheck));
+        0, MonitorStatusText(environment_.runningMonitor(), LastLogLine(MonitorPaths::Fixed().logFile), lastCheck));
 }
 
 void TForm2::Button1Click(TComponent&) {
@@ -224,7 +226,7 @@ bool TForm2::waitForMonitor(const std::function<void()>& work) {
 }
 
 void TForm2::Label7Click(TComponent&) {
-    environment_.shellOpen(handle(), kLogFile);
+    environment_.shellOpen(handle(), MonitorPaths::Fixed().logFile);
 }
 
 void TForm2::Label9Click(TComponent&) {
@@ -235,7 +237,7 @@ void TForm2::Label9Click(TComponent&) {
         showMessage(kNothingRecordedMessage);
         return;
     }
-    environment_.shellOpen(handle(), kReportFile);
+    environment_.shellOpen(handle(), MonitorPaths::Fixed().reportFile);
 }
 
 void TForm2::Label8Click(TComponent&) {

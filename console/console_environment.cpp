@@ -1,11 +1,13 @@
 #include "console/console_environment.h"
 
-#include "control/administrators.h"
 #include "control/program_reach_win32.h"
 #include "control/service_manager_win32.h"
 #include "control/service_setup.h"
 #include "control/setup_commands_win32.h"
-#include "settings/file_system.h"
+#include "platform/administrators.h"
+#include "platform/file_system.h"
+#include "platform/system_texts.h"
+#include "record/monitor_paths.h"
 #include "settings/paths.h"
 #include "settings/settings_file.h"
 
@@ -163,7 +165,7 @@ ConsoleEnvironment::Report WindowsConsoleEnvironment::makeReport() {
         CloseHandle(*process);
     }
     if (code == 0) return Report::Fresh;
-    return fs::FileExists(kReportFile) ? Report::Last : Report::NothingRecorded;
+    return fs::FileExists(MonitorPaths::Fixed().reportFile) ? Report::Last : Report::NothingRecorded;
 }
 
 void WindowsConsoleEnvironment::secureSettingsFolder() {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console_texts.h"
-#include "control/check_record.h"
+#include "record/check_record.h"
 
 namespace brenvolt {
 

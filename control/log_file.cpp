@@ -1,7 +1,7 @@
 #include "control/log_file.h"
 
-#include "settings/access_rules.h"
-#include "settings/file_system.h"
+#include "platform/access_rules.h"
+#include "platform/file_system.h"
 
 namespace brenvolt {
 

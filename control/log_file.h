@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "control/monitor_paths.h"
+#include "record/monitor_paths.h"
 
 namespace brenvolt {
+
+// The log holds no password: signed-in users may read it too.
+inline constexpr char kLogFileSddl[] = "O:BAD:PAI(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;AU)";
 
 inline constexpr std::uintmax_t kLogRotationBytes = 10u * 1024u * 1024u;
 

@@ -21,8 +21,6 @@ inline constexpr char kMonitorRunningName[] = "Global\\Brenvolt.Monitor.Running"
 inline constexpr char kMonitorStopName[] = "Global\\Brenvolt.Monitor.Stop";
 inline constexpr char kMonitorReadyName[] = "Global\\Brenvolt.Monitor.Ready";
 inline constexpr char kMonitorActiveName[] = "Global\\Brenvolt.Monitor.Active";
-// In the settings folder: the lock when its name is taken by somebody else.
-inline constexpr char kMonitorLockFileName[] = "brenvolt-monitor.lock";
 
 // Their access rules, as security descriptor strings.
 inline constexpr char kWaitableObjectSddl[] =

@@ -1,7 +1,7 @@
 #include "control/named_objects.h"
 
 #include "control/control_texts.h"
-#include "settings/paths.h"
+#include "record/monitor_paths.h"
 
 #include <aclapi.h>
 #include <sddl.h>
@@ -128,7 +128,7 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
 }
 
 bool MonitorInstance::takeLockFile(SECURITY_ATTRIBUTES* onlyAdministrators) {
-    const std::string path = std::string(kSettingsFolder) + kMonitorLockFileName;
+    const std::string path = MonitorPaths::Fixed().lockFile;
     for (DWORD waited = 0;; waited += kLockFilePollMilliseconds) {
         // A link of that name is opened, and deleted at the end, as what it is: never what it
         // points to.

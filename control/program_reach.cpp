@@ -3,7 +3,7 @@
 #include <cctype>
 #include <utility>
 
-#include "settings/access_rules.h"
+#include "platform/access_rules.h"
 
 namespace brenvolt {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "control/administrators.h"
-#include "settings/file_system.h"
+#include "platform/administrators.h"
+#include "platform/file_system.h"
 
 namespace brenvolt {
 

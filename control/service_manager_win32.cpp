@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "control/wide_text.h"
-#include "settings/file_system.h"
+#include "platform/system_texts.h"
+#include "platform/wide_text.h"
 
 namespace brenvolt {
 namespace {

@@ -2,13 +2,14 @@
 
 #include <windows.h>
 
-#include "control/administrators.h"
 #include "control/control_texts.h"
-#include "control/local_time.h"
 #include "control/log_file.h"
 #include "control/named_objects.h"
+#include "control/program_folder.h"
 #include "control/program_reach_win32.h"
-#include "settings/file_system.h"
+#include "platform/administrators.h"
+#include "platform/file_system.h"
+#include "platform/local_time.h"
 #include "settings/paths.h"
 #include "settings/settings_file.h"
 

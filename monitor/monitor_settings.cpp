@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "monitor/monitor_texts.h"
-#include "settings/file_system.h"
+#include "platform/file_system.h"
 #include "settings/input_checks.h"
 #include "settings/plain_settings.h"
 #include "settings/settings_error.h"
@@ -109,6 +110,15 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
     settings.asService = entries["CheckBox4"].checked();
     reading.settings = settings;
     return reading;
+}
+
+std::optional<std::string> SettingsFileFingerprint(const std::string& path) {
+    try {
+        const std::string bytes = fs::ReadWholeFile(path);
+        return std::to_string(bytes.size()) + "/" + std::to_string(std::hash<std::string>{}(bytes));
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace brenvolt

@@ -43,4 +43,8 @@ struct SettingsReading {
 // Reads and checks the file at path. Never throws: an unreadable file is a problem too.
 SettingsReading ReadMonitorSettings(const std::string& path);
 
+// What the settings file holds, in short: any change of its contents changes it, whatever its
+// size and however soon after the last. Nothing when it is missing or cannot be read.
+std::optional<std::string> SettingsFileFingerprint(const std::string& path);
+
 }  // namespace brenvolt

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "control/local_time.h"
 #include "control/program_reach.h"
+#include "platform/local_time.h"
 
 namespace brenvolt {
 
@@ -85,7 +85,7 @@ class MonitorSystem {
     // group's members.
     virtual std::vector<std::string> administratorAccounts() { return {}; }
     // An entry for the system's event log, beside the monitoring log.
-    virtual void reportEvent(EventSeverity /*severity*/, const std::string& /*text*/) {}
+    virtual void writeEvent(EventSeverity /*severity*/, const std::string& /*text*/) {}
 };
 
 }  // namespace brenvolt

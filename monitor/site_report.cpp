@@ -45,14 +45,6 @@ std::string Duration(std::int64_t seconds) {
            " 小时";
 }
 
-// The offset of "2026-12-16 10:00:10 +08:00" in seconds.
-int OffsetOf(const std::string& local) {
-    if (local.size() < 26) return 0;
-    const int hours = std::atoi(local.substr(21, 2).c_str());
-    const int minutes = std::atoi(local.substr(24, 2).c_str());
-    return (hours * 3600 + minutes * 60) * (local[20] == '-' ? -1 : 1);
-}
-
 int Median(std::vector<int> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -139,7 +131,7 @@ std::string ChartStart(const std::string& title, double top, const std::string& 
 // Local hours under a 24-hour chart, every three hours.
 std::string HourAxis(const ReportInput& input) {
     std::string svg;
-    const int offset = OffsetOf(input.now.local);
+    const int offset = input.now.offsetSeconds;
     const std::int64_t from = input.now.utcSeconds - kDaySeconds;
     const double step = static_cast<double>(kChartWidth) / kBuckets;
     for (int i = 0; i < kBuckets; ++i) {
@@ -172,9 +164,17 @@ std::string Colour(const DaySummary* day) {
 
 }  // namespace
 
-std::int64_t SecondsSinceMidnight(const Timestamp& now) {
-    const std::int64_t local = now.utcSeconds + OffsetOf(now.local);
-    return ((local % kDaySeconds) + kDaySeconds) % kDaySeconds;
+std::string ActionsDone(int messagesSent, int programRuns, int restarts) {
+    std::string done;
+    const auto add = [&](int count, const char* what, const char* unit) {
+        if (count <= 0) return;
+        if (!done.empty()) done += "，";
+        done += std::string(what) + " " + std::to_string(count) + " " + unit;
+    };
+    add(messagesSent, "短信", "条");
+    add(programRuns, "运行程序", "次");
+    add(restarts, "重启服务器", "次");
+    return done.empty() ? "无" : done;
 }
 
 std::optional<double> Availability::percent() const {
@@ -190,7 +190,7 @@ Availability LastDay(const ReportInput& input) {
 
 Availability LastDays(const ReportInput& input, int days) {
     Availability availability;
-    availability.periodSeconds = (days - 1) * kDaySeconds + SecondsSinceMidnight(input.now);
+    availability.periodSeconds = (days - 1) * kDaySeconds + input.now.secondsSinceMidnight();
     const std::size_t count = std::min<std::size_t>(input.days.size(), static_cast<std::size_t>(days));
     for (std::size_t i = input.days.size() - count; i < input.days.size(); ++i) {
         availability.monitoredSeconds += input.days[i].monitoredSeconds;

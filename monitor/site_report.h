@@ -8,20 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "control/check_record.h"
 #include "monitor/monitor_system.h"
-#include "monitor/outage.h"
+#include "record/check_record.h"
+#include "record/outage_record.h"
 
 namespace brenvolt {
 
 inline constexpr std::size_t kReportedOutages = 50;
-
-// The last check as the report names it.
-struct ShownCheck {
-    std::string local;  // "2026-12-16 10:00:10 +08:00"
-    int status = 0;     // 0: no answer
-    int milliseconds = 0;
-};
 
 struct ReportInput {
     std::string address;  // without a user name and password
@@ -38,6 +31,9 @@ struct ReportInput {
     int memoryThreshold = 101;
 };
 
+// What was done about an outage: "短信 2 条，运行程序 3 次，重启服务器 1 次", or "无".
+std::string ActionsDone(int messagesSent, int programRuns, int restarts);
+
 struct Availability {
     std::int64_t periodSeconds = 0;
     std::int64_t monitoredSeconds = 0;
@@ -50,9 +46,6 @@ struct Availability {
 Availability LastDay(const ReportInput& input);
 // Over the last n days, today so far among them, from the day summaries.
 Availability LastDays(const ReportInput& input, int days);
-
-// Seconds since local midnight, by the offset of the local time.
-std::int64_t SecondsSinceMidnight(const Timestamp& now);
 
 // The page, in the ANSI code page: the caller makes it UTF-8, as its charset says.
 std::string MakeReport(const ReportInput& input);

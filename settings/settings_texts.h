@@ -23,10 +23,6 @@ inline std::string ForbiddenCharacterMessage(std::string_view entryCaption,
            "”，请删除后再保存";
 }
 
-inline std::string LinkRefusedMessage(std::string_view path) {
-    return std::string(path) + "是一个链接，指向别处，拒绝打开";
-}
-
 // What a console without administrator rights is told of settings it may not read.
 inline std::string SettingsNeedAdministratorMessage(std::string_view path) {
     return "需要管理员权限才能读取设置文件" + std::string(path) +

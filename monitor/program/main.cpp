@@ -30,12 +30,12 @@
 #include "control/service_manager_win32.h"
 #include "control/service_setup.h"
 #include "control/setup_commands_win32.h"
-#include "control/wide_text.h"
-#include "settings/file_system.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/program/monitor_program.h"
 #include "monitor/program/monitor_service.h"
 #include "monitor/program/report_command.h"
+#include "platform/file_system.h"
+#include "platform/wide_text.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "monitor/program/monitor_program.h"
 
+#include "monitor/monitor_journal.h"
 #include "monitor/monitor_texts.h"
 
 #include <exception>
@@ -7,11 +8,12 @@
 #include <thread>
 #include <utility>
 
-#include "control/administrators.h"
+#include "control/log_file.h"
 #include "control/named_objects.h"
 #include "control/setup_commands_win32.h"
 #include "monitor/windows/windows_system.h"
-#include "settings/file_system.h"
+#include "platform/administrators.h"
+#include "platform/system_texts.h"
 #include "settings/settings_file.h"
 
 namespace brenvolt {
@@ -86,7 +88,7 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
             const std::string why = secured->now == FolderSafety::Link
                                         ? texts::SettingsFolderIsLink(kSettingsFolder)
                                         : texts::SettingsFolderOpenToOthers(kSettingsFolder);
-            if (events) events->report(EventSeverity::Error, why);
+            if (events) events->write(EventSeverity::Error, why);
             return kMonitorUnsafeFolderExit;
         }
     } else {
@@ -98,26 +100,23 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
     // still lost at the end reaches the event log.
     MonitorLog log(paths);
     log.whenLinesAreLostAtTheEnd([&](std::size_t lost) {
-        system.reportEvent(EventSeverity::Warning, texts::LinesLostAtTheEnd(lost));
+        system.writeEvent(EventSeverity::Warning, texts::LinesLostAtTheEnd(lost));
     });
-    const auto report = [&](EventSeverity severity, const std::string& text) {
-        log.append(system.now().local + " " + text);
-        system.reportEvent(severity, text);
-    };
-    if (secured && secured->tightened) report(EventSeverity::Warning, kSettingsFolderTightenedMessage);
+    MonitorJournal journal(system, log);
+    if (secured && secured->tightened) journal.logEvent(EventSeverity::Warning, kSettingsFolderTightenedMessage);
     if (secured && secured->now == FolderSafety::ReadableByOthers) {
-        report(EventSeverity::Warning, texts::SettingsFolderReadableByOthers(kSettingsFolder));
+        journal.logEvent(EventSeverity::Warning, texts::SettingsFolderReadableByOthers(kSettingsFolder));
     }
     if (instance.failure() != 0) {
-        report(EventSeverity::Error,
+        journal.logEvent(EventSeverity::Error,
                texts::NoObjects(fs::SystemErrorText(static_cast<int>(instance.failure()))));
         return kMonitorNoObjectsExit;
     }
     if (!instance.isOnlyOne()) {
-        report(EventSeverity::Error, texts::kAlreadyRunning);
+        journal.logEvent(EventSeverity::Error, texts::kAlreadyRunning);
         return kMonitorAlreadyRunningExit;
     }
-    for (const std::string& warning : instance.warnings()) report(EventSeverity::Warning, warning);
+    for (const std::string& warning : instance.warnings()) journal.logEvent(EventSeverity::Warning, warning);
     // Whoever was given the stop event hears before it is closed that it is gone.
     struct StopEventGiven {
         const std::function<void(HANDLE)>& running;
@@ -132,14 +131,14 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
         // Straight to the file: the loop it watches may be stuck inside the shared log.
         const StallWatch watch(system, [&](EventSeverity severity, const std::string& text) {
             AppendLogLine(paths, system.now().local + " " + text);
-            system.reportEvent(severity, text);
+            system.writeEvent(severity, text);
         });
         Monitor monitor(system, paths, mode, log);
         return static_cast<unsigned long>(monitor.run());
     } catch (const std::exception& error) {
-        report(EventSeverity::Error, texts::InternalError(error.what()));
+        journal.logEvent(EventSeverity::Error, texts::InternalError(error.what()));
     } catch (...) {
-        report(EventSeverity::Error, texts::kUnknownInternalError);
+        journal.logEvent(EventSeverity::Error, texts::kUnknownInternalError);
     }
     return kMonitorInternalErrorExit;
 }

@@ -6,9 +6,9 @@
 
 #include "control/exit_codes.h"
 #include "control/service_definition.h"
-#include "control/wide_text.h"
 #include "monitor/program/monitor_program.h"
 #include "monitor/windows/event_log.h"
+#include "platform/wide_text.h"
 
 namespace brenvolt {
 namespace {
@@ -25,7 +25,7 @@ class MonitorService {
         status_.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
         handle_ = RegisterServiceCtrlHandlerExW(name_.c_str(), &MonitorService::Control, this);
         if (!handle_) return;
-        report(SERVICE_START_PENDING, kStartWaitHint);
+        setStatus(SERVICE_START_PENDING, kStartWaitHint);
         EventLog events;
         // Running only once the settings are accepted: until then Start waits, and a service
         // that gives up on them is seen to end with its own code.
@@ -35,7 +35,7 @@ class MonitorService {
                 std::lock_guard<std::mutex> lock(mutex_);
                 stop_ = stop;
             },
-            [this] { report(SERVICE_RUNNING); });
+            [this] { setStatus(SERVICE_RUNNING); });
         std::lock_guard<std::mutex> lock(mutex_);
         status_.dwWin32ExitCode =
             code == kMonitorStoppedExit ? NO_ERROR : ERROR_SERVICE_SPECIFIC_ERROR;
@@ -67,7 +67,7 @@ class MonitorService {
         SetEvent(stop_);
     }
 
-    void report(DWORD state, DWORD waitHint = 0) {
+    void setStatus(DWORD state, DWORD waitHint = 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         setLocked(state, waitHint);
     }

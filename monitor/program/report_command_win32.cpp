@@ -2,15 +2,17 @@
 
 #include <windows.h>
 
-#include "control/check_record.h"
-#include "control/local_time.h"
-#include "control/monitor_paths.h"
 #include "control/named_objects.h"
-#include "control/wide_text.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_texts.h"
-#include "monitor/report_files.h"
+#include "monitor/report_input.h"
+#include "monitor/site_report.h"
 #include "monitor/web_address.h"
+#include "platform/local_time.h"
+#include "platform/wide_text.h"
+#include "record/check_record.h"
+#include "record/monitor_paths.h"
+#include "record/report_page.h"
 
 namespace brenvolt {
 SetupResult WriteReportNow(ServiceManager& manager) {
@@ -28,7 +30,7 @@ SetupResult WriteReportNow(ServiceManager& manager) {
     }
     const Timestamp now = TimestampNow();
     const std::string page = Narrow(Wide(MakeReport(ReadReportInput(paths, context, now))), CP_UTF8);
-    if (!WriteReport(paths, page)) {
+    if (!WriteReportPage(paths, page)) {
         return {static_cast<int>(GetLastError() ? GetLastError() : ERROR_WRITE_FAULT),
                 texts::ReportNotWritten(paths.reportFile)};
     }

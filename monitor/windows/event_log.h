@@ -17,7 +17,7 @@ class EventLog {
     EventLog& operator=(const EventLog&) = delete;
 
     // An ANSI text; nothing happens when the source cannot be opened.
-    void report(EventSeverity severity, const std::string& text);
+    void write(EventSeverity severity, const std::string& text);
 
   private:
     HANDLE source_;

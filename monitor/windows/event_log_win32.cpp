@@ -1,8 +1,8 @@
 #include "monitor/windows/event_log.h"
 
 #include "control/service_definition.h"
-#include "control/wide_text.h"
 #include "event_messages.h"
+#include "platform/wide_text.h"
 
 namespace brenvolt {
 
@@ -12,7 +12,7 @@ EventLog::~EventLog() {
     if (source_) DeregisterEventSource(source_);
 }
 
-void EventLog::report(EventSeverity severity, const std::string& text) {
+void EventLog::write(EventSeverity severity, const std::string& text) {
     if (!source_) return;
     WORD type = EVENTLOG_INFORMATION_TYPE;
     DWORD message = MSG_MONITOR_INFORMATION;

@@ -17,10 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "control/wide_text.h"
 #include "monitor/web_address.h"
 #include "monitor/windows/content_encoding.h"
 #include "monitor/windows/http_failure.h"
+#include "platform/wide_text.h"
 
 namespace brenvolt {
 namespace {

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "monitor/monitor_texts.h"
-#include "settings/file_system.h"
+#include "platform/system_texts.h"
 
 namespace brenvolt {
 namespace {

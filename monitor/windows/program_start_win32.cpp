@@ -7,7 +7,8 @@
 
 #include "control/program_reach.h"
 #include "monitor/monitor_texts.h"
-#include "settings/file_system.h"
+#include "platform/file_system.h"
+#include "platform/system_texts.h"
 
 namespace brenvolt {
 namespace {

@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "control/administrators.h"
-#include "control/local_time.h"
 #include "control/program_reach_win32.h"
-#include "control/wide_text.h"
 #include "monitor/windows/machine_restart_win32.h"
 #include "monitor/windows/program_start_win32.h"
-#include "settings/file_system.h"
+#include "platform/administrators.h"
+#include "platform/file_system.h"
+#include "platform/local_time.h"
+#include "platform/wide_text.h"
 
 namespace brenvolt {
 
@@ -47,8 +47,8 @@ HttpAnswer WindowsSystem::get(const std::string& url, int timeoutSeconds) {
     return http_.get(url, timeoutSeconds);
 }
 
-void WindowsSystem::reportEvent(EventSeverity severity, const std::string& text) {
-    if (events_) events_->report(severity, text);
+void WindowsSystem::writeEvent(EventSeverity severity, const std::string& text) {
+    if (events_) events_->write(severity, text);
 }
 
 bool WindowsSystem::programExists(const std::string& path) {

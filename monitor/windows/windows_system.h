@@ -42,7 +42,7 @@ class WindowsSystem final : public MonitorSystem {
     // How long no check has ended, once that is longer than the last one allowed; nothing while
     // the monitor checks (or has not begun).
     std::optional<std::int64_t> silentBeyondAllowed() const;
-    void reportEvent(EventSeverity severity, const std::string& text) override;
+    void writeEvent(EventSeverity severity, const std::string& text) override;
     bool programExists(const std::string& path) override;
     bool programStillRunning() override;
     bool runsAsAdministrator() override;

@@ -10,6 +10,7 @@
 #include "console/console_environment.h"
 #include "control/named_objects.h"
 #include "control/service_manager_win32.h"
+#include "record/monitor_paths.h"
 #include "settings/paths.h"
 #include "support/command_output.h"
 #include "support/expected_dpi.h"
@@ -124,7 +125,7 @@ void ClickAt(HWND window) {
 
 TEST_F(ConsoleEndToEnd, LogLinkOpensTheLogAndWithoutOneSaysNothing) {
     PrepareSettingsFile("");
-    WriteBytes(kLogFile, "2026-12-16 10:00:00 +08:00 page failure\r\n");
+    WriteBytes(MonitorPaths::Fixed().logFile, "2026-12-16 10:00:00 +08:00 page failure\r\n");
     Program console(ConsolePath());
     HWND form = console.waitForWindow(kFormClass);
     ASSERT_TRUE(form);
@@ -139,7 +140,7 @@ TEST_F(ConsoleEndToEnd, LogLinkOpensTheLogAndWithoutOneSaysNothing) {
     ASSERT_TRUE(
         WaitFor([] { return FindWindowA("Notepad", nullptr) ? nullptr : GetDesktopWindow(); }));
 
-    std::filesystem::remove(kLogFile);
+    std::filesystem::remove(MonitorPaths::Fixed().logFile);
     ClickAt(link);
     EXPECT_FALSE(WaitFor([&] { return console.topLevelWindow(kMessageBoxClass, true); },
                          std::chrono::milliseconds(1500)));
@@ -237,7 +238,7 @@ TEST_F(ConsoleEndToEnd, StartAndPauseTheMonitorAsTheUsersProcess) {
     EXPECT_FALSE(IsMonitorRunning());
     EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务未运行");
 
-    const std::string log = ReadBytes(kLogFile);
+    const std::string log = ReadBytes(MonitorPaths::Fixed().logFile);
     EXPECT_NE(log.find("监控启动"), std::string::npos);
     EXPECT_NE(log.find("以当前用户的进程运行"), std::string::npos);
     EXPECT_NE(log.find("监控停止"), std::string::npos);
@@ -284,7 +285,7 @@ TEST_F(ConsoleServiceEndToEnd, StartInstallsAndStartsTheServiceWhichOutlivesTheC
     Sleep(1500);
     EXPECT_TRUE(IsMonitorRunning()) << "the service goes on without the console";
     EXPECT_EQ(service().state, ServiceState::Running);
-    EXPECT_NE(ReadBytes(kLogFile).find("作为系统服务运行"), std::string::npos);
+    EXPECT_NE(ReadBytes(MonitorPaths::Fixed().logFile).find("作为系统服务运行"), std::string::npos);
 
     Program console(ConsolePath());
     HWND form = console.waitForWindow(kFormClass);

@@ -12,11 +12,12 @@
 
 #include "console/form2_fixture.h"
 #include "console/site.h"
-#include "control/check_record.h"
-#include "control/local_time.h"
+#include "platform/local_time.h"
+#include "record/check_record.h"
+#include "record/monitor_paths.h"
 #include "settings/input_checks.h"
-#include "support/settings_files.h"
 #include "settings/paths.h"
+#include "support/settings_files.h"
 #include "support/temp_folder.h"
 
 namespace brenvolt {
@@ -243,7 +244,7 @@ TEST_F(Form2Test, ClosingTheWindowWhileStartWaitsEndsTheProgramOnceStartIsDone) 
 
 TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
     std::filesystem::create_directory(kSettingsFolder);
-    WriteBytes(kLogFile,
+    WriteBytes(MonitorPaths::Fixed().logFile,
                "2026-12-16 09:59:00 +08:00 监控启动\r\n"
                "2026-12-16 10:00:00 +08:00 监控停止\r\n");
     TForm2& form = open();
@@ -259,7 +260,7 @@ TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
     EXPECT_TRUE(form.StatusBar1->panelText(0).starts_with(kNotRunningText));
 
     environment_.running = MonitorKind::Process;
-    WriteBytes(kLogFile, std::string(5000, 'x') + "\r\n2026-12-16 10:01:00 +08:00 " +
+    WriteBytes(MonitorPaths::Fixed().logFile, std::string(5000, 'x') + "\r\n2026-12-16 10:01:00 +08:00 " +
                              std::string(300, 'y') + "\r\n");
     form.Timer1->tick();
     const std::string shown = form.StatusBar1->panelText(0);
@@ -268,7 +269,7 @@ TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
     EXPECT_TRUE(shown.ends_with("…")) << "cut to the panel: " << shown;
     EXPECT_LT(shown.size(), 150u);
 
-    std::filesystem::remove(kLogFile);
+    std::filesystem::remove(MonitorPaths::Fixed().logFile);
     form.Timer1->tick();
     EXPECT_EQ(form.StatusBar1->panelText(0), kProcessRunningText);
 }
@@ -283,10 +284,10 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
         GTEST_SKIP() << "too close to midnight";
     }
     const auto checkedSecondsAgo = [&](std::int64_t seconds) -> std::string {
-        std::filesystem::remove(record.dayFile(DateOf(now.local)));
+        std::filesystem::remove(record.dayFile(DateOf(now)));
         CheckEntry entry = *ParseEntry(now.local.substr(11, 8) + now.local.substr(20, 6) +
                                            ",ok,200,12,10,40,0,60",
-                                       DateOf(now.local));
+                                       DateOf(now));
         entry.time.utcSeconds -= seconds;
         // The same local text moved back by as much.
         const std::int64_t local = std::stoll(now.local.substr(11, 2)) * 3600 +

@@ -70,7 +70,7 @@ class ScriptedSystem : public MonitorSystem {
         return {true, "已发出重启命令"};
     }
     // Local time in China, from the clock.
-    Timestamp now() override { return {clock, ChinaTime(clock)}; }
+    Timestamp now() override { return ChinaTimestamp(clock); }
     bool waitForStop(std::int64_t milliseconds) override {
         waited.push_back(milliseconds);
         steady += milliseconds;
@@ -93,7 +93,7 @@ class ScriptedSystem : public MonitorSystem {
         const auto found = folders.find(folder);
         return found == folders.end() ? std::vector<FolderEntry>{} : found->second;
     }
-    void reportEvent(EventSeverity severity, const std::string& text) override {
+    void writeEvent(EventSeverity severity, const std::string& text) override {
         reported.push_back({severity, text});
     }
     std::string toUtf8(const std::string& ansi) override {

@@ -1,7 +1,7 @@
 // Outages against the scripted machine: one alert when one starts, a reminder by the hour, one
 // recovery message when it ends, across a restart of the monitor too; a repair program that
 // does not pile up.
-#include "monitor/outage.h"
+#include "record/outage_record.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "control/check_record.h"
 #include "monitor/monitor.h"
 #include "monitor_fixture.h"
+#include "record/check_record.h"
 
 namespace brenvolt {
 namespace {

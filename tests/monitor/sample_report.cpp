@@ -14,14 +14,14 @@ int main() {
     ReportInput input;
     input.address = "http://www.example.com/";
     input.monitorKind = "系统服务";
-    input.now = {kNow, "2026-12-16 10:00:00 +08:00"};
+    input.now = {kNow, 8 * 3600, "2026-12-16 10:00:00 +08:00"};
     input.cpuThreshold = 90;
     input.memoryThreshold = 85;
     for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60) {
         const std::int64_t ago = kNow - t;
         const bool down = ago > 5 * 3600 && ago < 6 * 3600;
         CheckEntry entry;
-        entry.time = {t, testing::ChinaTime(t)};
+        entry.time = testing::ChinaTimestamp(t);
         entry.result = down ? CheckResult::Unreachable : CheckResult::Ok;
         entry.status = down ? 0 : 200;
         entry.milliseconds = down ? 8000 : 30 + static_cast<int>(t / 60 % 17) * 3;

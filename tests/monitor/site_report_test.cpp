@@ -15,7 +15,7 @@ constexpr std::int64_t kNow = 1797386400;  // 2026-12-16 10:00:00 +08:00
 
 CheckEntry EntryAt(std::int64_t utc, bool inOutage) {
     CheckEntry entry;
-    entry.time = {utc, testing::ChinaTime(utc)};
+    entry.time = testing::ChinaTimestamp(utc);
     entry.result = inOutage ? CheckResult::Unreachable : CheckResult::Ok;
     entry.status = inOutage ? 0 : 200;
     entry.milliseconds = inOutage ? 8000 : 40;
@@ -29,7 +29,7 @@ CheckEntry EntryAt(std::int64_t utc, bool inOutage) {
 ReportInput Input() {
     ReportInput input;
     input.address = "http://www.example.com/";
-    input.now = {kNow, "2026-12-16 10:00:00 +08:00"};
+    input.now = {kNow, 8 * 3600, "2026-12-16 10:00:00 +08:00"};
     return input;
 }
 

@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "settings/access_rules.h"
+#include "platform/access_rules.h"
+#include "settings/paths.h"
 
 namespace brenvolt {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_error.h"
 #include "settings/paths.h"
 #include "settings/plain_settings.h"
 #include "settings/settings_error.h"
@@ -25,8 +26,9 @@
 #include <memory>
 #include <thread>
 
-#include "settings/access_rules.h"
-#include "settings/file_system.h"
+#include "platform/access_rules.h"
+#include "platform/file_system.h"
+#include "platform/system_texts.h"
 #endif
 
 namespace brenvolt {

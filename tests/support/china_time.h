@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+#include "platform/local_time.h"
+
 namespace brenvolt::testing {
 
 inline std::string ChinaTime(std::int64_t utcSeconds) {
@@ -13,6 +15,11 @@ inline std::string ChinaTime(std::int64_t utcSeconds) {
     char text[40];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +08:00", std::gmtime(&local));
     return text;
+}
+
+// The same moment as the monitor keeps it.
+inline Timestamp ChinaTimestamp(std::int64_t utcSeconds) {
+    return {utcSeconds, 8 * 3600, ChinaTime(utcSeconds)};
 }
 
 }  // namespace brenvolt::testing

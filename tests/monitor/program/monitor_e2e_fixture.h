@@ -14,6 +14,7 @@
 #include <string>
 
 #include "control/named_objects.h"
+#include "record/monitor_paths.h"
 #include "settings/paths.h"
 #include "settings/plain_settings.h"
 #include "settings/settings_file.h"
@@ -78,7 +79,7 @@ class MonitorEndToEnd : public ::testing::Test {
         return full;
     }
 
-    static std::string Log() { return ReadBytes(kLogFile); }
+    static std::string Log() { return ReadBytes(MonitorPaths::Fixed().logFile); }
 
     // Waits until the log holds text, after what it held at from.
     static bool LogShows(const std::string& text, std::size_t from = 0,

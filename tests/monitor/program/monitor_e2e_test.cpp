@@ -6,7 +6,7 @@
 
 #include <regex>
 
-#include "settings/file_system.h"
+#include "platform/file_system.h"
 #include "support/command_output.h"
 
 namespace brenvolt {
@@ -279,7 +279,7 @@ TEST_F(MonitorEndToEnd, NoLogLineIsLostWhileAnotherProgramHoldsTheLog) {
     });
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("累计错误 1/1000"));
-    HANDLE held = CreateFileA(kLogFile, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileA(MonitorPaths::Fixed().logFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const int before = server_.requestsFor("/500");
     ASSERT_TRUE(WaitFor(

@@ -1,0 +1,29 @@
+#include "monitor/certificate_watch.h"
+
+#include "monitor/monitor_texts.h"
+#include "monitor/web_address.h"
+
+namespace brenvolt {
+
+void CertificateWatch::watch(const CertificateExpiry& certificate,
+                             const MonitorSettings& settings) {
+    last_ = certificate;
+    const Timestamp time = system_.now();
+    const std::int64_t left = certificate.utcSeconds - time.utcSeconds;
+    if (left < 0) return;  // an expired one fails the page already
+    const int days = static_cast<int>(left / (24 * 60 * 60));
+    if (days > kCertificateWarningDays) return;
+    if (warnedUtc_ == 0 || time.utcSeconds - warnedUtc_ >= 24 * 60 * 60) {
+        warnedUtc_ = time.utcSeconds;
+        journal_.logEvent(EventSeverity::Warning,
+                          texts::CertificateEnds(certificate.localDate, days));
+    }
+    if (settings.sms && days <= kCertificateMessageDays && messagedFor_ != certificate.utcSeconds) {
+        messagedFor_ = certificate.utcSeconds;  // once for this certificate
+        actions_.sendMessage(settings,
+                             texts::CertificateMessage(WithoutCredentials(settings.url),
+                                                       certificate.localDate, days));
+    }
+}
+
+}  // namespace brenvolt

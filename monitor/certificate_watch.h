@@ -1,0 +1,37 @@
+// The server certificate of a page that came over https: warned of once a day from
+// kCertificateWarningDays before its end, and one text message when it comes closer still.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "monitor/monitor_actions.h"
+#include "monitor/monitor_journal.h"
+#include "monitor/monitor_settings.h"
+#include "monitor/monitor_system.h"
+
+namespace brenvolt {
+
+inline constexpr int kCertificateWarningDays = 14;
+inline constexpr int kCertificateMessageDays = 7;
+
+class CertificateWatch {
+  public:
+    CertificateWatch(MonitorSystem& system, MonitorJournal& journal, MonitorActions& actions)
+        : system_(system), journal_(journal), actions_(actions) {}
+
+    // The certificate of a page that passed.
+    void watch(const CertificateExpiry& certificate, const MonitorSettings& settings);
+    // The last one watched.
+    const std::optional<CertificateExpiry>& last() const { return last_; }
+
+  private:
+    MonitorSystem& system_;
+    MonitorJournal& journal_;
+    MonitorActions& actions_;
+    std::optional<CertificateExpiry> last_;
+    std::int64_t warnedUtc_ = 0;     // the last warning of a certificate's end
+    std::int64_t messagedFor_ = 0;  // the end of the certificate a message went for
+};
+
+}  // namespace brenvolt

@@ -1,0 +1,49 @@
+#include "monitor/check_verdict.h"
+
+#include "monitor/monitor_texts.h"
+
+namespace brenvolt {
+namespace {
+
+bool PassingStatus(int status) {
+    // After the redirects only 2xx and 3xx pass: "000", 1xx as the final answer are no page.
+    return status >= 200 && status < 400;
+}
+
+std::string PageFailure(const HttpAnswer& answer, const MonitorSettings& settings,
+                        const std::string& utf8Keyword) {
+    if (!answer.answered) return texts::PageUnreachable(answer.error, answer.milliseconds);
+    if (!PassingStatus(answer.status)) return texts::PageError(answer.status, answer.milliseconds);
+    if (!PageHasKeyword(answer.body, settings.keyword, utf8Keyword)) {
+        return texts::KeywordMissing(answer.status, answer.milliseconds);
+    }
+    return {};
+}
+
+}  // namespace
+
+bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
+                    const std::string& utf8Keyword) {
+    return body.find(ansiKeyword) != std::string::npos ||
+           body.find(utf8Keyword) != std::string::npos;
+}
+
+CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
+                        const MonitorSettings& settings, const std::string& utf8Keyword) {
+    CheckVerdict verdict;
+    verdict.pageFailure = PageFailure(answer, settings, utf8Keyword);
+    verdict.processorHigh = load.cpuPercent && *load.cpuPercent >= settings.cpuThreshold;
+    verdict.memoryHigh = load.memoryPercent >= settings.memoryThreshold;
+    if (!verdict.pageFailure.empty()) {
+        verdict.result = !answer.answered                ? CheckResult::Unreachable
+                         : !PassingStatus(answer.status) ? CheckResult::HttpError
+                                                         : CheckResult::KeywordMissing;
+    } else if (verdict.processorHigh) {
+        verdict.result = CheckResult::ProcessorHigh;
+    } else if (verdict.memoryHigh) {
+        verdict.result = CheckResult::MemoryHigh;
+    }
+    return verdict;
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,168 @@
+#include "monitor/monitor_actions.h"
+
+#include "control/program_reach.h"
+#include "monitor/alert_address.h"
+#include "monitor/monitor_texts.h"
+#include "monitor/web_address.h"
+#include "record/restart_record.h"
+
+namespace brenvolt {
+namespace {
+
+// The monitor's machine as the judge of who may change a place sees it.
+class SystemPlaces final : public PlaceRules {
+  public:
+    explicit SystemPlaces(MonitorSystem& system) : system_(system) {}
+    std::optional<std::string> accessRules(const std::string& path) override {
+        return system_.accessRules(path);
+    }
+    std::optional<std::vector<FolderEntry>> entries(const std::string& folder) override {
+        return system_.folderEntries(folder);
+    }
+    std::vector<std::string> administrators() override { return system_.administratorAccounts(); }
+
+  private:
+    MonitorSystem& system_;
+};
+
+}  // namespace
+
+std::optional<std::string> MonitorActions::trustedFileReachableByOthers() {
+    SystemPlaces places(system_);
+    if (const auto unsafe = FileReachableByOthers(paths_.settingsFile, places)) {
+        return unsafe->path;
+    }
+    if (!RestartRecordExists(paths_)) return std::nullopt;
+    if (const auto unsafe = FileReachableByOthers(paths_.rebootRecord, places)) {
+        return unsafe->path;
+    }
+    return std::nullopt;
+}
+
+void MonitorActions::run(const MonitorSettings& settings, ActionRound round, Outage& outage,
+                         const std::string& alert) {
+    // With administrator rights, the settings and the restart record decide what runs as
+    // administrator: a file or folder that others could change stops every action.
+    if (system_.runsAsAdministrator()) {
+        if (const std::optional<std::string> unsafe = trustedFileReachableByOthers()) {
+            if (*unsafe != unsafeFile_) {
+                journal_.logEvent(EventSeverity::Error, texts::NoActionWhileOthersCanChange(*unsafe));
+                unsafeFile_ = *unsafe;
+            }
+            return;
+        }
+        unsafeFile_.clear();
+    }
+    if (settings.runProgram) startProgram(settings, outage);
+    if (settings.sms && round == ActionRound::Start) {
+        sendMessage(settings, alert, &outage);
+        WriteOutage(paths_, outage);
+    }
+    if (settings.reboot) restartMachine(settings, outage);
+    if (!settings.runProgram && !settings.sms && !settings.reboot && round == ActionRound::Start) {
+        journal_.logEvent(EventSeverity::Warning, texts::NoActionChosen(settings.failureLimit));
+    }
+}
+
+void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outage) {
+    if (settings.programPath.empty()) {
+        journal_.logAction(texts::kRunProgram, {false, texts::kNoProgramSet});
+        return;
+    }
+    // A quote is never part of a Windows file name: such a path could start another program.
+    if (settings.programPath.find('"') != std::string::npos) {
+        journal_.logAction(texts::RunProgram(settings.programPath), {false, texts::kQuoteInProgramPath});
+        return;
+    }
+    // What is judged must be what runs: a drive, a folder and a name, nothing relative to a
+    // current folder, no device or long-path form, no share.
+    if (!IsFullDrivePath(settings.programPath)) {
+        journal_.logAction(texts::RunProgram(settings.programPath), {false, texts::kNotAFullPath});
+        return;
+    }
+    // cmd.exe expands %NAME% in a batch file's path: the file run could differ from the one judged.
+    if (IsBatchFile(settings.programPath) &&
+        settings.programPath.find('%') != std::string::npos) {
+        journal_.logAction(texts::RunProgram(settings.programPath), {false, texts::kPercentInBatchPath});
+        return;
+    }
+    // A program that never ends must not pile up: one at a time.
+    if (system_.programStillRunning()) {
+        journal_.logAction(texts::RunProgram(settings.programPath), {false, texts::kProgramStillRunning});
+        return;
+    }
+    if (!system_.programExists(settings.programPath)) {
+        journal_.logAction(texts::RunProgram(settings.programPath), {false, texts::kProgramNotFound});
+        return;
+    }
+    if (system_.runsAsAdministrator()) {
+        SystemPlaces places(system_);
+        if (const auto unsafe = ProgramReachableByOthers(settings.programPath, places)) {
+            journal_.logAction(texts::RunProgram(settings.programPath),
+                         {false, unsafe->tooManyToJudge
+                                     ? texts::ProgramFolderTooLarge(unsafe->path)
+                                     : texts::ProgramOthersCanChange(unsafe->path)});
+            return;
+        }
+    }
+    const ActionResult started = system_.startProgram(settings.programPath);
+    journal_.logAction(texts::RunProgram(settings.programPath), started);
+    if (started.done) {
+        ++outage.programRuns;
+        WriteOutage(paths_, outage);
+    }
+}
+
+bool MonitorActions::sendMessage(const MonitorSettings& settings, const std::string& message,
+                                 Outage* outage) {
+    if (settings.smsUrl.empty()) {
+        journal_.logAction(texts::kSendMessage, {false, texts::kNoGatewaySet});
+        return false;
+    }
+    const Timestamp time = system_.now();
+    const std::string address = FillGatewayAddress(
+        settings.smsUrl,
+        {system_.toUtf8(message), system_.toUtf8(WithoutCredentials(settings.url)), system_.toUtf8(time.local)});
+    const HttpAnswer answer = system_.get(address, settings.timeoutSeconds);
+    const std::string host = AddressHost(settings.smsUrl);
+    if (answer.cancelled) {
+        journal_.log(texts::GatewayCancelled(host));
+        return false;
+    }
+    if (!answer.answered) {
+        journal_.logAction(texts::kSendMessage, {false, texts::GatewayUnreachable(host, answer.error)});
+        return false;
+    }
+    const bool taken = answer.status < 400;
+    journal_.logAction(texts::kSendMessage, {taken, texts::GatewayAnswered(host, answer.status)});
+    if (taken && outage) ++outage->messagesSent;
+    return taken;
+}
+
+void MonitorActions::restartMachine(const MonitorSettings& settings, Outage& outage) {
+    const Timestamp time = system_.now();
+    const auto last = ReadLastRestart(paths_);
+    // A record that holds no time gives the guard nothing to go by: it starts from now.
+    if (!last && RestartRecordExists(paths_)) {
+        RecordRestart(paths_, time.utcSeconds);
+        journal_.logEvent(EventSeverity::Warning, texts::RestartRecordUnreadable(paths_.rebootRecord));
+        return;
+    }
+    // Within 30 minutes either way: a clock set back must not open the way to a restart loop.
+    if (last && time.utcSeconds - *last < kRestartGuardSeconds &&
+        *last - time.utcSeconds < kRestartGuardSeconds) {
+        journal_.logEvent(EventSeverity::Warning, texts::kRestartTooSoon);
+        return;
+    }
+    // Without a record of this restart the guard would not hold after it: no restart then.
+    if (!RecordRestart(paths_, time.utcSeconds)) {
+        journal_.logEvent(EventSeverity::Error, texts::RestartNotRecorded(paths_.rebootRecord));
+        return;
+    }
+    // Counted before it is ordered: the machine may be gone soon after.
+    ++outage.restarts;
+    WriteOutage(paths_, outage);
+    journal_.logAction(texts::kRestart, system_.restartMachine(texts::RestartReason(WithoutCredentials(settings.url))));
+}
+
+}  // namespace brenvolt

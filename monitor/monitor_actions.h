@@ -1,0 +1,49 @@
+// What the monitor does about an outage: runs the program, sends a text message through the
+// gateway, restarts the machine; each with its guards, and none while the files that decide
+// what runs could be changed by others.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "monitor/monitor_journal.h"
+#include "monitor/monitor_settings.h"
+#include "monitor/monitor_system.h"
+#include "record/monitor_paths.h"
+#include "record/outage_record.h"
+
+namespace brenvolt {
+
+inline constexpr int kRestartGuardSeconds = 30 * 60;
+
+// At the outage's start all chosen actions; as it goes on, the repair attempts alone: the
+// program and the restart.
+enum class ActionRound { Start, Repair };
+
+class MonitorActions {
+  public:
+    MonitorActions(MonitorSystem& system, const MonitorPaths& paths, MonitorJournal& journal)
+        : system_(system), paths_(paths), journal_(journal) {}
+
+    // alert: the text message of the outage's start. What was done is counted in the outage,
+    // which is written after each.
+    void run(const MonitorSettings& settings, ActionRound round, Outage& outage,
+             const std::string& alert);
+    // True when the gateway took it; counted in outage when one is given.
+    bool sendMessage(const MonitorSettings& settings, const std::string& message,
+                     Outage* outage = nullptr);
+
+  private:
+    // The settings, or the restart record, or a folder above them, that non-administrators could
+    // change; nothing when all are out of their reach.
+    std::optional<std::string> trustedFileReachableByOthers();
+    void startProgram(const MonitorSettings& settings, Outage& outage);
+    void restartMachine(const MonitorSettings& settings, Outage& outage);
+
+    MonitorSystem& system_;
+    const MonitorPaths& paths_;
+    MonitorJournal& journal_;
+    std::string unsafeFile_;  // the trusted file last found changeable, as logged
+};
+
+}  // namespace brenvolt

@@ -1,0 +1,29 @@
+// What the monitor says: lines in its log, and those that matter in the system's event log too.
+#pragma once
+
+#include <string>
+
+#include "monitor/monitor_log.h"
+#include "monitor/monitor_system.h"
+
+namespace brenvolt {
+
+class MonitorJournal {
+  public:
+    MonitorJournal(MonitorSystem& system, MonitorLog& log) : system_(system), log_(log) {}
+
+    // A line in the log, after the local time.
+    void log(const std::string& text);
+    // The same line in the log and in the event log.
+    void logEvent(EventSeverity severity, const std::string& text);
+    // "运行指定程序 …：已启动": a warning when it was done, an error when not.
+    void logAction(const std::string& action, const ActionResult& result);
+    // Writes the lines that waited for the file.
+    void flush() { log_.flush(); }
+
+  private:
+    MonitorSystem& system_;
+    MonitorLog& log_;
+};
+
+}  // namespace brenvolt

@@ -1,0 +1,105 @@
+#include "monitor/outage_tracker.h"
+
+#include <algorithm>
+
+#include "monitor/monitor_texts.h"
+#include "monitor/web_address.h"
+
+namespace brenvolt {
+
+int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc) {
+    return static_cast<int>(std::max<std::int64_t>(1, (toUtc - fromUtc) / 60));
+}
+
+OutageTracker::OutageTracker(MonitorSystem& system, const MonitorPaths& paths,
+                             MonitorJournal& journal, MonitorActions& actions)
+    : system_(system), paths_(paths), journal_(journal), actions_(actions),
+      outage_(ReadOutage(paths)) {}
+
+void OutageTracker::countError(const std::string& cause, const MonitorSettings& settings) {
+    if (errorCount_ == 0) firstCause_ = cause;
+    ++errorCount_;
+    lastCause_ = cause;
+    journal_.log(texts::ErrorCounted(cause, errorCount_, settings.failureLimit));
+}
+
+void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
+                          const MachineLoad& load, const MonitorSettings& settings) {
+    if (verdict.clean()) {
+        errorCount_ = 0;  // a clean check starts the count again, and ends an outage
+        if (outage_) {
+            end(answer, settings);
+        } else if (pageFailing_) {
+            journal_.log(texts::SiteBack(answer.status, answer.milliseconds));
+        }
+        pageFailing_ = false;
+        return;
+    }
+    const bool pageFailed = !verdict.pageFailure.empty();
+    if (pageFailed) {
+        countError(verdict.pageFailure, settings);
+    } else if (pageFailing_) {
+        journal_.log(texts::SiteBack(answer.status, answer.milliseconds));
+    }
+    pageFailing_ = pageFailed;
+    if (verdict.processorHigh) countError(texts::ProcessorLoad(*load.cpuPercent), settings);
+    if (verdict.memoryHigh) countError(texts::MemoryLoad(load.memoryPercent), settings);
+
+    if (errorCount_ < settings.failureLimit) {
+        remindIfDue(settings);
+        return;
+    }
+    errorCount_ = 0;
+    if (!outage_) {
+        start(settings);
+        return;
+    }
+    actions_.run(settings, ActionRound::Repair, *outage_, {});
+    remindIfDue(settings);
+}
+
+void OutageTracker::start(const MonitorSettings& settings) {
+    const Timestamp time = system_.now();
+    outage_ = Outage{time.utcSeconds, time.local, firstCause_, 0, time.utcSeconds};
+    journal_.logEvent(EventSeverity::Error,
+                      texts::OutageStarted(settings.failureLimit, firstCause_));
+    // Before any action: a restart of the machine must find it.
+    WriteOutage(paths_, *outage_);
+    actions_.run(settings, ActionRound::Start, *outage_,
+                 texts::AlertMessage(WithoutCredentials(settings.url), settings.failureLimit,
+                                     lastCause_));
+}
+
+void OutageTracker::remindIfDue(const MonitorSettings& settings) {
+    if (!outage_) return;
+    const Timestamp time = system_.now();
+    if (time.utcSeconds - outage_->remindedUtc < kReminderSeconds) return;
+    const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
+    outage_->remindedUtc = time.utcSeconds;
+    journal_.logEvent(EventSeverity::Warning, texts::OutageGoesOn(minutes, lastCause_));
+    if (settings.sms) {
+        actions_.sendMessage(
+            settings, texts::ReminderMessage(WithoutCredentials(settings.url), minutes, lastCause_),
+            &*outage_);
+    }
+    WriteOutage(paths_, *outage_);
+}
+
+void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& settings) {
+    const Timestamp time = system_.now();
+    const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
+    journal_.logEvent(EventSeverity::Information,
+                      texts::OutageEnded(answer.status, answer.milliseconds, minutes));
+    // Whoever was told of it is told that it is over.
+    if (settings.sms && outage_->messagesSent > 0) {
+        actions_.sendMessage(settings,
+                             texts::RecoveryMessage(WithoutCredentials(settings.url), minutes),
+                             &*outage_);
+    }
+    RecordPastOutage(paths_, {outage_->startLocal, time.local, minutes, outage_->firstCause,
+                              outage_->messagesSent, outage_->programRuns, outage_->restarts});
+    outage_.reset();
+    RemoveOutage(paths_);
+}
+
+}  // namespace brenvolt

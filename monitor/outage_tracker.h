@@ -1,0 +1,59 @@
+// Errors counted across checks, and the outage: from the check where the count reaches the
+// failure count to the first clean one. At its start every chosen action, the program and the
+// restart again each time the count is reached again, a reminder by the hour, a recovery
+// message at its end; each step logged. What it needs to go on across a restart is kept in the
+// record.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "monitor/check_verdict.h"
+#include "monitor/monitor_actions.h"
+#include "monitor/monitor_journal.h"
+#include "monitor/monitor_settings.h"
+#include "record/monitor_paths.h"
+#include "record/outage_record.h"
+
+namespace brenvolt {
+
+// A reminder goes at most this often while an outage lasts.
+inline constexpr std::int64_t kReminderSeconds = 60 * 60;
+
+// Whole minutes from one time to the other, at least one.
+int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc);
+
+class OutageTracker {
+  public:
+    // Takes up the outage the record holds, if any.
+    OutageTracker(MonitorSystem& system, const MonitorPaths& paths, MonitorJournal& journal,
+                  MonitorActions& actions);
+
+    // Counts the check's errors and acts on them.
+    void weigh(const CheckVerdict& verdict, const HttpAnswer& answer, const MachineLoad& load,
+               const MonitorSettings& settings);
+
+    const std::optional<Outage>& outage() const { return outage_; }
+    int errorCount() const { return errorCount_; }
+    // The cause of the last error counted.
+    const std::string& lastCause() const { return lastCause_; }
+
+  private:
+    void countError(const std::string& cause, const MonitorSettings& settings);
+    void start(const MonitorSettings& settings);
+    void remindIfDue(const MonitorSettings& settings);
+    void end(const HttpAnswer& answer, const MonitorSettings& settings);
+
+    MonitorSystem& system_;
+    const MonitorPaths& paths_;
+    MonitorJournal& journal_;
+    MonitorActions& actions_;
+    int errorCount_ = 0;
+    bool pageFailing_ = false;
+    std::string lastCause_;
+    std::string firstCause_;  // of the errors counted since the last clean check
+    std::optional<Outage> outage_;
+};
+
+}  // namespace brenvolt

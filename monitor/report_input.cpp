@@ -1,0 +1,55 @@
+#include "monitor/report_input.h"
+
+#include <algorithm>
+
+#include "record/outage_record.h"
+#include "record/record_dates.h"
+
+namespace brenvolt {
+
+ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& context,
+                            const Timestamp& now, std::optional<RecentChecks> recent) {
+    ReportInput input;
+    input.address = context.address;
+    input.monitorKind = context.monitorKind;
+    input.now = now;
+    input.cpuThreshold = context.cpuThreshold;
+    input.memoryThreshold = context.memoryThreshold;
+    input.certificate = context.certificate;
+    input.outageCause = context.outageCause;
+    input.outage = ReadOutage(paths);
+    if (!recent) recent = ReadRecentChecks(paths.folder, now);
+    input.recent = std::move(recent->checks);
+    input.lastCheck = std::move(recent->last);
+
+    const std::string today = DateOf(now);
+    const CheckRecord record(paths.folder);
+    const std::string first = DateBefore(today, 364);
+    std::vector<std::string> years{first.substr(0, 4)};
+    if (today.substr(0, 4) != years.front()) years.push_back(today.substr(0, 4));
+    for (const std::string& year : years) {
+        for (DaySummary& summary : record.summaries(year)) {
+            if (summary.date >= first && summary.date < today) input.days.push_back(std::move(summary));
+        }
+    }
+    std::sort(input.days.begin(), input.days.end(),
+              [](const DaySummary& a, const DaySummary& b) { return a.date < b.date; });
+    input.days.erase(std::unique(input.days.begin(), input.days.end(),
+                                 [](const DaySummary& a, const DaySummary& b) {
+                                     return a.date == b.date;
+                                 }),
+                     input.days.end());
+    // Today so far: the recent checks since local midnight.
+    const std::int64_t sinceMidnight = now.secondsSinceMidnight();
+    std::size_t firstToday = 0;
+    while (firstToday < input.recent.size() &&
+           std::int64_t{input.recent[firstToday].utcSeconds} < now.utcSeconds - sinceMidnight) {
+        ++firstToday;
+    }
+    input.days.push_back(SummarizeChecks(today, input.recent, firstToday));
+
+    input.outages = ReadPastOutages(paths, years, kReportedOutages);
+    return input;
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,38 @@
+#include "monitor/site_report_schedule.h"
+
+#include <utility>
+
+#include "monitor/site_report.h"
+#include "record/report_page.h"
+
+namespace brenvolt {
+
+SiteReportSchedule::SiteReportSchedule(MonitorSystem& system, const MonitorPaths& paths)
+    : system_(system), paths_(paths), recent_(ReadRecentChecks(paths.folder, system.now())) {}
+
+void SiteReportSchedule::add(const CheckEntry& entry) {
+    recent_.checks.push_back(Compact(entry));
+    while (!recent_.checks.empty() &&
+           std::int64_t{recent_.checks.front().utcSeconds} < entry.time.utcSeconds - 24 * 60 * 60) {
+        recent_.checks.pop_front();
+    }
+    if (!IsMarker(entry.result)) {
+        recent_.last = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
+    }
+}
+
+bool SiteReportSchedule::due(bool outageStartedOrEnded) const {
+    return outageStartedOrEnded || system_.now().utcSeconds - writtenUtc_ >= kSiteReportSeconds;
+}
+
+void SiteReportSchedule::write(const ReportContext& context) {
+    const Timestamp time = system_.now();
+    writtenUtc_ = time.utcSeconds;
+    // The recent checks lent to the report and taken back: never copied.
+    ReportInput input = ReadReportInput(paths_, context, time, std::move(recent_));
+    const std::string page = MakeReport(input);
+    recent_ = {std::move(input.recent), std::move(input.lastCheck)};
+    WriteReportPage(paths_, system_.toUtf8(page));
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,35 @@
+// When the monitor writes the site report, and the last 24 hours' checks it keeps for it, so
+// that the report is made without reading the day files: at the first check, every
+// kSiteReportSeconds and when an outage starts or ends.
+#pragma once
+
+#include <cstdint>
+
+#include "monitor/monitor_system.h"
+#include "monitor/report_input.h"
+#include "record/check_record.h"
+#include "record/monitor_paths.h"
+
+namespace brenvolt {
+
+inline constexpr std::int64_t kSiteReportSeconds = 5 * 60;
+
+class SiteReportSchedule {
+  public:
+    // Takes the last 24 hours' checks from the record.
+    SiteReportSchedule(MonitorSystem& system, const MonitorPaths& paths);
+
+    // A check or a start or stop as the record got it.
+    void add(const CheckEntry& entry);
+    bool due(bool outageStartedOrEnded) const;
+    // Makes the report now and writes the page.
+    void write(const ReportContext& context);
+
+  private:
+    MonitorSystem& system_;
+    const MonitorPaths& paths_;
+    RecentChecks recent_;
+    std::int64_t writtenUtc_ = 0;  // when the report was last written
+};
+
+}  // namespace brenvolt

@@ -1,0 +1,94 @@
+#include "platform/administrators.h"
+
+#include <windows.h>
+
+#include <lm.h>
+#include <sddl.h>
+
+#include <utility>
+
+namespace brenvolt {
+namespace {
+
+// A function of a library loaded at run time; nullptr when there is none.
+template <class Pointer>
+Pointer Function(HMODULE library, const char* name) {
+    if (!library) return nullptr;
+    return reinterpret_cast<Pointer>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+// An account's SID as text, added to the list.
+void AddAccount(std::vector<std::string>& accounts, PSID sid) {
+    LPSTR text = nullptr;
+    if (sid && ConvertSidToStringSidA(sid, &text)) {
+        accounts.push_back(text);
+        LocalFree(text);
+    }
+}
+
+}  // namespace
+
+bool RunsAsAdministrator() {
+    BYTE group[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof group;
+    BOOL member = FALSE;
+    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, group, &size) &&
+           CheckTokenMembership(nullptr, group, &member) && member;
+}
+
+std::vector<std::string> OwnAdministratorAccount() {
+    std::vector<std::string> accounts;
+    HANDLE token = nullptr;
+    if (RunsAsAdministrator() && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+        DWORD size = 0;
+        if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size)) {
+            AddAccount(accounts, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+        }
+        CloseHandle(token);
+    }
+    return accounts;
+}
+
+std::vector<std::string> AdministratorGroupMembers() {
+    std::vector<std::string> accounts;
+    // Under its name in this system's language. netapi32 is loaded only here: actions are
+    // rare, and the monitor stays small meanwhile.
+    using GetMembers = NET_API_STATUS(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, LPBYTE*, DWORD, LPDWORD,
+                                               LPDWORD, PDWORD_PTR);
+    using FreeBuffer = NET_API_STATUS(WINAPI*)(LPVOID);
+    HMODULE netapi = LoadLibraryExW(L"netapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const auto getMembers = Function<GetMembers>(netapi, "NetLocalGroupGetMembers");
+    const auto freeBuffer = Function<FreeBuffer>(netapi, "NetApiBufferFree");
+    BYTE group[SECURITY_MAX_SID_SIZE];
+    DWORD groupSize = sizeof group;
+    wchar_t name[256];
+    wchar_t domain[256];
+    DWORD nameSize = 256;
+    DWORD domainSize = 256;
+    SID_NAME_USE use;
+    if (getMembers && freeBuffer &&
+        CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, group, &groupSize) &&
+        LookupAccountSidW(nullptr, group, name, &nameSize, domain, &domainSize, &use)) {
+        LPBYTE members = nullptr;
+        DWORD read = 0;
+        DWORD total = 0;
+        if (getMembers(nullptr, name, 0, &members, MAX_PREFERRED_LENGTH, &read, &total, nullptr) ==
+                NERR_Success &&
+            members) {
+            const auto* list = reinterpret_cast<LOCALGROUP_MEMBERS_INFO_0*>(members);
+            for (DWORD i = 0; i < read; ++i) AddAccount(accounts, list[i].lgrmi0_sid);
+        }
+        if (members) freeBuffer(members);
+    }
+    if (netapi) FreeLibrary(netapi);
+    return accounts;
+}
+
+std::vector<std::string> AdministratorAccounts() {
+    std::vector<std::string> accounts = OwnAdministratorAccount();
+    for (std::string& member : AdministratorGroupMembers()) accounts.push_back(std::move(member));
+    return accounts;
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,48 @@
+#include "platform/local_time.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace brenvolt {
+namespace {
+
+constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
+
+std::int64_t LocalSeconds(std::int64_t utcSeconds, int offsetSeconds) {
+    return utcSeconds + offsetSeconds;
+}
+
+}  // namespace
+
+std::string LocalText(std::int64_t utcSeconds, int offsetSeconds) {
+    using namespace std::chrono;
+    const sys_seconds local{seconds{LocalSeconds(utcSeconds, offsetSeconds)}};
+    const sys_days day = floor<days>(local);
+    const year_month_day date{day};
+    const hh_mm_ss time{local - day};
+    const int offsetMinutes = std::abs(offsetSeconds) / 60;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d %c%02d:%02d",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()), offsetSeconds < 0 ? '-' : '+',
+                  offsetMinutes / 60, offsetMinutes % 60);
+    return text;
+}
+
+Timestamp Timestamp::At(std::int64_t utcSeconds, int offsetSeconds) {
+    return {utcSeconds, offsetSeconds, LocalText(utcSeconds, offsetSeconds)};
+}
+
+std::chrono::sys_days Timestamp::localDay() const {
+    using namespace std::chrono;
+    return floor<days>(sys_seconds{seconds{LocalSeconds(utcSeconds, offsetSeconds)}});
+}
+
+std::int64_t Timestamp::secondsSinceMidnight() const {
+    const std::int64_t local = LocalSeconds(utcSeconds, offsetSeconds);
+    return ((local % kDaySeconds) + kDaySeconds) % kDaySeconds;
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,30 @@
+// A moment as the monitor keeps it: the UTC second, the local offset then, and the local time
+// as the log writes it ("2026-12-16 10:00:00 +08:00"), made from the two.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace brenvolt {
+
+struct Timestamp {
+    std::int64_t utcSeconds = 0;
+    int offsetSeconds = 0;  // local time minus UTC
+    std::string local;      // "2026-12-16 10:00:00 +08:00"
+
+    // The moment with its local text.
+    static Timestamp At(std::int64_t utcSeconds, int offsetSeconds);
+    // The local calendar day.
+    std::chrono::sys_days localDay() const;
+    // Seconds since local midnight.
+    std::int64_t secondsSinceMidnight() const;
+};
+
+// "2026-12-16 10:00:00 +08:00" of a UTC second and an offset.
+std::string LocalText(std::int64_t utcSeconds, int offsetSeconds);
+
+// This machine's clock; local_time_win32.cpp.
+Timestamp TimestampNow();
+
+}  // namespace brenvolt

@@ -1,0 +1,122 @@
+// The record of the site, which the monitor writes and the console reads: one line per check
+// in a file per local day beside the log, kept 31 days, and one line per day with its figures
+// in a file per year, kept two years more. Plain CSV in the ANSI code page with a header, which
+// a spreadsheet opens as columns. Old data goes in whole files; a damaged or cut-short line is
+// skipped.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/local_time.h"
+#include "record/monitor_paths.h"
+#include "record/record_dates.h"
+
+namespace brenvolt {
+
+inline constexpr int kRecordDays = 31;
+inline constexpr int kSummaryYears = 2;  // besides this year's
+
+enum class CheckResult : std::uint8_t { Ok, Unreachable, HttpError, KeywordMissing, ProcessorHigh, MemoryHigh,
+                         Started, Stopped };
+
+// A start or stop of the monitor, which the record holds beside the checks.
+inline bool IsMarker(CheckResult result) {
+    return result == CheckResult::Started || result == CheckResult::Stopped;
+}
+
+struct CheckEntry {
+    Timestamp time;
+    CheckResult result = CheckResult::Ok;
+    int status = 0;        // HTTP status; 0 without an answer
+    int milliseconds = 0;  // the page's response time
+    std::optional<int> cpuPercent;
+    int memoryPercent = 0;
+    bool inOutage = false;  // the monitor is in an outage after this check
+    int intervalSeconds = 0;
+};
+
+// A check as the report needs it, in 20 bytes: the last 24 hours of checks a second fit in
+// under 2 MB.
+struct CompactCheck {
+    std::uint32_t utcSeconds = 0;
+    std::int32_t milliseconds = 0;
+    std::int32_t intervalSeconds = 0;
+    std::uint16_t status = 0;
+    std::int8_t cpuPercent = -1;  // -1: none
+    std::uint8_t memoryPercent = 0;
+    CheckResult result = CheckResult::Ok;
+    bool inOutage = false;
+};
+CompactCheck Compact(const CheckEntry& entry);
+
+// One line of a day's file, and back; nothing for a line that is not one. date: "20261216".
+std::string FormatEntry(const CheckEntry& entry);
+std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date);
+
+struct DaySummary {
+    std::string date;  // "20261216"
+    int checks = 0;
+    int failures = 0;
+    std::int64_t monitoredSeconds = 0;
+    std::int64_t downSeconds = 0;
+    int medianMilliseconds = 0;  // of the answered checks
+    int p95Milliseconds = 0;
+};
+
+// A day's figures from its entries in time order: each check covers the time to the next, or
+// its interval when the next is more than two intervals away (the monitor was not running), up
+// to a stop that came; time in an outage is down. With a date, at most a day; without one, the
+// entries may span days.
+DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries);
+// The same for compact checks in time order, from the first of them on.
+template <class Checks>
+DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first = 0);
+std::string FormatSummary(const DaySummary& summary);
+std::optional<DaySummary> ParseSummary(std::string_view line);
+
+class CheckRecord {
+  public:
+    // folder with its final separator.
+    explicit CheckRecord(std::string folder);
+
+    // Appends the entry to its day's file. The first entry of a new day first summarizes the
+    // days before that have a file but no summary, and removes what is past keeping.
+    bool add(const CheckEntry& entry);
+
+    // A day's entries as its file holds them, damaged lines left out.
+    std::vector<CheckEntry> day(std::string_view date) const;
+    // Whether any day's file is there: whether anything was recorded at all.
+    bool holdsAnyDay() const;
+    // The day summaries of a year ("2026"), in file order.
+    std::vector<DaySummary> summaries(std::string_view year) const;
+
+    std::string dayFile(std::string_view date) const;
+    std::string summaryFile(std::string_view year) const;
+
+  private:
+    void closeDaysBefore(const std::string& date);
+
+    MonitorPaths paths_;
+    std::string lastDate_;  // of the last entry added
+};
+
+// The last check as the report and the console name it.
+struct ShownCheck {
+    std::string local;  // "2026-12-16 10:00:10 +08:00"
+    int status = 0;     // 0: no answer
+    int milliseconds = 0;
+};
+
+struct RecentChecks {
+    std::deque<CompactCheck> checks;  // oldest first
+    std::optional<ShownCheck> last;   // the last that was not a start or stop
+};
+// The last 24 hours' checks from the day files of today and yesterday.
+RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now);
+
+}  // namespace brenvolt

@@ -1,0 +1,41 @@
+// The CSV of the record's files: comma-separated fields, a text field in quotes with its quotes
+// doubled, lines ending in CR LF, a header line first. Damaged lines are the reader's to skip.
+#pragma once
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace brenvolt::csv {
+
+// The whole text as a number; nothing for anything else, an empty text too.
+template <class Number>
+std::optional<Number> NumberIn(std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The fields of a line as they stand, split at every comma.
+std::vector<std::string_view> PlainFields(std::string_view line);
+// The fields of a line whose fields may be quoted; nothing when a quote is left open.
+std::optional<std::vector<std::string>> Fields(std::string_view line);
+
+// The text on one line: line ends become blanks.
+std::string OneLine(std::string text);
+// A text field: on one line, in quotes, its quotes doubled.
+std::string Quoted(const std::string& text);
+
+// The lines of the file without their line ends; none when it cannot be read.
+std::vector<std::string> ReadLines(const std::string& path);
+// Appends the line and its CR LF, after the header line when the file is new. A link is refused.
+// False when it could not be written.
+bool AppendLine(const std::string& path, std::string_view header, const std::string& line);
+
+}  // namespace brenvolt::csv

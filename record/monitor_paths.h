@@ -1,0 +1,42 @@
+// Where the monitor keeps its files, all in the settings folder: the settings it reads, its log,
+// the time of its last restart of the machine, the outage under way, the report page, the lock
+// that stands in for a taken lock name, and the record of checks (check_record.h) and of ended
+// outages (outage_record.h). Every name is spelled here only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brenvolt {
+
+struct MonitorPaths {
+    std::string settingsFile;
+    std::string logFile;
+    std::string rotatedLogFile;
+    std::string rebootRecord;
+    std::string outageRecord;
+    std::string reportFile;
+    std::string folder;  // where they are, with its final separator: the record of checks too
+    std::string lockFile;
+
+    // c:\qelconfig\brenvolt.txt, brenvoltlog.txt, brenvoltlog.1.txt, brenvolt-reboot.txt,
+    // brenvolt-outage.txt, brenvoltreport.html, brenvolt-monitor.lock
+    static MonitorPaths Fixed();
+    // The same names in another folder (with its final separator).
+    static MonitorPaths In(const std::string& folder);
+
+    // brenvoltrecord-20261216.csv: one day's checks.
+    std::string dayFile(std::string_view date) const;
+    // brenvoltdays-2026.csv: a year's day figures.
+    std::string summaryFile(std::string_view year) const;
+    // brenvoltoutages-2026.csv: the outages that started in a year and ended.
+    std::string pastOutageFile(std::string_view year) const;
+};
+
+// The stamps of the files of one kind in the folder, sorted: the dates of the day files
+// ("20261216"), the years of the summaries or the ended outages ("2026").
+enum class RecordFiles { Days, Summaries, PastOutages };
+std::vector<std::string> StampsOf(const std::string& folder, RecordFiles kind);
+
+}  // namespace brenvolt

@@ -1,0 +1,50 @@
+// The outages in the record: what the outage under way needs to go on across a restart of the
+// monitor or the machine, in a small file beside the restart record, and those that ended, in a
+// CSV file per year of their start.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "record/monitor_paths.h"
+
+namespace brenvolt {
+
+// An outage under way: from the check where the failures reach the failure count to the first
+// check with none at all.
+struct Outage {
+    std::int64_t startUtc = 0;
+    std::string startLocal;  // as the log shows it
+    std::string firstCause;
+    int messagesSent = 0;         // text messages the gateway took for it
+    std::int64_t remindedUtc = 0;  // its start, or the last reminder
+    int programRuns = 0;           // times the program was started for it
+    int restarts = 0;              // restarts of the machine ordered for it
+};
+
+// Nothing when there is no record, or one that does not hold a start time.
+std::optional<Outage> ReadOutage(const MonitorPaths& paths);
+// In one step, never through a link. False when it could not be written.
+bool WriteOutage(const MonitorPaths& paths, const Outage& outage);
+void RemoveOutage(const MonitorPaths& paths);
+
+// An outage that has ended, as the report lists it: kept in a CSV file per year of its start.
+struct PastOutage {
+    std::string startLocal;  // "2026-12-16 10:00:10 +08:00"
+    std::string endLocal;
+    int minutes = 0;
+    std::string firstCause;
+    int messagesSent = 0;
+    int programRuns = 0;
+    int restarts = 0;
+};
+
+// Appends it to its year's file (made with a header). False when it could not be written.
+bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage);
+// The outages of these years' files, newest first, at most limit; damaged lines skipped.
+std::vector<PastOutage> ReadPastOutages(const MonitorPaths& paths,
+                                        const std::vector<std::string>& years, std::size_t limit);
+
+}  // namespace brenvolt

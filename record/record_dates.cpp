@@ -1,0 +1,39 @@
+#include "record/record_dates.h"
+
+#include <cstdio>
+
+#include "record/csv.h"
+
+namespace brenvolt {
+
+std::optional<std::chrono::sys_days> DayOfDate(std::string_view date) {
+    using namespace std::chrono;
+    if (date.size() != 8) return std::nullopt;
+    const auto y = csv::NumberIn<int>(date.substr(0, 4));
+    const auto m = csv::NumberIn<unsigned>(date.substr(4, 2));
+    const auto d = csv::NumberIn<unsigned>(date.substr(6, 2));
+    if (!y || !m || !d) return std::nullopt;
+    const year_month_day day{year{*y}, month{*m}, std::chrono::day{*d}};
+    if (!day.ok()) return std::nullopt;
+    return sys_days{day};
+}
+
+std::string DateOfDay(std::chrono::sys_days day) {
+    const std::chrono::year_month_day date{day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+std::string DateOf(const Timestamp& time) {
+    return DateOfDay(time.localDay());
+}
+
+std::string DateBefore(std::string_view date, int days) {
+    const auto day = DayOfDate(date);
+    if (!day) return {};
+    return DateOfDay(*day - std::chrono::days{days});
+}
+
+}  // namespace brenvolt
