@@ -17,6 +17,7 @@
 #include "record/check_record.h"
 #include "record/monitor_paths.h"
 #include "support/china_time.h"
+#include "support/check_entries.h"
 
 // Every allocation counted, so that a benchmark can say how much memory a step needs at most.
 namespace {
@@ -54,14 +55,10 @@ namespace stdfs = std::filesystem;
 constexpr std::int64_t kNow = 1797386400;  // 2026-12-16 10:00:00 +08:00
 
 CheckEntry EntryAt(std::int64_t utc, int interval) {
-    CheckEntry entry;
-    entry.time = testing::ChinaTimestamp(utc);
-    entry.status = 200;
-    entry.milliseconds = 30 + static_cast<int>(utc % 17);
-    entry.cpuPercent = 20;
-    entry.memoryPercent = 50;
-    entry.intervalSeconds = interval;
-    return entry;
+    return testing::EntryAt(utc, {.milliseconds = 30 + static_cast<int>(utc % 17),
+                                  .cpuPercent = 20,
+                                  .memoryPercent = 50,
+                                  .intervalSeconds = interval});
 }
 
 // The last 24 hours of checks every interval seconds, and a year of day summaries.

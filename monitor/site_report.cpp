@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 
 namespace brenvolt {
 namespace {
@@ -199,7 +198,10 @@ Availability LastDays(const ReportInput& input, int days) {
     return availability;
 }
 
-std::string MakeReport(const ReportInput& input) {
+namespace {
+
+// The document's head and the title.
+std::string PageHead(const ReportInput& input) {
     std::string html =
         "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\">"
         "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\"><title>Brenvolt监控报告 - " +
@@ -213,8 +215,12 @@ std::string MakeReport(const ReportInput& input) {
         "svg text{font-size:11px;fill:#555}"
         "</style></head><body>";
     html += "<h1>Brenvolt网站监控报告</h1><p>监控网址：" + Escaped(input.address) + "</p>";
+    return html;
+}
 
-    // The state now.
+// The state now: up or down, the last check, how the monitor runs, the certificate.
+std::string StateSection(const ReportInput& input) {
+    std::string html;
     html += "<p id=\"state\">当前状态：";
     if (input.outage) {
         html += "<span class=\"down\">故障</span>，始于 " + Escaped(input.outage->startLocal) +
@@ -234,8 +240,12 @@ std::string MakeReport(const ReportInput& input) {
     if (input.certificate) {
         html += "<p>网站证书到期日：" + Escaped(input.certificate->localDate) + "</p>";
     }
+    return html;
+}
 
-    // Availability.
+// Availability over 24 hours, 7, 30 and 365 days.
+std::string AvailabilitySection(const ReportInput& input) {
+    std::string html;
     html += "<h2>可用率</h2><table id=\"availability\"><tr><th>时段</th><th>可用率</th>"
             "<th>故障时长</th><th>未监控时长</th></tr>";
     const auto row = [&](const std::string& name, const Availability& availability) {
@@ -250,9 +260,12 @@ std::string MakeReport(const ReportInput& input) {
     row("最近 30 天", LastDays(input, 30));
     row("最近 365 天", LastDays(input, 365));
     html += "</table>";
+    return html;
+}
 
-    // Response times over the last 24 hours, per 5 minutes.
-    const std::vector<Bucket> buckets = BucketsOf(input);
+// Response times over the last 24 hours, per 5 minutes.
+std::string ResponseTimeSection(const ReportInput& input, const std::vector<Bucket>& buckets) {
+    std::string html;
     std::vector<std::optional<double>> medians(kBuckets);
     std::vector<std::optional<double>> slowest(kBuckets);
     double top = 0;
@@ -274,8 +287,12 @@ std::string MakeReport(const ReportInput& input) {
         }
     }
     html += Polylines(slowest, top, "#999") + Polylines(medians, top, "#2a6fdb") + "</svg>";
+    return html;
+}
 
-    // Per day for 30 days.
+// Response times per day for 30 days.
+std::string DailyResponseSection(const ReportInput& input) {
+    std::string html;
     const std::size_t recentDays = std::min<std::size_t>(input.days.size(), 30);
     std::vector<std::optional<double>> dayMedians;
     std::vector<std::optional<double>> dayP95;
@@ -293,12 +310,14 @@ std::string MakeReport(const ReportInput& input) {
                 Polylines(dayP95, dayTop, "#999") + Polylines(dayMedians, dayTop, "#2a6fdb") +
                 "</svg>";
     }
+    return html;
+}
 
-    // One bar a day for 90 days.
+// One bar a day for 90 days.
+std::string DayBarsSection(const ReportInput& input) {
+    std::string html;
     html += "<h2>最近 90 天</h2><svg id=\"days\" xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" "
             "height=\"40\" viewBox=\"0 0 720 40\">";
-    std::map<std::string, const DaySummary*> byDate;
-    for (const DaySummary& day : input.days) byDate[day.date] = &day;
     const std::size_t shown = std::min<std::size_t>(input.days.size(), 90);
     for (std::size_t slot = 0; slot < 90; ++slot) {
         const std::size_t fromEnd = 89 - slot;  // the last slot is today
@@ -309,8 +328,12 @@ std::string MakeReport(const ReportInput& input) {
                 "</title></rect>";
     }
     html += "</svg>";
+    return html;
+}
 
-    // The outages.
+// The outage under way and those that ended.
+std::string OutagesSection(const ReportInput& input) {
+    std::string html;
     html += "<h2>故障记录</h2><table id=\"outages\"><tr><th>开始</th><th>结束</th><th>时长</th>"
             "<th>首次原因</th><th>处理</th></tr>";
     if (input.outage) {
@@ -330,8 +353,12 @@ std::string MakeReport(const ReportInput& input) {
     }
     if (!input.outage && input.outages.empty()) html += "<tr><td colspan=\"5\">无</td></tr>";
     html += "</table>";
+    return html;
+}
 
-    // The load over 24 hours, with its thresholds.
+// The load over 24 hours, with its thresholds.
+std::string LoadSection(const ReportInput& input, const std::vector<Bucket>& buckets) {
+    std::string html;
     std::vector<std::optional<double>> cpu(kBuckets);
     std::vector<std::optional<double>> memory(kBuckets);
     for (int i = 0; i < kBuckets; ++i) {
@@ -350,8 +377,17 @@ std::string MakeReport(const ReportInput& input) {
                 y + "\" stroke=\"" + colour + "\" stroke-dasharray=\"4 3\"/>";
     }
     html += Polylines(cpu, 100, "#e07b00") + Polylines(memory, 100, "#7b3fb0") + "</svg>";
-    html += "</body></html>\n";
     return html;
+}
+
+}  // namespace
+
+std::string MakeReport(const ReportInput& input) {
+    const std::vector<Bucket> buckets = BucketsOf(input);
+    return PageHead(input) + StateSection(input) + AvailabilitySection(input) +
+           ResponseTimeSection(input, buckets) + DailyResponseSection(input) +
+           DayBarsSection(input) + OutagesSection(input) + LoadSection(input, buckets) +
+           "</body></html>\n";
 }
 
 }  // namespace brenvolt

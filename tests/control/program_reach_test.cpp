@@ -1,6 +1,7 @@
 // Who could change what a program that runs with administrator rights is, loads or calls,
 // judged over a scripted file system.
 #include "control/program_reach.h"
+#include "support/scripted_places.h"
 
 #include <gtest/gtest.h>
 
@@ -11,30 +12,10 @@
 namespace brenvolt {
 namespace {
 
-constexpr char kAdministratorsOnly[] = "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;AU)";
+using testing::kAdministratorsOnly;
+using testing::ScriptedPlaces;
+
 constexpr char kUsersMayWrite[] = "O:BAD:P(A;;FA;;;BA)(A;;0x1301bf;;;AU)";
-
-class ScriptedPlaces : public PlaceRules {
-  public:
-    std::optional<std::string> accessRules(const std::string& path) override {
-        asked.push_back(path);
-        const auto found = rules.find(path);
-        if (found == rules.end()) return std::string(kAdministratorsOnly);
-        if (found->second.empty()) return std::nullopt;
-        return found->second;
-    }
-    std::optional<std::vector<FolderEntry>> entries(const std::string& folder) override {
-        if (unlistable == folder) return std::nullopt;
-        const auto found = folders.find(folder);
-        return found == folders.end() ? std::vector<FolderEntry>{} : found->second;
-    }
-    std::vector<std::string> administrators() override { return {}; }
-
-    std::map<std::string, std::string> rules;  // "" for rules that cannot be read
-    std::map<std::string, std::vector<FolderEntry>> folders;
-    std::string unlistable;
-    std::vector<std::string> asked;
-};
 
 FolderEntry File(const std::string& path) {
     return {path, false, false};

@@ -1,6 +1,7 @@
 // Installing and removing the monitor's service through a scripted service manager: what is
 // asked of the system, and what the administrator is told.
 #include "control/service_setup.h"
+#include "support/scripted_places.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,15 @@ namespace {
 
 const std::string kProgram = "C:\\Program Files\\Brenvolt\\brenvolt-monitor.exe";
 
-// Every place only administrators may change, but those named otherwise.
-class ScriptedPlaces : public PlaceRules {
-  public:
-    std::optional<std::string> accessRules(const std::string& path) override {
-        const auto found = rules.find(path);
-        return found == rules.end() ? "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FX;;;BU)" : found->second;
-    }
-    std::optional<std::vector<FolderEntry>> entries(const std::string& folder) override {
-        if (folder != "C:\\Program Files\\Brenvolt") return std::vector<FolderEntry>{};
-        return std::vector<FolderEntry>{{kProgram}, {"C:\\Program Files\\Brenvolt\\winhttp.dll"}};
-    }
-    std::vector<std::string> administrators() override { return {}; }
-    std::map<std::string, std::string> rules;
-};
-ScriptedPlaces places_;
+// Every place only administrators may change, but those named otherwise; the program's folder
+// holds the program and a library.
+testing::ScriptedPlaces ProgramPlaces() {
+    testing::ScriptedPlaces places("O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FX;;;BU)");
+    places.folders["C:\\Program Files\\Brenvolt"] = {{kProgram},
+                                                      {"C:\\Program Files\\Brenvolt\\winhttp.dll"}};
+    return places;
+}
+testing::ScriptedPlaces places_ = ProgramPlaces();
 
 class ScriptedManager : public ServiceManager {
   public:
@@ -199,7 +194,7 @@ TEST(ServiceSetupTest, AProgramWithinOthersReachIsNotRegistered) {
     for (const std::string& place : {kProgram, std::string("C:\\Program Files\\Brenvolt"),
                                      std::string("C:\\Program Files\\Brenvolt\\winhttp.dll")}) {
         ScriptedManager manager;
-        ScriptedPlaces places;
+        testing::ScriptedPlaces places = ProgramPlaces();
         places.rules[place] = "O:BAD:P(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
         const SetupResult refused = InstallMonitorService(manager, kProgram, ExistingStart::Keep, places);
         EXPECT_EQ(refused.exitCode, 161) << place;

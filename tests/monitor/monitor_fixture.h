@@ -17,6 +17,7 @@
 #include "settings/plain_settings.h"
 #include "settings/settings_file.h"
 #include "support/china_time.h"
+#include "support/scripted_places.h"
 #include "support/temp_folder.h"
 
 namespace brenvolt::testing {
@@ -86,12 +87,10 @@ class ScriptedSystem : public MonitorSystem {
     bool programExists(const std::string& path) override { return !missingPrograms.contains(path); }
     bool programStillRunning() override { return programRunning; }
     std::optional<std::string> accessRules(const std::string& path) override {
-        const auto found = rules.find(path);
-        return found == rules.end() ? std::string(kOnlyAdministrators) : found->second;
+        return places.accessRules(path);
     }
     std::optional<std::vector<FolderEntry>> folderEntries(const std::string& folder) override {
-        const auto found = folders.find(folder);
-        return found == folders.end() ? std::vector<FolderEntry>{} : found->second;
+        return places.entries(folder);
     }
     void writeEvent(EventSeverity severity, const std::string& text) override {
         reported.push_back({severity, text});
@@ -105,12 +104,12 @@ class ScriptedSystem : public MonitorSystem {
         std::string text;
     };
 
-    static constexpr char kOnlyAdministrators[] = "O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FR;;;AU)";
     bool administrator = false;
     std::set<std::string> missingPrograms;
     bool programRunning = false;
-    std::map<std::string, std::string> rules;  // others: only administrators may change them
-    std::map<std::string, std::vector<FolderEntry>> folders;
+    ScriptedPlaces places;  // others: only administrators may change them
+    std::map<std::string, std::string>& rules = places.rules;
+    std::map<std::string, std::vector<FolderEntry>>& folders = places.folders;
     int gatewayStatus = 200;
     std::vector<Reported> reported;
     std::deque<HttpAnswer> answers;

@@ -6,6 +6,7 @@
 
 #include "monitor/site_report.h"
 #include "support/china_time.h"
+#include "support/check_entries.h"
 
 using namespace brenvolt;
 
@@ -20,15 +21,12 @@ int main() {
     for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60) {
         const std::int64_t ago = kNow - t;
         const bool down = ago > 5 * 3600 && ago < 6 * 3600;
-        CheckEntry entry;
-        entry.time = testing::ChinaTimestamp(t);
-        entry.result = down ? CheckResult::Unreachable : CheckResult::Ok;
-        entry.status = down ? 0 : 200;
-        entry.milliseconds = down ? 8000 : 30 + static_cast<int>(t / 60 % 17) * 3;
-        entry.cpuPercent = 10 + static_cast<int>(t / 300 % 30);
-        entry.memoryPercent = 45 + static_cast<int>(t / 900 % 10);
-        entry.inOutage = down;
-        entry.intervalSeconds = 60;
+        const CheckEntry entry = testing::EntryAt(
+            t, {.result = down ? CheckResult::Unreachable : CheckResult::Ok,
+                .inOutage = down,
+                .milliseconds = down ? 8000 : 30 + static_cast<int>(t / 60 % 17) * 3,
+                .cpuPercent = 10 + static_cast<int>(t / 300 % 30),
+                .memoryPercent = 45 + static_cast<int>(t / 900 % 10)});
         input.recent.push_back(Compact(entry));
         input.lastCheck = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
     }

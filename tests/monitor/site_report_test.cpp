@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/china_time.h"
+#include "support/check_entries.h"
 
 namespace brenvolt {
 namespace {
@@ -14,16 +15,11 @@ namespace {
 constexpr std::int64_t kNow = 1797386400;  // 2026-12-16 10:00:00 +08:00
 
 CheckEntry EntryAt(std::int64_t utc, bool inOutage) {
-    CheckEntry entry;
-    entry.time = testing::ChinaTimestamp(utc);
-    entry.result = inOutage ? CheckResult::Unreachable : CheckResult::Ok;
-    entry.status = inOutage ? 0 : 200;
-    entry.milliseconds = inOutage ? 8000 : 40;
-    entry.cpuPercent = 20;
-    entry.memoryPercent = 50;
-    entry.inOutage = inOutage;
-    entry.intervalSeconds = 60;
-    return entry;
+    return testing::EntryAt(utc, {.result = inOutage ? CheckResult::Unreachable : CheckResult::Ok,
+                                  .inOutage = inOutage,
+                                  .milliseconds = inOutage ? 8000 : 40,
+                                  .cpuPercent = 20,
+                                  .memoryPercent = 50});
 }
 
 ReportInput Input() {

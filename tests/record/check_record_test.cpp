@@ -9,6 +9,7 @@
 
 #include "support/china_time.h"
 #include "support/temp_folder.h"
+#include "support/check_entries.h"
 
 namespace brenvolt {
 namespace {
@@ -22,18 +23,8 @@ constexpr std::int64_t kMidnight = 1797350400;  // 2026-12-16 00:00:00 +08:00
 // An entry at a time of 2026-12-16 in China.
 CheckEntry At(int hours, int minutes, int seconds, CheckResult result = CheckResult::Ok,
               bool inOutage = false, int interval = 60) {
-    char local[32];
-    std::snprintf(local, sizeof local, "2026-12-16 %02d:%02d:%02d +08:00", hours, minutes, seconds);
-    CheckEntry entry;
-    entry.time = {kMidnight + hours * 3600 + minutes * 60 + seconds, 8 * 3600, local};
-    entry.result = result;
-    entry.status = result == CheckResult::Unreachable ? 0 : 200;
-    entry.milliseconds = 12;
-    entry.cpuPercent = 10;
-    entry.memoryPercent = 40;
-    entry.inOutage = inOutage;
-    entry.intervalSeconds = interval;
-    return entry;
+    return testing::EntryAt(kMidnight + hours * 3600 + minutes * 60 + seconds,
+                            {.result = result, .inOutage = inOutage, .intervalSeconds = interval});
 }
 
 TEST(CheckRecordLine, IsShortAndReadBackAsWritten) {
