@@ -15,8 +15,7 @@ seconds=${2:-600}
 monitor=${3:-}
 if [ -z "$monitor" ]; then
     build=build/windows-release
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+    scripts/configure-windows.sh Release "$build"
     cmake --build "$build" --target brenvolt-monitor >/dev/null
     monitor="$build/bin/brenvolt-monitor.exe"
 fi

@@ -9,8 +9,7 @@ cd "$top"
 short=${1:-5}
 long=${2:-25}
 build=build/windows-release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+scripts/configure-windows.sh Release "$build"
 cmake --build "$build" --target brenvolt-monitor monitor_bench idle_process winhttp_floor >/dev/null
 
 site=$(mktemp -d)

@@ -9,8 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 rounds=${1:-5}
 build=build/windows-release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+scripts/configure-windows.sh Release "$build"
 cmake --build "$build" --target brenvolt-monitor monitor_bench >/dev/null
 monitor=$build/bin/brenvolt-monitor.exe
 

@@ -7,8 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 rounds=${1:-15}
 build=build/windows-release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+scripts/configure-windows.sh Release "$build"
 cmake --build "$build" --target Project2 same_layout_window bare_window startup_bench >/dev/null
 source scripts/wine-session.sh
 trap wine_session_stop EXIT

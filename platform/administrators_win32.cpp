@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "platform/unique_handle.h"
+
 namespace brenvolt {
 namespace {
 
@@ -38,14 +40,14 @@ bool RunsAsAdministrator() {
 
 std::vector<std::string> OwnAdministratorAccount() {
     std::vector<std::string> accounts;
-    HANDLE token = nullptr;
-    if (RunsAsAdministrator() && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+    UniqueHandle token;
+    if (RunsAsAdministrator() &&
+        OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive())) {
         BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
         DWORD size = 0;
-        if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size)) {
+        if (GetTokenInformation(token.get(), TokenUser, buffer, sizeof buffer, &size)) {
             AddAccount(accounts, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
         }
-        CloseHandle(token);
     }
     return accounts;
 }

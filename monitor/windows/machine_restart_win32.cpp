@@ -4,13 +4,15 @@
 
 #include "monitor/monitor_texts.h"
 #include "platform/system_texts.h"
+#include "platform/unique_handle.h"
 
 namespace brenvolt {
 namespace {
 
 bool EnableShutdownPrivilege() {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+    UniqueHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY,
+                          token.receive())) {
         return false;
     }
     TOKEN_PRIVILEGES privileges{};
@@ -18,9 +20,8 @@ bool EnableShutdownPrivilege() {
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
     const bool enabled =
         LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid) &&
-        AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
+        AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr) &&
         GetLastError() == ERROR_SUCCESS;
-    CloseHandle(token);
     return enabled;
 }
 
