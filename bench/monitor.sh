@@ -2,7 +2,7 @@
 # The monitor's processor time per check and peak memory, beside curl fetching the same page as
 # often, a process that fetches it once through WinHTTP and idles (the floor), and an idle Win32
 # process, in one run. Only this run's processes are measured, whatever else runs on the
-# machine. Usage: bench/monitor.sh [short_s] [long_s]
+# machine. Usage: bench/monitor.sh [start-up_s] [measured_s]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -32,24 +32,34 @@ printf '2`url`%s\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`5\r\n2`err`3\r\n2`cpu`101\r\
 # a program in (the work wineserver does for it is not in there).
 source bench/wine_processes.sh
 
-# Runs the monitor for $1 seconds; prints "<cpu_ms> <peak_kb> <checks>".
+# One run of the monitor: after $1 seconds of start-up, the processor time of its own process
+# and of the prefix's wineserver and the checks the server saw, then the same after $2 seconds
+# more; prints "<cpu_ms> <server_ms> <checks> <cpu_ms> <server_ms> <checks> <peak_kb>". The
+# monitor is the process of this prefix whose command line holds its program (bench/wine_processes.sh);
+# the wineserver does the sockets' work on its behalf, so it is measured beside it.
 run_monitor() {
-    local before after pid cpu peak
-    before=$(grep -c 'GET /index.html' "$site/access.log" || true)
+    local pid server
     wine "$build/bin/brenvolt-monitor.exe" </dev/null >/dev/null 2>&1 &
     local started=$!
     pid=$(wait_for_pid brenvolt-monitor.exe)
     [ -n "$pid" ] || { echo "the monitor did not start" >&2; exit 1; }
+    server=$(own_pid wineserver)
+    echo "measuring process $pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" | sed 's/ *$//')), wineserver $server" >&2
+    sample() {
+        echo "$(cpu_ms "$pid") $(cpu_ms "$server") $(grep -c 'GET /index.html' "$site/access.log" || true)"
+    }
     sleep "$1"
-    cpu=$(cpu_ms "$pid")
+    local first second
+    first=$(sample)
+    sleep "$2"
+    second=$(sample)
+    local peak
     peak=$(peak_kb "$pid")
     wine "$build/bench/monitor_bench.exe" stop </dev/null >/dev/null 2>&1
     wait "$started" || true
-    after=$(grep -c 'GET /index.html' "$site/access.log" || true)
-    echo "$cpu $peak $((after - before))"
+    echo "$first $second $peak"
 }
-read -r cpu_short peak_short checks_short <<<"$(run_monitor "$short")"
-read -r cpu_long peak_long checks_long <<<"$(run_monitor "$long")"
+read -r cpu_start server_start checks_start cpu_end server_end checks_end peak <<<"$(run_monitor "$short" "$long")"
 # Peak memory of a program that settles and waits: "<peak_kb>".
 idle_peak_of() {
     local name=$1 pid
@@ -65,7 +75,7 @@ idle_peak_of() {
 idle_peak=$(idle_peak_of idle_process.exe)
 floor_peak=$(idle_peak_of winhttp_floor.exe "$url")
 
-fetches=$((checks_long - checks_short))
+fetches=$((checks_end - checks_start))
 curl_ms=$(python3 - "$url" "$fetches" <<'PY'
 import resource, subprocess, sys
 url, n = sys.argv[1], int(sys.argv[2])
@@ -76,14 +86,16 @@ print(f"{(r.ru_utime + r.ru_stime) * 1000:.1f}")
 PY
 )
 python3 - <<PY
-per_check = ($cpu_long - $cpu_short) / max(1, $fetches)
-per_curl = $curl_ms / max(1, $fetches)
-print(f"monitor: {$checks_short} checks {$cpu_short:.0f} ms cpu, {$checks_long} checks {$cpu_long:.0f} ms cpu")
-print(f"monitor processor time per check: {per_check:.2f} ms (the difference of the two runs)")
+checks = max(1, $fetches)
+per_check = ($cpu_end - $cpu_start) / checks
+per_server = ($server_end - $server_start) / checks
+per_curl = $curl_ms / checks
+print(f"monitor: {$fetches} checks in {$long} s after {$short} s of start-up")
+print(f"monitor processor time per check: {per_check:.2f} ms in its own process, "
+      f"{per_server:.2f} ms in the wineserver, {per_check + per_server:.2f} ms together")
 print(f"curl processor time per fetch:    {per_curl:.2f} ms ({$fetches} fetches, process start included)")
-print(f"ratio monitor/curl: {per_check / per_curl:.2f}x (target at most 2x)")
-peak = max($peak_short, $peak_long)
-print(f"peak resident memory: monitor {peak / 1024:.1f} MB")
-print(f"  WinHTTP floor (one fetch, then idle) {$floor_peak / 1024:.1f} MB: ratio {peak / $floor_peak:.2f}x (target at most 1.15x)")
-print(f"  idle Win32 process {$idle_peak / 1024:.1f} MB: ratio {peak / $idle_peak:.2f}x")
+print(f"ratio monitor/curl: {(per_check + per_server) / per_curl:.2f}x (target at most 2x)")
+print(f"peak resident memory: monitor {$peak / 1024:.1f} MB")
+print(f"  WinHTTP floor (one fetch, then idle) {$floor_peak / 1024:.1f} MB: ratio {$peak / $floor_peak:.2f}x (target at most 1.15x)")
+print(f"  idle Win32 process {$idle_peak / 1024:.1f} MB: ratio {$peak / $idle_peak:.2f}x")
 PY
