@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_error.h"
 
@@ -41,6 +42,14 @@ std::string ReadWholeFile(const std::string& path);
 // Appends the bytes at the file's end, making the file with these rules (SDDL) when it is not
 // there. A link is refused. False when the bytes could not be written.
 bool AppendToFile(const std::string& path, std::string_view bytes, std::string_view newFileRules);
+
+// The names of the files in a folder (with its final separator), folders left out; none when it
+// cannot be listed.
+std::vector<std::string> FileNamesIn(const std::string& folder);
+
+// Removes the file, or a link in its place (never what it leads to). True when it is gone, also
+// when it was not there.
+bool RemoveFile(const std::string& path);
 
 // The size of the file itself; nothing when it is not there.
 std::optional<std::uintmax_t> FileSize(const std::string& path);

@@ -4,10 +4,9 @@
 #include <deque>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 #include <set>
-#include <system_error>
 
+#include "platform/file_system.h"
 #include "record/csv.h"
 
 namespace brenvolt {
@@ -60,16 +59,23 @@ int Percentile(std::vector<int> values, int percent) {
 
 std::string FormatEntry(const CheckEntry& entry) {
     const std::string& local = entry.time.local;  // "2026-12-16 10:00:10 +08:00"
-    std::string line = local.size() >= 26 ? local.substr(11, 8) + local.substr(20, 6) : local;
+    std::string line;
+    if (local.size() >= 26) {
+        line.append(local, 11, 8).append(local, 20, 6);  // "10:00:10+08:00"
+    } else {
+        line = local;
+    }
     std::string_view code = "ok";
     for (const auto& known : kResultCodes) {
         if (known.result == entry.result) code = known.code;
     }
     line.append(",").append(code);
-    line += "," + std::to_string(entry.status) + "," + std::to_string(entry.milliseconds) + ",";
-    if (entry.cpuPercent) line += std::to_string(*entry.cpuPercent);
-    line += "," + std::to_string(entry.memoryPercent) + "," + (entry.inOutage ? "1" : "0") + "," +
-            std::to_string(entry.intervalSeconds);
+    line.append(",").append(std::to_string(entry.status));
+    line.append(",").append(std::to_string(entry.milliseconds)).append(",");
+    if (entry.cpuPercent) line.append(std::to_string(*entry.cpuPercent));
+    line.append(",").append(std::to_string(entry.memoryPercent));
+    line.append(",").append(entry.inOutage ? "1" : "0");
+    line.append(",").append(std::to_string(entry.intervalSeconds));
     return line;
 }
 
@@ -246,14 +252,12 @@ void CheckRecord::closeDaysBefore(const std::string& date) {
             csv::AppendLine(summaryFile(day.substr(0, 4)), kSummaryHeader,
                             FormatSummary(Summarize(day, this->day(day))));
         }
-        std::error_code ignored;
-        if ((today - *number).count() > kRecordDays) std::filesystem::remove(dayFile(day), ignored);
+        if ((today - *number).count() > kRecordDays) fs::RemoveFile(dayFile(day));
     }
     const int year = static_cast<int>(std::chrono::year_month_day{today}.year());
     for (const std::string& stamp : StampsOf(paths_.folder, RecordFiles::Summaries)) {
         const auto old = csv::NumberIn<int>(stamp);
-        std::error_code ignored;
-        if (old && *old < year - kSummaryYears) std::filesystem::remove(summaryFile(stamp), ignored);
+        if (old && *old < year - kSummaryYears) fs::RemoveFile(summaryFile(stamp));
     }
 }
 

@@ -1,9 +1,8 @@
 #include "record/monitor_paths.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
+#include "platform/file_system.h"
 #include "settings/paths.h"
 
 namespace brenvolt {
@@ -55,10 +54,7 @@ std::vector<std::string> StampsOf(const std::string& folder, RecordFiles kind) {
     const std::string_view prefix = PrefixOf(kind);
     const std::string_view suffix = kRecordSuffix;
     std::vector<std::string> stamps;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
+    for (const std::string& name : fs::FileNamesIn(folder)) {
         if (name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) &&
             name.ends_with(suffix)) {
             stamps.push_back(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));

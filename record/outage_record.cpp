@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -74,8 +73,7 @@ bool WriteOutage(const MonitorPaths& paths, const Outage& outage) {
 }
 
 void RemoveOutage(const MonitorPaths& paths) {
-    std::error_code error;
-    if (std::filesystem::remove(paths.outageRecord, error) || !error) return;
+    if (fs::RemoveFile(paths.outageRecord)) return;
     // One that cannot go holds no start at least: read, it says no outage.
     try {
         fs::ReplaceFileContents(paths.outageRecord, "");

@@ -1,8 +1,9 @@
 #include "record/restart_record.h"
 
-#include <sstream>
+#include <string_view>
 
 #include "platform/file_system.h"
+#include "record/csv.h"
 
 namespace brenvolt {
 
@@ -13,10 +14,14 @@ std::optional<std::int64_t> ReadLastRestart(const MonitorPaths& paths) {
     } catch (const FileError&) {
         return std::nullopt;
     }
-    std::istringstream record(text);
-    std::int64_t seconds = 0;
-    if (record >> seconds) return seconds;
-    return std::nullopt;
+    // The number at the start, after any blanks; what follows it does not count.
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return std::nullopt;
+    std::size_t end = start + (text[start] == '-' || text[start] == '+' ? 1 : 0);
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    std::string_view number = std::string_view(text).substr(start, end - start);
+    if (number.starts_with('+')) number.remove_prefix(1);
+    return csv::NumberIn<std::int64_t>(number);
 }
 
 bool RestartRecordExists(const MonitorPaths& paths) {

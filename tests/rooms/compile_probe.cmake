@@ -4,7 +4,9 @@ set(flags -std=c++20 -fsyntax-only)
 foreach(folder ${INCLUDES})
     list(APPEND flags -I${folder})
 endforeach()
-execute_process(COMMAND ${COMPILER} ${flags} ${PROBE} RESULT_VARIABLE result
+# The compiler speaks English here whatever the locale of the test session.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C LANG=C LANGUAGE=C
+    ${COMPILER} ${flags} ${PROBE} RESULT_VARIABLE result
     OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(result EQUAL 0)
     set(outcome builds)
