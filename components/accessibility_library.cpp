@@ -1,5 +1,7 @@
 #include "components/accessibility_library.h"
 
+#include "components/com_apartment.h"
+
 namespace brenvolt {
 namespace {
 
@@ -13,8 +15,10 @@ bool Bind(HMODULE library, const char* name, Function& function) {
 
 AccessibilityLibrary* Load() {
     static AccessibilityLibrary library{};
-    HMODULE oleacc = LoadLibraryA("oleacc.dll");
-    HMODULE oleaut32 = LoadLibraryA("oleaut32.dll");
+    // The objects made with them live in the user interface thread's apartment.
+    if (!EnterComApartment()) return nullptr;
+    HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE oleaut32 = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     const bool bound =
         Bind(oleacc, "CreateStdAccessibleObject", library.createStdAccessibleObject) &&
         Bind(oleacc, "LresultFromObject", library.lresultFromObject) &&

@@ -1,6 +1,6 @@
 // oleacc and OLE Automation, loaded the first time assistive technology asks one of our
 // controls: a console that no screen reader reads starts without them. The objects made with
-// them live in the user interface thread's COM apartment, which TApplication makes.
+// them live in the user interface thread's COM apartment, made then too (com_apartment.h).
 #pragma once
 
 #include <windows.h>

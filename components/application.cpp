@@ -1,11 +1,11 @@
 #include "components/application.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <system_error>
 #include <thread>
 
+#include "components/com_apartment.h"
 #include "components/form.h"
 
 namespace brenvolt {
@@ -66,16 +66,10 @@ TApplication::TApplication()
 
 TApplication::~TApplication() {
     while (!forms_.empty()) forms_.pop_back();
-    if (comInitialized_) CoUninitialize();
+    LeaveComApartment();
 }
 
 void TApplication::initialize() {
-    // A single-threaded apartment: assistive technology's calls come through the message loop,
-    // and the shell's handlers that ShellExecute may start are COM objects.
-    if (!comInitialized_) {
-        comInitialized_ = SUCCEEDED(
-            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
-    }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES |
                                                        ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);

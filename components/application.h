@@ -77,7 +77,6 @@ class TApplication {
     MessageBoxFunction messageBox_;
     bool mainFormOnTaskBar_ = false;
     bool terminated_ = false;
-    bool comInitialized_ = false;
     int busy_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "components/accessibility_library.h"
+#include "components/com_apartment.h"
 
 namespace brenvolt {
 namespace {
@@ -46,7 +47,8 @@ void SetNumber(VARIANT* variant, LONG number) {
 
 IAccPropServices* PropertyServices() {
     IAccPropServices* services = nullptr;
-    if (FAILED(CoCreateInstance(kCLSIDAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+    const ComLibrary* com = ComLibrary::Get();
+    if (!com || FAILED(com->coCreateInstance(kCLSIDAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
                                 kIIDAccPropServices, reinterpret_cast<void**>(&services)))) {
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "console/console_environment.h"
 
+#include "components/com_apartment.h"
 #include "control/program_reach_win32.h"
 #include "control/service_manager_win32.h"
 #include "control/service_setup.h"
@@ -133,7 +134,9 @@ void WindowsConsoleEnvironment::shellOpen(HWND owner, const std::string& target)
                            reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteA")))
                      : nullptr;
     }();
-    if (shellExecute) shellExecute(owner, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (!shellExecute) return;
+    EnterComApartment();  // Microsoft asks for one before ShellExecute: its handlers are COM objects
+    shellExecute(owner, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 std::optional<std::string> WindowsConsoleEnvironment::startMonitor(bool asService) {
