@@ -1,29 +1,22 @@
 #include "components/accessibility_library.h"
 
 #include "components/com_apartment.h"
+#include "platform/system_library.h"
 
 namespace brenvolt {
 namespace {
-
-template <class Function>
-bool Bind(HMODULE library, const char* name, Function& function) {
-    function = library ? reinterpret_cast<Function>(
-                             reinterpret_cast<void*>(GetProcAddress(library, name)))
-                       : nullptr;
-    return function != nullptr;
-}
 
 AccessibilityLibrary* Load() {
     static AccessibilityLibrary library{};
     // The objects made with them live in the user interface thread's apartment.
     if (!EnterComApartment()) return nullptr;
-    HMODULE oleacc = LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    HMODULE oleaut32 = LoadLibraryExW(L"oleaut32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");
+    HMODULE oleaut32 = LoadSystemLibrary(L"oleaut32.dll");
     const bool bound =
-        Bind(oleacc, "CreateStdAccessibleObject", library.createStdAccessibleObject) &&
-        Bind(oleacc, "LresultFromObject", library.lresultFromObject) &&
-        Bind(oleacc, "AccessibleObjectFromWindow", library.accessibleObjectFromWindow) &&
-        Bind(oleaut32, "SysAllocStringLen", library.sysAllocStringLen);
+        BindFunction(oleacc, "CreateStdAccessibleObject", library.createStdAccessibleObject) &&
+        BindFunction(oleacc, "LresultFromObject", library.lresultFromObject) &&
+        BindFunction(oleacc, "AccessibleObjectFromWindow", library.accessibleObjectFromWindow) &&
+        BindFunction(oleaut32, "SysAllocStringLen", library.sysAllocStringLen);
     return bound ? &library : nullptr;
 }
 

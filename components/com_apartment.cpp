@@ -1,22 +1,16 @@
 #include "components/com_apartment.h"
 
+#include "platform/system_library.h"
+
 namespace brenvolt {
 namespace {
 
-template <class Function>
-bool Bind(HMODULE library, const char* name, Function& function) {
-    function = library ? reinterpret_cast<Function>(
-                             reinterpret_cast<void*>(GetProcAddress(library, name)))
-                       : nullptr;
-    return function != nullptr;
-}
-
 ComLibrary* Load() {
     static ComLibrary library{};
-    HMODULE ole32 = LoadLibraryExW(L"ole32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    const bool bound = Bind(ole32, "CoInitializeEx", library.coInitializeEx) &&
-                       Bind(ole32, "CoUninitialize", library.coUninitialize) &&
-                       Bind(ole32, "CoCreateInstance", library.coCreateInstance);
+    HMODULE ole32 = LoadSystemLibrary(L"ole32.dll");
+    const bool bound = BindFunction(ole32, "CoInitializeEx", library.coInitializeEx) &&
+                       BindFunction(ole32, "CoUninitialize", library.coUninitialize) &&
+                       BindFunction(ole32, "CoCreateInstance", library.coCreateInstance);
     return bound ? &library : nullptr;
 }
 

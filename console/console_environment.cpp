@@ -7,6 +7,7 @@
 #include "control/setup_commands_win32.h"
 #include "platform/administrators.h"
 #include "platform/file_system.h"
+#include "platform/system_library.h"
 #include "platform/system_texts.h"
 #include "record/monitor_paths.h"
 #include "settings/paths.h"
@@ -129,10 +130,9 @@ std::string MonitorEndedMessage(unsigned long exitCode) {
 void WindowsConsoleEnvironment::shellOpen(HWND owner, const std::string& target) {
     using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
     static const auto shellExecute = [] {
-        HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        return shell ? reinterpret_cast<ShellExecuteFunction>(
-                           reinterpret_cast<void*>(GetProcAddress(shell, "ShellExecuteA")))
-                     : nullptr;
+        ShellExecuteFunction function = nullptr;
+        BindFunction(LoadSystemLibrary(L"shell32.dll"), "ShellExecuteA", function);
+        return function;
     }();
     if (!shellExecute) return;
     EnterComApartment();  // Microsoft asks for one before ShellExecute: its handlers are COM objects

@@ -7,17 +7,11 @@
 
 #include <utility>
 
+#include "platform/system_library.h"
 #include "platform/unique_handle.h"
 
 namespace brenvolt {
 namespace {
-
-// A function of a library loaded at run time; nullptr when there is none.
-template <class Pointer>
-Pointer Function(HMODULE library, const char* name) {
-    if (!library) return nullptr;
-    return reinterpret_cast<Pointer>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
 
 // An account's SID as text, added to the list.
 void AddAccount(std::vector<std::string>& accounts, PSID sid) {
@@ -59,9 +53,11 @@ std::vector<std::string> AdministratorGroupMembers() {
     using GetMembers = NET_API_STATUS(WINAPI*)(LPCWSTR, LPCWSTR, DWORD, LPBYTE*, DWORD, LPDWORD,
                                                LPDWORD, PDWORD_PTR);
     using FreeBuffer = NET_API_STATUS(WINAPI*)(LPVOID);
-    HMODULE netapi = LoadLibraryExW(L"netapi32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    const auto getMembers = Function<GetMembers>(netapi, "NetLocalGroupGetMembers");
-    const auto freeBuffer = Function<FreeBuffer>(netapi, "NetApiBufferFree");
+    HMODULE netapi = LoadSystemLibrary(L"netapi32.dll");
+    GetMembers getMembers = nullptr;
+    FreeBuffer freeBuffer = nullptr;
+    BindFunction(netapi, "NetLocalGroupGetMembers", getMembers);
+    BindFunction(netapi, "NetApiBufferFree", freeBuffer);
     BYTE group[SECURITY_MAX_SID_SIZE];
     DWORD groupSize = sizeof group;
     wchar_t name[256];
