@@ -153,7 +153,23 @@ void Monitor::record(CheckResult result, const HttpAnswer& answer, const Machine
     const CheckEntry entry{system_.now(), result, answer.answered ? answer.status : 0,
                            answer.milliseconds, load.cpuPercent, load.memoryPercent,
                            outages_.outage().has_value(), settings_.intervalSeconds};
-    record_.add(entry);
+    const RecordNews news = record_.add(entry);
+    if (!news.clockAhead.empty()) {
+        journal_.logEvent(EventSeverity::Warning, texts::ClockAhead(news.clockAhead));
+    }
+    if (!news.clockBack.empty()) {
+        journal_.logEvent(EventSeverity::Warning, texts::ClockBack(news.clockBack, news.setAside));
+    }
+    if (news.written && recordWaiting_) {
+        journal_.log(texts::kRecordWrittenAgain);
+    } else if (news.firstUnwritten) {
+        journal_.logEvent(EventSeverity::Warning, texts::kRecordWaits);
+    }
+    if (news.dateOutOfRange && !dateOutOfRecord_) {
+        journal_.logEvent(EventSeverity::Error, texts::kDateOutOfRecord);
+    }
+    dateOutOfRecord_ = news.dateOutOfRange;
+    recordWaiting_ = record_.waiting() > 0;
     siteReport_.add(entry);
 }
 

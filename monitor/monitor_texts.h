@@ -259,4 +259,22 @@ inline constexpr char kUsage[] =
     "--start-service | --stop-service | --stop | --prepare-settings-folder | "
     "--protect-program-folder | --check-program-folder \"文件夹\" | --report]";
 
+// The record of checks and the clock.
+inline std::string ClockAhead(const std::string& date) {
+    return "系统时钟似乎被调快：检测日期 " + date + " 远在已记录的最近一天之后，暂不清理旧记录";
+}
+inline std::string ClockBack(const std::string& date, const std::vector<std::string>& setAside) {
+    std::string text = "系统时钟被调回到 " + date + "：";
+    if (setAside.empty()) return text + "已记录的日期晚于它的检测保留原样";
+    text += "日期晚于它的记录已移到一边：";
+    for (std::size_t i = 0; i < setAside.size(); ++i) text += (i ? "，" : "") + setAside[i];
+    return text;
+}
+inline constexpr char kRecordWaits[] =
+    "检测记录暂时无法写入（文件可能被其他程序占用），写入前先保留，稍后补写";
+inline constexpr char kPastOutageWaits[] =
+    "故障记录暂时无法写入（文件可能被其他程序占用），稍后补写";
+inline constexpr char kRecordWrittenAgain[] = "检测记录已恢复写入，保留的记录已补写";
+inline constexpr char kDateOutOfRecord[] = "当前日期超出记录文件能表示的范围（年份须在 0 到 9999 之间），检测未被记录";
+
 }  // namespace brenvolt::texts

@@ -25,6 +25,7 @@ void OutageTracker::countError(const std::string& cause, const MonitorSettings& 
 
 void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
                           const MachineLoad& load, const MonitorSettings& settings) {
+    recordEnded();
     if (verdict.clean()) {
         errorCount_ = 0;  // a clean check starts the count again, and ends an outage
         if (outage_) {
@@ -56,6 +57,18 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
     }
     actions_.run(settings, ActionRound::Repair, *outage_, {});
     remindIfDue(settings);
+}
+
+void OutageTracker::recordEnded() {
+    while (!unrecorded_.empty()) {
+        if (!RecordPastOutage(paths_, unrecorded_.front())) {
+            if (!saidUnrecorded_) journal_.logEvent(EventSeverity::Warning, texts::kPastOutageWaits);
+            saidUnrecorded_ = true;
+            return;
+        }
+        unrecorded_.pop_front();
+    }
+    saidUnrecorded_ = false;
 }
 
 void OutageTracker::start(const MonitorSettings& settings) {
@@ -96,8 +109,9 @@ void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& setting
                              texts::RecoveryMessage(WithoutCredentials(settings.url), minutes),
                              &*outage_);
     }
-    RecordPastOutage(paths_, {outage_->startLocal, time.local, minutes, outage_->firstCause,
-                              outage_->messagesSent, outage_->programRuns, outage_->restarts});
+    unrecorded_.push_back({outage_->startLocal, time.local, minutes, outage_->firstCause,
+                           outage_->messagesSent, outage_->programRuns, outage_->restarts});
+    recordEnded();
     outage_.reset();
     RemoveOutage(paths_);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,8 @@ class OutageTracker {
     void start(const MonitorSettings& settings);
     void remindIfDue(const MonitorSettings& settings);
     void end(const HttpAnswer& answer, const MonitorSettings& settings);
+    // Ended outages whose year's file could not be written (a reader holding it) go in later.
+    void recordEnded();
 
     MonitorSystem& system_;
     const MonitorPaths& paths_;
@@ -54,6 +57,8 @@ class OutageTracker {
     std::string lastCause_;
     std::string firstCause_;  // of the errors counted since the last clean check
     std::optional<Outage> outage_;
+    std::deque<PastOutage> unrecorded_;
+    bool saidUnrecorded_ = false;
 };
 
 }  // namespace brenvolt

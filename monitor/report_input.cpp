@@ -32,13 +32,18 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
             if (summary.date >= first && summary.date < today) input.days.push_back(std::move(summary));
         }
     }
-    std::sort(input.days.begin(), input.days.end(),
-              [](const DaySummary& a, const DaySummary& b) { return a.date < b.date; });
-    input.days.erase(std::unique(input.days.begin(), input.days.end(),
-                                 [](const DaySummary& a, const DaySummary& b) {
-                                     return a.date == b.date;
-                                 }),
-                     input.days.end());
+    // By date; of a day summarized twice the later summary, which counts what it grew by.
+    std::stable_sort(input.days.begin(), input.days.end(),
+                     [](const DaySummary& a, const DaySummary& b) { return a.date < b.date; });
+    std::vector<DaySummary> days;
+    for (DaySummary& day : input.days) {
+        if (!days.empty() && days.back().date == day.date) {
+            days.back() = std::move(day);
+        } else {
+            days.push_back(std::move(day));
+        }
+    }
+    input.days = std::move(days);
     // Today so far: the recent checks since local midnight.
     const std::int64_t sinceMidnight = now.secondsSinceMidnight();
     std::size_t firstToday = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace brenvolt {
 namespace {
@@ -184,16 +185,19 @@ std::optional<double> Availability::percent() const {
 
 Availability LastDay(const ReportInput& input) {
     const DaySummary summary = SummarizeChecks("", input.recent);
-    return {kDaySeconds, std::min(summary.monitoredSeconds, kDaySeconds), summary.downSeconds};
+    const std::int64_t monitored = std::min(summary.monitoredSeconds, kDaySeconds);
+    return {kDaySeconds, monitored, std::min(summary.downSeconds, monitored)};
 }
 
 Availability LastDays(const ReportInput& input, int days) {
     Availability availability;
     availability.periodSeconds = (days - 1) * kDaySeconds + input.now.secondsSinceMidnight();
-    const std::size_t count = std::min<std::size_t>(input.days.size(), static_cast<std::size_t>(days));
-    for (std::size_t i = input.days.size() - count; i < input.days.size(); ++i) {
-        availability.monitoredSeconds += input.days[i].monitoredSeconds;
-        availability.downSeconds += input.days[i].downSeconds;
+    // Today and the days - 1 before it, by their dates: days with no figures were not monitored.
+    const std::string first = DateBefore(DateOf(input.now), days - 1);
+    for (const DaySummary& day : input.days) {
+        if (day.date < first) continue;
+        availability.monitoredSeconds += day.monitoredSeconds;
+        availability.downSeconds += std::min(day.downSeconds, day.monitoredSeconds);
     }
     return availability;
 }
@@ -318,13 +322,16 @@ std::string DayBarsSection(const ReportInput& input) {
     std::string html;
     html += "<h2>最近 90 天</h2><svg id=\"days\" xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" "
             "height=\"40\" viewBox=\"0 0 720 40\">";
-    const std::size_t shown = std::min<std::size_t>(input.days.size(), 90);
+    std::map<std::string, const DaySummary*> byDate;
+    for (const DaySummary& day : input.days) byDate[day.date] = &day;
+    const std::string today = DateOf(input.now);
     for (std::size_t slot = 0; slot < 90; ++slot) {
-        const std::size_t fromEnd = 89 - slot;  // the last slot is today
-        const DaySummary* day =
-            fromEnd < shown ? &input.days[input.days.size() - 1 - fromEnd] : nullptr;
+        // The last slot is today, each before it the day before.
+        const std::string date = DateBefore(today, static_cast<int>(89 - slot));
+        const auto found = byDate.find(date);
+        const DaySummary* day = found == byDate.end() ? nullptr : found->second;
         html += "<rect x=\"" + std::to_string(slot * 8) + "\" y=\"0\" width=\"6\" height=\"32\" fill=\"" +
-                Colour(day) + "\"><title>" + (day ? day->date : std::string("无数据")) +
+                Colour(day) + "\"><title>" + (day ? day->date : date + " 无数据") +
                 "</title></rect>";
     }
     html += "</svg>";

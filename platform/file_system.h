@@ -38,6 +38,9 @@ bool SetAccessRules(const std::string& path, std::string_view accessRules);
 
 // The whole file, opened for reading while others may only read it too. A link is refused.
 std::string ReadWholeFile(const std::string& path);
+// The same, while others may go on appending to it, replacing or removing it: a file that
+// another program writes line by line, read without ever keeping it from its lines.
+std::string ReadSharedFile(const std::string& path);
 
 // Appends the bytes at the file's end, making the file with these rules (SDDL) when it is not
 // there. A link is refused. False when the bytes could not be written.

@@ -207,4 +207,8 @@ bool RemoveFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR;
 }
 
+std::string ReadSharedFile(const std::string& path) {
+    return ReadWholeFile(path);  // no share modes here
+}
+
 }  // namespace brenvolt::fs

@@ -242,9 +242,11 @@ bool IsLink(const std::string& path) {
            (found.dwReserved0 == 0 || IsReparseTagNameSurrogate(found.dwReserved0));
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    UniqueHandle file(OpenItself(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, nullptr,
-                           FILE_FLAG_SEQUENTIAL_SCAN));
+namespace {
+
+std::string ReadThroughHandle(const std::string& path, DWORD share) {
+    UniqueHandle file(
+        OpenItself(path, GENERIC_READ, share, OPEN_EXISTING, nullptr, FILE_FLAG_SEQUENTIAL_SCAN));
     if (!file.valid()) ThrowLastError();
     if (LeadsElsewhere(file.get())) throw LinkRefused(ERROR_CANT_ACCESS_FILE, path);
     std::string contents;
@@ -260,6 +262,16 @@ std::string ReadWholeFile(const std::string& path) {
         contents.append(chunk, read);
     }
     return contents;
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+    return ReadThroughHandle(path, FILE_SHARE_READ);
+}
+
+std::string ReadSharedFile(const std::string& path) {
+    return ReadThroughHandle(path, kShareAll);
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view contents) {

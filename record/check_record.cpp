@@ -4,7 +4,7 @@
 #include <deque>
 #include <charconv>
 #include <cstdio>
-#include <set>
+#include <map>
 
 #include "platform/file_system.h"
 #include "record/csv.h"
@@ -116,11 +116,11 @@ std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view dat
     return entry;
 }
 
-static_assert(sizeof(CompactCheck) == 20);
+static_assert(sizeof(CompactCheck) == 24);
 
 CompactCheck Compact(const CheckEntry& entry) {
     CompactCheck check;
-    check.utcSeconds = static_cast<std::uint32_t>(std::max<std::int64_t>(0, entry.time.utcSeconds));
+    check.utcSeconds = entry.time.utcSeconds;
     check.milliseconds = entry.milliseconds;
     check.intervalSeconds = entry.intervalSeconds;
     check.status = static_cast<std::uint16_t>(std::clamp(entry.status, 0, 65535));
@@ -209,14 +209,57 @@ std::string CheckRecord::summaryFile(std::string_view year) const {
     return paths_.summaryFile(year);
 }
 
-bool CheckRecord::add(const CheckEntry& entry) {
+RecordNews CheckRecord::add(const CheckEntry& entry) {
+    RecordNews news;
     const std::string date = DateOf(entry.time);
-    if (date.size() != 8) return false;  // a year the files cannot name
-    if (date != lastDate_) {
-        closeDaysBefore(date);
+    if (date != lastDate_ && DayOfDate(date)) {
+        const std::vector<std::string> days = StampsOf(paths_.folder, RecordFiles::Days);
+        newestDate_.clear();
+        for (auto day = days.rbegin(); day != days.rend(); ++day) {
+            if (DayOfDate(*day)) {
+                newestDate_ = *day;
+                break;
+            }
+        }
+        if (!newestDate_.empty() && date < newestDate_) {
+            news.clockBack = date;
+            setAsideAfter(date, news);
+        } else if (!newestDate_.empty() &&
+                   *DayOfDate(date) - *DayOfDate(newestDate_) > std::chrono::days{kClockAheadDays}) {
+            news.clockAhead = date;
+        }
+        // Kept by what was recorded: only a day that follows a recorded one moves the keeping on.
+        const bool prune = news.clockAhead.empty() &&
+                           std::find(days.begin(), days.end(), DateBefore(date, 1)) != days.end();
+        closeDaysBefore(date, prune);
         lastDate_ = date;
     }
-    return csv::AppendLine(dayFile(date), kDayHeader, FormatEntry(entry));
+    news.dateOutOfRange = date.size() != 8;
+    if (!news.dateOutOfRange) {
+        const bool wereWaiting = !waiting_.empty();
+        if (waiting_.size() >= kMaxWaitingEntries) waiting_.pop_front();
+        waiting_.push_back({date, FormatEntry(entry)});
+        news.written = writeWaiting();
+        news.firstUnwritten = !news.written && !wereWaiting;
+    }
+    return news;
+}
+
+bool CheckRecord::writeWaiting() {
+    while (!waiting_.empty()) {
+        const Waiting& next = waiting_.front();
+        if (!csv::AppendLine(dayFile(next.date), kDayHeader, next.line)) return false;
+        waiting_.pop_front();
+    }
+    return true;
+}
+
+void CheckRecord::setAsideAfter(const std::string& date, RecordNews& news) {
+    for (const std::string& day : StampsOf(paths_.folder, RecordFiles::Days)) {
+        if (!DayOfDate(day) || day <= date) continue;
+        const std::string aside = paths_.dayFileAside(day);
+        if (fs::MoveReplacing(dayFile(day), aside)) news.setAside.push_back(aside);
+    }
 }
 
 std::vector<CheckEntry> CheckRecord::day(std::string_view date) const {
@@ -239,21 +282,28 @@ std::vector<DaySummary> CheckRecord::summaries(std::string_view year) const {
     return found;
 }
 
-void CheckRecord::closeDaysBefore(const std::string& date) {
+void CheckRecord::closeDaysBefore(const std::string& date, bool prune) {
     const std::chrono::sys_days today = *DayOfDate(date);
-    std::set<std::string> summarized;
+    std::map<std::string, int> summarized;  // the checks of a day's last summary
     for (const std::string& year : StampsOf(paths_.folder, RecordFiles::Summaries)) {
-        for (const DaySummary& summary : summaries(year)) summarized.insert(summary.date);
+        for (const DaySummary& summary : summaries(year)) summarized[summary.date] = summary.checks;
     }
     for (const std::string& day : StampsOf(paths_.folder, RecordFiles::Days)) {
         const auto number = DayOfDate(day);
         if (!number || *number >= today) continue;
-        if (!summarized.contains(day)) {
-            csv::AppendLine(summaryFile(day.substr(0, 4)), kSummaryHeader,
-                            FormatSummary(Summarize(day, this->day(day))));
+        const auto found = summarized.find(day);
+        const bool keptLong = prune && (today - *number).count() > kRecordDays;
+        if (found == summarized.end() || !keptLong) {
+            // A day closed early (by a clock ahead, say) is summarized again once it grew.
+            const DaySummary summary = Summarize(day, this->day(day));
+            if (found == summarized.end() || summary.checks > found->second) {
+                csv::AppendLine(summaryFile(day.substr(0, 4)), kSummaryHeader,
+                                FormatSummary(summary));
+            }
         }
-        if ((today - *number).count() > kRecordDays) fs::RemoveFile(dayFile(day));
+        if (keptLong) fs::RemoveFile(dayFile(day));
     }
+    if (!prune) return;
     const int year = static_cast<int>(std::chrono::year_month_day{today}.year());
     for (const std::string& stamp : StampsOf(paths_.folder, RecordFiles::Summaries)) {
         const auto old = csv::NumberIn<int>(stamp);

@@ -40,10 +40,10 @@ struct CheckEntry {
     int intervalSeconds = 0;
 };
 
-// A check as the report needs it, in 20 bytes: the last 24 hours of checks a second fit in
-// under 2 MB.
+// A check as the report needs it, in 24 bytes: the last 24 hours of checks a second fit in
+// about 2 MB.
 struct CompactCheck {
-    std::uint32_t utcSeconds = 0;
+    std::int64_t utcSeconds = 0;
     std::int32_t milliseconds = 0;
     std::int32_t intervalSeconds = 0;
     std::uint16_t status = 0;
@@ -79,31 +79,61 @@ DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::siz
 std::string FormatSummary(const DaySummary& summary);
 std::optional<DaySummary> ParseSummary(std::string_view line);
 
+// What adding an entry did beyond appending it, for the monitor to say once.
+struct RecordNews {
+    bool written = false;  // the entry and any that waited are in their files
+    bool firstUnwritten = false;  // this entry waits: the first since the record was last written
+    bool dateOutOfRange = false;  // a year the files cannot name (past 9999): not recorded
+    std::string clockAhead;  // the date of an entry far ahead of the record's newest day
+    std::string clockBack;   // the date of an entry before the record's newest day
+    std::vector<std::string> setAside;  // day files dated after it, moved aside
+};
+
 class CheckRecord {
   public:
     // folder with its final separator.
     explicit CheckRecord(std::string folder);
 
-    // Appends the entry to its day's file. The first entry of a new day first summarizes the
-    // days before that have a file but no summary, and removes what is past keeping.
-    bool add(const CheckEntry& entry);
+    // Appends the entry to its day's file; one that cannot be written now (a reader holding the
+    // file without sharing, say) waits, up to kMaxWaitingEntries, and goes before the next. The
+    // first entry of a new day summarizes the days before it that have no summary, or that grew
+    // after it, and removes what is past keeping, but only when the day before it was recorded
+    // too: a date the clock gave once removes nothing. An entry dated before the newest day
+    // recorded sets the day files after it aside ("-ahead"), never deleting them.
+    RecordNews add(const CheckEntry& entry);
 
     // A day's entries as its file holds them, damaged lines left out.
     std::vector<CheckEntry> day(std::string_view date) const;
     // Whether any day's file is there: whether anything was recorded at all.
     bool holdsAnyDay() const;
-    // The day summaries of a year ("2026"), in file order.
+    // The day summaries of a year ("2026"), in file order; a day summarized again appears again,
+    // the later line the one that counts.
     std::vector<DaySummary> summaries(std::string_view year) const;
 
     std::string dayFile(std::string_view date) const;
     std::string summaryFile(std::string_view year) const;
+    // How many entries wait to be written.
+    std::size_t waiting() const { return waiting_.size(); }
 
   private:
-    void closeDaysBefore(const std::string& date);
+    struct Waiting {
+        std::string date;
+        std::string line;
+    };
+    bool writeWaiting();
+    void closeDaysBefore(const std::string& date, bool prune);
+    void setAsideAfter(const std::string& date, RecordNews& news);
 
     MonitorPaths paths_;
-    std::string lastDate_;  // of the last entry added
+    std::string lastDate_;    // of the last entry added
+    std::string newestDate_;  // of the newest day file, when the last day began
+    std::deque<Waiting> waiting_;
 };
+
+// More entries than this waiting are dropped, the oldest first: a day of checks a minute apart.
+inline constexpr std::size_t kMaxWaitingEntries = 24 * 60;
+// An entry dated more than this many days after the newest day recorded is the clock ahead.
+inline constexpr int kClockAheadDays = 2;
 
 // The last check as the report and the console name it.
 struct ShownCheck {

@@ -60,7 +60,7 @@ std::string Quoted(const std::string& text) {
 std::vector<std::string> ReadLines(const std::string& path) {
     std::string text;
     try {
-        text = fs::ReadWholeFile(path);
+        text = fs::ReadSharedFile(path);
     } catch (const FileError&) {
         return {};
     }

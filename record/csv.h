@@ -32,7 +32,8 @@ std::string OneLine(std::string text);
 // A text field: on one line, in quotes, its quotes doubled.
 std::string Quoted(const std::string& text);
 
-// The lines of the file without their line ends; none when it cannot be read.
+// The lines of the file without their line ends, read while the monitor may go on appending;
+// none when it cannot be read.
 std::vector<std::string> ReadLines(const std::string& path);
 // Appends the line and its CR LF, after the header line when the file is new. A link is refused.
 // False when it could not be written.

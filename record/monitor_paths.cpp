@@ -42,6 +42,10 @@ std::string MonitorPaths::dayFile(std::string_view date) const {
     return folder + kDayPrefix + std::string(date) + kRecordSuffix;
 }
 
+std::string MonitorPaths::dayFileAside(std::string_view date) const {
+    return folder + kDayPrefix + std::string(date) + "-ahead" + kRecordSuffix;
+}
+
 std::string MonitorPaths::summaryFile(std::string_view year) const {
     return folder + kSummaryPrefix + std::string(year) + kRecordSuffix;
 }

@@ -28,6 +28,8 @@ struct MonitorPaths {
 
     // brenvoltrecord-20261216.csv: one day's checks.
     std::string dayFile(std::string_view date) const;
+    // brenvoltrecord-20291216-ahead.csv: a day file dated after the clock, set aside.
+    std::string dayFileAside(std::string_view date) const;
     // brenvoltdays-2026.csv: a year's day figures.
     std::string summaryFile(std::string_view year) const;
     // brenvoltoutages-2026.csv: the outages that started in a year and ended.

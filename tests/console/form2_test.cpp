@@ -297,7 +297,7 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
         std::snprintf(time, sizeof time, "%02d:%02d:%02d", static_cast<int>(local / 3600),
                       static_cast<int>(local / 60 % 60), static_cast<int>(local % 60));
         entry.time.local = now.local.substr(0, 11) + time + now.local.substr(19);
-        EXPECT_TRUE(record.add(entry));
+        EXPECT_TRUE(record.add(entry).written);
         return entry.time.local;
     };
     environment_.running = MonitorKind::Process;

@@ -32,7 +32,7 @@ int main() {
     }
     // 119 whole days, each up but every 17th down for half an hour, then today so far.
     for (int i = 0; i < 119; ++i) {
-        input.days.push_back({"2026" + std::to_string(1000 + i), 1440, i % 17 == 0 ? 30 : 0, 86400,
+        input.days.push_back({DateBefore("20261216", 119 - i), 1440, i % 17 == 0 ? 30 : 0, 86400,
                               i % 17 == 0 ? 1800 : 0, 30 + i % 7, 60 + i % 11});
     }
     input.days.push_back({"20261216", 600, 60, 36000, 3600, 40, 8000});

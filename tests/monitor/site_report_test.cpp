@@ -56,6 +56,49 @@ TEST(SiteReportFigures, AvailabilityIsTimeUpOverTimeMonitored) {
     EXPECT_FALSE(Availability{}.percent()) << "nothing monitored: no figure";
 }
 
+// Ten days down six weeks ago, the monitor stopped since: the last 7 and 30 days are the days
+// of those dates, and nothing was down in them.
+TEST(SiteReportFigures, TheLastDaysAreChosenAndDrawnByTheirDates) {
+    ReportInput input = Input();
+    for (int i = 0; i < 10; ++i) {
+        input.days.push_back({DateBefore("20261216", 52 - i), 1440, 1440, 86400, 86400, 0, 0});
+    }
+    input.days.push_back({"20261216", 600, 0, 36000, 0, 40, 60});
+    const Availability week = LastDays(input, 7);
+    EXPECT_EQ(week.monitoredSeconds, 36000) << "today alone was monitored";
+    EXPECT_EQ(week.downSeconds, 0);
+    EXPECT_EQ(LastDays(input, 30).downSeconds, 0);
+    EXPECT_EQ(LastDays(input, 365).downSeconds, 10 * 86400);
+
+    // The bar of 2026-11-15 (31 days ago) is in the slot 31 from the end, red; that of
+    // 2026-11-16 grey.
+    const std::string page = MakeReport(input);
+    const auto slot = [&](int fromEnd) {
+        const std::string x = "<rect x=\"" + std::to_string((89 - fromEnd) * 8) + "\"";
+        const std::size_t at = page.find(x);
+        return at == std::string::npos ? std::string() : page.substr(at, page.find("</rect>", at) - at);
+    };
+    EXPECT_NE(slot(52).find("#d43a30"), std::string::npos) << slot(52);
+    EXPECT_NE(slot(52).find("20261025"), std::string::npos) << slot(52);
+    EXPECT_NE(slot(42).find("#d0d0d0"), std::string::npos) << slot(42);
+    EXPECT_NE(slot(0).find("20261216"), std::string::npos) << slot(0);
+}
+
+// A 24-hour outage: time down is never more than time monitored, every figure in 0..100 %.
+TEST(SiteReportFigures, AvailabilityIsNeverBelowNothing) {
+    ReportInput input = Input();
+    for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60) input.recent.push_back(Compact(EntryAt(t, true)));
+    const Availability day = LastDay(input);
+    ASSERT_TRUE(day.percent());
+    EXPECT_GE(*day.percent(), 0.0);
+    EXPECT_LE(day.downSeconds, day.monitoredSeconds);
+    input.days.push_back({"20261215", 1440, 1440, 86400, 90000, 8000, 8000});  // a damaged figure
+    const Availability week = LastDays(input, 7);
+    ASSERT_TRUE(week.percent());
+    EXPECT_GE(*week.percent(), 0.0);
+    EXPECT_EQ(MakeReport(input).find("-0."), std::string::npos);
+}
+
 TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
     ReportInput input = Input();
     input.address = "http://www.example.com/?a=<b>";

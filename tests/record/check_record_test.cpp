@@ -139,8 +139,8 @@ TEST(CheckRecordSummary, ResponseTimesOfAnsweredChecksGiveTheMedianAndThe95thPer
 TEST(CheckRecordFiles, ADayFileWithItsHeaderSummarizedWhenTheNextDayBeginsAndRemovedAfter31Days) {
     TempFolder folder;
     CheckRecord record(folder.file(""));
-    ASSERT_TRUE(record.add(At(10, 0, 0)));
-    ASSERT_TRUE(record.add(At(10, 1, 0, CheckResult::KeywordMissing)));
+    ASSERT_TRUE(record.add(At(10, 0, 0)).written);
+    ASSERT_TRUE(record.add(At(10, 1, 0, CheckResult::KeywordMissing)).written);
     const std::string first = ReadBytes(record.dayFile("20261216"));
     EXPECT_TRUE(first.starts_with("时间,结果,HTTP状态,响应时间(ms),CPU(%),内存(%),故障中,间隔(s)\r\n"))
         << first;
@@ -152,7 +152,7 @@ TEST(CheckRecordFiles, ADayFileWithItsHeaderSummarizedWhenTheNextDayBeginsAndRem
         // 2027-01-01 and on: 16 days after the first.
         CheckEntry next = At(10, 0, 0);
         next.time = testing::ChinaTimestamp(next.time.utcSeconds + (day + 15) * 86400);
-        ASSERT_TRUE(record.add(next)) << day;
+        ASSERT_TRUE(record.add(next).written) << day;
     }
     const std::vector<DaySummary> old = record.summaries("2026");
     ASSERT_EQ(old.size(), 1u);
@@ -170,7 +170,12 @@ TEST(CheckRecordFiles, SummariesOlderThanTwoYearsBeforeThisOneGoInWholeFiles) {
     for (const char* year : {"2023", "2024", "2025"}) {
         WriteBytes(record.summaryFile(year), std::string(year) + "0101,1,0,60,0,12,12\r\n");
     }
-    ASSERT_TRUE(record.add(At(10, 0, 0)));
+    // The keeping moves on with a day that follows a recorded one.
+    CheckEntry dayBefore = At(10, 0, 0);
+    dayBefore.time = testing::ChinaTimestamp(dayBefore.time.utcSeconds - 86400);
+    ASSERT_TRUE(record.add(dayBefore).written);
+    EXPECT_TRUE(std::filesystem::exists(record.summaryFile("2023"))) << "not after one day alone";
+    ASSERT_TRUE(record.add(At(10, 0, 0)).written);
     EXPECT_FALSE(std::filesystem::exists(record.summaryFile("2023")));
     EXPECT_TRUE(std::filesystem::exists(record.summaryFile("2024")));
     EXPECT_EQ(ReadBytes(record.summaryFile("2025")), "20250101,1,0,60,0,12,12\r\n") << "untouched";

@@ -17,9 +17,9 @@ inline std::string ChinaTime(std::int64_t utcSeconds) {
     return text;
 }
 
-// The same moment as the monitor keeps it.
+// The same moment as the monitor keeps it (any year: msvcrt's gmtime stops at 3000).
 inline Timestamp ChinaTimestamp(std::int64_t utcSeconds) {
-    return {utcSeconds, 8 * 3600, ChinaTime(utcSeconds)};
+    return Timestamp::At(utcSeconds, 8 * 3600);
 }
 
 }  // namespace brenvolt::testing

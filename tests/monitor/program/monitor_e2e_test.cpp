@@ -7,6 +7,8 @@
 #include <regex>
 
 #include "platform/file_system.h"
+#include "platform/local_time.h"
+#include "record/check_record.h"
 #include "support/command_output.h"
 
 namespace brenvolt {
@@ -296,6 +298,34 @@ TEST_F(MonitorEndToEnd, NoLogLineIsLostWhileAnotherProgramHoldsTheLog) {
             << log;
     }
     EXPECT_TRUE(log.ends_with("监控停止\r\n"));
+}
+
+// A spreadsheet holds a CSV file open for reading and lets others only read it too.
+TEST_F(MonitorEndToEnd, NoCheckIsLostWhileASpreadsheetHoldsTheDayFile) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/500"));
+        s["err"].setText("1000");
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("累计错误 1/1000"));
+    const std::string dayFile = MonitorPaths::Fixed().dayFile(DateOf(TimestampNow()));
+    HANDLE held = CreateFileA(dayFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << dayFile;
+    const int before = server_.requestsFor("/500");
+    ASSERT_TRUE(WaitFor(
+        [&] { return server_.requestsFor("/500") >= before + 3 ? GetDesktopWindow() : nullptr; }));
+    CloseHandle(held);
+    const int checks = server_.requestsFor("/500") + 1;
+    ASSERT_TRUE(LogShows("累计错误 " + std::to_string(checks) + "/1000")) << Log();
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    EXPECT_NE(Log().find("检测记录暂时无法写入"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("检测记录已恢复写入"), std::string::npos) << Log();
+    int recorded = 0;
+    for (const CheckEntry& entry : CheckRecord(kSettingsFolder).day(DateOf(TimestampNow()))) {
+        if (entry.result == CheckResult::HttpError) ++recorded;
+    }
+    EXPECT_GE(recorded, checks) << "every check the server saw is in the record";
 }
 
 // What a console reads of the monitor comes only from objects SYSTEM or the Administrators made.
