@@ -274,23 +274,40 @@ TEST_F(MonitorEndToEnd, NamesMadeFirstByANonAdministratorNeitherBlockNorStopTheM
     CloseHandle(lock);
 }
 
-TEST_F(MonitorEndToEnd, NoLogLineIsLostWhileAnotherProgramHoldsTheLog) {
-    writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/500"));
-        s["err"].setText("1000");
-    });
-    Program monitor(MonitorPath());
-    ASSERT_TRUE(LogShows("累计错误 1/1000"));
-    HANDLE held = CreateFileA(MonitorPaths::Fixed().logFile.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const int before = server_.requestsFor("/500");
-    ASSERT_TRUE(WaitFor(
-        [&] { return server_.requestsFor("/500") >= before + 3 ? GetDesktopWindow() : nullptr; }));
-    CloseHandle(held);
-    // A check after the log was let go has its line: every earlier one must be there too.
-    const int checks = server_.requestsFor("/500") + 1;
-    ASSERT_TRUE(LogShows("累计错误 " + std::to_string(checks) + "/1000")) << Log();
-    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+// A monitor failing every check, while another program holds a file with this sharing for three
+// checks.
+class HeldFileEndToEnd : public MonitorEndToEnd {
+  protected:
+    // The checks the server saw by the time the file was let go and the one after, once the
+    // monitor has logged that one and stopped.
+    int checksWhileHeld(const std::string& path, DWORD share) {
+        writeSettings([&](PlainSettings& s) {
+            s["url"].setText(server_.url("/500"));
+            s["err"].setText("1000");
+        });
+        Program monitor(MonitorPath());
+        EXPECT_TRUE(LogShows("累计错误 1/1000"));
+        // Opened as such a program opens it: again while the monitor is just appending.
+        HANDLE held = INVALID_HANDLE_VALUE;
+        for (int attempt = 0; attempt < 200 && held == INVALID_HANDLE_VALUE; ++attempt) {
+            held = CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (held == INVALID_HANDLE_VALUE) Sleep(10);
+        }
+        EXPECT_NE(held, INVALID_HANDLE_VALUE) << path << ": " << GetLastError();
+        const int before = server_.requestsFor("/500");
+        EXPECT_TRUE(WaitFor(
+            [&] { return server_.requestsFor("/500") >= before + 3 ? GetDesktopWindow() : nullptr; }));
+        CloseHandle(held);
+        // A check after the file was let go has its line: every earlier one must be there too.
+        const int checks = server_.requestsFor("/500") + 1;
+        EXPECT_TRUE(LogShows("累计错误 " + std::to_string(checks) + "/1000")) << Log();
+        EXPECT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+        return checks;
+    }
+};
+
+TEST_F(HeldFileEndToEnd, NoLogLineIsLostWhileAnotherProgramHoldsTheLog) {
+    const int checks = checksWhileHeld(MonitorPaths::Fixed().logFile, 0);
     const std::string log = Log();
     for (int count = 1; count <= checks; ++count) {
         EXPECT_NE(log.find("累计错误 " + std::to_string(count) + "/1000"), std::string::npos)
@@ -301,28 +318,13 @@ TEST_F(MonitorEndToEnd, NoLogLineIsLostWhileAnotherProgramHoldsTheLog) {
 }
 
 // A spreadsheet holds a CSV file open for reading and lets others only read it too.
-TEST_F(MonitorEndToEnd, NoCheckIsLostWhileASpreadsheetHoldsTheDayFile) {
-    writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/500"));
-        s["err"].setText("1000");
-    });
-    Program monitor(MonitorPath());
-    ASSERT_TRUE(LogShows("累计错误 1/1000"));
-    const std::string dayFile = MonitorPaths::Fixed().dayFile(DateOf(TimestampNow()));
-    HANDLE held = CreateFileA(dayFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE) << dayFile;
-    const int before = server_.requestsFor("/500");
-    ASSERT_TRUE(WaitFor(
-        [&] { return server_.requestsFor("/500") >= before + 3 ? GetDesktopWindow() : nullptr; }));
-    CloseHandle(held);
-    const int checks = server_.requestsFor("/500") + 1;
-    ASSERT_TRUE(LogShows("累计错误 " + std::to_string(checks) + "/1000")) << Log();
-    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+TEST_F(HeldFileEndToEnd, NoCheckIsLostWhileASpreadsheetHoldsTheDayFile) {
+    const std::string date = DateOf(TimestampNow());
+    const int checks = checksWhileHeld(MonitorPaths::Fixed().dayFile(date), FILE_SHARE_READ);
     EXPECT_NE(Log().find("检测记录暂时无法写入"), std::string::npos) << Log();
     EXPECT_NE(Log().find("检测记录已恢复写入"), std::string::npos) << Log();
     int recorded = 0;
-    for (const CheckEntry& entry : CheckRecord(kSettingsFolder).day(DateOf(TimestampNow()))) {
+    for (const CheckEntry& entry : CheckRecord(kSettingsFolder).day(date)) {
         if (entry.result == CheckResult::HttpError) ++recorded;
     }
     EXPECT_GE(recorded, checks) << "every check the server saw is in the record";
