@@ -74,6 +74,7 @@ void OutageTracker::recordEnded() {
 void OutageTracker::start(const MonitorSettings& settings) {
     const Timestamp time = system_.now();
     outage_ = Outage{time.utcSeconds, time.local, firstCause_, 0, time.utcSeconds};
+    remindedSteady_ = system_.steadyMilliseconds();
     journal_.logEvent(EventSeverity::Error,
                       texts::OutageStarted(settings.failureLimit, firstCause_));
     // Before any action: a restart of the machine must find it.
@@ -86,9 +87,15 @@ void OutageTracker::start(const MonitorSettings& settings) {
 void OutageTracker::remindIfDue(const MonitorSettings& settings) {
     if (!outage_) return;
     const Timestamp time = system_.now();
-    if (time.utcSeconds - outage_->remindedUtc < kReminderSeconds) return;
+    const std::int64_t steady = system_.steadyMilliseconds();
+    const bool due = remindedSteady_
+                         ? steady - *remindedSteady_ >= kReminderSeconds * 1000
+                         : time.utcSeconds - outage_->remindedUtc >= kReminderSeconds ||
+                               time.utcSeconds < outage_->remindedUtc;
+    if (!due) return;
     const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
     outage_->remindedUtc = time.utcSeconds;
+    remindedSteady_ = steady;
     journal_.logEvent(EventSeverity::Warning, texts::OutageGoesOn(minutes, lastCause_));
     if (settings.sms) {
         actions_.sendMessage(
@@ -113,6 +120,7 @@ void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& setting
                            outage_->messagesSent, outage_->programRuns, outage_->restarts});
     recordEnded();
     outage_.reset();
+    remindedSteady_.reset();
     RemoveOutage(paths_);
 }
 

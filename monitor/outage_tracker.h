@@ -19,10 +19,11 @@
 
 namespace brenvolt {
 
-// A reminder goes at most this often while an outage lasts.
+// A reminder goes at most this often while an outage lasts, by the steady clock; for an outage
+// carried over from before a restart by the wall clock, a clock set back making it due.
 inline constexpr std::int64_t kReminderSeconds = 60 * 60;
 
-// Whole minutes from one time to the other, at least one.
+// Whole minutes from one time to the other, at least one (also when the clock went back).
 int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc);
 
 class OutageTracker {
@@ -57,6 +58,8 @@ class OutageTracker {
     std::string lastCause_;
     std::string firstCause_;  // of the errors counted since the last clean check
     std::optional<Outage> outage_;
+    // When the outage was last reminded of (or began) by the steady clock, in this run.
+    std::optional<std::int64_t> remindedSteady_;
     std::deque<PastOutage> unrecorded_;
     bool saidUnrecorded_ = false;
 };

@@ -35,8 +35,9 @@ std::string Fixed(double value, int decimals) {
 }
 
 // "12 小时 5 分钟"
+// Never less than nothing: a clock set back makes no time negative.
 std::string Duration(std::int64_t seconds) {
-    const std::int64_t minutes = seconds / 60;
+    const std::int64_t minutes = std::max<std::int64_t>(0, seconds) / 60;
     if (minutes < 60) return std::to_string(minutes) + " 分钟";
     if (minutes < 24 * 60) {
         return std::to_string(minutes / 60) + " 小时 " + std::to_string(minutes % 60) + " 分钟";

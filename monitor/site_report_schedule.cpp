@@ -22,12 +22,13 @@ void SiteReportSchedule::add(const CheckEntry& entry) {
 }
 
 bool SiteReportSchedule::due(bool outageStartedOrEnded) const {
-    return outageStartedOrEnded || system_.now().utcSeconds - writtenUtc_ >= kSiteReportSeconds;
+    return outageStartedOrEnded || !writtenSteady_ ||
+           system_.steadyMilliseconds() - *writtenSteady_ >= kSiteReportSeconds * 1000;
 }
 
 void SiteReportSchedule::write(const ReportContext& context) {
     const Timestamp time = system_.now();
-    writtenUtc_ = time.utcSeconds;
+    writtenSteady_ = system_.steadyMilliseconds();
     // The recent checks lent to the report and taken back: never copied.
     ReportInput input = ReadReportInput(paths_, context, time, std::move(recent_));
     const std::string page = MakeReport(input);

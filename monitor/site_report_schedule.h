@@ -1,9 +1,11 @@
 // When the monitor writes the site report, and the last 24 hours' checks it keeps for it, so
 // that the report is made without reading the day files: at the first check, every
-// kSiteReportSeconds and when an outage starts or ends.
+// kSiteReportSeconds by the steady clock (a clock set back delays nothing) and when an outage
+// starts or ends.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "monitor/monitor_system.h"
 #include "monitor/report_input.h"
@@ -29,7 +31,7 @@ class SiteReportSchedule {
     MonitorSystem& system_;
     const MonitorPaths& paths_;
     RecentChecks recent_;
-    std::int64_t writtenUtc_ = 0;  // when the report was last written
+    std::optional<std::int64_t> writtenSteady_;  // when the report was last written
 };
 
 }  // namespace brenvolt

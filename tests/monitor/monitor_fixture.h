@@ -79,6 +79,11 @@ class ScriptedSystem : public MonitorSystem {
         if (onWait) onWait(static_cast<int>(waited.size()));
         return static_cast<int>(waited.size()) >= stopAfterWaits;
     }
+    // Time passes: both clocks move on.
+    void pass(std::int64_t seconds) {
+        clock += seconds;
+        steady += seconds * 1000;
+    }
     void checkEnded(std::int64_t nextWithinMilliseconds) override {
         if (allowedSilences.empty()) reportedBeforeTheWatch = reported.size();
         allowedSilences.push_back(nextWithinMilliseconds);

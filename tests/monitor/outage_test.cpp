@@ -47,12 +47,14 @@ class OutageTest : public MonitorTest {
             s["smsurl"].setText("http://sms.example/send?key=secret&m={msg}");
         });
     }
-    // Checks a minute apart, each failing or not.
+    // Checks a minute apart on both clocks, each failing or not.
     void checks(int count, bool failing) {
         for (int i = 0; i < count; ++i) {
             if (failing) system_.answers.push_back(NoAnswer());
+            const std::int64_t started = system_.steady;
             monitor().check();
             system_.clock += 60;
+            system_.steady = started + 60 * 1000;
         }
     }
     std::vector<std::string> messages() const {
@@ -197,6 +199,28 @@ TEST_F(OutageTest, WithoutTextMessagesTheHourlyReminderIsStillLogged) {
     EXPECT_TRUE(messages().empty());
 }
 
+// The wall clock set back an hour half an hour into an outage: the reminder still comes an hour
+// after its start, the report still every five minutes, and no length is ever negative.
+TEST_F(OutageTest, AClockSetBackDelaysNeitherTheReminderNorTheReport) {
+    settings(1, false);
+    checks(30, true);
+    system_.clock -= 60 * 60;
+    std::filesystem::remove(paths_.reportFile);
+    checks(5, true);
+    ASSERT_TRUE(std::filesystem::exists(paths_.reportFile)) << "five minutes on, whatever the clock";
+    EXPECT_NE(ReadBytes(paths_.reportFile).find("<td>尚未恢复</td><td>0 分钟</td>"),
+              std::string::npos)
+        << "its start is later than the clock now";
+    checks(24, true);
+    EXPECT_TRUE(linesStarting("网站仍未恢复").empty());
+    checks(2, true);
+    EXPECT_EQ(linesStarting("网站仍未恢复").size(), 1u) << "an hour after its start";
+    checks(1, false);
+    ASSERT_EQ(linesStarting("网站恢复正常").size(), 1u);
+    EXPECT_EQ(linesStarting("网站恢复正常")[0].find("-"), std::string::npos)
+        << linesStarting("网站恢复正常")[0];
+}
+
 // The page came over https, from a server whose certificate ends at the given time.
 HttpAnswer Secure(std::int64_t endsUtc, const std::string& date) {
     HttpAnswer answer = Good();
@@ -212,7 +236,7 @@ TEST_F(OutageTest, ACertificateNearItsEndIsWarnedOfOnceADayAndMessagedOnceAtAWee
     for (int i = 0; i < 16 * 4; ++i) {
         system_.answers.push_back(Secure(ends, "2027-01-05"));
         monitor().check();
-        system_.clock += kDay / 4;
+        system_.pass(kDay / 4);
     }
     const std::vector<std::string> warnings = linesStarting("网站证书将于");
     ASSERT_EQ(warnings.size(), 15u) << "once a day from 14 days on";

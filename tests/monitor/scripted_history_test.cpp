@@ -55,7 +55,7 @@ class ScriptedHistoryTest : public MonitorTest {
         system_.stopAfterWaits = static_cast<int>(answers.size());
         system_.onWait = [this](int waits) {
             if (waits == 6) outageUnderWay_ = ReadBytes(paths_.outageRecord);
-            if (waits == 8) system_.clock += 60 * 60;
+            if (waits == 8) system_.pass(60 * 60);
         };
         ASSERT_EQ(monitor().run(), 0);
     }
