@@ -2,11 +2,16 @@
 
 #include "monitor/monitor_texts.h"
 #include "monitor/web_address.h"
+#include "record/certificate_record.h"
 
 namespace brenvolt {
 
 void CertificateWatch::watch(const CertificateExpiry& certificate,
                              const MonitorSettings& settings) {
+    if (!last_ || last_->utcSeconds != certificate.utcSeconds ||
+        last_->localDate != certificate.localDate) {
+        WriteCertificateEnd(paths_, {certificate.utcSeconds, certificate.localDate});
+    }
     last_ = certificate;
     const Timestamp time = system_.now();
     const std::int64_t left = certificate.utcSeconds - time.utcSeconds;

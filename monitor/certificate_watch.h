@@ -9,6 +9,7 @@
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
+#include "record/monitor_paths.h"
 
 namespace brenvolt {
 
@@ -17,16 +18,18 @@ inline constexpr int kCertificateMessageDays = 7;
 
 class CertificateWatch {
   public:
-    CertificateWatch(MonitorSystem& system, MonitorJournal& journal, MonitorActions& actions)
-        : system_(system), journal_(journal), actions_(actions) {}
+    CertificateWatch(MonitorSystem& system, const MonitorPaths& paths, MonitorJournal& journal,
+                     MonitorActions& actions)
+        : system_(system), paths_(paths), journal_(journal), actions_(actions) {}
 
-    // The certificate of a page that passed.
+    // The certificate of a page that passed; a new one is kept in the record for --report.
     void watch(const CertificateExpiry& certificate, const MonitorSettings& settings);
     // The last one watched.
     const std::optional<CertificateExpiry>& last() const { return last_; }
 
   private:
     MonitorSystem& system_;
+    const MonitorPaths& paths_;
     MonitorJournal& journal_;
     MonitorActions& actions_;
     std::optional<CertificateExpiry> last_;

@@ -17,7 +17,7 @@ Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode)
       mode_(mode),
       actions_(system_, paths_, journal_),
       outages_(system_, paths_, journal_, actions_),
-      certificates_(system_, journal_, actions_),
+      certificates_(system_, paths_, journal_, actions_),
       record_(paths_.folder),
       siteReport_(system_, paths_) {}
 
@@ -28,7 +28,7 @@ Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode, Mo
       mode_(mode),
       actions_(system_, paths_, journal_),
       outages_(system_, paths_, journal_, actions_),
-      certificates_(system_, journal_, actions_),
+      certificates_(system_, paths_, journal_, actions_),
       record_(paths_.folder),
       siteReport_(system_, paths_) {}
 

@@ -20,6 +20,10 @@ void OutageTracker::countError(const std::string& cause, const MonitorSettings& 
     if (errorCount_ == 0) firstCause_ = cause;
     ++errorCount_;
     lastCause_ = cause;
+    if (outage_ && outage_->latestCause != cause) {
+        outage_->latestCause = cause;  // for --report, which does not hear it
+        WriteOutage(paths_, *outage_);
+    }
     journal_.log(texts::ErrorCounted(cause, errorCount_, settings.failureLimit));
 }
 
@@ -74,6 +78,7 @@ void OutageTracker::recordEnded() {
 void OutageTracker::start(const MonitorSettings& settings) {
     const Timestamp time = system_.now();
     outage_ = Outage{time.utcSeconds, time.local, firstCause_, 0, time.utcSeconds};
+    outage_->latestCause = lastCause_;
     remindedSteady_ = system_.steadyMilliseconds();
     journal_.logEvent(EventSeverity::Error,
                       texts::OutageStarted(settings.failureLimit, firstCause_));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "record/certificate_record.h"
 #include "record/outage_record.h"
 #include "record/record_dates.h"
 
@@ -18,6 +19,13 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     input.certificate = context.certificate;
     input.outageCause = context.outageCause;
     input.outage = ReadOutage(paths);
+    // What only the running monitor hears, as it keeps it in the record: --report shows it too.
+    if (input.outageCause.empty() && input.outage) input.outageCause = input.outage->latestCause;
+    if (!input.certificate) {
+        if (const auto end = ReadCertificateEnd(paths)) {
+            input.certificate = CertificateExpiry{end->utcSeconds, end->localDate};
+        }
+    }
     if (!recent) recent = ReadRecentChecks(paths.folder, now);
     input.recent = std::move(recent->checks);
     input.lastCheck = std::move(recent->last);

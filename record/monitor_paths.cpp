@@ -35,7 +35,8 @@ MonitorPaths MonitorPaths::In(const std::string& folder) {
     return {folder + "brenvolt.txt",        folder + "brenvoltlog.txt",
             folder + "brenvoltlog.1.txt",   folder + "brenvolt-reboot.txt",
             folder + "brenvolt-outage.txt", folder + "brenvoltreport.html",
-            folder,                         folder + "brenvolt-monitor.lock"};
+            folder,                         folder + "brenvolt-monitor.lock",
+            folder + "brenvolt-certificate.txt"};
 }
 
 std::string MonitorPaths::dayFile(std::string_view date) const {

@@ -19,9 +19,10 @@ struct MonitorPaths {
     std::string reportFile;
     std::string folder;  // where they are, with its final separator: the record of checks too
     std::string lockFile;
+    std::string certificateRecord;
 
     // c:\qelconfig\brenvolt.txt, brenvoltlog.txt, brenvoltlog.1.txt, brenvolt-reboot.txt,
-    // brenvolt-outage.txt, brenvoltreport.html, brenvolt-monitor.lock
+    // brenvolt-outage.txt, brenvoltreport.html, brenvolt-monitor.lock, brenvolt-certificate.txt
     static MonitorPaths Fixed();
     // The same names in another folder (with its final separator).
     static MonitorPaths In(const std::string& folder);

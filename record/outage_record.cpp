@@ -17,6 +17,7 @@ constexpr std::string_view kMessages = "messages=";
 constexpr std::string_view kReminded = "reminded=";
 constexpr std::string_view kProgramRuns = "programs=";
 constexpr std::string_view kRestarts = "restarts=";
+constexpr std::string_view kLatestCause = "latest=";
 
 }  // namespace
 
@@ -49,6 +50,8 @@ std::optional<Outage> ReadOutage(const MonitorPaths& paths) {
             outage.programRuns = csv::NumberIn<int>(line.substr(kProgramRuns.size())).value_or(0);
         } else if (line.starts_with(kRestarts)) {
             outage.restarts = csv::NumberIn<int>(line.substr(kRestarts.size())).value_or(0);
+        } else if (line.starts_with(kLatestCause)) {
+            outage.latestCause = line.substr(kLatestCause.size());
         }
     }
     if (!started) return std::nullopt;
@@ -63,7 +66,8 @@ bool WriteOutage(const MonitorPaths& paths, const Outage& outage) {
                              std::string(kMessages) + std::to_string(outage.messagesSent) + "\n" +
                              std::string(kReminded) + std::to_string(outage.remindedUtc) + "\n" +
                              std::string(kProgramRuns) + std::to_string(outage.programRuns) + "\n" +
-                             std::string(kRestarts) + std::to_string(outage.restarts) + "\n";
+                             std::string(kRestarts) + std::to_string(outage.restarts) + "\n" +
+                             std::string(kLatestCause) + csv::OneLine(outage.latestCause) + "\n";
     try {
         fs::ReplaceFileContents(paths.outageRecord, text);
     } catch (const FileError&) {

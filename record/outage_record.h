@@ -22,6 +22,7 @@ struct Outage {
     std::int64_t remindedUtc = 0;  // its start, or the last reminder
     int programRuns = 0;           // times the program was started for it
     int restarts = 0;              // restarts of the machine ordered for it
+    std::string latestCause{};     // of the last error counted while it lasts
 };
 
 // Nothing when there is no record, or one that does not hold a start time.

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "monitor/monitor.h"
+#include "monitor/monitor_texts.h"
+#include "monitor/report_input.h"
+#include "monitor/site_report.h"
 #include "monitor_fixture.h"
 
 namespace brenvolt {
@@ -54,6 +57,14 @@ class ScriptedHistoryTest : public MonitorTest {
         system_.loads = {{10, 40}, {12, 41}, {95, 42}, {20, 43}};
         system_.stopAfterWaits = static_cast<int>(answers.size());
         system_.onWait = [this](int waits) {
+            if (waits == 4) {  // the outage began at this check, and its report was made
+                monitorsReport_ = ReadBytes(paths_.reportFile);
+                const std::int64_t madeAt = system_.clock - system_.waited.back() / 1000;
+                const ReportContext asReportCommand{"http://www.example.com/", texts::kAsProcess, 90,
+                                                    101, std::nullopt, ""};
+                commandsReport_ = MakeReport(
+                    ReadReportInput(paths_, asReportCommand, testing::ChinaTimestamp(madeAt)));
+            }
             if (waits == 6) outageUnderWay_ = ReadBytes(paths_.outageRecord);
             if (waits == 8) system_.pass(60 * 60);
         };
@@ -70,6 +81,8 @@ class ScriptedHistoryTest : public MonitorTest {
     }
 
     std::string outageUnderWay_;
+    std::string monitorsReport_;
+    std::string commandsReport_;  // made from the files alone, as --report makes it
 };
 
 TEST_F(ScriptedHistoryTest, LeavesTheFilesItAlwaysLeft) {
@@ -97,6 +110,14 @@ TEST_F(ScriptedHistoryTest, LeavesTheFilesItAlwaysLeft) {
         EXPECT_EQ(ReadBytes(folder_.file(name)), ReadBytes((kExpected / name).string())) << name;
     }
     EXPECT_EQ(outageUnderWay_, ReadBytes((kExpected / kOutageUnderWay).string()));
+}
+
+// --report, which hears nothing of the running monitor, makes the page the monitor made.
+TEST_F(ScriptedHistoryTest, TheReportCommandMakesThePageTheMonitorMade) {
+    runHistory();
+    ASSERT_FALSE(monitorsReport_.empty());
+    EXPECT_NE(monitorsReport_.find("最近一次：网页无法访问"), std::string::npos);
+    EXPECT_EQ(commandsReport_, monitorsReport_);
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "record/certificate_record.h"
+
+#include "platform/file_system.h"
+#include "record/csv.h"
+
+namespace brenvolt {
+
+std::optional<CertificateEnd> ReadCertificateEnd(const MonitorPaths& paths) {
+    const std::vector<std::string> lines = csv::ReadLines(paths.certificateRecord);
+    if (lines.size() < 2) return std::nullopt;
+    const auto utc = csv::NumberIn<std::int64_t>(lines[0]);
+    if (!utc || lines[1].size() != 10) return std::nullopt;
+    return CertificateEnd{*utc, lines[1]};
+}
+
+bool WriteCertificateEnd(const MonitorPaths& paths, const CertificateEnd& end) {
+    try {
+        fs::ReplaceFileContents(paths.certificateRecord, std::to_string(end.utcSeconds) + "\r\n" +
+                                                             csv::OneLine(end.localDate) + "\r\n");
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace brenvolt
