@@ -3,6 +3,8 @@
 #include <fstream>
 #include <regex>
 
+#include "control/stall_rule.h"
+
 namespace brenvolt {
 namespace {
 
@@ -49,7 +51,7 @@ std::string MonitorStatusText(MonitorKind kind, const std::string& lastLogLine,
     if (lastCheck && lastCheck->entry.time.local.size() >= 19) {
         const CheckEntry& entry = lastCheck->entry;
         const std::int64_t allowed =
-            3 * std::int64_t{entry.intervalSeconds} + lastCheck->timeoutSeconds;
+            AllowedSilenceSeconds(entry.intervalSeconds, lastCheck->timeoutSeconds);
         const bool stalled =
             kind != MonitorKind::None && lastCheck->nowUtc - entry.time.utcSeconds > allowed;
         text = stalled ? std::string(kSeemsStoppedText) + "（" + kLastCheckText + " " +

@@ -21,8 +21,9 @@ std::string LastLogLine(const std::string& path);
 // before; nothing when there is none (a start or stop is no check).
 std::optional<CheckEntry> LastRecordedCheck(const std::string& folder, const std::string& today);
 
-// What the panel is told of the last check: when it ended, and the time a monitor may take
-// before it counts as no longer checking (three intervals and the time-out).
+// What the panel is told of the last check: when it ended, and the time-out that, with its
+// interval, gives the time a monitor may take before it counts as no longer checking
+// (control/stall_rule.h).
 struct LastCheck {
     CheckEntry entry;
     std::int64_t nowUtc = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "control/stall_rule.h"
 #include "monitor/check_verdict.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/web_address.h"
@@ -120,11 +121,7 @@ int Monitor::run() {
 }
 
 std::int64_t Monitor::allowedSilenceMilliseconds() const {
-    // Three intervals, and a time-out for each request a check may make: the page and the
-    // text message's gateway.
-    return (std::int64_t{settings_.intervalSeconds} * 3 +
-            std::int64_t{settings_.timeoutSeconds} * 2) *
-           1000;
+    return AllowedSilenceSeconds(settings_.intervalSeconds, settings_.timeoutSeconds) * 1000;
 }
 
 void Monitor::check() {

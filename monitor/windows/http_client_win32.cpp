@@ -178,9 +178,12 @@ std::optional<std::string> RedirectLocation(HINTERNET request) {
     return Narrow(std::wstring(text, size / sizeof(wchar_t)));
 }
 
-// One request, shared by the thread that performs it and the one that waits for it. Whoever
-// cancels closes the handles; the performing thread checks before each step that it may go on,
-// so it never uses a handle after it was closed.
+// One request, shared by the thread that performs it and the one that waits for it. Only the
+// performing thread closes the handles while it performs: a handle closed by the other between
+// its check and its call could be given to the next request, whose data it would then read. A
+// cancel marks the request; the performing thread looks before each step, its step under way
+// ends by its time-outs, and it closes the handles then. A request not yet performed, or done,
+// is closed by whoever cancels.
 class Fetch {
   public:
     // timeoutMilliseconds: for every step of the request, and for the body altogether.
@@ -199,8 +202,14 @@ class Fetch {
     HANDLE done() const { return done_; }
 
     void perform() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            performing_ = true;
+        }
         HttpAnswer answer = request();
         std::lock_guard<std::mutex> lock(mutex_);
+        performing_ = false;
+        if (cancelled_) closeHandles();
         answer_ = std::move(answer);
         if (done_) SetEvent(done_);
     }
@@ -213,7 +222,7 @@ class Fetch {
     void cancel() {
         std::lock_guard<std::mutex> lock(mutex_);
         cancelled_ = true;
-        closeHandles();
+        if (!performing_) closeHandles();
     }
 
   private:
@@ -233,8 +242,8 @@ class Fetch {
         return !cancelled_;
     }
 
-    // The handle in slot, read under the lock: nothing once the request was cancelled (whoever
-    // cancels closes the handles), so that a handle is never taken after its close.
+    // The handle in slot, read under the lock: nothing once the request was cancelled. Only this
+    // thread closes it meanwhile, so it stays this request's for the call it is taken for.
     HINTERNET live(HINTERNET& slot) {
         std::lock_guard<std::mutex> lock(mutex_);
         return cancelled_ ? nullptr : slot;
@@ -397,6 +406,7 @@ class Fetch {
     HANDLE done_;
     std::mutex mutex_;
     bool cancelled_ = false;
+    bool performing_ = false;  // the performing thread is using the handles
     HINTERNET connection_ = nullptr;
     HINTERNET request_ = nullptr;
     CertificateProblems certificate_;

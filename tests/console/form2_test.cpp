@@ -308,7 +308,7 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
     EXPECT_EQ(form.StatusBar1->panelText(0),
               std::string(kProcessRunningText) + " 最近检测 " + recent.substr(11, 8));
 
-    const std::string old = checkedSecondsAgo(3 * 60 + 9);  // beyond 3 x 60 + 8
+    const std::string old = checkedSecondsAgo(3 * 60 + 3 * 8 + 30 + 1);  // beyond the rule
     form.Timer1->tick();
     EXPECT_EQ(form.StatusBar1->panelText(0),
               std::string("监控似乎已停止（最近检测 ") + old.substr(5, 14) + "）");

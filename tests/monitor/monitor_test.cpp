@@ -276,8 +276,9 @@ TEST_F(MonitorTest, EachCheckThatEndsSaysHowSoonTheNextMustEndForTheMonitorToSti
     system_.stopAfterWaits = 2;
     Monitor loop(system_, paths_);
     EXPECT_EQ(loop.run(), 0);
-    // At the start and after each of the two checks: three intervals and two time-outs.
-    EXPECT_EQ(system_.allowedSilences, (std::vector<std::int64_t>{200000, 200000, 200000}));
+    // At the start and after each of the two checks: three intervals, three time-outs (the page,
+    // a message of the outage, one of the certificate) and half a minute for the rest.
+    EXPECT_EQ(system_.allowedSilences, (std::vector<std::int64_t>{240000, 240000, 240000}));
     // Watched from before the start is written: writing the log or the record may hang too.
     EXPECT_EQ(system_.reportedBeforeTheWatch, 0u);
     EXPECT_FALSE(system_.reported.empty());

@@ -437,14 +437,15 @@ TEST_F(MonitorEndToEnd, AServerThatHangsOrTricklesCostsTheMonitorNothingMoreChec
 }
 
 TEST_F(MonitorEndToEnd, AMonitorThatNoLongerChecksSaysSoAndEndsWithItsOwnCode) {
-    writeSettings([](PlainSettings&) {});  // every second, time-out 2 s: at most 7 s between
+    // Every second, time-out 2 s: at most 3 + 3 x 2 + 30 s between checks.
+    writeSettings([](PlainSettings&) {});
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("监控启动"));
     ASSERT_TRUE(monitor.suspendMainThread());
     const auto stalled = std::chrono::steady_clock::now();
-    ASSERT_TRUE(monitor.waitForExit(20000)) << Log();
+    ASSERT_TRUE(monitor.waitForExit(60000)) << Log();
     EXPECT_EQ(monitor.exitCode(), kMonitorStalledExit);
-    EXPECT_GE(std::chrono::steady_clock::now() - stalled, std::chrono::seconds(5));
+    EXPECT_GE(std::chrono::steady_clock::now() - stalled, std::chrono::seconds(30));
     EXPECT_NE(Log().find("秒没有完成一次检测，监控程序结束"), std::string::npos) << Log();
 }
 
