@@ -107,15 +107,28 @@ std::wstring Unescaped(const wchar_t* text, DWORD length) {
     return Wide(bytes, CP_UTF8);
 }
 
+// A header's text, however long (within the headers' limit); nothing when there is none.
+std::optional<std::wstring> HeaderText(HINTERNET request, DWORD query) {
+    DWORD size = 0;
+    WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                        &size, WINHTTP_NO_HEADER_INDEX);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0 || size > kMaxHeaderBytes * 2) {
+        return std::nullopt;
+    }
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (!WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &bytes,
+                             WINHTTP_NO_HEADER_INDEX)) {
+        return std::nullopt;
+    }
+    text.resize(bytes / sizeof(wchar_t));
+    return text;
+}
+
 // The Content-Encoding the server named, if any, as ASCII.
 std::string ContentEncoding(HINTERNET request) {
-    wchar_t text[64] = {};
-    DWORD size = sizeof text;
-    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_ENCODING, WINHTTP_HEADER_NAME_BY_INDEX,
-                             text, &size, WINHTTP_NO_HEADER_INDEX)) {
-        return {};
-    }
-    return Narrow(std::wstring(text, size / sizeof(wchar_t)));
+    const std::optional<std::wstring> text = HeaderText(request, WINHTTP_QUERY_CONTENT_ENCODING);
+    return text ? Narrow(*text) : std::string();
 }
 
 // Where one request of a check goes.
@@ -169,13 +182,8 @@ std::optional<std::string> RedirectLocation(HINTERNET request) {
     if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) {
         return std::nullopt;
     }
-    wchar_t text[2048] = {};
-    size = sizeof text;
-    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX, text,
-                             &size, WINHTTP_NO_HEADER_INDEX)) {
-        return std::string();
-    }
-    return Narrow(std::wstring(text, size / sizeof(wchar_t)));
+    const std::optional<std::wstring> text = HeaderText(request, WINHTTP_QUERY_LOCATION);
+    return text ? Narrow(*text) : std::string();
 }
 
 // One request, shared by the thread that performs it and the one that waits for it. Only the
