@@ -118,10 +118,14 @@ std::string Polylines(const std::vector<std::optional<double>>& values, double t
     return svg;
 }
 
+// Room left of a chart for its scale's labels: "10000 ms" whole.
+constexpr int kScaleWidth = 70;
+
 std::string ChartStart(const std::string& title, double top, const std::string& unit) {
     return "<h3>" + title + "</h3><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-           std::to_string(kChartWidth + 60) + "\" height=\"" + std::to_string(kChartHeight + 30) +
-           "\" viewBox=\"-50 -10 " + std::to_string(kChartWidth + 60) + " " +
+           std::to_string(kChartWidth + kScaleWidth + 10) + "\" height=\"" +
+           std::to_string(kChartHeight + 30) + "\" viewBox=\"-" + std::to_string(kScaleWidth) +
+           " -10 " + std::to_string(kChartWidth + kScaleWidth + 10) + " " +
            std::to_string(kChartHeight + 30) + "\"><rect x=\"0\" y=\"0\" width=\"" +
            std::to_string(kChartWidth) + "\" height=\"" + std::to_string(kChartHeight) +
            "\" fill=\"#fafafa\" stroke=\"#ccc\"/><text x=\"-6\" y=\"4\" text-anchor=\"end\">" +
