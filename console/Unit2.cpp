@@ -231,6 +231,10 @@ void TForm2::Label7Click(TComponent&) {
 
 void TForm2::Label9Click(TComponent&) {
     if (commandRunning_) return;
+    if (const auto refused = environment_.monitorProgramRefused()) {
+        showMessage(*refused);
+        return;
+    }
     ConsoleEnvironment::Report report = ConsoleEnvironment::Report::NothingRecorded;
     if (!waitForMonitor([&] { report = environment_.makeReport(); })) return;
     if (report == ConsoleEnvironment::Report::NothingRecorded) {

@@ -139,10 +139,23 @@ void WindowsConsoleEnvironment::shellOpen(HWND owner, const std::string& target)
     shellExecute(owner, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
+std::optional<std::string> WindowsConsoleEnvironment::monitorProgramRefused() {
+    if (!RunsAsAdministrator()) return std::nullopt;
+    WindowsPlaceRules places;
+    const auto unsafe = ProgramReachableByOthers(ProgramFolder() + kMonitorProgram, places);
+    if (!unsafe) return std::nullopt;
+    return unsafe->tooManyToJudge ? MonitorProgramFolderTooLargeMessage(unsafe->path)
+                                  : MonitorProgramOthersCanChangeMessage(unsafe->path);
+}
+
 std::optional<std::string> WindowsConsoleEnvironment::startMonitor(bool asService) {
     const std::string program = ProgramFolder() + kMonitorProgram;
     if (!fs::FileExists(program)) {
         return MonitorProgramMissingMessage(program);
+    }
+    // The service's registration judges it the same way and says so itself.
+    if (!asService) {
+        if (auto refused = monitorProgramRefused()) return refused;
     }
     return asService ? StartService(program) : StartProcess(program);
 }

@@ -32,6 +32,11 @@ class ConsoleEnvironment {
     // Tells whichever monitor runs to stop and waits a few seconds for it.
     virtual MonitorStop stopMonitor() = 0;
 
+    // With administrator rights, why the monitoring program beside the console may not be run
+    // with them: it, its folder, a folder above or a file beside it others could change (as
+    // registering the service judges it). Nothing when it may be run.
+    virtual std::optional<std::string> monitorProgramRefused() = 0;
+
     // Has the monitoring program make the report from the record now: Fresh when it did, Last
     // when it could not but an earlier report is there, NothingRecorded when there is nothing.
     enum class Report { Fresh, Last, NothingRecorded };
@@ -48,6 +53,7 @@ class WindowsConsoleEnvironment final : public ConsoleEnvironment {
     std::optional<std::string> startMonitor(bool asService) override;
     MonitorKind runningMonitor() override;
     MonitorStop stopMonitor() override;
+    std::optional<std::string> monitorProgramRefused() override;
     Report makeReport() override;
     void secureSettingsFolder() override;
 };

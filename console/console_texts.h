@@ -48,6 +48,15 @@ inline std::string MonitorExitedMessage(unsigned long exitCode) {
 inline std::string MonitorProgramMissingMessage(const std::string& program) {
     return "找不到监控程序" + program + "，无法启动监控";
 }
+// The console with administrator rights runs no monitoring program that others could change.
+inline std::string MonitorProgramOthersCanChangeMessage(const std::string& place) {
+    return "拒绝以管理员权限运行监控程序：" + place +
+           "可被非管理员修改，请把Brenvolt安装在只有管理员能修改的文件夹中（如 C:\\Program Files\\Brenvolt）";
+}
+inline std::string MonitorProgramFolderTooLargeMessage(const std::string& folder) {
+    return "拒绝以管理员权限运行监控程序：" + folder +
+           "中的文件太多，无法逐一确认只有管理员能修改，请把Brenvolt安装在单独的文件夹中";
+}
 
 // The status panel.
 inline constexpr char kServiceRunningText[] = "监控运行中（系统服务）";

@@ -40,6 +40,7 @@ class FakeEnvironment : public ConsoleEnvironment {
         return startFailure;
     }
     MonitorKind runningMonitor() override { return running; }
+    std::optional<std::string> monitorProgramRefused() override { return refusal; }
     Report makeReport() override {
         ++reports;
         return report;
@@ -64,6 +65,7 @@ class FakeEnvironment : public ConsoleEnvironment {
     int folderSecured = 0;
     int reports = 0;
     Report report = Report::Fresh;
+    std::optional<std::string> refusal;  // of the monitoring program beside the console
     std::atomic<bool> startedAsService{false};
     std::optional<std::string> startFailure;
     std::atomic<MonitorKind> running{MonitorKind::None};

@@ -355,6 +355,17 @@ TEST_F(Form2Test, TheReportLinkHasTheReportMadeAndOpensItOrSaysThereIsNone) {
     EXPECT_EQ(boxes_[0].text, kNothingRecordedMessage);
 }
 
+// An elevated console runs no monitoring program that others could change: it says why.
+TEST_F(Form2Test, TheReportLinkRunsNoMonitoringProgramThatWasRefused) {
+    TForm2& form = open();
+    environment_.refusal = MonitorProgramOthersCanChangeMessage("C:\\Users\\Public\\Brenvolt");
+    form.Label9->click();
+    EXPECT_EQ(environment_.reports, 0);
+    EXPECT_TRUE(environment_.opened.empty());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, *environment_.refusal);
+}
+
 TEST_F(Form2Test, ClosingWithoutSavingLeavesTheFileAsItWas) {
     std::filesystem::create_directory(kSettingsFolder);
     WriteBytes(kSettingsFile, kSavedDefaultsWithKeyword);
