@@ -214,18 +214,15 @@ RecordNews CheckRecord::add(const CheckEntry& entry) {
     const std::string date = DateOf(entry.time);
     if (date != lastDate_ && DayOfDate(date)) {
         const std::vector<std::string> days = StampsOf(paths_.folder, RecordFiles::Days);
-        newestDate_.clear();
-        for (auto day = days.rbegin(); day != days.rend(); ++day) {
-            if (DayOfDate(*day)) {
-                newestDate_ = *day;
-                break;
-            }
+        std::string newest;  // the newest day recorded
+        for (auto day = days.rbegin(); day != days.rend() && newest.empty(); ++day) {
+            if (DayOfDate(*day)) newest = *day;
         }
-        if (!newestDate_.empty() && date < newestDate_) {
+        if (!newest.empty() && date < newest) {
             news.clockBack = date;
             setAsideAfter(date, news);
-        } else if (!newestDate_.empty() &&
-                   *DayOfDate(date) - *DayOfDate(newestDate_) > std::chrono::days{kClockAheadDays}) {
+        } else if (!newest.empty() &&
+                   *DayOfDate(date) - *DayOfDate(newest) > std::chrono::days{kClockAheadDays}) {
             news.clockAhead = date;
         }
         // Kept by what was recorded: only a day that follows a recorded one moves the keeping on.

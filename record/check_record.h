@@ -125,8 +125,7 @@ class CheckRecord {
     void setAsideAfter(const std::string& date, RecordNews& news);
 
     MonitorPaths paths_;
-    std::string lastDate_;    // of the last entry added
-    std::string newestDate_;  // of the newest day file, when the last day began
+    std::string lastDate_;  // of the last entry added
     std::deque<Waiting> waiting_;
 };
 
