@@ -1,5 +1,13 @@
 #include "console/console_environment.h"
 
+#include <exdisp.h>
+#include <servprov.h>
+#include <shldisp.h>
+#include <shlguid.h>
+#include <shobjidl.h>
+
+#include <memory>
+
 #include "components/com_apartment.h"
 #include "control/program_reach_win32.h"
 #include "control/service_manager_win32.h"
@@ -9,6 +17,7 @@
 #include "platform/file_system.h"
 #include "platform/system_library.h"
 #include "platform/system_texts.h"
+#include "platform/wide_text.h"
 #include "record/monitor_paths.h"
 #include "settings/paths.h"
 #include "settings/settings_file.h"
@@ -109,6 +118,89 @@ std::optional<std::string> StartProcess(const std::string& program) {
     return serviceNote;
 }
 
+// A COM interface released when its owner goes.
+template <class Interface>
+struct ComRelease {
+    void operator()(Interface* object) const {
+        if (object) object->Release();
+    }
+};
+template <class Interface>
+using ComObject = std::unique_ptr<Interface, ComRelease<Interface>>;
+
+template <class Interface>
+ComObject<Interface> Query(IUnknown* object) {
+    Interface* found = nullptr;
+    if (!object || FAILED(object->QueryInterface(__uuidof(Interface), reinterpret_cast<void**>(&found)))) {
+        return nullptr;
+    }
+    return ComObject<Interface>(found);
+}
+
+// Opens the document or address through the desktop's shell, the documented way for an
+// elevated program: the shell windows' desktop, its browser's active view, the view's
+// IShellDispatch2. False when there is no such shell to ask (none runs, a server core).
+bool OpenThroughDesktopShell(const std::string& target) {
+    using SysAllocStringFunction = BSTR(WINAPI*)(const OLECHAR*);
+    using SysFreeStringFunction = void(WINAPI*)(BSTR);
+    static SysAllocStringFunction sysAllocString = nullptr;
+    static SysFreeStringFunction sysFreeString = nullptr;
+    static const bool bound = [] {
+        const HMODULE automation = LoadSystemLibrary(L"oleaut32.dll");
+        return BindFunction(automation, "SysAllocString", sysAllocString) &&
+               BindFunction(automation, "SysFreeString", sysFreeString);
+    }();
+    const ComLibrary* com = ComLibrary::Get();
+    if (!bound || !com) return false;
+
+    IShellWindows* windowsFound = nullptr;
+    if (FAILED(com->coCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER,
+                                     __uuidof(IShellWindows),
+                                     reinterpret_cast<void**>(&windowsFound)))) {
+        return false;
+    }
+    const ComObject<IShellWindows> windows(windowsFound);
+    VARIANT nowhere{};
+    nowhere.vt = VT_EMPTY;
+    long window = 0;
+    IDispatch* desktopFound = nullptr;
+    if (windows->FindWindowSW(&nowhere, &nowhere, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH,
+                              &desktopFound) != S_OK) {
+        return false;
+    }
+    const ComObject<IDispatch> desktop(desktopFound);
+    const auto provider = Query<IServiceProvider>(desktop.get());
+    IShellBrowser* browserFound = nullptr;
+    if (!provider || FAILED(provider->QueryService(SID_STopLevelBrowser, __uuidof(IShellBrowser),
+                                                   reinterpret_cast<void**>(&browserFound)))) {
+        return false;
+    }
+    const ComObject<IShellBrowser> browser(browserFound);
+    IShellView* viewFound = nullptr;
+    if (FAILED(browser->QueryActiveShellView(&viewFound))) return false;
+    const ComObject<IShellView> view(viewFound);
+    IDispatch* backgroundFound = nullptr;
+    if (FAILED(view->GetItemObject(SVGIO_BACKGROUND, __uuidof(IDispatch),
+                                   reinterpret_cast<void**>(&backgroundFound)))) {
+        return false;
+    }
+    const ComObject<IDispatch> background(backgroundFound);
+    const auto folderView = Query<IShellFolderViewDual>(background.get());
+    IDispatch* applicationFound = nullptr;
+    if (!folderView || FAILED(folderView->get_Application(&applicationFound))) return false;
+    const ComObject<IDispatch> application(applicationFound);
+    const auto shell = Query<IShellDispatch2>(application.get());
+    if (!shell) return false;
+
+    const BSTR file = sysAllocString(Wide(target).c_str());
+    if (!file) return false;
+    VARIANT none{};
+    none.vt = VT_EMPTY;
+    const HRESULT opened = shell->ShellExecute(file, none, none, none, none);
+    sysFreeString(file);
+    return SUCCEEDED(opened);
+}
+
 }  // namespace
 
 std::string ProgramFolder() {
@@ -136,6 +228,9 @@ void WindowsConsoleEnvironment::shellOpen(HWND owner, const std::string& target)
     }();
     if (!shellExecute) return;
     EnterComApartment();  // Microsoft asks for one before ShellExecute: its handlers are COM objects
+    // Elevated, the browser or editor it starts would run elevated too: the desktop's own
+    // shell, which runs with the user's ordinary rights, opens it when there is one.
+    if (RunsAsAdministrator() && OpenThroughDesktopShell(target)) return;
     shellExecute(owner, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
