@@ -125,6 +125,7 @@ std::int64_t Monitor::allowedSilenceMilliseconds() const {
 }
 
 void Monitor::check() {
+    system_.partBegins();
     const HttpAnswer answer = system_.get(settings_.url, settings_.timeoutSeconds);
     if (answer.cancelled) return;  // told to stop: this check says nothing about the site
     const MachineLoad load = system_.sampleLoad();
@@ -140,6 +141,7 @@ void Monitor::check() {
 }
 
 void Monitor::writeSiteReport() {
+    system_.partBegins();
     siteReport_.write({WithoutCredentials(settings_.url),
                        mode_ == MonitorMode::Service ? texts::kAsService : texts::kAsProcess,
                        settings_.cpuThreshold, settings_.memoryThreshold, certificates_.last(),

@@ -96,6 +96,7 @@ void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outag
         return;
     }
     if (system_.runsAsAdministrator()) {
+        system_.partBegins();  // a folder of up to 20,000 entries may take a while
         SystemPlaces places(system_);
         if (const auto unsafe = ProgramReachableByOthers(settings.programPath, places)) {
             journal_.logAction(texts::RunProgram(settings.programPath),
@@ -119,6 +120,7 @@ bool MonitorActions::sendMessage(const MonitorSettings& settings, const std::str
         journal_.logAction(texts::kSendMessage, {false, texts::kNoGatewaySet});
         return false;
     }
+    system_.partBegins();
     const Timestamp time = system_.now();
     const std::string address = FillGatewayAddress(
         settings.smsUrl,

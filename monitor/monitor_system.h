@@ -66,6 +66,10 @@ class MonitorSystem {
     // A check ended (or, the first time, monitoring began): unless the next one ends within
     // milliseconds, the monitor no longer checks and must end so that it is started again.
     virtual void checkEnded(std::int64_t /*nextWithinMilliseconds*/) {}
+    // A part of a check begins (a request, judging a program, the report): the watch counts the
+    // silence it allows from now on, so that a part that hangs is caught as soon after its start
+    // as a check would be.
+    virtual void partBegins() {}
     // Whether the program started last is still running.
     virtual bool programStillRunning() { return false; }
     // Whether the program to run is there at all.

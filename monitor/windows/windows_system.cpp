@@ -30,6 +30,10 @@ void WindowsSystem::checkEnded(std::int64_t nextWithinMilliseconds) {
     lastCheckEnded_ = steadyMilliseconds();
 }
 
+void WindowsSystem::partBegins() {
+    if (lastCheckEnded_ != 0) lastCheckEnded_ = steadyMilliseconds();  // once the watch counts
+}
+
 std::optional<std::int64_t> WindowsSystem::silentBeyondAllowed() const {
     const std::int64_t ended = lastCheckEnded_;
     if (ended == 0) return std::nullopt;

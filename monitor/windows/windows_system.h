@@ -39,6 +39,7 @@ class WindowsSystem final : public MonitorSystem {
     std::string toUtf8(const std::string& ansi) override;
     void announceStarted() override;
     void checkEnded(std::int64_t nextWithinMilliseconds) override;
+    void partBegins() override;
     // How long no check has ended, once that is longer than the last one allowed; nothing while
     // the monitor checks (or has not begun).
     std::optional<std::int64_t> silentBeyondAllowed() const;

@@ -88,6 +88,7 @@ class ScriptedSystem : public MonitorSystem {
         if (allowedSilences.empty()) reportedBeforeTheWatch = reported.size();
         allowedSilences.push_back(nextWithinMilliseconds);
     }
+    void partBegins() override { ++partsBegun; }
     bool runsAsAdministrator() override { return administrator; }
     bool programExists(const std::string& path) override { return !missingPrograms.contains(path); }
     bool programStillRunning() override { return programRunning; }
@@ -127,6 +128,7 @@ class ScriptedSystem : public MonitorSystem {
     std::vector<std::int64_t> waited;
     std::vector<std::int64_t> allowedSilences;
     std::size_t reportedBeforeTheWatch = 0;
+    int partsBegun = 0;
     std::int64_t clock = 1797386410;  // 2026-12-16 10:00:10 +08:00
     std::int64_t steady = 0;
     int stopAfterWaits = 1;

@@ -268,6 +268,20 @@ TEST_F(MonitorTest, EveryFormOfAValueItCannotHonourIsHeldOrReplacedAndSaid) {
         << logLines().front();
 }
 
+// The page, the outage's alert through the gateway and the report it makes: each part of the
+// check tells the watch that it begins, so that none can hang longer than the rule allows.
+TEST_F(MonitorTest, EachPartOfACheckTellsTheWatchThatItBegins) {
+    writeSettings([](PlainSettings& s) {
+        s["err"].setText("1");
+        s["sms"].setChecked(true);
+        s["smsurl"].setText("http://sms.example/send?m={msg}");
+    });
+    system_.answers.push_back(NoAnswer());
+    monitor().check();
+    EXPECT_EQ(system_.partsBegun, 3);
+    EXPECT_EQ(system_.requests.size(), 2u) << "the page and the alert";
+}
+
 TEST_F(MonitorTest, EachCheckThatEndsSaysHowSoonTheNextMustEndForTheMonitorToStillCheck) {
     writeSettings([](PlainSettings& s) {
         s["jg"].setText("60");
