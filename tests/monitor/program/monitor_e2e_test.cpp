@@ -235,6 +235,31 @@ TEST_F(MonitorEndToEnd, ReportIsWrittenFromTheRecordAndSaysWhenThereIsNone) {
     EXPECT_NE(page.find(server_.url("/ok")), std::string::npos);
 }
 
+// --report made again and again while the monitor checks every second and appends: each is
+// made, with what only the running monitor hears (the outage's latest cause), and the monitor
+// loses no line of its record to them.
+TEST_F(MonitorEndToEnd, TheReportCommandWhileTheMonitorAppendsMakesTheMonitorsPage) {
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText(server_.url("/500"));
+        s["err"].setText("2");
+    });
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("网站故障开始"));
+    for (int made = 0; made < 10; ++made) {
+        const CommandOutput written = RunCommand(MonitorPath(), "--report");
+        EXPECT_EQ(written.exitCode, 0u) << written.output;
+    }
+    const std::string page = ReadBytes(kSettingsFolder + std::string("brenvoltreport.html"));
+    // "最近一次：网页运行错误", in UTF-8
+    EXPECT_NE(page.find("\xe6\x9c\x80\xe8\xbf\x91\xe4\xb8\x80\xe6\xac\xa1\xef\xbc\x9a"
+                        "\xe7\xbd\x91\xe9\xa1\xb5"),
+              std::string::npos);
+    EXPECT_NE(page.find("\xe7\x94\xa8\xe6\x88\xb7\xe8\xbf\x9b\xe7\xa8\x8b"), std::string::npos)
+        << "用户进程: the monitor runs";
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    EXPECT_EQ(Log().find("检测记录暂时无法写入"), std::string::npos) << Log();
+}
+
 TEST_F(MonitorEndToEnd, StopCancelsACheckThatWaitsOnAPageThatDoesNotAnswer) {
     writeSettings([&](PlainSettings& s) {
         s["url"].setText(server_.url("/hang"));
