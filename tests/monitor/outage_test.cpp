@@ -105,6 +105,21 @@ TEST_F(OutageTest, ATenHourOutageSendsOneAlertAReminderEachHourAndOneRecovery) {
     EXPECT_FALSE(ReadOutage(paths_)) << "the record is gone with the outage";
 }
 
+// A spreadsheet holding the year's file when an outage ends: it goes in at a later check.
+TEST_F(OutageTest, AnEndedOutageThatCannotBeWrittenGoesInLater) {
+    settings(2, false);
+    const std::string year = paths_.pastOutageFile("2026");
+    std::filesystem::create_directory(year);  // no append can succeed until it is gone
+    checks(2, true);
+    checks(2, false);
+    EXPECT_EQ(linesStarting("故障记录暂时无法写入").size(), 1u) << "said once";
+    std::filesystem::remove(year);
+    checks(1, false);
+    const std::vector<PastOutage> past = ReadPastOutages(paths_, {"2026"}, 50);
+    ASSERT_EQ(past.size(), 1u);
+    EXPECT_EQ(past[0].minutes, 1);
+}
+
 TEST_F(OutageTest, AFlappingSiteHasTwoOutagesEachWithItsAlertAndItsRecovery) {
     settings(2, true);
     checks(2, true);
