@@ -3,7 +3,9 @@
 # programs' manifests counting: the layout tests at each DPI; at 144 the real program from
 # another process too, and screenshots of both tabs in OUT_DIR/screenshots-144dpi.
 #   display_scale_test.sh CONSOLE_TESTS_EXE CONSOLE_E2E_TESTS_EXE PROJECT2_EXE OUT_DIR
-set -euo pipefail
+set -Eeuo pipefail
+# A step that fails says which: the session's own commands print nothing.
+trap 'echo "failed: line $LINENO: $BASH_COMMAND" >&2' ERR
 console_tests=$1
 console_e2e_tests=$2
 console=$3
