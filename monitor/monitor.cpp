@@ -159,7 +159,7 @@ void Monitor::record(CheckResult result, const HttpAnswer& answer, const Machine
     if (!news.clockBack.empty()) {
         journal_.logEvent(EventSeverity::Warning, texts::ClockBack(news.clockBack, news.setAside));
     }
-    if (news.written && recordWaiting_) {
+    if (news.writtenAgain) {
         journal_.log(texts::kRecordWrittenAgain);
     } else if (news.firstUnwritten) {
         journal_.logEvent(EventSeverity::Warning, texts::kRecordWaits);
@@ -168,7 +168,6 @@ void Monitor::record(CheckResult result, const HttpAnswer& answer, const Machine
         journal_.logEvent(EventSeverity::Error, texts::kDateOutOfRecord);
     }
     dateOutOfRecord_ = news.dateOutOfRange;
-    recordWaiting_ = record_.waiting() > 0;
     siteReport_.add(entry);
 }
 

@@ -71,8 +71,7 @@ class Monitor {
     CertificateWatch certificates_;
     CheckRecord record_;
     SiteReportSchedule siteReport_;
-    bool recordWaiting_ = false;     // checks wait for their file
-    bool dateOutOfRecord_ = false;   // the last check's date had no file to go to
+    bool dateOutOfRecord_ = false;  // the last check's date had no file to go to
     bool stoppedWhileStarting_ = false;
 };
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <charconv>
-#include <cstdio>
 #include <map>
 
 #include "platform/file_system.h"
@@ -238,6 +236,7 @@ RecordNews CheckRecord::add(const CheckEntry& entry) {
         waiting_.push_back({date, FormatEntry(entry)});
         news.written = writeWaiting();
         news.firstUnwritten = !news.written && !wereWaiting;
+        news.writtenAgain = news.written && wereWaiting;
     }
     return news;
 }

@@ -83,6 +83,7 @@ std::optional<DaySummary> ParseSummary(std::string_view line);
 struct RecordNews {
     bool written = false;  // the entry and any that waited are in their files
     bool firstUnwritten = false;  // this entry waits: the first since the record was last written
+    bool writtenAgain = false;    // entries that waited went in with this one
     bool dateOutOfRange = false;  // a year the files cannot name (past 9999): not recorded
     std::string clockAhead;  // the date of an entry far ahead of the record's newest day
     std::string clockBack;   // the date of an entry before the record's newest day
