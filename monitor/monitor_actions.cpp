@@ -1,7 +1,7 @@
 #include "monitor/monitor_actions.h"
 
 #include "control/program_reach.h"
-#include "monitor/alert_address.h"
+#include "monitor/alert_gateway.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/web_address.h"
 #include "record/restart_record.h"
@@ -116,27 +116,30 @@ void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outag
 
 bool MonitorActions::sendMessage(const MonitorSettings& settings, const std::string& message,
                                  Outage* outage) {
-    if (settings.smsUrl.empty()) {
+    const std::vector<AlertGateway> gateways = ReadGateways(settings.smsUrl);
+    if (gateways.empty()) {
         journal_.logAction(texts::kSendMessage, {false, texts::kNoGatewaySet});
         return false;
     }
-    system_.partBegins();
     const Timestamp time = system_.now();
-    const std::string address = FillGatewayAddress(
-        settings.smsUrl,
-        {system_.toUtf8(message), system_.toUtf8(WithoutCredentials(settings.url)), system_.toUtf8(time.local)});
-    const HttpAnswer answer = system_.get(address, settings.timeoutSeconds);
-    const std::string host = AddressHost(settings.smsUrl);
-    if (answer.cancelled) {
-        journal_.log(texts::GatewayCancelled(host));
-        return false;
+    const AlertFields fields{system_.toUtf8(message),
+                             system_.toUtf8(WithoutCredentials(settings.url)),
+                             system_.toUtf8(time.local)};
+    bool taken = false;
+    for (const AlertGateway& gateway : gateways) {
+        system_.partBegins();
+        const GatewayOutcome outcome = SendThroughGateway(
+            system_, gateway, fields, system_.now().utcSeconds * 1000, settings.timeoutSeconds);
+        const std::string line =
+            GatewayLine(gateway, outcome, system_.fromUtf8(outcome.robotMessage));
+        if (outcome.verdict == GatewayOutcome::Verdict::Cancelled) {
+            journal_.log(line);
+            break;  // the rest would be cancelled too
+        }
+        journal_.logEvent(outcome.taken() ? EventSeverity::Warning : EventSeverity::Error, line);
+        taken |= outcome.taken();
     }
-    if (!answer.answered) {
-        journal_.logAction(texts::kSendMessage, {false, texts::GatewayUnreachable(host, answer.error)});
-        return false;
-    }
-    const bool taken = answer.status < 400;
-    journal_.logAction(texts::kSendMessage, {taken, texts::GatewayAnswered(host, answer.status)});
+    // Once for the message, however many gateways took it.
     if (taken && outage) ++outage->messagesSent;
     return taken;
 }

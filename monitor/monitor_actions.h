@@ -1,5 +1,5 @@
 // What the monitor does about an outage: runs the program, sends a text message through the
-// gateway, restarts the machine; each with its guards, and none while the files that decide
+// gateways, restarts the machine; each with its guards, and none while the files that decide
 // what runs could be changed by others.
 #pragma once
 
@@ -29,7 +29,7 @@ class MonitorActions {
     // which is written after each.
     void run(const MonitorSettings& settings, ActionRound round, Outage& outage,
              const std::string& alert);
-    // True when the gateway took it; counted in outage when one is given.
+    // True when a gateway took it; counted once in outage, when one is given.
     bool sendMessage(const MonitorSettings& settings, const std::string& message,
                      Outage* outage = nullptr);
 

@@ -8,25 +8,10 @@
 #include <vector>
 
 #include "control/program_reach.h"
+#include "monitor/web_requests.h"
 #include "platform/local_time.h"
 
 namespace brenvolt {
-
-// The certificate of the server a page came from over a secure connection.
-struct CertificateExpiry {
-    std::int64_t utcSeconds = 0;
-    std::string localDate;  // "2027-01-05"
-};
-
-struct HttpAnswer {
-    bool answered = false;  // false: no connection, time-out or other transport failure
-    int status = 0;
-    std::string body;
-    std::string error;  // when not answered
-    int milliseconds = 0;
-    bool cancelled = false;  // the monitor was told to stop while the request was under way
-    std::optional<CertificateExpiry> certificate;  // when the page came over https
-};
 
 // What an action did, as the log tells it.
 struct ActionResult {
@@ -42,12 +27,8 @@ struct MachineLoad {
     int memoryPercent = 0;
 };
 
-class MonitorSystem {
+class MonitorSystem : public WebRequests {
   public:
-    virtual ~MonitorSystem() = default;
-
-    // GET with redirects followed, within the time-out; a stop cancels it.
-    virtual HttpAnswer get(const std::string& url, int timeoutSeconds) = 0;
     // Processor load since the last call, and memory load now.
     virtual MachineLoad sampleLoad() = 0;
     // Starts a program without waiting.
@@ -59,8 +40,9 @@ class MonitorSystem {
     virtual bool waitForStop(std::int64_t milliseconds) = 0;
     // A clock that only goes forward, in milliseconds: how long a check took.
     virtual std::int64_t steadyMilliseconds() = 0;
-    // An ANSI text as UTF-8.
+    // An ANSI text as UTF-8, and back.
     virtual std::string toUtf8(const std::string& ansi) = 0;
+    virtual std::string fromUtf8(const std::string& utf8) = 0;
     // The settings were read and checked, and monitoring begins.
     virtual void announceStarted() {}
     // A check ended (or, the first time, monitoring began): unless the next one ends within

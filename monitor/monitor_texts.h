@@ -167,15 +167,38 @@ inline std::string CertificateMessage(const std::string& address, const std::str
 inline std::string RecoveryMessage(const std::string& address, int minutes) {
     return "Brenvolt监控：" + address + " 已恢复正常，" + OutageLength(minutes);
 }
+inline std::string PlainGateway(const std::string& host) {
+    return "网关 " + host;
+}
 inline std::string GatewayCancelled(const std::string& host) {
-    return std::string(kSendMessage) + "：网关 " + host + "，监控停止，未等到回答";
+    return std::string(kSendMessage) + "：" + PlainGateway(host) + "，监控停止，未等到回答";
 }
 inline std::string GatewayUnreachable(const std::string& host, const std::string& why) {
-    return "网关 " + host + " 无法访问：" + why;
+    return PlainGateway(host) + " 无法访问：" + why;
 }
 inline std::string GatewayAnswered(const std::string& host, int status) {
-    return "网关 " + host + " 返回 HTTP " + std::to_string(status);
+    return PlainGateway(host) + " 返回 HTTP " + std::to_string(status);
 }
+inline constexpr char kWeComRobot[] = "企业微信机器人";
+inline constexpr char kDingTalkRobot[] = "钉钉机器人";
+inline constexpr char kFeishuRobot[] = "飞书机器人";
+inline std::string SendThroughRobot(const std::string& robot) {
+    return "发送短信通知（" + robot + "）";
+}
+inline constexpr char kRobotTook[] = "已送达";
+inline std::string RobotRefused(long long code, const std::string& message) {
+    return "未送达，机器人拒绝：" + std::to_string(code) + (message.empty() ? "" : " " + message);
+}
+inline std::string RobotStatus(int status) {
+    return "未送达，返回 HTTP " + std::to_string(status);
+}
+inline std::string RobotUnreachable(const std::string& why) {
+    return "未送达，无法访问：" + why;
+}
+inline constexpr char kRobotAnswerNotJson[] = "未送达，回答不是机器人的JSON";
+inline constexpr char kRobotAnswerTooLong[] = "未送达，回答超过4 KB，不是机器人的回答";
+inline constexpr char kRobotUnsigned[] = "未发送，无法计算签名";
+inline constexpr char kRobotCancelled[] = "监控停止，未等到回答";
 inline constexpr char kRestart[] = "重启服务器";
 inline constexpr char kRestartTooSoon[] = "重启服务器：未执行，距上次重启不足30分钟";
 inline std::string RestartRecordUnreadable(const std::string& record) {

@@ -8,19 +8,20 @@
 #include <winhttp.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "monitor/monitor_settings.h"
-#include "monitor/monitor_system.h"
+#include "monitor/web_requests.h"
 
 namespace brenvolt {
 
-class HttpClient {
+class HttpClient final : public WebRequests {
   public:
     // stop: once set, the request under way and every later one is cancelled.
     explicit HttpClient(HANDLE stop);
-    ~HttpClient();
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
@@ -29,9 +30,14 @@ class HttpClient {
     // "user:password@" goes as basic authentication; a body shorter than announced is a failure;
     // at most 8 MB of the body is read, and a gzip or deflate body is judged decompressed. While
     // two requests given up on are still under way no other starts: the answer says so.
-    HttpAnswer get(const std::string& url, int timeoutSeconds);
+    HttpAnswer get(const std::string& url, int timeoutSeconds) override;
+    // The same by POST, with the JSON as its body; a redirect by 301, 302 or 303 goes on by GET.
+    HttpAnswer postJson(const std::string& url, const std::string& json,
+                        int timeoutSeconds) override;
 
   private:
+    HttpAnswer send(const std::string& url, std::optional<std::string> json, int timeoutSeconds);
+
     HANDLE stop_;
     HINTERNET session_;
     std::shared_ptr<class RequestThread> thread_;

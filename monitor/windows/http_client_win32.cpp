@@ -30,6 +30,7 @@ constexpr std::size_t kMaxBody = 8u << 20;
 constexpr DWORD kMaxHeaderBytes = 64u << 10;
 
 constexpr DWORD kMaxRedirects = 10;
+constexpr wchar_t kJsonContentType[] = L"Content-Type: application/json; charset=utf-8";
 constexpr std::size_t kMaxAbandoned = 2;
 
 // When the server's certificate ends, for a request whose answer came over a secure connection
@@ -174,8 +175,9 @@ std::optional<Target> Crack(const std::string& url) {
 }
 
 // Where a redirect points (empty when it names no place); nothing when the answer is none.
-std::optional<std::string> RedirectLocation(HINTERNET request) {
-    DWORD status = 0;
+// status: the answer's.
+std::optional<std::string> RedirectLocation(HINTERNET request, DWORD& status) {
+    status = 0;
     DWORD size = sizeof status;
     WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                         WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
@@ -195,9 +197,12 @@ std::optional<std::string> RedirectLocation(HINTERNET request) {
 class Fetch {
   public:
     // timeoutMilliseconds: for every step of the request, and for the body altogether.
-    Fetch(HINTERNET session, std::string url, DWORD timeoutMilliseconds)
+    // json: sent by POST when there is one.
+    Fetch(HINTERNET session, std::string url, std::optional<std::string> json,
+          DWORD timeoutMilliseconds)
         : session_(session),
           url_(std::move(url)),
+          json_(std::move(json)),
           timeoutMilliseconds_(timeoutMilliseconds),
           done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
     Fetch(const Fetch&) = delete;
@@ -267,7 +272,7 @@ class Fetch {
     // Connects and opens the request for target, with every option a check's request has;
     // 0, or the system's error number. credentials: whose user name and password it sends;
     // ownRedirects: redirects are left to the caller.
-    DWORD open(const Target& target, const Target* credentials, bool ownRedirects) {
+    DWORD open(const Target& target, const Target* credentials, bool ownRedirects, bool post) {
         const auto lastError = [&] {
             return mayGoOn() ? GetLastError() : ERROR_WINHTTP_OPERATION_CANCELLED;
         };
@@ -275,7 +280,8 @@ class Fetch {
             return lastError();
         }
         if (!keep(request_,
-                  WinHttpOpenRequest(live(connection_), L"GET", target.path.c_str(), nullptr,
+                  WinHttpOpenRequest(live(connection_), post ? L"POST" : L"GET",
+                                     target.path.c_str(), nullptr,
                                      WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                      target.secure ? WINHTTP_FLAG_SECURE : 0))) {
             return lastError();
@@ -334,6 +340,7 @@ class Fetch {
 
         if (!session_) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
         std::string hop = WithoutFragment(url_);
+        bool post = json_.has_value();
         std::optional<Target> first;
         for (DWORD redirects = 0;; ++redirects) {
             std::optional<Target> target = Crack(hop);
@@ -341,19 +348,29 @@ class Fetch {
             if (!first) first = target;
             // Credentials only for the address's own host: a redirect elsewhere goes without.
             const bool withCredentials = first->hasCredentials() && target->sameServer(*first);
-            if (const DWORD error =
-                    open(*target, withCredentials ? &*first : nullptr, first->hasCredentials())) {
+            if (const DWORD error = open(*target, withCredentials ? &*first : nullptr,
+                                         first->hasCredentials(), post)) {
                 return fail(error);
             }
-            if (!WinHttpSendRequest(live(request_), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                                    WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-                !mayGoOn() || !WinHttpReceiveResponse(live(request_), nullptr) || !mayGoOn()) {
+            const bool sent =
+                post ? WinHttpSendRequest(live(request_), kJsonContentType, static_cast<DWORD>(-1),
+                                          const_cast<char*>(json_->data()),
+                                          static_cast<DWORD>(json_->size()),
+                                          static_cast<DWORD>(json_->size()), 0)
+                     : WinHttpSendRequest(live(request_), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                                          WINHTTP_NO_REQUEST_DATA, 0, 0, 0);
+            if (!sent || !mayGoOn() || !WinHttpReceiveResponse(live(request_), nullptr) ||
+                !mayGoOn()) {
                 return fail(lastError());
             }
             // With credentials the redirects are followed here, so that they stay behind.
+            DWORD redirectStatus = 0;
             const std::optional<std::string> location =
-                first->hasCredentials() ? RedirectLocation(live(request_)) : std::nullopt;
+                first->hasCredentials() ? RedirectLocation(live(request_), redirectStatus)
+                                        : std::nullopt;
             if (!location) break;
+            // As WinHTTP does itself: only 307 and 308 keep the method and the body.
+            if (redirectStatus != 307 && redirectStatus != 308) post = false;
             if (location->empty()) return fail(ERROR_WINHTTP_HEADER_NOT_FOUND);
             if (redirects >= kMaxRedirects) return fail(ERROR_WINHTTP_REDIRECT_FAILED);
             if (GetTickCount64() > deadline) return fail(ERROR_WINHTTP_TIMEOUT);
@@ -410,6 +427,7 @@ class Fetch {
 
     const HINTERNET session_;
     const std::string url_;
+    const std::optional<std::string> json_;
     const DWORD timeoutMilliseconds_;
     HANDLE done_;
     std::mutex mutex_;
@@ -532,6 +550,16 @@ HttpClient::~HttpClient() {
 }
 
 HttpAnswer HttpClient::get(const std::string& url, int timeoutSeconds) {
+    return send(url, std::nullopt, timeoutSeconds);
+}
+
+HttpAnswer HttpClient::postJson(const std::string& url, const std::string& json,
+                                int timeoutSeconds) {
+    return send(url, json, timeoutSeconds);
+}
+
+HttpAnswer HttpClient::send(const std::string& url, std::optional<std::string> json,
+                            int timeoutSeconds) {
     if (stop_ && WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return Cancelled();
     // The time-out bounds the whole request: connecting, sending, headers, redirects and body.
     const DWORD limit =
@@ -540,7 +568,7 @@ HttpAnswer HttpClient::get(const std::string& url, int timeoutSeconds) {
     // other is started. One is left for the text message after a page that did not answer.
     std::erase_if(abandoned_, [](const auto& thread) { return thread->ended(); });
     if (abandoned_.size() >= kMaxAbandoned) return EarlierRequestAlive();
-    auto fetch = std::make_shared<Fetch>(session_, url, limit);
+    auto fetch = std::make_shared<Fetch>(session_, url, std::move(json), limit);
     if (!thread_) thread_ = RequestThread::Start();
     if (!fetch->done() || !thread_) {
         fetch->perform();  // no thread to spare: ask on this one

@@ -51,6 +51,11 @@ HttpAnswer WindowsSystem::get(const std::string& url, int timeoutSeconds) {
     return http_.get(url, timeoutSeconds);
 }
 
+HttpAnswer WindowsSystem::postJson(const std::string& url, const std::string& json,
+                                   int timeoutSeconds) {
+    return http_.postJson(url, json, timeoutSeconds);
+}
+
 void WindowsSystem::writeEvent(EventSeverity severity, const std::string& text) {
     if (events_) events_->write(severity, text);
 }
@@ -120,6 +125,10 @@ std::int64_t WindowsSystem::steadyMilliseconds() {
 
 std::string WindowsSystem::toUtf8(const std::string& ansi) {
     return Narrow(Wide(ansi, CP_ACP), CP_UTF8);
+}
+
+std::string WindowsSystem::fromUtf8(const std::string& utf8) {
+    return Narrow(Wide(utf8, CP_UTF8), CP_ACP);
 }
 
 }  // namespace brenvolt

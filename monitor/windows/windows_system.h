@@ -30,6 +30,8 @@ class WindowsSystem final : public MonitorSystem {
     ~WindowsSystem() override;
 
     HttpAnswer get(const std::string& url, int timeoutSeconds) override;
+    HttpAnswer postJson(const std::string& url, const std::string& json,
+                        int timeoutSeconds) override;
     MachineLoad sampleLoad() override;
     ActionResult startProgram(const std::string& path) override;
     ActionResult restartMachine(const std::string& reason) override;
@@ -37,6 +39,7 @@ class WindowsSystem final : public MonitorSystem {
     bool waitForStop(std::int64_t milliseconds) override;
     std::int64_t steadyMilliseconds() override;
     std::string toUtf8(const std::string& ansi) override;
+    std::string fromUtf8(const std::string& utf8) override;
     void announceStarted() override;
     void checkEnded(std::int64_t nextWithinMilliseconds) override;
     void partBegins() override;

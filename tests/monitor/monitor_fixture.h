@@ -56,6 +56,15 @@ class ScriptedSystem : public MonitorSystem {
         steady += answer.milliseconds;
         return answer;
     }
+    // A robot's answer, unless the test gave one for the address.
+    HttpAnswer postJson(const std::string& url, const std::string& json, int timeoutSeconds) override {
+        posts.push_back({url, json});
+        timeouts.push_back(timeoutSeconds);
+        if (const auto given = robotAnswers.find(url); given != robotAnswers.end()) {
+            return given->second;
+        }
+        return Page(200, R"({"errcode":0,"errmsg":"ok"})");
+    }
     MachineLoad sampleLoad() override {
         if (loads.empty()) return {10, 40};
         MachineLoad load = loads.front();
@@ -104,6 +113,13 @@ class ScriptedSystem : public MonitorSystem {
     std::string toUtf8(const std::string& ansi) override {
         return ansi == "\xbb\xb6\xd3\xad" ? "\xe6\xac\xa2\xe8\xbf\x8e" : ansi;  // 欢迎
     }
+    std::string fromUtf8(const std::string& utf8) override {
+        std::string ansi = utf8;
+        for (std::size_t at = 0; (at = ansi.find("\xe6\xac\xa2\xe8\xbf\x8e", at)) != std::string::npos;) {
+            ansi.replace(at, 6, "\xbb\xb6\xd3\xad");  // 欢迎
+        }
+        return ansi;
+    }
 
     struct Reported {
         EventSeverity severity;
@@ -121,6 +137,12 @@ class ScriptedSystem : public MonitorSystem {
     std::deque<HttpAnswer> answers;
     std::deque<MachineLoad> loads;
     std::vector<std::string> requests;
+    struct Post {
+        std::string url;
+        std::string json;
+    };
+    std::vector<Post> posts;
+    std::map<std::string, HttpAnswer> robotAnswers;
     std::vector<int> timeouts;
     std::vector<std::string> events;
     std::int64_t steadyMilliseconds() override { return steady; }

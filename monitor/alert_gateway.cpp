@@ -1,0 +1,289 @@
+#include "monitor/alert_gateway.h"
+
+#include <nlohmann/json.hpp>
+
+#include "monitor/monitor_texts.h"
+#include "platform/keyed_hash.h"
+
+namespace brenvolt {
+namespace {
+
+using Json = nlohmann::json;
+
+// The parts of an address: scheme://authority/path?query#fragment.
+struct AddressParts {
+    std::string_view authority;  // with any user:password@
+    std::string_view path;
+    std::string_view query;
+    std::string_view fragment;
+    bool hasFragment = false;
+};
+
+AddressParts PartsOf(std::string_view address) {
+    AddressParts parts;
+    const std::size_t scheme = address.find("://");
+    std::size_t at = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t pathStart = std::min(address.find_first_of("/?#", at), address.size());
+    parts.authority = address.substr(at, pathStart - at);
+    at = pathStart;
+    const std::size_t queryStart = std::min(address.find_first_of("?#", at), address.size());
+    parts.path = address.substr(at, queryStart - at);
+    at = queryStart;
+    if (at < address.size() && address[at] == '?') {
+        const std::size_t fragmentStart = std::min(address.find('#', at), address.size());
+        parts.query = address.substr(at + 1, fragmentStart - at - 1);
+        at = fragmentStart;
+    }
+    if (at < address.size() && address[at] == '#') {
+        parts.fragment = address.substr(at + 1);
+        parts.hasFragment = true;
+    }
+    return parts;
+}
+
+bool QueryNames(std::string_view query, std::string_view name) {
+    std::size_t at = 0;
+    while (at <= query.size()) {
+        const std::size_t end = std::min(query.find('&', at), query.size());
+        const std::string_view pair = query.substr(at, end - at);
+        if (pair.size() > name.size() && pair.starts_with(name) && pair[name.size()] == '=') {
+            return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+bool HoldsPlaceholder(std::string_view address) {
+    for (const std::string_view placeholder : {"{msg}", "{url}", "{time}"}) {
+        if (address.find(placeholder) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+constexpr std::string_view kFeishuHookPath = "/open-apis/bot/v2/hook/";
+
+GatewayKind KindOf(std::string_view address) {
+    if (HoldsPlaceholder(address)) return GatewayKind::Address;
+    const AddressParts parts = PartsOf(address);
+    if (parts.path == "/cgi-bin/webhook/send" && QueryNames(parts.query, "key")) {
+        return GatewayKind::WeCom;
+    }
+    if (parts.path == "/robot/send" && QueryNames(parts.query, "access_token")) {
+        return GatewayKind::DingTalk;
+    }
+    if (parts.path.starts_with(kFeishuHookPath) && parts.path.size() > kFeishuHookPath.size() &&
+        parts.path.find('/', kFeishuHookPath.size()) == std::string_view::npos) {
+        return GatewayKind::Feishu;
+    }
+    return GatewayKind::Address;
+}
+
+// The host and port, without user:password@.
+std::string_view HostOf(std::string_view address) {
+    const std::string_view authority = PartsOf(address).authority;
+    const std::size_t at = authority.rfind('@');
+    return at == std::string_view::npos ? authority : authority.substr(at + 1);
+}
+
+std::optional<std::string> SignatureOf(std::string_view key, std::string_view message) {
+    const std::optional<std::string> digest = HmacSha256(key, message);
+    return digest ? Base64(*digest) : std::nullopt;
+}
+
+// The robot's text: JSON may hold any character, and a message that is not UTF-8 (it never
+// should be) is sent with its bad bytes replaced rather than not at all.
+std::string Dumped(const Json& body) {
+    return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<std::int64_t> IntegerAt(const Json& answer, const char* name) {
+    const auto found = answer.find(name);
+    if (found == answer.end() || !found->is_number_integer()) return std::nullopt;
+    return found->get<std::int64_t>();
+}
+
+// A robot's words for the log: one line of at most 200 bytes, cut between characters.
+std::string OneLine(const Json& answer, const char* name) {
+    const auto found = answer.find(name);
+    if (found == answer.end() || !found->is_string()) return {};
+    const std::string& text = found->get_ref<const std::string&>();
+    std::string line;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        line.push_back(byte < 0x20 || byte == 0x7f ? ' ' : c);
+    }
+    constexpr std::size_t kMaxBytes = 200;
+    if (line.size() > kMaxBytes) {
+        std::size_t cut = kMaxBytes;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+        line.resize(cut);
+    }
+    return line;
+}
+
+}  // namespace
+
+std::vector<AlertGateway> ReadGateways(std::string_view setting) {
+    std::vector<AlertGateway> gateways;
+    std::size_t at = 0;
+    while ((at = setting.find_first_not_of(" \t", at)) != std::string_view::npos) {
+        const std::size_t end = std::min(setting.find_first_of(" \t", at), setting.size());
+        const std::string_view address = setting.substr(at, end - at);
+        at = end;
+        AlertGateway gateway;
+        gateway.kind = KindOf(address);
+        if (gateway.kind == GatewayKind::Address) {
+            gateway.address = address;
+        } else {
+            const AddressParts parts = PartsOf(address);
+            gateway.address = address.substr(0, address.find('#'));
+            if (gateway.kind != GatewayKind::WeCom) gateway.secret = parts.fragment;
+        }
+        gateways.push_back(std::move(gateway));
+    }
+    return gateways;
+}
+
+std::string GatewayName(const AlertGateway& gateway) {
+    const std::string host(HostOf(gateway.address));
+    switch (gateway.kind) {
+        case GatewayKind::WeCom: return std::string(texts::kWeComRobot) + " " + host;
+        case GatewayKind::DingTalk: return std::string(texts::kDingTalkRobot) + " " + host;
+        case GatewayKind::Feishu: return std::string(texts::kFeishuRobot) + " " + host;
+        case GatewayKind::Address: break;
+    }
+    return texts::PlainGateway(AddressHost(gateway.address));
+}
+
+std::optional<GatewayRequest> RequestFor(const AlertGateway& gateway, const AlertFields& fields,
+                                         std::int64_t unixMilliseconds) {
+    GatewayRequest request;
+    request.url = gateway.address;
+    if (gateway.kind == GatewayKind::Address) {
+        request.url = FillGatewayAddress(gateway.address, fields);
+        return request;
+    }
+    request.post = true;
+    if (gateway.kind == GatewayKind::Feishu) {
+        Json body = {{"msg_type", "text"}, {"content", {{"text", fields.message}}}};
+        if (!gateway.secret.empty()) {
+            // The key is the time and the secret; what is signed, nothing.
+            const std::string timestamp = std::to_string(unixMilliseconds / 1000);
+            const auto sign = SignatureOf(timestamp + "\n" + gateway.secret, "");
+            if (!sign) return std::nullopt;
+            body["timestamp"] = timestamp;
+            body["sign"] = *sign;
+        }
+        request.json = Dumped(body);
+        return request;
+    }
+    request.json = Dumped({{"msgtype", "text"}, {"text", {{"content", fields.message}}}});
+    if (gateway.kind == GatewayKind::DingTalk && !gateway.secret.empty()) {
+        const std::string timestamp = std::to_string(unixMilliseconds);
+        const auto sign = SignatureOf(gateway.secret, timestamp + "\n" + gateway.secret);
+        if (!sign) return std::nullopt;
+        request.url += "&timestamp=" + timestamp + "&sign=" + PercentEncode(*sign);
+    }
+    return request;
+}
+
+GatewayOutcome JudgeGatewayAnswer(const AlertGateway& gateway, const HttpAnswer& answer) {
+    using Verdict = GatewayOutcome::Verdict;
+    GatewayOutcome outcome;
+    if (answer.cancelled) {
+        outcome.verdict = Verdict::Cancelled;
+        return outcome;
+    }
+    if (!answer.answered) {
+        outcome.verdict = Verdict::Unreachable;
+        outcome.error = answer.error;
+        return outcome;
+    }
+    outcome.status = answer.status;
+    if (answer.status >= 400) {
+        outcome.verdict = Verdict::Status;
+        return outcome;
+    }
+    if (gateway.kind == GatewayKind::Address) {
+        outcome.verdict = Verdict::Taken;
+        return outcome;
+    }
+    if (answer.body.size() > kMaxRobotAnswerBytes) {
+        outcome.verdict = Verdict::TooLong;
+        return outcome;
+    }
+    const Json parsed = Json::parse(answer.body, nullptr, false);
+    if (!parsed.is_object()) {
+        outcome.verdict = Verdict::NotJson;
+        return outcome;
+    }
+    // Feishu answers "code" and "msg"; its older bots "StatusCode" and "StatusMessage".
+    const bool feishu = gateway.kind == GatewayKind::Feishu;
+    std::optional<std::int64_t> code = IntegerAt(parsed, feishu ? "code" : "errcode");
+    const char* messageName = feishu ? "msg" : "errmsg";
+    if (!code && feishu) {
+        code = IntegerAt(parsed, "StatusCode");
+        messageName = "StatusMessage";
+    }
+    if (!code) {
+        outcome.verdict = Verdict::NotJson;
+        return outcome;
+    }
+    if (*code == 0) {
+        outcome.verdict = Verdict::Taken;
+        return outcome;
+    }
+    outcome.verdict = Verdict::Refused;
+    outcome.code = *code;
+    outcome.robotMessage = OneLine(parsed, messageName);
+    return outcome;
+}
+
+GatewayOutcome SendThroughGateway(WebRequests& web, const AlertGateway& gateway,
+                                  const AlertFields& fields, std::int64_t unixMilliseconds,
+                                  int timeoutSeconds) {
+    const std::optional<GatewayRequest> request = RequestFor(gateway, fields, unixMilliseconds);
+    if (!request) {
+        GatewayOutcome outcome;
+        outcome.verdict = GatewayOutcome::Verdict::Unsigned;
+        return outcome;
+    }
+    const HttpAnswer answer = request->post
+                                  ? web.postJson(request->url, request->json, timeoutSeconds)
+                                  : web.get(request->url, timeoutSeconds);
+    return JudgeGatewayAnswer(gateway, answer);
+}
+
+std::string GatewayLine(const AlertGateway& gateway, const GatewayOutcome& outcome,
+                        const std::string& robotMessage) {
+    using Verdict = GatewayOutcome::Verdict;
+    if (gateway.kind == GatewayKind::Address) {
+        const std::string host = AddressHost(gateway.address);
+        switch (outcome.verdict) {
+            case Verdict::Cancelled: return texts::GatewayCancelled(host);
+            case Verdict::Unreachable:
+                return std::string(texts::kSendMessage) + "：" +
+                       texts::GatewayUnreachable(host, outcome.error);
+            default:
+                return std::string(texts::kSendMessage) + "：" +
+                       texts::GatewayAnswered(host, outcome.status);
+        }
+    }
+    const std::string result = [&]() -> std::string {
+        switch (outcome.verdict) {
+            case Verdict::Taken: return texts::kRobotTook;
+            case Verdict::Refused: return texts::RobotRefused(outcome.code, robotMessage);
+            case Verdict::Status: return texts::RobotStatus(outcome.status);
+            case Verdict::NotJson: return texts::kRobotAnswerNotJson;
+            case Verdict::TooLong: return texts::kRobotAnswerTooLong;
+            case Verdict::Unreachable: return texts::RobotUnreachable(outcome.error);
+            case Verdict::Unsigned: return texts::kRobotUnsigned;
+            case Verdict::Cancelled: return texts::kRobotCancelled;
+        }
+        return {};
+    }();
+    return texts::SendThroughRobot(GatewayName(gateway)) + "：" + result;
+}
+
+}  // namespace brenvolt
