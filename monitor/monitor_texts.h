@@ -179,6 +179,9 @@ inline std::string GatewayUnreachable(const std::string& host, const std::string
 inline std::string GatewayAnswered(const std::string& host, int status) {
     return PlainGateway(host) + " 返回 HTTP " + std::to_string(status);
 }
+inline std::string TestAlertMessage(const std::string& computer, const std::string& address) {
+    return "Brenvolt监控：测试通知，来自 " + computer + "，监控网址 " + address;
+}
 inline constexpr char kWeComRobot[] = "企业微信机器人";
 inline constexpr char kDingTalkRobot[] = "钉钉机器人";
 inline constexpr char kFeishuRobot[] = "飞书机器人";
@@ -280,7 +283,7 @@ inline constexpr char kUnknownInternalError[] = "监控程序内部错误，监�
 inline constexpr char kUsage[] =
     "用法：brenvolt-monitor.exe [--install-service [\"程序\"] | --uninstall-service | "
     "--start-service | --stop-service | --stop | --prepare-settings-folder | "
-    "--protect-program-folder | --check-program-folder \"文件夹\" | --report]";
+    "--protect-program-folder | --check-program-folder \"文件夹\" | --report | --test-alert]";
 
 // The record of checks and the clock.
 inline std::string ClockAhead(const std::string& date) {

@@ -14,6 +14,9 @@
 //   --protect-program-folder
 //                         gives this program's folder those rules when others could change it
 //   --report              makes c:\qelconfig\brenvoltreport.html from the record now
+//   --test-alert          sends a test message through each gateway of the settings and says
+//                         what each answered: 0 when all took it, 1 when one did not, 2 when
+//                         there is none to send through
 //   --check-program-folder "folder"
 //                         0 when the programs may be put there: it is not there yet, or only
 //                         administrators could change it, the folders above or what it holds
@@ -34,6 +37,7 @@
 #include "monitor/program/monitor_program.h"
 #include "monitor/program/monitor_service.h"
 #include "monitor/program/report_command.h"
+#include "monitor/program/test_alert.h"
 #include "platform/file_system.h"
 #include "platform/wide_text.h"
 
@@ -140,6 +144,7 @@ int Run() {
     if (command == L"--stop") return Finish(brenvolt::StopAnyMonitor(manager));
     if (command == L"--prepare-settings-folder") return Finish(brenvolt::PrepareSettingsFolder());
     if (command == L"--report") return Finish(brenvolt::WriteReportNow(manager));
+    if (command == L"--test-alert") return brenvolt::SendTestAlert(PrintLine);
     if (command == L"--protect-program-folder") {
         return Finish(brenvolt::ProtectProgramFolder(ProgramPath()));
     }

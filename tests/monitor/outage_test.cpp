@@ -9,8 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "monitor/alert_address.h"
 #include "monitor/monitor.h"
 #include "monitor_fixture.h"
+#include "platform/keyed_hash.h"
 #include "record/check_record.h"
 
 namespace brenvolt {
@@ -103,6 +107,58 @@ TEST_F(OutageTest, ATenHourOutageSendsOneAlertAReminderEachHourAndOneRecovery) {
     EXPECT_EQ(severities.back(), EventSeverity::Information);
     EXPECT_FALSE(monitor().outage());
     EXPECT_FALSE(ReadOutage(paths_)) << "the record is gone with the outage";
+}
+
+// Two robots and a plain gateway: each is told of the outage once and of its end once, the one
+// that refuses is said to, and no key, token or secret reaches the log or the event log.
+TEST_F(OutageTest, EveryGatewayIsToldOnceOfTheOutageAndOnceOfItsEnd) {
+    const std::string weCom = "https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=wecom-key";
+    const std::string dingTalk = "http://127.0.0.1:8080/robot/send?access_token=ding-token";
+    writeSettings([&](PlainSettings& s) {
+        s["jg"].setText("60");
+        s["err"].setText("2");
+        s["sms"].setChecked(true);
+        s["smsurl"].setText(weCom + " " + dingTalk + "#SECding-secret  http://sms.example/send?m={msg}");
+    });
+    // WeCom refuses, in words of its own (UTF-8, converted for the log).
+    system_.robotAnswers[weCom] = testing::Page(
+        200, "{\"errcode\":93000,\"errmsg\":\"invalid webhook url \xe6\xac\xa2\xe8\xbf\x8e\"}");
+    checks(1, true);
+    const std::int64_t alertClock = system_.clock;
+    checks(1, true);
+    ASSERT_TRUE(ReadOutage(paths_));
+    EXPECT_EQ(ReadOutage(paths_)->messagesSent, 1) << "one message, however many gateways took it";
+    checks(3, true);
+    checks(1, false);
+
+    std::vector<std::string> posted;
+    for (const auto& post : system_.posts) posted.push_back(post.url.substr(0, post.url.find("&timestamp=")));
+    EXPECT_EQ(posted, (std::vector<std::string>{weCom, dingTalk, weCom, dingTalk}));
+    EXPECT_EQ(system_.posts[1].url.substr(dingTalk.size()),
+              "&timestamp=" + std::to_string(alertClock * 1000) + "&sign=" +
+                  PercentEncode(*Base64(*HmacSha256(
+                      "SECding-secret", std::to_string(alertClock * 1000) + "\nSECding-secret"))));
+    const auto alert = nlohmann::json::parse(system_.posts[1].json);
+    EXPECT_EQ(alert["msgtype"], "text");
+    const std::string content = alert["text"]["content"].get<std::string>();
+    EXPECT_TRUE(content.starts_with("Brenvolt") && content.find("http://www.example.com/") != std::string::npos)
+        << content;
+    EXPECT_EQ(messages().size(), 2u) << "the plain gateway: the alert and the recovery";
+
+    EXPECT_EQ(linesStarting("发送短信通知"),
+              (std::vector<std::string>{
+                  "发送短信通知（企业微信机器人 qyapi.weixin.qq.com）：未送达，机器人拒绝：93000 invalid webhook url 欢迎",
+                  "发送短信通知（钉钉机器人 127.0.0.1:8080）：已送达",
+                  "发送短信通知（企业微信机器人 qyapi.weixin.qq.com）：未送达，机器人拒绝：93000 invalid webhook url 欢迎",
+                  "发送短信通知（钉钉机器人 127.0.0.1:8080）：已送达"}));
+    EXPECT_EQ(linesStarting("短信通知：网关 http://sms.example 返回 HTTP 200").size(), 2u);
+    const std::string log = ReadBytes(paths_.logFile);
+    std::string events;
+    for (const auto& entry : system_.reported) events += entry.text + "\n";
+    for (const std::string secret : {"wecom-key", "ding-token", "ding-secret", "sign=", "m="}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+        EXPECT_EQ(events.find(secret), std::string::npos) << secret;
+    }
 }
 
 // A spreadsheet holding the year's file when an outage ends: it goes in at a later check.

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The monitor tells WeCom, DingTalk and Feishu robots (fake_robots.py, which checks requests as
+# the real ones do) and a plain gateway, all at once: an outage with err 2 reaches each once
+# and its end once; a refusal is logged with the robot's code, an answer that is not the
+# robot's as such; no key, token or secret reaches the log or the report. Then --test-alert
+# reaches each gateway and says so line by line. Runs only in the private test prefix.
+#   robots_test.sh MONITOR_EXE
+set -euo pipefail
+monitor=$1
+source "$(dirname "$0")/../../support/test_script.sh"
+require_private_prefix
+require_tools python3 iconv
+
+work=$(mktemp -d)
+folder=$WINEPREFIX/drive_c/qelconfig
+log=$folder/brenvoltlog.txt
+record=$work/robots.jsonl
+fail() {
+    echo "FAIL: $*"
+    [ -f "$log" ] && iconv -f GBK -t UTF-8 "$log"
+    [ -f "$record" ] && cat "$record"
+    exit 1
+}
+robots=""
+cleanup() {
+    wine "$monitor" --stop </dev/null >/dev/null 2>&1 || true
+    [ -n "$robots" ] && kill "$robots" 2>/dev/null
+    rm -rf "$work" "$folder"
+}
+trap cleanup EXIT
+
+coproc ROBOTS { exec python3 "$(dirname "$0")/fake_robots.py" 3 "$record"; }
+robots=$ROBOTS_PID
+read -r -t 10 ready port <&"${ROBOTS[0]}" || fail "the robots did not start"
+[ "$ready" = ready ] || fail "the robots said $ready"
+base=http://127.0.0.1:$port
+host=127.0.0.1:$port
+
+gateways="$base/cgi-bin/webhook/send?key=wecom-key-1"
+gateways+=" $base/robot/send?access_token=ding-token-1#SECding-secret-1"
+gateways+="	$base/open-apis/bot/v2/hook/feishu-token-1#feishu-secret-1"
+gateways+=" $base/cgi-bin/webhook/send?key=wecom-key-refused"
+gateways+=" $base/open-apis/bot/v2/hook/feishu-token-garbage"
+gateways+=" $base/sms?m={msg}"
+write_settings() {
+    printf '2`url`%s/site\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`5\r\n2`err`2\r\n2`cpu`101\r\n2`mem`101\r\n4`sms`-1\r\n1`smsurl`%s\r\n' \
+        "$base" "$1" >"$folder/brenvolt.txt"
+}
+rm -rf "$folder"
+mkdir -p "$folder"
+write_settings "$gateways"
+
+# Three failing checks, then the page: one outage.
+wine "$monitor" </dev/null >/dev/null 2>&1 &
+for _ in $(seq 300); do
+    [ -f "$log" ] && iconv -f GBK -t UTF-8 "$log" 2>/dev/null | grep -q "故障持续" && break
+    sleep 0.1
+done
+sleep 1
+wine "$monitor" --stop </dev/null >/dev/null 2>&1
+text=$(iconv -f GBK -t UTF-8 "$log")
+echo "$text" | grep -q "故障持续" || fail "the outage did not end"
+
+count() { python3 - "$record" "$1" <<'PY'
+import json, sys
+print(sum(1 for line in open(sys.argv[1], encoding="utf-8") if json.loads(line)["robot"] == sys.argv[2]))
+PY
+}
+for robot in wecom dingtalk feishu refused:refused feishu-garbage sms; do
+    [ "$(count "$robot")" -eq 2 ] || fail "$robot was reached $(count "$robot") times, not twice"
+done
+[ "$(grep -c '"verdict": "refused"' "$record")" -eq 2 ] || fail "a robot refused what it should take"
+
+lines() { echo "$text" | grep -cF "$1" || true; }
+[ "$(lines "发送短信通知（企业微信机器人 $host）：已送达")" -eq 2 ] || fail "WeCom not logged as taken"
+[ "$(lines "发送短信通知（钉钉机器人 $host）：已送达")" -eq 2 ] || fail "DingTalk not logged as taken"
+[ "$(lines "发送短信通知（飞书机器人 $host）：已送达")" -eq 2 ] || fail "Feishu not logged as taken"
+[ "$(lines "发送短信通知（企业微信机器人 $host）：未送达，机器人拒绝：93000 invalid webhook url, hint: [x]")" -eq 2 ] ||
+    fail "the refusal not logged with its code"
+[ "$(lines "发送短信通知（飞书机器人 $host）：未送达，回答不是机器人的JSON")" -eq 2 ] ||
+    fail "the garbage not logged as such"
+[ "$(lines "短信通知：网关 $base 返回 HTTP 200")" -eq 2 ] || fail "the plain gateway not logged"
+for secret in wecom-key ding-token SECding ding-secret feishu-token feishu-secret sign= timestamp=; do
+    grep -qF "$secret" "$log" && fail "$secret is in the log"
+    for file in "$folder"/*; do
+        grep -qF "$secret" "$file" && [ "$file" != "$folder/brenvolt.txt" ] && fail "$secret is in $file"
+    done
+done
+echo "one alert as each robot received it:"
+python3 - "$record" <<'PY'
+import json, sys
+seen = set()
+for line in open(sys.argv[1], encoding="utf-8"):
+    entry = json.loads(line)
+    if entry["robot"] in seen:
+        continue
+    seen.add(entry["robot"])
+    print(json.dumps(entry, ensure_ascii=False))
+PY
+
+# The test message through each gateway: one line each; 1 since two do not take it.
+: >"$record"
+status=0
+output=$(wine "$monitor" --test-alert </dev/null 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r') || status=$?
+echo "--test-alert said:"
+echo "$output"
+[ "$status" -eq 1 ] || fail "--test-alert ended with $status, not 1"
+[ "$(echo "$output" | wc -l)" -eq 6 ] || fail "not one line a gateway"
+echo "$output" | grep -qF "未送达，机器人拒绝：93000" || fail "--test-alert hid the refusal"
+for robot in wecom dingtalk feishu sms; do
+    [ "$(count "$robot")" -eq 1 ] || fail "$robot not reached once by --test-alert"
+done
+python3 - "$record" "$base/site" "$(wine cmd /c echo %COMPUTERNAME% </dev/null 2>/dev/null | tr -d '\r')" <<'PY' || fail "the test message"
+import json, sys
+record, address, computer = sys.argv[1:4]
+expected = f"Brenvolt监控：测试通知，来自 {computer}，监控网址 {address}"
+texts = [json.loads(line).get("text") for line in open(record, encoding="utf-8")]
+texts = [text for text in texts if text]
+assert texts and all(text == expected for text in texts), (expected, texts)
+PY
+[ "$(echo "$text" | wc -l)" -eq "$(iconv -f GBK -t UTF-8 "$log" | wc -l)" ] ||
+    fail "--test-alert wrote to the log"
+[ -f "$folder/brenvolt-outage.txt" ] && fail "--test-alert made an outage"
+
+write_settings "$base/cgi-bin/webhook/send?key=wecom-key-1 $base/sms?m={msg}"
+status=0
+wine "$monitor" --test-alert </dev/null >/dev/null 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "--test-alert ended with $status where every gateway took it"
+write_settings " "
+status=0
+wine "$monitor" --test-alert </dev/null >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "--test-alert ended with $status without a gateway"
+echo "each robot and the gateway: told once of the outage and once of its end; --test-alert reached each"
