@@ -341,15 +341,21 @@ class Fetch {
         if (!session_) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
         std::string hop = WithoutFragment(url_);
         bool post = json_.has_value();
+        // Redirects are followed here with credentials, so that they stay behind, and for a
+        // POST, which Wine's WinHTTP fails to take on by GET after a 302 (error 12019).
+        bool ownRedirects = post;
         std::optional<Target> first;
         for (DWORD redirects = 0;; ++redirects) {
             std::optional<Target> target = Crack(hop);
             if (!target) return fail(ERROR_WINHTTP_INVALID_URL);
-            if (!first) first = target;
+            if (!first) {
+                first = target;
+                ownRedirects |= first->hasCredentials();
+            }
             // Credentials only for the address's own host: a redirect elsewhere goes without.
             const bool withCredentials = first->hasCredentials() && target->sameServer(*first);
-            if (const DWORD error = open(*target, withCredentials ? &*first : nullptr,
-                                         first->hasCredentials(), post)) {
+            if (const DWORD error =
+                    open(*target, withCredentials ? &*first : nullptr, ownRedirects, post)) {
                 return fail(error);
             }
             const bool sent =
@@ -363,11 +369,9 @@ class Fetch {
                 !mayGoOn()) {
                 return fail(lastError());
             }
-            // With credentials the redirects are followed here, so that they stay behind.
             DWORD redirectStatus = 0;
             const std::optional<std::string> location =
-                first->hasCredentials() ? RedirectLocation(live(request_), redirectStatus)
-                                        : std::nullopt;
+                ownRedirects ? RedirectLocation(live(request_), redirectStatus) : std::nullopt;
             if (!location) break;
             // As WinHTTP does itself: only 307 and 308 keep the method and the body.
             if (redirectStatus != 307 && redirectStatus != 308) post = false;

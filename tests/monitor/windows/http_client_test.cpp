@@ -30,6 +30,7 @@ TestResponse Answer(const std::string& target) {
         return {302, "", "Location: http://localhost:" + target.substr(9) + "/elsewhere\r\n"};
     }
     if (target == "/elsewhere") return {200, "welcome"};
+    if (target == "/keep") return {307, "", "Location: /ok\r\n"};
     if (target == "/silent") return TestResponse::Silent();
     if (target == "/status-line-only") return TestResponse::Held("HTTP/1.1 200 OK\r\n");
     if (target == "/drip")
@@ -133,6 +134,31 @@ TEST_F(HttpClientTest, CredentialsInTheAddressGoAsBasicAuthenticationToItsOwnHos
     const auto elsewhere = server_.headsFor("/elsewhere");
     ASSERT_EQ(elsewhere.size(), 1u);
     EXPECT_EQ(elsewhere[0].find("Authorization"), std::string::npos) << elsewhere[0];
+}
+
+// A robot's message by POST: JSON it says it is, and through a redirect the method browsers
+// keep, whether WinHTTP follows it or, with credentials, the client does.
+TEST_F(HttpClientTest, APostSaysItsJsonAndKeepsItsMethodOnlyThrough307) {
+    const std::string port = std::to_string(server_.port());
+    for (const std::string credentials : {"", "admin:secret@"}) {
+        const std::string base = "http://" + credentials + "127.0.0.1:" + port;
+        const std::size_t before = server_.headsFor("/ok").size();
+        EXPECT_EQ(client_.postJson(base + "/keep", R"({"a":1})", 5).status, 200);
+        const auto kept = server_.headsFor("/ok");
+        ASSERT_EQ(kept.size(), before + 1) << credentials;
+        EXPECT_TRUE(kept.back().starts_with("POST /ok ")) << kept.back();
+        EXPECT_NE(kept.back().find("Content-Type: application/json; charset=utf-8"),
+                  std::string::npos)
+            << kept.back();
+        EXPECT_NE(kept.back().find("Content-Length: 7"), std::string::npos) << kept.back();
+
+        const std::size_t away = server_.headsFor("/elsewhere").size();
+        const HttpAnswer moved = client_.postJson(base + "/away?to=" + port, "{}", 5);
+        EXPECT_EQ(moved.status, 200) << credentials << moved.error;
+        const auto changed = server_.headsFor("/elsewhere");
+        ASSERT_EQ(changed.size(), away + 1) << credentials;
+        EXPECT_TRUE(changed.back().starts_with("GET /elsewhere ")) << changed.back();
+    }
 }
 
 TEST(HttpClientIpv6Test, AnAddressWithAnIpv6LiteralIsWatched) {
