@@ -63,18 +63,20 @@ bool HoldsPlaceholder(std::string_view address) {
 
 constexpr std::string_view kFeishuHookPath = "/open-apis/bot/v2/hook/";
 
+// A relay may serve the robot's path below a folder of its own.
 GatewayKind KindOf(std::string_view address) {
     if (HoldsPlaceholder(address)) return GatewayKind::Address;
     const AddressParts parts = PartsOf(address);
-    if (parts.path == "/cgi-bin/webhook/send" && QueryNames(parts.query, "key")) {
+    if (parts.path.ends_with("/cgi-bin/webhook/send") && QueryNames(parts.query, "key")) {
         return GatewayKind::WeCom;
     }
-    if (parts.path == "/robot/send" && QueryNames(parts.query, "access_token")) {
+    if (parts.path.ends_with("/robot/send") && QueryNames(parts.query, "access_token")) {
         return GatewayKind::DingTalk;
     }
-    if (parts.path.starts_with(kFeishuHookPath) && parts.path.size() > kFeishuHookPath.size() &&
-        parts.path.find('/', kFeishuHookPath.size()) == std::string_view::npos) {
-        return GatewayKind::Feishu;
+    const std::size_t hook = parts.path.rfind(kFeishuHookPath);
+    if (hook != std::string_view::npos) {
+        const std::string_view token = parts.path.substr(hook + kFeishuHookPath.size());
+        if (!token.empty() && token.find('/') == std::string_view::npos) return GatewayKind::Feishu;
     }
     return GatewayKind::Address;
 }

@@ -43,6 +43,12 @@ TEST(AlertGatewayTest, EachAddressIsKnownByItsPathWhereverItIsServed) {
          "钉钉机器人 127.0.0.1:8080", ""},
         {"http://relay.corp:81/cgi-bin/webhook/send?key=k#ignored", GatewayKind::WeCom,
          "企业微信机器人 relay.corp:81", ""},
+        {"https://relay.corp/ding/robot/send?access_token=t#SECx", GatewayKind::DingTalk,
+         "钉钉机器人 relay.corp", "SECx"},
+        {"https://relay.corp/lark/open-apis/bot/v2/hook/t#s", GatewayKind::Feishu,
+         "飞书机器人 relay.corp", "s"},
+        {"https://relay.corp/robot/sender?access_token=t", GatewayKind::Address,
+         "网关 https://relay.corp", ""},
         // Without the robot's own query word, or with placeholders: a plain address.
         {"https://oapi.dingtalk.com/robot/send?token=abc", GatewayKind::Address,
          "网关 https://oapi.dingtalk.com", ""},
