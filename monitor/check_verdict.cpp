@@ -22,10 +22,11 @@ std::string PageFailure(const HttpAnswer& answer, const MonitorSettings& setting
 
 }  // namespace
 
-bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
-                    const std::string& utf8Keyword) {
-    return body.find(ansiKeyword) != std::string::npos ||
-           body.find(utf8Keyword) != std::string::npos;
+KeywordFound FindKeyword(const std::string& body, const std::string& ansiKeyword,
+                         const std::string& utf8Keyword) {
+    if (body.find(ansiKeyword) != std::string::npos) return KeywordFound::AsAnsi;
+    if (body.find(utf8Keyword) != std::string::npos) return KeywordFound::AsUtf8;
+    return KeywordFound::No;
 }
 
 CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
@@ -44,6 +45,16 @@ CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
         verdict.result = CheckResult::MemoryHigh;
     }
     return verdict;
+}
+
+std::optional<SiteCheck> TakeCheck(MonitorSystem& system, const MonitorSettings& settings) {
+    system.partBegins();
+    SiteCheck check;
+    check.answer = system.get(settings.url, settings.timeoutSeconds);
+    if (check.answer.cancelled) return std::nullopt;
+    check.load = system.sampleLoad();
+    check.verdict = JudgeCheck(check.answer, check.load, settings, system.toUtf8(settings.keyword));
+    return check;
 }
 
 }  // namespace brenvolt

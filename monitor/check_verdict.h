@@ -1,7 +1,9 @@
 // What one check says of the site and the machine: the page's failure in words, if any, and
-// which load is too high; and the result the record keeps.
+// which load is too high; and the result the record keeps. The check itself, as every check
+// is taken.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "monitor/monitor_settings.h"
@@ -24,7 +26,23 @@ CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
                         const MonitorSettings& settings, const std::string& utf8Keyword);
 
 // Whether the page holds the keyword, as its ANSI bytes or as the same text in UTF-8.
-bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
-                    const std::string& utf8Keyword);
+enum class KeywordFound { No, AsAnsi, AsUtf8 };
+KeywordFound FindKeyword(const std::string& body, const std::string& ansiKeyword,
+                         const std::string& utf8Keyword);
+inline bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
+                           const std::string& utf8Keyword) {
+    return FindKeyword(body, ansiKeyword, utf8Keyword) != KeywordFound::No;
+}
+
+// One check of the page and the machine, judged: the loop's, and a single check's on demand.
+struct SiteCheck {
+    HttpAnswer answer;
+    MachineLoad load;
+    CheckVerdict verdict;
+};
+
+// Asks for the page, then samples the load, and judges both; nothing when the monitor was told
+// to stop meanwhile, for then the check says nothing about the site.
+std::optional<SiteCheck> TakeCheck(MonitorSystem& system, const MonitorSettings& settings);
 
 }  // namespace brenvolt

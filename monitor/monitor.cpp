@@ -125,13 +125,10 @@ std::int64_t Monitor::allowedSilenceMilliseconds() const {
 }
 
 void Monitor::check() {
-    system_.partBegins();
-    const HttpAnswer answer = system_.get(settings_.url, settings_.timeoutSeconds);
-    if (answer.cancelled) return;  // told to stop: this check says nothing about the site
-    const MachineLoad load = system_.sampleLoad();
+    const std::optional<SiteCheck> check = TakeCheck(system_, settings_);
+    if (!check) return;
+    const auto& [answer, load, verdict] = *check;
     const bool inOutage = outages_.outage().has_value();
-    const CheckVerdict verdict =
-        JudgeCheck(answer, load, settings_, system_.toUtf8(settings_.keyword));
     if (verdict.pageFailure.empty() && answer.certificate) {
         certificates_.watch(*answer.certificate, settings_);
     }

@@ -8,6 +8,7 @@
 
 #include "monitor/monitor_texts.h"
 #include "platform/file_system.h"
+#include "platform/system_texts.h"
 #include "settings/input_checks.h"
 #include "settings/plain_settings.h"
 #include "settings/settings_error.h"
@@ -60,6 +61,9 @@ int HeldNumber(const std::string& text, const char* label, const char* unit, int
     return static_cast<int>(held);
 }
 
+// The settings the entries give, once they pass the console's Start checks.
+SettingsReading SettingsOf(PlainSettings& entries);
+
 }  // namespace
 
 SettingsReading ReadMonitorSettings(const std::string& path) {
@@ -79,6 +83,25 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
         reading.problem = texts::SettingsUnreadable(error.what());
         return reading;
     }
+    return SettingsOf(entries);
+}
+
+SettingsReading ReadMonitorSettingsText(std::string_view bytes) {
+    PlainSettings entries = PlainSettings::Defaults();
+    try {
+        LoadSettingsFromText(bytes, entries.components(), fs::UserDecimalSeparator());
+    } catch (const std::exception& error) {
+        SettingsReading reading;
+        reading.problem = texts::SettingsUnreadable(error.what());
+        return reading;
+    }
+    return SettingsOf(entries);
+}
+
+namespace {
+
+SettingsReading SettingsOf(PlainSettings& entries) {
+    SettingsReading reading;
     if (auto failure = RunStartChecks(entries.components())) {
         reading.problem = texts::SettingsWrong(*failure);
         return reading;
@@ -111,6 +134,8 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
     reading.settings = settings;
     return reading;
 }
+
+}  // namespace
 
 std::optional<std::string> SettingsFileFingerprint(const std::string& path) {
     try {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brenvolt {
@@ -42,6 +43,8 @@ struct SettingsReading {
 
 // Reads and checks the file at path. Never throws: an unreadable file is a problem too.
 SettingsReading ReadMonitorSettings(const std::string& path);
+// The same for the bytes such a file holds (the console's window, say).
+SettingsReading ReadMonitorSettingsText(std::string_view bytes);
 
 // What the settings file holds, in short: any change of its contents changes it, whatever its
 // size and however soon after the last. Nothing when it is missing or cannot be read.

@@ -4,6 +4,7 @@
 // arguments.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,46 @@ inline std::string ProcessorLoad(int percent) {
 inline std::string MemoryLoad(int percent) {
     return "内存占用率 " + std::to_string(percent) + "%";
 }
+
+// One check on demand.
+inline std::string CheckOutcome(const std::vector<std::string>& failures) {
+    std::string text = "检测结果：";
+    if (failures.empty()) return text + "正常";
+    for (std::size_t i = 0; i < failures.size(); ++i) text += (i ? "；" : "") + failures[i];
+    return text;
+}
+inline std::string CheckedAddress(const std::string& address) {
+    return "监控网址：" + address;
+}
+inline std::string CheckAnswer(int status, int milliseconds, std::size_t bytes) {
+    return "HTTP 状态：" + std::to_string(status) + "，用时 " + std::to_string(milliseconds) +
+           " ms，网页大小 " + std::to_string(bytes) + " 字节";
+}
+inline constexpr char kNoRedirects[] = "重定向：无";
+inline std::string Redirected(int times, const std::string& finalAddress) {
+    return "重定向：" + std::to_string(times) + " 次，最终网址：" + finalAddress;
+}
+inline constexpr char kKeywordFound[] = "找到";
+inline constexpr char kKeywordFoundAsGbk[] = "找到（GBK）";
+inline constexpr char kKeywordFoundAsUtf8[] = "找到（UTF-8）";
+inline constexpr char kKeywordNotFound[] = "未找到";
+inline std::string KeywordSought(const std::string& keyword, const std::string& found) {
+    return "关键字“" + keyword + "”：" + found;
+}
+inline std::string CertificateEndsOn(const std::string& date) {
+    return "网站证书到期：" + date;
+}
+inline constexpr char kProcessorLoadLabel[] = "CPU占用率";
+inline constexpr char kMemoryLoadLabel[] = "内存占用率";
+inline std::string LoadBesideThreshold(const std::string& label, std::optional<int> percent,
+                                       int threshold) {
+    const std::string now = percent ? std::to_string(*percent) + "%" : "无法测得";
+    const std::string limit =
+        threshold > 100 ? "不计错误" : "阈值 " + std::to_string(threshold) + "%";
+    return label + "：" + now + "（" + limit + "）";
+}
+inline constexpr char kCheckCancelled[] = "检测已取消";
+inline constexpr char kNoSettingsOnInput[] = "没有从标准输入读到设置";
 
 // The actions.
 inline std::string NoActionWhileOthersCanChange(const std::string& path) {
@@ -283,7 +324,8 @@ inline constexpr char kUnknownInternalError[] = "监控程序内部错误，监�
 inline constexpr char kUsage[] =
     "用法：brenvolt-monitor.exe [--install-service [\"程序\"] | --uninstall-service | "
     "--start-service | --stop-service | --stop | --prepare-settings-folder | "
-    "--protect-program-folder | --check-program-folder \"文件夹\" | --report | --test-alert]";
+    "--protect-program-folder | --check-program-folder \"文件夹\" | --report | "
+    "--check-once [-] | --test-alert [-]]";
 
 // The record of checks and the clock.
 inline std::string ClockAhead(const std::string& date) {

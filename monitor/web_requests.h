@@ -21,6 +21,8 @@ struct HttpAnswer {
     int milliseconds = 0;
     bool cancelled = false;  // the monitor was told to stop while the request was under way
     std::optional<CertificateExpiry> certificate;  // when the page came over https
+    int redirects = 0;     // followed on the way to the answer
+    std::string finalUrl;  // the answer's address, after them
 };
 
 class WebRequests {

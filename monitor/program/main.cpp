@@ -14,9 +14,12 @@
 //   --protect-program-folder
 //                         gives this program's folder those rules when others could change it
 //   --report              makes c:\qelconfig\brenvoltreport.html from the record now
-//   --test-alert          sends a test message through each gateway of the settings and says
+//   --check-once [-]      one check as the monitor takes it, told line by line: 0 when it
+//                         passed, 1 when not, 2 without settings
+//   --test-alert [-]      sends a test message through each gateway of the settings and says
 //                         what each answered: 0 when all took it, 1 when one did not, 2 when
 //                         there is none to send through
+//   (with "-" both take the settings, as the file's bytes, from the standard input)
 //   --check-program-folder "folder"
 //                         0 when the programs may be put there: it is not there yet, or only
 //                         administrators could change it, the folders above or what it holds
@@ -34,6 +37,7 @@
 #include "control/service_setup.h"
 #include "control/setup_commands_win32.h"
 #include "monitor/monitor_texts.h"
+#include "monitor/program/check_once_command.h"
 #include "monitor/program/monitor_program.h"
 #include "monitor/program/monitor_service.h"
 #include "monitor/program/report_command.h"
@@ -135,6 +139,14 @@ int Run() {
     if (command == L"--check-program-folder" && arguments.size() == 2) {
         return Finish(brenvolt::CheckProgramFolder(named));
     }
+    // The commands on demand take the settings from the standard input after "-".
+    const bool fromInput = arguments.size() == 2 && arguments[1] == L"-";
+    if (command == L"--check-once" && (!extra || fromInput)) {
+        return brenvolt::CheckOnceCommand(fromInput, PrintLine);
+    }
+    if (command == L"--test-alert" && (!extra || fromInput)) {
+        return brenvolt::SendTestAlert(fromInput, PrintLine);
+    }
     if (extra) command.clear();
     if (command == L"--uninstall-service") {
         return Finish(brenvolt::UninstallMonitorService(manager));
@@ -144,7 +156,6 @@ int Run() {
     if (command == L"--stop") return Finish(brenvolt::StopAnyMonitor(manager));
     if (command == L"--prepare-settings-folder") return Finish(brenvolt::PrepareSettingsFolder());
     if (command == L"--report") return Finish(brenvolt::WriteReportNow(manager));
-    if (command == L"--test-alert") return brenvolt::SendTestAlert(PrintLine);
     if (command == L"--protect-program-folder") {
         return Finish(brenvolt::ProtectProgramFolder(ProgramPath()));
     }

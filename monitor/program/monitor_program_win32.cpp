@@ -95,7 +95,11 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
         EnsureSettingsFolder();  // so that even a missing settings file is logged
     }
     MonitorInstance instance(mode == MonitorMode::Service, RunsAsAdministrator());
-    WindowsSystem system(instance, events, started);
+    // The console is told before whoever else waits for the start.
+    WindowsSystem system(instance.stopEvent(), events, [&instance, &started] {
+        instance.announceReady();
+        if (started) started();
+    });
     // One log for the whole run: lines waiting for a held file keep their order, and what is
     // still lost at the end reaches the event log.
     MonitorLog log(paths);

@@ -5,11 +5,11 @@
 #include "monitor/alert_gateway.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_texts.h"
+#include "monitor/program/command_settings.h"
 #include "monitor/web_address.h"
 #include "monitor/windows/http_client.h"
 #include "platform/local_time.h"
 #include "platform/wide_text.h"
-#include "record/monitor_paths.h"
 
 namespace brenvolt {
 namespace {
@@ -26,8 +26,8 @@ std::string Utf8(const std::string& ansi) {
 
 }  // namespace
 
-int SendTestAlert(const std::function<void(const std::string&)>& print) {
-    const SettingsReading reading = ReadMonitorSettings(MonitorPaths::Fixed().settingsFile);
+int SendTestAlert(bool fromInput, const std::function<void(const std::string&)>& print) {
+    const SettingsReading reading = CommandSettings(fromInput);
     if (!reading.settings) {
         print(reading.problem);
         return kTestAlertNoGatewayExit;

@@ -62,11 +62,29 @@ std::optional<CertificateExpiry> CertificateOf(HINTERNET request) {
     return expiry;
 }
 
-void CALLBACK OnSecureFailure(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
-                              DWORD) {
-    if (status != WINHTTP_CALLBACK_STATUS_SECURE_FAILURE || !context || !information) return;
+// What WinHTTP tells of a request while it performs it.
+struct RequestNotes {
+    CertificateProblems certificate;  // what a secure connection's failure says
+    int redirects = 0;                // those WinHTTP followed itself
+    std::string address;              // where they led: the request's own address before them
+};
+
+void CALLBACK OnRequestNews(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
+                            DWORD) {
+    if (!context) return;
+    auto& notes = *reinterpret_cast<RequestNotes*>(context);
+    if (status == WINHTTP_CALLBACK_STATUS_REDIRECT) {
+        ++notes.redirects;
+        // Windows tells the new address; Wine the Location as the server sent it.
+        if (information) {
+            notes.address =
+                ResolveLocation(notes.address, Narrow(static_cast<const wchar_t*>(information)));
+        }
+        return;
+    }
+    if (status != WINHTTP_CALLBACK_STATUS_SECURE_FAILURE || !information) return;
     const DWORD flags = *static_cast<const DWORD*>(information);
-    auto& problems = *reinterpret_cast<CertificateProblems*>(context);
+    auto& problems = notes.certificate;
     problems.untrustedIssuer |= (flags & WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA) != 0;
     problems.expired |= (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID) != 0;
     problems.wrongName |= (flags & WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID) != 0;
@@ -311,11 +329,12 @@ class Fetch {
             WinHttpSetOption(live(request_), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS,
                              &redirects, sizeof redirects);
         }
-        // What a secure connection's failure says of the certificate.
-        DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&certificate_);
+        // What a secure connection's failure says of the certificate, and the redirects.
+        DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&notes_);
         WinHttpSetOption(live(request_), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
-        WinHttpSetStatusCallback(live(request_), OnSecureFailure,
-                                 WINHTTP_CALLBACK_FLAG_SECURE_FAILURE, 0);
+        WinHttpSetStatusCallback(live(request_), OnRequestNews,
+                                 WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_REDIRECT,
+                                 0);
         if (credentials) {
             WinHttpSetCredentials(live(request_), WINHTTP_AUTH_TARGET_SERVER,
                                   WINHTTP_AUTH_SCHEME_BASIC, credentials->user.c_str(),
@@ -330,7 +349,7 @@ class Fetch {
         const ULONGLONG deadline = start + timeoutMilliseconds_;
         const auto fail = [&](DWORD code) {
             answer.answered = false;
-            answer.error = HttpFailureText(code, certificate_);
+            answer.error = HttpFailureText(code, notes_.certificate);
             answer.milliseconds = static_cast<int>(GetTickCount64() - start);
             return answer;
         };
@@ -345,7 +364,9 @@ class Fetch {
         // POST, which Wine's WinHTTP fails to take on by GET after a 302 (error 12019).
         bool ownRedirects = post;
         std::optional<Target> first;
-        for (DWORD redirects = 0;; ++redirects) {
+        DWORD redirects = 0;
+        for (;; ++redirects) {
+            notes_.address = hop;
             std::optional<Target> target = Crack(hop);
             if (!target) return fail(ERROR_WINHTTP_INVALID_URL);
             if (!first) {
@@ -384,6 +405,9 @@ class Fetch {
         }
         // Asked while the connection is surely there.
         std::optional<CertificateExpiry> certificate = CertificateOf(live(request_));
+        answer.redirects = ownRedirects ? static_cast<int>(redirects) : notes_.redirects;
+        // Not WINHTTP_OPTION_URL: Wine's keeps the first address.
+        answer.finalUrl = ownRedirects ? hop : notes_.address;
         DWORD status = 0;
         DWORD size = sizeof status;
         WinHttpQueryHeaders(live(request_), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -439,7 +463,7 @@ class Fetch {
     bool performing_ = false;  // the performing thread is using the handles
     HINTERNET connection_ = nullptr;
     HINTERNET request_ = nullptr;
-    CertificateProblems certificate_;
+    RequestNotes notes_;
     HttpAnswer answer_;
 };
 

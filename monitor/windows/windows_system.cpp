@@ -14,12 +14,8 @@
 
 namespace brenvolt {
 
-WindowsSystem::WindowsSystem(const MonitorInstance& instance, EventLog* events,
-                             std::function<void()> started)
-    : instance_(instance),
-      events_(events),
-      started_(std::move(started)),
-      http_(instance.stopEvent()) {}
+WindowsSystem::WindowsSystem(HANDLE stop, EventLog* events, std::function<void()> started)
+    : stop_(stop), events_(events), started_(std::move(started)), http_(stop) {}
 
 WindowsSystem::~WindowsSystem() {
     if (lastProgram_) CloseHandle(lastProgram_);
@@ -43,7 +39,6 @@ std::optional<std::int64_t> WindowsSystem::silentBeyondAllowed() const {
 }
 
 void WindowsSystem::announceStarted() {
-    instance_.announceReady();
     if (started_) started_();
 }
 
@@ -113,7 +108,11 @@ bool WindowsSystem::waitForStop(std::int64_t milliseconds) {
     ULONGLONG remaining = static_cast<ULONGLONG>(std::max<std::int64_t>(milliseconds, 0));
     do {
         const DWORD step = static_cast<DWORD>(std::min<ULONGLONG>(remaining, 0x7FFFFFFF));
-        if (WaitForSingleObject(instance_.stopEvent(), step) == WAIT_OBJECT_0) return true;
+        if (!stop_) {
+            Sleep(step);
+        } else if (WaitForSingleObject(stop_, step) == WAIT_OBJECT_0) {
+            return true;
+        }
         remaining -= step;
     } while (remaining > 0);
     return false;

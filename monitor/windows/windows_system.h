@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-#include "control/named_objects.h"
 #include "monitor/monitor_system.h"
 #include "monitor/windows/event_log.h"
 #include "monitor/windows/http_client.h"
@@ -21,9 +20,9 @@ namespace brenvolt {
 
 class WindowsSystem final : public MonitorSystem {
   public:
-    // events: where the event log entries go; none in process mode. started: called once
-    // monitoring begins, after the console has been told.
-    explicit WindowsSystem(const MonitorInstance& instance, EventLog* events = nullptr,
+    // stop: the event that tells the monitor to stop; none for a single check. events: where
+    // the event log entries go; none in process mode. started: called once monitoring begins.
+    explicit WindowsSystem(HANDLE stop, EventLog* events = nullptr,
                            std::function<void()> started = {});
     WindowsSystem(const WindowsSystem&) = delete;
     WindowsSystem& operator=(const WindowsSystem&) = delete;
@@ -55,7 +54,7 @@ class WindowsSystem final : public MonitorSystem {
     std::vector<std::string> administratorAccounts() override;
 
   private:
-    const MonitorInstance& instance_;
+    HANDLE stop_;
     EventLog* events_;
     std::function<void()> started_;
     std::atomic<std::int64_t> lastCheckEnded_{0};  // steady milliseconds; 0: not begun

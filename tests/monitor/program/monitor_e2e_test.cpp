@@ -235,6 +235,42 @@ TEST_F(MonitorEndToEnd, ReportIsWrittenFromTheRecordAndSaysWhenThereIsNone) {
     EXPECT_NE(page.find(server_.url("/ok")), std::string::npos);
 }
 
+// --check-once with the saved settings, beside a monitor that runs: what the check found, and
+// nothing in the log, the record or the outage.
+TEST_F(MonitorEndToEnd, CheckOnceTellsWhatOneCheckFindsAndLeavesNoTrace) {
+    writeSettings([&](PlainSettings& s) { s["url"].setText(server_.url("/redirect")); });
+    const CommandOutput good = RunCommand(MonitorPath(), "--check-once");
+    EXPECT_EQ(good.exitCode, 0u) << good.output;
+    EXPECT_TRUE(good.output.starts_with("检测结果：正常\r\n监控网址：" + server_.url("/redirect") +
+                                        "\r\nHTTP 状态：200，用时 "))
+        << good.output;
+    EXPECT_NE(good.output.find("\r\n重定向：1 次，最终网址：" + server_.url("/ok") + "\r\n"),
+              std::string::npos)
+        << good.output;
+    EXPECT_NE(good.output.find("\r\n关键字“welcome”：找到\r\n"), std::string::npos) << good.output;
+    EXPECT_TRUE(std::regex_search(good.output, std::regex("\r\nCPU占用率：\\d+%（不计错误）\r\n")))
+        << good.output;
+
+    writeSettings([&](PlainSettings& s) { s["url"].setText(server_.url("/nothing")); });
+    const CommandOutput missing = RunCommand(MonitorPath(), "--check-once");
+    EXPECT_EQ(missing.exitCode, 1u) << missing.output;
+    EXPECT_TRUE(missing.output.starts_with("检测结果：网页不含关键字：HTTP 200，用时 ")) << missing.output;
+    EXPECT_NE(missing.output.find("关键字“welcome”：未找到"), std::string::npos) << missing.output;
+
+    // A server that never answers: the check ends with the time-out (cs 2), and a second.
+    writeSettings([&](PlainSettings& s) { s["url"].setText(server_.url("/silent")); });
+    const CommandOutput silent = RunCommand(MonitorPath(), "--check-once", 2000 + 1000 + 2000);
+    EXPECT_EQ(silent.exitCode, 1u) << "ended within the time-out: " << silent.output;
+    EXPECT_TRUE(silent.output.starts_with("检测结果：网页无法访问：超时，用时 ")) << silent.output;
+
+    EXPECT_FALSE(std::filesystem::exists(MonitorPaths::Fixed().logFile));
+    EXPECT_FALSE(CheckRecord(kSettingsFolder).holdsAnyDay());
+
+    writeSettings([&](PlainSettings& s) { s["url"].setText(""); });
+    const CommandOutput wrong = RunCommand(MonitorPath(), "--check-once");
+    EXPECT_EQ(wrong.exitCode, 2u) << wrong.output;
+}
+
 // --report made again and again while the monitor checks every second and appends: each is
 // made, with what only the running monitor hears (the outage's latest cause), and the monitor
 // loses no line of its record to them.

@@ -136,6 +136,21 @@ TEST_F(HttpClientTest, CredentialsInTheAddressGoAsBasicAuthenticationToItsOwnHos
     EXPECT_EQ(elsewhere[0].find("Authorization"), std::string::npos) << elsewhere[0];
 }
 
+// What --check-once shows: how many redirects, and where they led, whoever followed them.
+TEST_F(HttpClientTest, TheAnswerSaysTheRedirectsFollowedAndTheFinalAddress) {
+    const std::string port = std::to_string(server_.port());
+    for (const std::string credentials : {"", "admin:secret@"}) {
+        const HttpAnswer answer =
+            client_.get("http://" + credentials + "127.0.0.1:" + port + "/away?to=" + port, 5);
+        EXPECT_EQ(answer.status, 200) << credentials;
+        EXPECT_EQ(answer.redirects, 1) << credentials;
+        EXPECT_EQ(answer.finalUrl, "http://localhost:" + port + "/elsewhere") << credentials;
+    }
+    const HttpAnswer direct = client_.get(server_.url("/ok"), 5);
+    EXPECT_EQ(direct.redirects, 0);
+    EXPECT_EQ(direct.finalUrl, server_.url("/ok"));
+}
+
 // A robot's message by POST: JSON it says it is, and through a redirect the method browsers
 // keep, whether WinHTTP follows it or, with credentials, the client does.
 TEST_F(HttpClientTest, APostSaysItsJsonAndKeepsItsMethodOnlyThrough307) {

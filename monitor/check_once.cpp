@@ -1,0 +1,61 @@
+#include "monitor/check_once.h"
+
+#include "monitor/monitor_texts.h"
+#include "monitor/web_address.h"
+
+namespace brenvolt {
+
+std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSettings& settings,
+                                    const std::string& utf8Keyword) {
+    const auto& [answer, load, verdict] = check;
+    std::vector<std::string> failures;
+    if (!verdict.pageFailure.empty()) failures.push_back(verdict.pageFailure);
+    if (verdict.processorHigh) failures.push_back(texts::ProcessorLoad(*load.cpuPercent));
+    if (verdict.memoryHigh) failures.push_back(texts::MemoryLoad(load.memoryPercent));
+
+    std::vector<std::string> lines{texts::CheckOutcome(failures),
+                                   texts::CheckedAddress(WithoutCredentials(settings.url))};
+    if (answer.answered) {
+        lines.push_back(texts::CheckAnswer(answer.status, answer.milliseconds, answer.body.size()));
+        lines.push_back(answer.redirects == 0
+                            ? std::string(texts::kNoRedirects)
+                            : texts::Redirected(answer.redirects, WithoutCredentials(answer.finalUrl)));
+        const KeywordFound found = FindKeyword(answer.body, settings.keyword, utf8Keyword);
+        // An ASCII keyword is the same in either encoding.
+        const bool sameBytes = settings.keyword == utf8Keyword;
+        lines.push_back(texts::KeywordSought(
+            settings.keyword, found == KeywordFound::No       ? texts::kKeywordNotFound
+                              : sameBytes                     ? texts::kKeywordFound
+                              : found == KeywordFound::AsAnsi ? texts::kKeywordFoundAsGbk
+                                                              : texts::kKeywordFoundAsUtf8));
+        if (answer.certificate) lines.push_back(texts::CertificateEndsOn(answer.certificate->localDate));
+    }
+    lines.push_back(texts::LoadBesideThreshold(texts::kProcessorLoadLabel, load.cpuPercent,
+                                               settings.cpuThreshold));
+    lines.push_back(texts::LoadBesideThreshold(texts::kMemoryLoadLabel, load.memoryPercent,
+                                               settings.memoryThreshold));
+    return lines;
+}
+
+int CheckOnce(MonitorSystem& system, const MonitorSettings& settings,
+              const std::function<void(const std::string&)>& print) {
+    system.sampleLoad();  // the processor figure starts here
+    std::optional<SiteCheck> check = TakeCheck(system, settings);
+    // A page that answered at once left the processor figure too little time: it is taken
+    // over a while more, and the check judged with it.
+    if (check && !check->load.cpuPercent && !system.waitForStop(kLoadSpanMilliseconds)) {
+        check->load = system.sampleLoad();
+        check->verdict =
+            JudgeCheck(check->answer, check->load, settings, system.toUtf8(settings.keyword));
+    }
+    if (!check) {
+        print(texts::kCheckCancelled);
+        return kCheckFailedExit;
+    }
+    for (const std::string& line : CheckLines(*check, settings, system.toUtf8(settings.keyword))) {
+        print(line);
+    }
+    return check->verdict.clean() ? kCheckPassedExit : kCheckFailedExit;
+}
+
+}  // namespace brenvolt
