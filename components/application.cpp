@@ -114,7 +114,8 @@ void TApplication::terminate() {
     PostQuitMessage(0);
 }
 
-void TApplication::waitWhile(const std::function<void()>& work) {
+void TApplication::waitWhile(const std::function<void()>& work,
+                             const std::function<void()>& whenQuitting) {
     HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::exception_ptr failure;
     std::thread worker;
@@ -146,6 +147,7 @@ void TApplication::waitWhile(const std::function<void()>& work) {
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
                 // For the outer loop, once the work is done.
+                if (!quit && whenQuitting) whenQuitting();
                 quit = terminated_ = true;
                 quitCode = static_cast<int>(message.wParam);
                 continue;

@@ -56,8 +56,10 @@ class TApplication {
 
     // Runs work on another thread and goes on handling this thread's messages until it has
     // finished, with the wait cursor over the application's windows: the window keeps painting
-    // and answering while work waits. What work throws is thrown here.
-    void waitWhile(const std::function<void()>& work);
+    // and answering while work waits. What work throws is thrown here. whenQuitting, if given,
+    // is called once when the application is told to end meanwhile, so that work can give up.
+    void waitWhile(const std::function<void()>& work,
+                   const std::function<void()>& whenQuitting = {});
     bool busy() const { return busy_ > 0; }
 
     // The program file's name up to its first full stop, the rest of it in lower case.

@@ -167,8 +167,9 @@ bool TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
         case WM_COMMAND:
             if (lParam == 0 && HIWORD(wParam) == 0) {
                 const auto item = menuItems_.find(LOWORD(wParam));
+                // A greyed item is not chosen, whoever sends its command.
                 if (item != menuItems_.end()) {
-                    item->second->click();
+                    if (item->second->enabled()) item->second->click();
                     result = 0;
                     return true;
                 }

@@ -82,6 +82,16 @@ void TMenuItem::setText(std::string_view caption) {
     DrawMenuBar(form_.handle());
 }
 
+void TMenuItem::setEnabled(bool enabled) {
+    EnableMenuItem(parentMenu_, static_cast<UINT>(id_), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    if (dropDown_) DrawMenuBar(form_.handle());
+}
+
+bool TMenuItem::enabled() const {
+    const UINT state = GetMenuState(parentMenu_, static_cast<UINT>(id_), MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
 void TMenuItem::click() {
     if (onClick) form_.application().dispatch([&] { onClick(*this); });
 }

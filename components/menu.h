@@ -41,6 +41,9 @@ class TMenuItem : public TComponent {
     void setText(std::string_view caption) override;
 
     int id() const { return id_; }
+    // Greyed, an item cannot be chosen; a click() still runs its handler.
+    void setEnabled(bool enabled);
+    bool enabled() const;
     // Runs the click handler, as choosing the item does.
     void click();
 

@@ -90,6 +90,12 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
         std::vector<TStatusPanel>{{350, ""}, {50, std::string("技术支持：") + kHomePage}});
 
     MainMenu1 = &create<TMainMenu>("MainMenu1");
+    // The tools, before the support menu; not part of the settings file.
+    N2 = &create<TMenuItem>("N2", *MainMenu1, "工具(&T)");
+    CheckNow1 = &create<TMenuItem>("CheckNow1", *N2, "立即检测一次(&C)");
+    CheckNow1->onClick = Handler(this, &TForm2::CheckNow1Click);
+    SendTestMessage1 = &create<TMenuItem>("SendTestMessage1", *N2, "发送测试通知(&M)");
+    SendTestMessage1->onClick = Handler(this, &TForm2::SendTestMessage1Click);
     N1 = &create<TMenuItem>("N1", *MainMenu1, "技术支持与购买");
     VisitSite1 = &create<TMenuItem>("VisitSite1", *N1, std::string("访问官方站点：") + kHomePage);
     VisitSite1->onClick = Handler(this, &TForm2::VisitSite1Click);
@@ -159,6 +165,10 @@ void TForm2::showMonitorStatus() {
         const std::optional<std::int32_t> timeout = ParseInteger(cs->text());
         lastCheck = LastCheck{std::move(*entry), now.utcSeconds,
                               static_cast<int>(timeout && *timeout > 0 ? *timeout : 8)};
+    }
+    if (onDemandStatus_) {
+        StatusBar1->setPanelText(0, onDemandStatus_);
+        return;
     }
     StatusBar1->setPanelText(
         0, MonitorStatusText(environment_.runningMonitor(), LastLogLine(MonitorPaths::Fixed().logFile), lastCheck));
@@ -250,6 +260,72 @@ void TForm2::Label8Click(TComponent&) {
 
 void TForm2::VisitSite1Click(TComponent&) {
     environment_.shellOpen(handle(), kHomePage);
+}
+
+void TForm2::CheckNow1Click(TComponent&) {
+    if (commandRunning_) return;
+    if (const auto failure = RunStartChecks(components())) {
+        showMessage(*failure);
+        return;
+    }
+    if (const auto said = runOnDemand("--check-once -", kCheckingText)) showMessage(*said);
+}
+
+void TForm2::SendTestMessage1Click(TComponent&) {
+    if (commandRunning_) return;
+    if (smsurl->text().find_first_not_of(" \t") == std::string::npos) {
+        showMessage(kNoGatewayForTestMessage);
+        return;
+    }
+    if (const auto failure = RunStartChecks(components())) {
+        showMessage(*failure);
+        return;
+    }
+    if (const auto said = runOnDemand("--test-alert -", kSendingTestMessageText)) {
+        showMessage(*said);
+    }
+}
+
+std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, const char* status) {
+    if (const auto refused = environment_.monitorProgramRefused()) return refused;
+    // The window's values, saved or not, as the settings file would hold them.
+    const std::string settings = FormatSettings(components());
+    const HANDLE cancel = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    struct Tools {
+        Tools(TForm2& form, const char* status) : form(form) {
+            form.onDemandStatus_ = status;
+            form.CheckNow1->setEnabled(false);
+            form.SendTestMessage1->setEnabled(false);
+            form.showMonitorStatus();
+        }
+        ~Tools() {
+            form.onDemandStatus_ = nullptr;
+            form.CheckNow1->setEnabled(true);
+            form.SendTestMessage1->setEnabled(true);
+        }
+        TForm2& form;
+    };
+    ConsoleEnvironment::CommandRun run;
+    {
+        const Tools greyed(*this, status);
+        struct Running {
+            explicit Running(bool& flag) : flag(flag) { flag = true; }
+            ~Running() { flag = false; }
+            bool& flag;
+        } running(commandRunning_);
+        application().waitWhile(
+            [&] { run = environment_.runMonitorCommand(arguments, settings, cancel); },
+            [&] { if (cancel) SetEvent(cancel); });
+    }
+    if (cancel) CloseHandle(cancel);
+    if (application().terminated()) return std::nullopt;
+    showMonitorStatus();
+    if (!run.started) return run.failure;
+    std::string text = run.output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (text.empty()) return std::string(run.exitCode == 0 ? kNothingAnsweredMessage
+                                                          : OnDemandEndedMessage(run.exitCode));
+    return text;
 }
 
 }  // namespace brenvolt

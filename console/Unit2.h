@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "components/buttons.h"
@@ -34,11 +35,14 @@ class TForm2 : public TForm {
     void Label8Click(TComponent& sender);
     void Label9Click(TComponent& sender);
     void VisitSite1Click(TComponent& sender);
+    void CheckNow1Click(TComponent& sender);
+    void SendTestMessage1Click(TComponent& sender);
     void Timer1Timer(TComponent& sender);
 
     // Shows in the status bar's first panel which monitor runs and its last log line.
     void showMonitorStatus();
-    // Whether Start or Pause is still waiting for the monitor.
+    // Whether Start, Pause, the report or a command of the tools menu is still waiting for the
+    // monitor.
     bool commandRunning() const { return commandRunning_; }
 
     // A modal box with an OK button and the application title.
@@ -76,6 +80,9 @@ class TForm2 : public TForm {
     TMemo* Memo1;
     TStatusBar* StatusBar1;
     TMainMenu* MainMenu1;
+    TMenuItem* N2;
+    TMenuItem* CheckNow1;
+    TMenuItem* SendTestMessage1;
     TMenuItem* N1;
     TMenuItem* VisitSite1;
     TTimer* Timer1;
@@ -93,9 +100,15 @@ class TForm2 : public TForm {
     // status; a second Start or Pause meanwhile is ignored. False when the window was closed
     // meanwhile.
     bool waitForMonitor(const std::function<void()>& work);
+    // Runs the monitoring program with arguments and the window's settings on its standard
+    // input, saying status in the status bar meanwhile, the tools greyed; what it printed, or
+    // the message that says why it did not, as the box shows it. Nothing when the window was
+    // closed meanwhile, which ends the program.
+    std::optional<std::string> runOnDemand(const std::string& arguments, const char* status);
 
     ConsoleEnvironment& environment_;
     bool commandRunning_ = false;
+    const char* onDemandStatus_ = nullptr;  // what the status bar says while a tool runs
 };
 
 }  // namespace brenvolt

@@ -6,7 +6,9 @@
 #include <shlguid.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "components/com_apartment.h"
 #include "control/program_reach_win32.h"
@@ -17,6 +19,7 @@
 #include "platform/file_system.h"
 #include "platform/system_library.h"
 #include "platform/system_texts.h"
+#include "platform/unique_handle.h"
 #include "platform/wide_text.h"
 #include "record/monitor_paths.h"
 #include "settings/paths.h"
@@ -201,6 +204,52 @@ bool OpenThroughDesktopShell(const std::string& target) {
     return SUCCEEDED(opened);
 }
 
+// What a command run takes from its output pipe, at most: a few lines are expected.
+constexpr std::size_t kMaxCommandOutput = 1u << 20;
+
+// Whatever the pipe holds now, without waiting.
+void TakeWaitingOutput(HANDLE pipe, std::string& output) {
+    DWORD waiting = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) {
+        char buffer[4096];
+        DWORD read = 0;
+        if (!ReadFile(pipe, buffer, std::min<DWORD>(waiting, sizeof buffer), &read, nullptr) ||
+            read == 0) {
+            return;
+        }
+        if (output.size() < kMaxCommandOutput) output.append(buffer, read);
+    }
+}
+
+// Starts program with its standard handles on the two pipe ends it alone inherits.
+bool StartWithPipes(const std::string& program, const std::string& arguments, HANDLE input,
+                    HANDLE output, PROCESS_INFORMATION& process) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::vector<char> storage(size);
+    auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+    HANDLE inherited[] = {input, output};
+    const bool listed =
+        size > 0 && InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
+        UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                  sizeof inherited, nullptr, nullptr);
+    STARTUPINFOEXA startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.StartupInfo.wShowWindow = SW_HIDE;
+    startup.StartupInfo.hStdInput = input;
+    startup.StartupInfo.hStdOutput = output;
+    startup.StartupInfo.hStdError = output;
+    startup.lpAttributeList = listed ? attributes : nullptr;
+    std::string commandLine = "\"" + program + "\" " + arguments;
+    const DWORD flags = CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    const bool started =
+        CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                       fs::FolderOf(program).c_str(), &startup.StartupInfo, &process) != FALSE;
+    if (listed) DeleteProcThreadAttributeList(attributes);
+    return started;
+}
+
 }  // namespace
 
 std::string ProgramFolder() {
@@ -298,6 +347,59 @@ MonitorStop WindowsConsoleEnvironment::stopMonitor() {
         // Not a stop it takes now (still starting, say): the process's own event may still do.
     }
     return StopMonitor(kStopWaitMilliseconds);
+}
+
+ConsoleEnvironment::CommandRun WindowsConsoleEnvironment::runMonitorCommand(
+    const std::string& arguments, const std::string& input, HANDLE cancel) {
+    CommandRun run;
+    const std::string program = ProgramFolder() + kMonitorProgram;
+    if (!fs::FileExists(program)) {
+        run.failure = MonitorProgramMissingMessage(program);
+        return run;
+    }
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    UniqueHandle inputRead, inputWrite, outputRead, outputWrite;
+    const auto size = static_cast<DWORD>(input.size() + 4096);
+    if (!CreatePipe(inputRead.receive(), inputWrite.receive(), &inheritable, size) ||
+        !CreatePipe(outputRead.receive(), outputWrite.receive(), &inheritable, 64u << 10)) {
+        run.failure = CannotStartProgramMessage(fs::SystemErrorText(static_cast<int>(GetLastError())));
+        return run;
+    }
+    SetHandleInformation(inputWrite.get(), HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(outputRead.get(), HANDLE_FLAG_INHERIT, 0);
+    PROCESS_INFORMATION started{};
+    if (!StartWithPipes(program, arguments, inputRead.get(), outputWrite.get(), started)) {
+        run.failure = CannotStartProgramMessage(fs::SystemErrorText(static_cast<int>(GetLastError())));
+        return run;
+    }
+    run.started = true;
+    const UniqueHandle process(started.hProcess);
+    CloseHandle(started.hThread);
+    // Its ends are its own now: the pipes end when it does.
+    inputRead.close();
+    outputWrite.close();
+    // Settings are far smaller than the pipe: the write does not wait for the reader.
+    DWORD written = 0;
+    WriteFile(inputWrite.get(), input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+    inputWrite.close();
+
+    const HANDLE waitFor[] = {process.get(), cancel};
+    for (;;) {
+        TakeWaitingOutput(outputRead.get(), run.output);
+        const DWORD woke = WaitForMultipleObjects(cancel ? 2 : 1, waitFor, FALSE, kPollMilliseconds);
+        if (woke == WAIT_OBJECT_0) break;
+        if (woke == WAIT_OBJECT_0 + 1) {
+            TerminateProcess(process.get(), ERROR_CANCELLED);
+            WaitForSingleObject(process.get(), kStopWaitMilliseconds);
+            run.cancelled = true;
+            return run;
+        }
+    }
+    TakeWaitingOutput(outputRead.get(), run.output);
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    run.exitCode = code;
+    return run;
 }
 
 }  // namespace brenvolt

@@ -45,6 +45,19 @@ class ConsoleEnvironment {
     // With administrator rights: gives a settings folder that others could change the rules
     // only administrators may change, and says so in the monitor's log.
     virtual void secureSettingsFolder() = 0;
+
+    // Runs the monitoring program with arguments, gives it input on its standard input, and
+    // waits for it to end or for cancel to be set, which ends it; what it printed, in the ANSI
+    // code page, and its exit code.
+    struct CommandRun {
+        bool started = false;
+        bool cancelled = false;
+        unsigned long exitCode = 0;
+        std::string output;
+        std::string failure;  // why it could not be started
+    };
+    virtual CommandRun runMonitorCommand(const std::string& arguments, const std::string& input,
+                                         HANDLE cancel) = 0;
 };
 
 class WindowsConsoleEnvironment final : public ConsoleEnvironment {
@@ -56,6 +69,8 @@ class WindowsConsoleEnvironment final : public ConsoleEnvironment {
     std::optional<std::string> monitorProgramRefused() override;
     Report makeReport() override;
     void secureSettingsFolder() override;
+    CommandRun runMonitorCommand(const std::string& arguments, const std::string& input,
+                                 HANDLE cancel) override;
 };
 
 // The folder of the running program, with its final backslash.

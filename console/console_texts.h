@@ -58,11 +58,21 @@ inline std::string MonitorProgramFolderTooLargeMessage(const std::string& folder
            "中的文件太多，无法逐一确认只有管理员能修改，请把Brenvolt安装在单独的文件夹中";
 }
 
+// The tools menu: one check now and a test message, by the monitoring program.
+inline constexpr char kNoGatewayForTestMessage[] =
+    "未设置短信网关：请先在“短信通知，短信网关”中填写网关或机器人的地址";
+inline constexpr char kNothingAnsweredMessage[] = "监控程序没有给出结果";
+inline std::string OnDemandEndedMessage(unsigned long exitCode) {
+    return "监控程序已退出（代码 " + std::to_string(exitCode) + "）";
+}
+
 // The status panel.
 inline constexpr char kServiceRunningText[] = "监控运行中（系统服务）";
 inline constexpr char kProcessRunningText[] = "监控运行中（当前用户进程）";
 inline constexpr char kNotRunningText[] = "监控未运行";
 inline constexpr char kSeemsStoppedText[] = "监控似乎已停止";
 inline constexpr char kLastCheckText[] = "最近检测";
+inline constexpr char kCheckingText[] = "正在检测…";
+inline constexpr char kSendingTestMessageText[] = "正在发送测试通知…";
 
 }  // namespace brenvolt

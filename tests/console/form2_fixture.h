@@ -46,6 +46,14 @@ class FakeEnvironment : public ConsoleEnvironment {
         return report;
     }
     void secureSettingsFolder() override { ++folderSecured; }
+    CommandRun runMonitorCommand(const std::string& arguments, const std::string& input,
+                                 HANDLE cancel) override {
+        ++commands;
+        commandArguments = arguments;
+        commandInput = input;
+        if (whileCommand) whileCommand(cancel);
+        return commandRun;
+    }
     MonitorStop stopMonitor() override {
         ++stops;
         if (whileWaiting) whileWaiting();
@@ -72,6 +80,11 @@ class FakeEnvironment : public ConsoleEnvironment {
     bool stopsInTime = true;
     bool stopAllowed = true;
     std::function<void()> whileWaiting;  // on the waiting thread
+    std::atomic<int> commands{0};
+    std::string commandArguments;
+    std::string commandInput;
+    CommandRun commandRun{true, false, 0, "检测结果：正常\r\n监控网址：x\r\n", ""};
+    std::function<void(HANDLE cancel)> whileCommand;  // on the waiting thread
 };
 
 class Form2Test : public ::testing::Test {

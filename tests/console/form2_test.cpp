@@ -17,6 +17,7 @@
 #include "record/monitor_paths.h"
 #include "settings/input_checks.h"
 #include "settings/paths.h"
+#include "settings/settings_file.h"
 #include "support/settings_files.h"
 #include "support/temp_folder.h"
 
@@ -320,6 +321,91 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
         << "a monitor that does not run has not stopped checking";
 }
 
+// The tools run the monitoring program with the window's values, saved or not, and show what
+// it printed; the Start checks come first.
+TEST_F(Form2Test, CheckNowChecksTheWindowsValuesThroughTheMonitoringProgram) {
+    TForm2& form = open();
+    form.CheckNow1->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(kBadAddressMessage)}) << "Start's own check";
+    EXPECT_EQ(environment_.commands, 0);
+
+    form.url->setText("http://www.example.com/unsaved");
+    form.key->setText("welcome");
+    boxes_.clear();
+    form.CheckNow1->click();
+    EXPECT_EQ(environment_.commandArguments, "--check-once -");
+    EXPECT_EQ(environment_.commandInput, FormatSettings(form.components()));
+    EXPECT_NE(environment_.commandInput.find("2`url`http://www.example.com/unsaved\r\n"),
+              std::string::npos);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"检测结果：正常\r\n监控网址：x"});
+    EXPECT_FALSE(std::filesystem::exists(kSettingsFile)) << "nothing saved";
+
+    environment_.commandRun = {false, false, 0, "", "无法启动监控程序：拒绝访问。"};
+    boxes_.clear();
+    form.CheckNow1->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"无法启动监控程序：拒绝访问。"});
+
+    environment_.refusal = "拒绝以管理员权限运行监控程序：x";
+    boxes_.clear();
+    form.CheckNow1->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"拒绝以管理员权限运行监控程序：x"});
+    EXPECT_EQ(environment_.commands, 2) << "a refused program is not run";
+}
+
+TEST_F(Form2Test, WhileAToolRunsTheStatusSaysSoTheToolsAreGreyedAndASecondClickIsIgnored) {
+    TForm2& form = open();
+    form.url->setText("http://www.example.com/");
+    form.key->setText("welcome");
+    form.smsurl->setText("http://sms.example/?m={msg}");
+    std::string statusMeanwhile;
+    bool greyedMeanwhile = false;
+    environment_.whileCommand = [&](HANDLE) {
+        statusMeanwhile = form.StatusBar1->panelText(0);
+        greyedMeanwhile = !form.CheckNow1->enabled() && !form.SendTestMessage1->enabled();
+        SendMessageA(form.handle(), WM_COMMAND, MAKEWPARAM(form.CheckNow1->id(), 0), 0);
+        SendMessageA(form.handle(), WM_COMMAND, MAKEWPARAM(form.SendTestMessage1->id(), 0), 0);
+    };
+    form.SendTestMessage1->click();
+    EXPECT_EQ(environment_.commandArguments, "--test-alert -");
+    EXPECT_EQ(statusMeanwhile, kSendingTestMessageText);
+    EXPECT_TRUE(greyedMeanwhile);
+    EXPECT_EQ(environment_.commands, 1) << "never a second run at once";
+    EXPECT_TRUE(form.CheckNow1->enabled() && form.SendTestMessage1->enabled());
+    EXPECT_NE(form.StatusBar1->panelText(0), kSendingTestMessageText);
+
+    form.CheckNow1->click();
+    EXPECT_EQ(statusMeanwhile, kCheckingText);
+    EXPECT_EQ(environment_.commands, 2);
+}
+
+TEST_F(Form2Test, ATestMessageWithoutAGatewaySaysSoAndRunsNothing) {
+    TForm2& form = open();
+    form.url->setText("http://www.example.com/");
+    form.key->setText("welcome");
+    form.smsurl->setText("  ");
+    form.SendTestMessage1->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{kNoGatewayForTestMessage});
+    EXPECT_EQ(environment_.commands, 0);
+}
+
+TEST_F(Form2Test, ClosingTheWindowWhileAToolRunsEndsTheProgramAndShowsNoBox) {
+    TForm2& form = open();
+    form.url->setText("http://www.example.com/");
+    form.key->setText("welcome");
+    bool cancelled = false;
+    environment_.whileCommand = [&](HANDLE cancel) {
+        PostMessageA(form.handle(), WM_CLOSE, 0, 0);
+        cancelled = WaitForSingleObject(cancel, 10000) == WAIT_OBJECT_0;
+    };
+    form.CheckNow1->click();
+    EXPECT_TRUE(cancelled) << "the program is told to end";
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(application_.terminated());
+    MSG quit;
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the program ends once the tool has given up";
+}
+
 TEST_F(Form2Test, LinksOpenTheLogAndTheHomePageWithTheShell) {
     TForm2& form = open();
     form.Label7->click();
@@ -390,7 +476,8 @@ TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
                   "key",          "cs",        "err",        "GroupBox1", "run",    "runfile",
                   "reboot",       "sms",       "smsurl",     "cpu",    "mem",       "CheckBox4",
                   "Button1",      "Button2",   "Button3",    "TabSheet2", "Label8", "Memo1",
-                  "StatusBar1",   "MainMenu1", "N1",         "VisitSite1", "Timer1"}));
+                  "StatusBar1",   "MainMenu1", "N2",         "CheckNow1", "SendTestMessage1",
+                  "N1",           "VisitSite1", "Timer1"}));
 }
 
 }  // namespace
