@@ -15,6 +15,7 @@
 #include "support/command_output.h"
 #include "support/expected_dpi.h"
 #include "support/temp_folder.h"
+#include "support/test_http_server.h"
 #include "support/window_driver.h"
 
 namespace brenvolt {
@@ -242,6 +243,89 @@ TEST_F(ConsoleEndToEnd, StartAndPauseTheMonitorAsTheUsersProcess) {
     EXPECT_NE(log.find("监控启动"), std::string::npos);
     EXPECT_NE(log.find("以当前用户的进程运行"), std::string::npos);
     EXPECT_NE(log.find("监控停止"), std::string::npos);
+}
+
+// The tools menu of the real console against a local page and gateway, chosen by its keyboard
+// access (Wine keeps a program's menus to itself: another process cannot read their commands):
+// the window's unsaved values reach the monitoring program, the box says what it found, and
+// while a check waits on a server that never answers the window answers at once and takes no
+// second run.
+TEST_F(ConsoleEndToEnd, TheToolsCheckAndSendWithTheWindowsValuesWhileTheWindowAnswers) {
+    TestHttpServer server([](const std::string& target) -> TestResponse {
+        if (target == "/ok") return {200, "<html>welcome</html>"};
+        if (target == "/silent") return TestResponse::Silent();
+        if (target.starts_with("/sms")) return {200, "queued"};
+        return {404, "none"};
+    });
+    Program console(ConsolePath());
+    HWND form = console.waitForWindow(kFormClass);
+    ASSERT_TRUE(form);
+    // Alt+T opens the tools; C checks, M sends the test message.
+    const auto choose = [&](WORD item) {
+        SetForegroundWindow(form);
+        WaitFor([&] { return GetForegroundWindow() == form ? form : nullptr; });
+        PressKeys({VK_MENU, 'T'});
+        Sleep(200);
+        PressKeys({item});
+    };
+    const auto boxText = [&] {
+        HWND box = console.waitForWindow(kMessageBoxClass);
+        if (!box) return std::string("(no message)");
+        const std::string text = MessageBoxText(box);
+        PressOk(box);
+        WaitFor([&] { return console.topLevelWindow(kMessageBoxClass, true) ? nullptr : form; });
+        return text;
+    };
+
+    Type(EditAfterLabel(form, "监控网址："), server.url("/ok"));
+    Type(EditAfterLabel(form, "验证关键字："), "welcome");
+    choose('C');
+    const std::string good = boxText();
+    EXPECT_TRUE(good.starts_with("检测结果：正常\r\n监控网址：" + server.url("/ok") + "\r\n")) << good;
+    EXPECT_NE(good.find("关键字“welcome”：找到"), std::string::npos) << good;
+    EXPECT_EQ(server.requestsFor("/ok"), 1);
+
+    Type(EditAfterLabel(form, "监控网址："), server.url("/silent"));
+    Type(EditAfterLabel(form, "网页超时时间："), "3");
+    HWND status = FindWindowExA(form, nullptr, "msctls_statusbar32", nullptr);
+    choose('C');
+    EXPECT_TRUE(WaitFor([&] { return TextOf(status) == "正在检测…" ? status : nullptr; }))
+        << TextOf(status);
+    EXPECT_TRUE(WaitFor([&] { return server.requestsFor("/silent") == 1 ? form : nullptr; }));
+    choose('C');
+    choose('M');
+    for (int probe = 0; probe < 10; ++probe) {
+        DWORD_PTR answer = 0;
+        EXPECT_NE(SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 100, &answer), 0)
+            << "the window answers while the check waits";
+        Sleep(100);
+    }
+    EXPECT_EQ(TextOf(status), "正在检测…");
+    PressKeys({VK_ESCAPE});  // a greyed item leaves its menu open
+    PressKeys({VK_ESCAPE});
+    const std::string silent = boxText();
+    EXPECT_TRUE(silent.starts_with("检测结果：网页无法访问：超时，用时 ")) << silent;
+    EXPECT_EQ(server.requestsFor("/silent"), 1) << "no second run at once";
+    EXPECT_FALSE(WaitFor([&] { return console.topLevelWindow(kMessageBoxClass, true); },
+                         std::chrono::milliseconds(1000)))
+        << "the choices while it ran were not kept for later";
+
+    // The unsaved gateway gets the test message.
+    Type(EditAfterLabel(form, "监控网址："), server.url("/ok"));
+    Type(GetWindow(FindChild(form, "Button", "短信通知，短信网关"), GW_HWNDNEXT),
+         server.url("/sms?m={msg}"));
+    choose('M');
+    EXPECT_EQ(boxText(), "短信通知：网关 http://127.0.0.1:" + std::to_string(server.port()) +
+                             " 返回 HTTP 200");
+    std::string sms;
+    for (const std::string& target : server.requests()) {
+        if (target.starts_with("/sms")) sms = target;
+    }
+    // "Brenvolt监控：测试通知", in UTF-8
+    EXPECT_TRUE(sms.starts_with("/sms?m=Brenvolt%E7%9B%91%E6%8E%A7%EF%BC%9A%E6%B5%8B%E8%AF%95"))
+        << sms;
+    EXPECT_FALSE(std::filesystem::exists(kSettingsFile)) << "nothing was saved";
+    EXPECT_FALSE(std::filesystem::exists(MonitorPaths::Fixed().logFile)) << "nor logged";
 }
 
 class ConsoleServiceEndToEnd : public ConsoleEndToEnd {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <thread>
 
@@ -106,6 +107,26 @@ inline bool IsChecked(HWND checkBox) {
 // Posted, so that a modal box the click opens does not hold up the caller.
 inline void Click(HWND button) {
     PostMessageW(button, BM_CLICK, 0, 0);
+}
+
+// Key presses for the foreground window, through the system's input queue: a pair for each,
+// down and up, held keys first and let go last ("Alt+T": {VK_MENU, 'T'}).
+inline void PressKeys(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        inputs.push_back(input);
+    }
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *key;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 // A running program started from a file next to the test, ended when this goes.
