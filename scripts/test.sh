@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything natively and for Windows, runs every test natively and under Wine, saves
-# screenshots of the console's tabs in artifacts/screenshots, then a short fuzz run. Exits
+# screenshots of the console's tabs and its tools' boxes in artifacts/screenshots, then a short
+# fuzz run. Exits
 # non-zero on any failure.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +23,7 @@ wine_session_start
 ctest --test-dir build/windows --output-on-failure --timeout 120
 rm -rf "$WINEPREFIX/drive_c/qelconfig"
 scripts/screenshots.sh build/windows/bin/Project2.exe artifacts/screenshots
+scripts/tool-screenshots.sh build/windows/bin/Project2.exe artifacts/screenshots
 wine_session_stop
 
 echo "== fuzzing the settings reader"
