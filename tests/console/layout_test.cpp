@@ -378,6 +378,13 @@ TEST_F(LayoutTest, TabsAndMenuCarryTheirCaptions) {
     EXPECT_EQ(GetMenu(form.handle()), form.MainMenu1->handle());
     EXPECT_EQ(form.N1->text(), "技术支持与购买");
     EXPECT_EQ(form.VisitSite1->text(), std::string("访问官方站点：") + kHomePage);
+    // The tools come first on the bar, each with its key.
+    char first[64] = {};
+    GetMenuStringA(form.MainMenu1->handle(), 0, first, sizeof first, MF_BYPOSITION);
+    EXPECT_STREQ(first, "工具(&T)");
+    EXPECT_EQ(form.N2->text(), "工具(&T)");
+    EXPECT_EQ(form.CheckNow1->text(), "立即检测一次(&C)");
+    EXPECT_EQ(form.SendTestMessage1->text(), "发送测试通知(&M)");
 }
 
 TEST_F(LayoutTest, SecondTabShowsTheDescriptionAndHidesTheSettings) {
