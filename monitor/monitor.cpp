@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "brenvolt/product.h"
 #include "control/stall_rule.h"
 #include "monitor/check_verdict.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/web_address.h"
+#include "record/report_page.h"
 
 namespace brenvolt {
 
@@ -102,6 +104,8 @@ int Monitor::run() {
         journal_.log(texts::OutageCarriedOver(outage->startLocal, outage->firstCause));
     }
     record(CheckResult::Started, {}, {});
+    metrics_.startedUtc = system_.now().utcSeconds;
+    writeMetrics(true);
     system_.announceStarted();
     system_.sampleLoad();  // the first processor figure starts from here
     for (;;) {
@@ -116,6 +120,7 @@ int Monitor::run() {
         reloadIfChanged();
     }
     record(CheckResult::Stopped, {}, {});
+    writeMetrics(false);
     journal_.logEvent(EventSeverity::Information, texts::kStopped);
     return 0;
 }
@@ -135,6 +140,36 @@ void Monitor::check() {
     outages_.weigh(verdict, answer, load, settings_);
     record(verdict.result, answer, load);
     if (siteReport_.due(inOutage != outages_.outage().has_value())) writeSiteReport();
+    metrics_.lastCheck = CheckFigures{system_.now().utcSeconds, verdict.clean(),
+                                      answer.answered ? answer.status : 0, answer.milliseconds,
+                                      load.cpuPercent, load.memoryPercent};
+    for (std::size_t i = 0; i < kCheckResults.size(); ++i) {
+        if (kCheckResults[i] == verdict.result) ++metrics_.checks[i];
+    }
+    writeMetrics(true);
+}
+
+void Monitor::writeMetrics(bool running) {
+    metrics_.address = system_.toUtf8(WithoutCredentials(settings_.url));
+    metrics_.version = BRENVOLT_PRODUCT_VERSION_TEXT;
+    metrics_.asService = mode_ == MonitorMode::Service;
+    metrics_.running = running;
+    metrics_.intervalSeconds = settings_.intervalSeconds;
+    metrics_.timeoutSeconds = settings_.timeoutSeconds;
+    metrics_.failureLimit = settings_.failureLimit;
+    metrics_.consecutiveFailures = outages_.errorCount();
+    const std::optional<Outage>& outage = outages_.outage();
+    metrics_.outageStartUtc = outage ? std::optional(outage->startUtc) : std::nullopt;
+    metrics_.availability = siteReport_.availability();
+    const std::optional<CertificateExpiry>& certificate = certificates_.last();
+    metrics_.certificateExpiryUtc =
+        certificate ? std::optional(certificate->utcSeconds) : std::nullopt;
+    const ActionCounts& counts = actions_.counts();
+    metrics_.alertsTaken = counts.alertsTaken;
+    metrics_.alertsRefused = counts.alertsRefused;
+    metrics_.programRuns = counts.programRuns;
+    metrics_.restarts = counts.restarts;
+    WriteMetricsFile(paths_, PrometheusText(metrics_));
 }
 
 void Monitor::writeSiteReport() {

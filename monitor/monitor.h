@@ -1,7 +1,7 @@
 // The monitoring loop: one check every interval, the settings taken again when their file
 // changed; each check judged (check_verdict.h), recorded, weighed by the outage tracker
 // (outage_tracker.h), whose actions are in monitor_actions.h, and now and then written into the
-// site report (site_report_schedule.h).
+// site report (site_report_schedule.h); after each, the metrics file (prometheus_metrics.h).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
 #include "monitor/outage_tracker.h"
+#include "monitor/prometheus_metrics.h"
 #include "monitor/site_report_schedule.h"
 #include "record/check_record.h"
 #include "record/monitor_paths.h"
@@ -57,6 +58,8 @@ class Monitor {
     std::int64_t allowedSilenceMilliseconds() const;
     void record(CheckResult result, const HttpAnswer& answer, const MachineLoad& load);
     void writeSiteReport();
+    // The metrics file with the state now; running: false at the stop.
+    void writeMetrics(bool running);
 
     MonitorSystem& system_;
     MonitorPaths paths_;
@@ -71,6 +74,7 @@ class Monitor {
     CertificateWatch certificates_;
     CheckRecord record_;
     SiteReportSchedule siteReport_;
+    MonitorMetrics metrics_;  // what the metrics file says besides the state now
     bool dateOutOfRecord_ = false;  // the last check's date had no file to go to
     bool stoppedWhileStarting_ = false;
 };

@@ -109,6 +109,7 @@ void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outag
     const ActionResult started = system_.startProgram(settings.programPath);
     journal_.logAction(texts::RunProgram(settings.programPath), started);
     if (started.done) {
+        ++counts_.programRuns;
         ++outage.programRuns;
         WriteOutage(paths_, outage);
     }
@@ -137,6 +138,7 @@ bool MonitorActions::sendMessage(const MonitorSettings& settings, const std::str
             break;  // the rest would be cancelled too
         }
         journal_.logEvent(outcome.taken() ? EventSeverity::Warning : EventSeverity::Error, line);
+        ++(outcome.taken() ? counts_.alertsTaken : counts_.alertsRefused);
         taken |= outcome.taken();
     }
     // Once for the message, however many gateways took it.
@@ -167,7 +169,10 @@ void MonitorActions::restartMachine(const MonitorSettings& settings, Outage& out
     // Counted before it is ordered: the machine may be gone soon after.
     ++outage.restarts;
     WriteOutage(paths_, outage);
-    journal_.logAction(texts::kRestart, system_.restartMachine(texts::RestartReason(WithoutCredentials(settings.url))));
+    const ActionResult ordered =
+        system_.restartMachine(texts::RestartReason(WithoutCredentials(settings.url)));
+    if (ordered.done) ++counts_.restarts;
+    journal_.logAction(texts::kRestart, ordered);
 }
 
 }  // namespace brenvolt

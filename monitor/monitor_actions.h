@@ -3,6 +3,7 @@
 // what runs could be changed by others.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,14 @@ inline constexpr int kRestartGuardSeconds = 30 * 60;
 // program and the restart.
 enum class ActionRound { Start, Repair };
 
+// What the actions did since the monitor started.
+struct ActionCounts {
+    std::uint64_t alertsTaken = 0;    // a gateway took a message
+    std::uint64_t alertsRefused = 0;  // a gateway did not
+    std::uint64_t programRuns = 0;
+    std::uint64_t restarts = 0;       // ordered
+};
+
 class MonitorActions {
   public:
     MonitorActions(MonitorSystem& system, const MonitorPaths& paths, MonitorJournal& journal)
@@ -32,6 +41,7 @@ class MonitorActions {
     // True when a gateway took it; counted once in outage, when one is given.
     bool sendMessage(const MonitorSettings& settings, const std::string& message,
                      Outage* outage = nullptr);
+    const ActionCounts& counts() const { return counts_; }
 
   private:
     // The settings, or the restart record, or a folder above them, that non-administrators could
@@ -44,6 +54,7 @@ class MonitorActions {
     const MonitorPaths& paths_;
     MonitorJournal& journal_;
     std::string unsafeFile_;  // the trusted file last found changeable, as logged
+    ActionCounts counts_;
 };
 
 }  // namespace brenvolt

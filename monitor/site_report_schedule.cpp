@@ -1,5 +1,6 @@
 #include "monitor/site_report_schedule.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "monitor/site_report.h"
@@ -32,6 +33,17 @@ void SiteReportSchedule::write(const ReportContext& context) {
     // The recent checks lent to the report and taken back: never copied.
     ReportInput input = ReadReportInput(paths_, context, time, std::move(recent_));
     const std::string page = MakeReport(input);
+    availability_.clear();
+    const std::pair<const char*, Availability> windows[] = {{"24h", LastDay(input)},
+                                                             {"7d", LastDays(input, 7)},
+                                                             {"30d", LastDays(input, 30)},
+                                                             {"365d", LastDays(input, 365)}};
+    for (const auto& [window, figures] : windows) {
+        if (figures.monitoredSeconds <= 0) continue;
+        const auto up = std::max<std::int64_t>(0, figures.monitoredSeconds - figures.downSeconds);
+        availability_.emplace_back(window, static_cast<double>(up) /
+                                               static_cast<double>(figures.monitoredSeconds));
+    }
     recent_ = {std::move(input.recent), std::move(input.lastCheck)};
     WriteReportPage(paths_, system_.toUtf8(page));
 }

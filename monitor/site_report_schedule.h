@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "monitor/monitor_system.h"
 #include "monitor/report_input.h"
@@ -26,12 +29,18 @@ class SiteReportSchedule {
     bool due(bool outageStartedOrEnded) const;
     // Makes the report now and writes the page.
     void write(const ReportContext& context);
+    // The availability the last report gave, by window ("24h", "7d", "30d", "365d"), 0 to 1:
+    // those with time monitored only.
+    const std::vector<std::pair<std::string, double>>& availability() const {
+        return availability_;
+    }
 
   private:
     MonitorSystem& system_;
     const MonitorPaths& paths_;
     RecentChecks recent_;
     std::optional<std::int64_t> writtenSteady_;  // when the report was last written
+    std::vector<std::pair<std::string, double>> availability_;
 };
 
 }  // namespace brenvolt

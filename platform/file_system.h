@@ -64,7 +64,11 @@ bool MoveReplacing(const std::string& from, const std::string& to);
 // Replaces the file's contents in one step: the new contents go to a fresh temporary file in the
 // same folder, are flushed, and take the old file's place. On failure the old file is untouched
 // and the temporary file is gone. A read-only file is refused.
-void ReplaceFileContents(const std::string& path, std::string_view contents);
+enum class Durability { Flushed, AtOnce };
+// AtOnce: for a file made anew every few seconds that nothing needs after a power loss, without
+// waiting for the disk; still replaced in one step.
+void ReplaceFileContents(const std::string& path, std::string_view contents,
+                         Durability durability = Durability::Flushed);
 
 // A FileError whose text names the failure; for Other, the system's own text; for Link, the
 // path's.

@@ -130,7 +130,8 @@ std::string ReadWholeFile(const std::string& path) {
     return contents;
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view contents) {
+void ReplaceFileContents(const std::string& path, std::string_view contents,
+                         Durability durability) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && !(existing.st_mode & S_IWUSR)) ThrowError(EACCES);
 
@@ -157,7 +158,7 @@ void ReplaceFileContents(const std::string& path, std::string_view contents) {
         if (written == 0) ThrowError(ENOSPC);
         done += static_cast<std::size_t>(written);
     }
-    if (::fsync(file.get()) != 0) ThrowErrno();
+    if (durability == Durability::Flushed && ::fsync(file.get()) != 0) ThrowErrno();
     if (!file.close()) ThrowErrno();
     if (::rename(temporary.path().c_str(), path.c_str()) != 0) ThrowErrno();
     temporary.release();

@@ -274,7 +274,8 @@ std::string ReadSharedFile(const std::string& path) {
     return ReadThroughHandle(path, kShareAll);
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view contents) {
+void ReplaceFileContents(const std::string& path, std::string_view contents,
+                         Durability durability) {
     const DWORD existing = GetFileAttributesA(path.c_str());
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY)) {
         throw ErrorFor(ERROR_ACCESS_DENIED);
@@ -304,13 +305,14 @@ void ReplaceFileContents(const std::string& path, std::string_view contents) {
         if (written == 0) throw ErrorFor(ERROR_DISK_FULL);
         done += written;
     }
-    if (!FlushFileBuffers(file.get())) ThrowLastError();
+    if (durability == Durability::Flushed && !FlushFileBuffers(file.get())) ThrowLastError();
     if (!file.close()) ThrowLastError();
 
     // An indexer or virus scanner may hold the file for a moment.
     for (int attempt = 0;; ++attempt) {
+        const DWORD through = durability == Durability::Flushed ? MOVEFILE_WRITE_THROUGH : 0;
         if (MoveFileExA(temporary.path().c_str(), path.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+                        MOVEFILE_REPLACE_EXISTING | through)) {
             temporary.release();
             return;
         }

@@ -55,6 +55,13 @@ int Percentile(std::vector<int> values, int percent) {
 
 }  // namespace
 
+std::string_view ResultCode(CheckResult result) {
+    for (const auto& known : kResultCodes) {
+        if (known.result == result) return known.code;
+    }
+    return "ok";
+}
+
 std::string FormatEntry(const CheckEntry& entry) {
     const std::string& local = entry.time.local;  // "2026-12-16 10:00:10 +08:00"
     std::string line;
@@ -63,11 +70,7 @@ std::string FormatEntry(const CheckEntry& entry) {
     } else {
         line = local;
     }
-    std::string_view code = "ok";
-    for (const auto& known : kResultCodes) {
-        if (known.result == entry.result) code = known.code;
-    }
-    line.append(",").append(code);
+    line.append(",").append(ResultCode(entry.result));
     line.append(",").append(std::to_string(entry.status));
     line.append(",").append(std::to_string(entry.milliseconds)).append(",");
     if (entry.cpuPercent) line.append(std::to_string(*entry.cpuPercent));

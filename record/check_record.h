@@ -56,6 +56,8 @@ CompactCheck Compact(const CheckEntry& entry);
 
 // One line of a day's file, and back; nothing for a line that is not one. date: "20261216".
 std::string FormatEntry(const CheckEntry& entry);
+// The record's word for a result: "ok", "down", "http", "keyword", "cpu", "mem", "start", "stop".
+std::string_view ResultCode(CheckResult result);
 std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date);
 
 struct DaySummary {

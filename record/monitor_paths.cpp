@@ -36,7 +36,7 @@ MonitorPaths MonitorPaths::In(const std::string& folder) {
             folder + "brenvoltlog.1.txt",   folder + "brenvolt-reboot.txt",
             folder + "brenvolt-outage.txt", folder + "brenvoltreport.html",
             folder,                         folder + "brenvolt-monitor.lock",
-            folder + "brenvolt-certificate.txt"};
+            folder + "brenvolt-certificate.txt", folder + "brenvolt.prom"};
 }
 
 std::string MonitorPaths::dayFile(std::string_view date) const {

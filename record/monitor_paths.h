@@ -1,5 +1,6 @@
 // Where the monitor keeps its files, all in the settings folder: the settings it reads, its log,
-// the time of its last restart of the machine, the outage under way, the report page, the lock
+// the time of its last restart of the machine, the outage under way, the report page, the
+// metrics for Prometheus, the lock
 // that stands in for a taken lock name, and the record of checks (check_record.h) and of ended
 // outages (outage_record.h). Every name is spelled here only.
 #pragma once
@@ -20,9 +21,11 @@ struct MonitorPaths {
     std::string folder;  // where they are, with its final separator: the record of checks too
     std::string lockFile;
     std::string certificateRecord;
+    std::string metricsFile;
 
     // c:\qelconfig\brenvolt.txt, brenvoltlog.txt, brenvoltlog.1.txt, brenvolt-reboot.txt,
-    // brenvolt-outage.txt, brenvoltreport.html, brenvolt-monitor.lock, brenvolt-certificate.txt
+    // brenvolt-outage.txt, brenvoltreport.html, brenvolt-monitor.lock, brenvolt-certificate.txt,
+    // brenvolt.prom
     static MonitorPaths Fixed();
     // The same names in another folder (with its final separator).
     static MonitorPaths In(const std::string& folder);

@@ -28,6 +28,7 @@ using testing::WriteBytes;
 
 const std::filesystem::path kExpected = BRENVOLT_SCRIPTED_HISTORY_DIR;
 constexpr char kOutageUnderWay[] = "outage-under-way.txt";
+constexpr char kMetricsInOutage[] = "metrics-in-outage.prom";
 
 class ScriptedHistoryTest : public MonitorTest {
   protected:
@@ -65,7 +66,10 @@ class ScriptedHistoryTest : public MonitorTest {
                 commandsReport_ = MakeReport(
                     ReadReportInput(paths_, asReportCommand, testing::ChinaTimestamp(madeAt)));
             }
-            if (waits == 6) outageUnderWay_ = ReadBytes(paths_.outageRecord);
+            if (waits == 6) {
+                outageUnderWay_ = ReadBytes(paths_.outageRecord);
+                metricsInOutage_ = ReadBytes(paths_.metricsFile);
+            }
             if (waits == 8) system_.pass(60 * 60);
         };
         ASSERT_EQ(monitor().run(), 0);
@@ -81,6 +85,7 @@ class ScriptedHistoryTest : public MonitorTest {
     }
 
     std::string outageUnderWay_;
+    std::string metricsInOutage_;
     std::string monitorsReport_;
     std::string commandsReport_;  // made from the files alone, as --report makes it
 };
@@ -95,12 +100,14 @@ TEST_F(ScriptedHistoryTest, LeavesTheFilesItAlwaysLeft) {
             WriteBytes((kExpected / name).string(), ReadBytes(folder_.file(name)));
         }
         WriteBytes((kExpected / kOutageUnderWay).string(), outageUnderWay_);
+        WriteBytes((kExpected / kMetricsInOutage).string(), metricsInOutage_);
         GTEST_SKIP() << "expected files written to " << kExpected;
     }
 
     std::vector<std::string> expected;
     for (const auto& entry : std::filesystem::directory_iterator(kExpected)) {
-        if (entry.path().filename() != kOutageUnderWay) {
+        if (entry.path().filename() != kOutageUnderWay &&
+            entry.path().filename() != kMetricsInOutage) {
             expected.push_back(entry.path().filename().string());
         }
     }
@@ -110,6 +117,7 @@ TEST_F(ScriptedHistoryTest, LeavesTheFilesItAlwaysLeft) {
         EXPECT_EQ(ReadBytes(folder_.file(name)), ReadBytes((kExpected / name).string())) << name;
     }
     EXPECT_EQ(outageUnderWay_, ReadBytes((kExpected / kOutageUnderWay).string()));
+    EXPECT_EQ(metricsInOutage_, ReadBytes((kExpected / kMetricsInOutage).string()));
 }
 
 // --report, which hears nothing of the running monitor, makes the page the monitor made.

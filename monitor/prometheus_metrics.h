@@ -1,0 +1,60 @@
+// The monitor's state in the Prometheus text exposition format 0.0.4, for windows_exporter's
+// textfile collector and the tools that read the same (Zabbix agent 2, Categraf, Fluent Bit).
+// The metric names are an interface: rules and dashboards rely on them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "record/check_record.h"
+
+namespace brenvolt {
+
+// The results a check can have, as the record names them, in this order.
+inline constexpr std::array<CheckResult, 6> kCheckResults = {
+    CheckResult::Ok,         CheckResult::Unreachable,   CheckResult::HttpError,
+    CheckResult::KeywordMissing, CheckResult::ProcessorHigh, CheckResult::MemoryHigh};
+
+struct CheckFigures {
+    std::int64_t utcSeconds = 0;
+    bool clean = false;  // no failure at all: page, processor, memory
+    int status = 0;      // 0 without an answer
+    int milliseconds = 0;
+    std::optional<int> cpuPercent;
+    int memoryPercent = 0;
+};
+
+struct MonitorMetrics {
+    std::string address;  // the watched address without credentials, as UTF-8
+    std::string version;
+    bool asService = false;
+    bool running = true;
+    std::int64_t startedUtc = 0;
+    int intervalSeconds = 0;
+    int timeoutSeconds = 0;
+    int failureLimit = 0;
+    std::optional<CheckFigures> lastCheck;
+    int consecutiveFailures = 0;
+    std::optional<std::int64_t> outageStartUtc;     // while one is under way
+    std::array<std::uint64_t, kCheckResults.size()> checks{};  // since the start, by result
+    std::vector<std::pair<std::string, double>> availability;  // window ("24h"), ratio 0..1
+    std::optional<std::int64_t> certificateExpiryUtc;
+    std::uint64_t alertsTaken = 0;    // gateways that took a message
+    std::uint64_t alertsRefused = 0;  // gateways that did not
+    std::uint64_t programRuns = 0;
+    std::uint64_t restarts = 0;
+};
+
+// A label's value as the format writes it: backslash, double quote and line feed escaped.
+std::string EscapedLabelValue(std::string_view value);
+
+// The whole file: "# HELP" and "# TYPE" for every metric that has a sample, ending with a
+// line feed.
+std::string PrometheusText(const MonitorMetrics& metrics);
+
+}  // namespace brenvolt

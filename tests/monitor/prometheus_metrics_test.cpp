@@ -1,0 +1,58 @@
+// The metrics file's text: label values escaped as the format asks, and only what is known.
+#include "monitor/prometheus_metrics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brenvolt {
+namespace {
+
+TEST(PrometheusMetricsTest, LabelValuesEscapeBackslashQuoteAndLineFeed) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"(http://a.cn/x?q="1")", R"(http://a.cn/x?q=\"1\")"},
+        {R"(http://a.cn/c:\dir\)", R"(http://a.cn/c:\\dir\\)"},
+        {"http://a.cn/\nbrenvolt_up 1", R"(http://a.cn/\nbrenvolt_up 1)"},
+        {"http://\xe7\xbd\x91.cn/", "http://\xe7\xbd\x91.cn/"},  // UTF-8 as it is
+    };
+    for (const auto& [value, escaped] : cases) EXPECT_EQ(EscapedLabelValue(value), escaped);
+
+    MonitorMetrics metrics;
+    metrics.address = "http://a.cn/\n\"x\"";
+    const std::string text = PrometheusText(metrics);
+    EXPECT_NE(text.find("brenvolt_outage{url=\"http://a.cn/\\n\\\"x\\\"\"} 0\n"), std::string::npos)
+        << text;
+    std::size_t lines = 0;
+    for (const char c : text) lines += c == '\n';
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find("\n\n"), std::string::npos) << "an address cannot add a line";
+    EXPECT_GT(lines, 20u);
+}
+
+TEST(PrometheusMetricsTest, BeforeTheFirstCheckOnlyWhatIsKnownIsWritten) {
+    MonitorMetrics metrics;
+    metrics.address = "http://a.cn/";
+    metrics.startedUtc = 1797386410;
+    const std::string before = PrometheusText(metrics);
+    for (const char* absent : {"brenvolt_up", "brenvolt_last_check_timestamp_seconds",
+                               "brenvolt_response_seconds", "brenvolt_http_status",
+                               "brenvolt_cpu_ratio", "brenvolt_outage_start_timestamp_seconds",
+                               "brenvolt_availability_ratio",
+                               "brenvolt_certificate_expiry_timestamp_seconds"}) {
+        EXPECT_EQ(before.find(std::string("\n") + absent + "{"), std::string::npos) << absent;
+        EXPECT_EQ(before.find(std::string("# HELP ") + absent + " "), std::string::npos) << absent;
+    }
+    EXPECT_NE(before.find("brenvolt_checks_total{url=\"http://a.cn/\",result=\"mem\"} 0\n"),
+              std::string::npos);
+    EXPECT_NE(before.find("brenvolt_monitor_start_timestamp_seconds{url=\"http://a.cn/\"} 1797386410\n"),
+              std::string::npos);
+
+    metrics.lastCheck = CheckFigures{1797386470, false, 0, 8000, std::nullopt, 37};
+    const std::string after = PrometheusText(metrics);
+    EXPECT_NE(after.find("brenvolt_response_seconds{url=\"http://a.cn/\"} 8\n"), std::string::npos);
+    EXPECT_NE(after.find("brenvolt_memory_ratio{url=\"http://a.cn/\"} 0.37\n"), std::string::npos);
+    EXPECT_EQ(after.find("brenvolt_cpu_ratio"), std::string::npos) << "not measured yet";
+}
+
+}  // namespace
+}  // namespace brenvolt
