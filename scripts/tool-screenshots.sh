@@ -67,8 +67,12 @@ shoot_box() {  # KEY NAME
     eval "$(xdotool getwindowgeometry --shell "$box")"
     import -window root "$shot"
     convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$2.png"
-    xdotool key --window "$box" Return
-    sleep 0.5
+    # The box is the active window: Return closes it.
+    xdotool key Return
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --name '^Project2$' >/dev/null 2>&1 || break
+        sleep 0.1
+    done
 }
 close_console() {
     kill "$console_pid" 2>/dev/null || true
