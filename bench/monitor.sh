@@ -10,7 +10,8 @@ short=${1:-5}
 long=${2:-25}
 build=build/windows-release
 scripts/configure-windows.sh Release "$build"
-cmake --build "$build" --target brenvolt-monitor monitor_bench idle_process winhttp_floor >/dev/null
+cmake --build "$build" --target brenvolt-monitor monitor_bench idle_process winhttp_floor \
+    metrics_bench >/dev/null
 
 site=$(mktemp -d)
 printf '<html><body>%s welcome</body></html>\n' "$(head -c 20000 /dev/zero | tr '\0' 'x')" >"$site/index.html"
@@ -73,6 +74,24 @@ idle_peak_of() {
     wait "$started" || true
 }
 idle_peak=$(idle_peak_of idle_process.exe)
+
+# The metrics file the monitor writes after every check, 2000 times in a row: processor time in
+# its process and the wineserver, less the same program's start and end with no writes.
+metrics_run() {
+    local writes=$1 server before
+    server=$(own_pid wineserver)
+    before=$(cpu_ms "$server")
+    python3 - "$build/bench/metrics_bench.exe" "C:\\qelconfig\\" "$writes" <<'PY'
+import resource, subprocess, sys
+subprocess.run(["wine", sys.argv[1], sys.argv[2], sys.argv[3]], check=True,
+               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+r = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(f"{(r.ru_utime + r.ru_stime) * 1000:.1f}", end=" ")
+PY
+    echo "$(awk -v a="$before" -v b="$(cpu_ms "$server")" 'BEGIN {printf "%.1f", b - a}')"
+}
+read -r metrics_none metrics_none_server <<<"$(metrics_run 0)"
+read -r metrics_many metrics_many_server <<<"$(metrics_run 2000)"
 floor_peak=$(idle_peak_of winhttp_floor.exe "$url")
 
 fetches=$((checks_end - checks_start))
@@ -98,4 +117,7 @@ print(f"ratio monitor/curl: {(per_check + per_server) / per_curl:.2f}x (target a
 print(f"peak resident memory: monitor {$peak / 1024:.1f} MB")
 print(f"  WinHTTP floor (one fetch, then idle) {$floor_peak / 1024:.1f} MB: ratio {$peak / $floor_peak:.2f}x (target at most 1.15x)")
 print(f"  idle Win32 process {$idle_peak / 1024:.1f} MB: ratio {$peak / $idle_peak:.2f}x")
+per_write = (($metrics_many - $metrics_none) + ($metrics_many_server - $metrics_none_server)) / 2000
+print(f"metrics file per check: {per_write:.3f} ms with the wineserver's part, "
+      f"{100 * per_write / (per_check + per_server):.2f}% of a check (target at most 1%)")
 PY

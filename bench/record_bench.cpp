@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include "monitor/report_input.h"
+#include "monitor/prometheus_metrics.h"
 #include "monitor/site_report.h"
 #include "record/check_record.h"
+#include "record/report_page.h"
 #include "record/monitor_paths.h"
 #include "support/china_time.h"
 #include "support/check_entries.h"
@@ -93,6 +95,28 @@ void BM_RecordACheck(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecordACheck);
+
+// The metrics file after a check: its text, and its replacement in one step.
+void BM_WriteMetricsFile(benchmark::State& state) {
+    Folder folder;
+    const MonitorPaths paths = MonitorPaths::In(folder.name());
+    MonitorMetrics metrics;
+    metrics.address = "http://www.example.com/index.html";
+    metrics.version = "6.0";
+    metrics.startedUtc = kNow;
+    metrics.intervalSeconds = 60;
+    metrics.timeoutSeconds = 8;
+    metrics.failureLimit = 3;
+    metrics.availability = {{"24h", 0.9993}, {"7d", 0.9998}, {"30d", 0.99991}, {"365d", 0.999}};
+    metrics.certificateExpiryUtc = kNow + 90 * 86400;
+    std::int64_t t = kNow;
+    for (auto _ : state) {
+        metrics.lastCheck = CheckFigures{t++, true, 200, 12, 3, 41};
+        ++metrics.checks[0];
+        benchmark::DoNotOptimize(WriteMetricsFile(paths, PrometheusText(metrics)));
+    }
+}
+BENCHMARK(BM_WriteMetricsFile);
 
 // From what the monitor could hold: a day of checks at the interval, a year of days. "held" is
 // what those checks take, "making" the most the making needs besides.
