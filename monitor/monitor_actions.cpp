@@ -40,7 +40,7 @@ std::optional<std::string> MonitorActions::trustedFileReachableByOthers() {
 }
 
 void MonitorActions::run(const MonitorSettings& settings, ActionRound round, Outage& outage,
-                         const std::string& alert) {
+                         const AlertText& alert) {
     // With administrator rights, the settings and the restart record decide what runs as
     // administrator: a file or folder that others could change stops every action.
     if (system_.runsAsAdministrator()) {
@@ -115,7 +115,7 @@ void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outag
     }
 }
 
-bool MonitorActions::sendMessage(const MonitorSettings& settings, const std::string& message,
+bool MonitorActions::sendMessage(const MonitorSettings& settings, const AlertText& message,
                                  Outage* outage) {
     const std::vector<AlertGateway> gateways = ReadGateways(settings.smsUrl);
     if (gateways.empty()) {
@@ -123,12 +123,14 @@ bool MonitorActions::sendMessage(const MonitorSettings& settings, const std::str
         return false;
     }
     const Timestamp time = system_.now();
-    const AlertFields fields{system_.toUtf8(message),
-                             system_.toUtf8(WithoutCredentials(settings.url)),
-                             system_.toUtf8(time.local)};
+    const std::string address = system_.toUtf8(WithoutCredentials(settings.url));
+    const std::string local = system_.toUtf8(time.local);
+    const std::string brief = system_.toUtf8(message.brief);
+    const std::string full = system_.toUtf8(message.full);
     bool taken = false;
     for (const AlertGateway& gateway : gateways) {
         system_.partBegins();
+        const AlertFields fields{gateway.kind == GatewayKind::Address ? brief : full, address, local};
         const GatewayOutcome outcome = SendThroughGateway(
             system_, gateway, fields, system_.now().utcSeconds * 1000, settings.timeoutSeconds);
         const std::string line =

@@ -21,6 +21,15 @@ inline constexpr int kRestartGuardSeconds = 30 * 60;
 // program and the restart.
 enum class ActionRound { Start, Repair };
 
+// A text message in two lengths: a plain gateway's (a paid text message stays one segment) and
+// a robot's, which may hold lines of its own.
+struct AlertText {
+    AlertText(std::string text) : brief(text), full(std::move(text)) {}  // NOLINT: one for both
+    AlertText(std::string brief, std::string full) : brief(std::move(brief)), full(std::move(full)) {}
+    std::string brief;
+    std::string full;
+};
+
 // What the actions did since the monitor started.
 struct ActionCounts {
     std::uint64_t alertsTaken = 0;    // a gateway took a message
@@ -37,9 +46,9 @@ class MonitorActions {
     // alert: the text message of the outage's start. What was done is counted in the outage,
     // which is written after each.
     void run(const MonitorSettings& settings, ActionRound round, Outage& outage,
-             const std::string& alert);
+             const AlertText& alert);
     // True when a gateway took it; counted once in outage, when one is given.
-    bool sendMessage(const MonitorSettings& settings, const std::string& message,
+    bool sendMessage(const MonitorSettings& settings, const AlertText& message,
                      Outage* outage = nullptr);
     const ActionCounts& counts() const { return counts_; }
 

@@ -109,6 +109,51 @@ inline std::string MemoryLoad(int percent) {
     return "内存占用率 " + std::to_string(percent) + "%";
 }
 
+// What the server shows when the site fails.
+inline std::string NoListener(int port) {
+    return "本机 " + std::to_string(port) + " 端口无程序监听";
+}
+inline std::string NoListenerClause(int port) {
+    return "本机" + std::to_string(port) + "端口无程序监听";
+}
+inline std::string ListenerOnPort(int port, const std::string& program) {
+    return "本机 " + std::to_string(port) + " 端口由 " + (program.empty() ? "未知程序" : program) +
+           " 监听";
+}
+inline std::string Crashed(const std::string& source, const std::string& time,
+                           const std::string& text) {
+    return "错误事件：" + source + " " + time + " " + text;
+}
+inline std::string CrashedClause(const std::string& source, const std::string& text) {
+    return source + "：" + text;
+}
+inline std::string DiskLow(const std::string& drive, const std::string& gigabytes, int percent) {
+    return drive + " 仅剩 " + gigabytes + " GB（" + std::to_string(percent) + "%）";
+}
+inline std::string DiskLowClause(const std::string& drive, const std::string& gigabytes) {
+    return drive + " 仅剩 " + gigabytes + " GB";
+}
+inline std::string ProcessorHolders(const std::string& shares) {
+    return "CPU：" + shares;
+}
+inline std::string ProcessorHolderClause(const std::string& name, int percent) {
+    return name + " 占用CPU " + std::to_string(percent) + "%";
+}
+inline std::string MemoryHolders(const std::string& shares) {
+    return "内存：" + shares;
+}
+inline std::string MemoryHolderClause(const std::string& name, int percent) {
+    return name + " 占用内存 " + std::to_string(percent) + "%";
+}
+inline std::string Findings(const std::vector<std::string>& findings) {
+    std::string text;
+    for (std::size_t i = 0; i < findings.size(); ++i) text += (i ? "；" : "") + findings[i];
+    return text;
+}
+inline std::string WithDiagnosis(const std::string& line, const std::vector<std::string>& findings) {
+    return findings.empty() ? line : line + "；诊断：" + Findings(findings);
+}
+
 // One check on demand.
 inline std::string CheckOutcome(const std::vector<std::string>& failures) {
     std::string text = "检测结果：";

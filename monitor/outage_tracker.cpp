@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "monitor/monitor_texts.h"
+#include "monitor/server_look.h"
 #include "monitor/web_address.h"
 
 namespace brenvolt {
@@ -59,7 +60,7 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
         start(settings);
         return;
     }
-    actions_.run(settings, ActionRound::Repair, *outage_, {});
+    actions_.run(settings, ActionRound::Repair, *outage_, std::string());
     remindIfDue(settings);
 }
 
@@ -80,13 +81,17 @@ void OutageTracker::start(const MonitorSettings& settings) {
     outage_ = Outage{time.utcSeconds, time.local, firstCause_, 0, time.utcSeconds};
     outage_->latestCause = lastCause_;
     remindedSteady_ = system_.steadyMilliseconds();
+    const Diagnosis diagnosis = LookAtServer(system_, settings);
     journal_.logEvent(EventSeverity::Error,
-                      texts::OutageStarted(settings.failureLimit, firstCause_));
+                      texts::WithDiagnosis(texts::OutageStarted(settings.failureLimit, firstCause_),
+                                           diagnosis.findings));
+    outage_->diagnosis = texts::Findings(diagnosis.findings);
     // Before any action: a restart of the machine must find it.
     WriteOutage(paths_, *outage_);
+    const std::string alert =
+        texts::AlertMessage(WithoutCredentials(settings.url), settings.failureLimit, lastCause_);
     actions_.run(settings, ActionRound::Start, *outage_,
-                 texts::AlertMessage(WithoutCredentials(settings.url), settings.failureLimit,
-                                     lastCause_));
+                 AlertText{BriefWithDiagnosis(alert, diagnosis), FullWithDiagnosis(alert, diagnosis)});
 }
 
 void OutageTracker::remindIfDue(const MonitorSettings& settings) {
@@ -101,11 +106,16 @@ void OutageTracker::remindIfDue(const MonitorSettings& settings) {
     const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
     outage_->remindedUtc = time.utcSeconds;
     remindedSteady_ = steady;
-    journal_.logEvent(EventSeverity::Warning, texts::OutageGoesOn(minutes, lastCause_));
+    const Diagnosis diagnosis = LookAtServer(system_, settings);
+    journal_.logEvent(EventSeverity::Warning,
+                      texts::WithDiagnosis(texts::OutageGoesOn(minutes, lastCause_), diagnosis.findings));
     if (settings.sms) {
-        actions_.sendMessage(
-            settings, texts::ReminderMessage(WithoutCredentials(settings.url), minutes, lastCause_),
-            &*outage_);
+        const std::string reminder =
+            texts::ReminderMessage(WithoutCredentials(settings.url), minutes, lastCause_);
+        actions_.sendMessage(settings,
+                             AlertText{BriefWithDiagnosis(reminder, diagnosis),
+                                       FullWithDiagnosis(reminder, diagnosis)},
+                             &*outage_);
     }
     WriteOutage(paths_, *outage_);
 }
@@ -122,7 +132,8 @@ void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& setting
                              &*outage_);
     }
     unrecorded_.push_back({outage_->startLocal, time.local, minutes, outage_->firstCause,
-                           outage_->messagesSent, outage_->programRuns, outage_->restarts});
+                           outage_->messagesSent, outage_->programRuns, outage_->restarts,
+                           outage_->diagnosis});
     recordEnded();
     outage_.reset();
     remindedSteady_.reset();

@@ -343,6 +343,11 @@ std::string DayBarsSection(const ReportInput& input) {
     return html;
 }
 
+// What the server showed at an outage's start, below its cause.
+std::string Diagnosed(const std::string& diagnosis) {
+    return diagnosis.empty() ? "" : "<br><small>诊断：" + Escaped(diagnosis) + "</small>";
+}
+
 // The outage under way and those that ended.
 std::string OutagesSection(const ReportInput& input) {
     std::string html;
@@ -351,7 +356,7 @@ std::string OutagesSection(const ReportInput& input) {
     if (input.outage) {
         html += "<tr><td>" + Escaped(input.outage->startLocal) + "</td><td>尚未恢复</td><td>" +
                 Duration(input.now.utcSeconds - input.outage->startUtc) + "</td><td>" +
-                Escaped(input.outage->firstCause) + "</td><td>" +
+                Escaped(input.outage->firstCause) + Diagnosed(input.outage->diagnosis) + "</td><td>" +
                 ActionsDone(input.outage->messagesSent, input.outage->programRuns,
                             input.outage->restarts) +
                 "</td></tr>";
@@ -360,7 +365,7 @@ std::string OutagesSection(const ReportInput& input) {
         const PastOutage& outage = input.outages[i];
         html += "<tr><td>" + Escaped(outage.startLocal) + "</td><td>" + Escaped(outage.endLocal) +
                 "</td><td>" + std::to_string(outage.minutes) + " 分钟</td><td>" +
-                Escaped(outage.firstCause) + "</td><td>" +
+                Escaped(outage.firstCause) + Diagnosed(outage.diagnosis) + "</td><td>" +
                 ActionsDone(outage.messagesSent, outage.programRuns, outage.restarts) + "</td></tr>";
     }
     if (!input.outage && input.outages.empty()) html += "<tr><td colspan=\"5\">无</td></tr>";

@@ -18,6 +18,7 @@ constexpr std::string_view kReminded = "reminded=";
 constexpr std::string_view kProgramRuns = "programs=";
 constexpr std::string_view kRestarts = "restarts=";
 constexpr std::string_view kLatestCause = "latest=";
+constexpr std::string_view kDiagnosis = "diagnosis=";
 
 }  // namespace
 
@@ -52,6 +53,8 @@ std::optional<Outage> ReadOutage(const MonitorPaths& paths) {
             outage.restarts = csv::NumberIn<int>(line.substr(kRestarts.size())).value_or(0);
         } else if (line.starts_with(kLatestCause)) {
             outage.latestCause = line.substr(kLatestCause.size());
+        } else if (line.starts_with(kDiagnosis)) {
+            outage.diagnosis = line.substr(kDiagnosis.size());
         }
     }
     if (!started) return std::nullopt;
@@ -67,7 +70,8 @@ bool WriteOutage(const MonitorPaths& paths, const Outage& outage) {
                              std::string(kReminded) + std::to_string(outage.remindedUtc) + "\n" +
                              std::string(kProgramRuns) + std::to_string(outage.programRuns) + "\n" +
                              std::string(kRestarts) + std::to_string(outage.restarts) + "\n" +
-                             std::string(kLatestCause) + csv::OneLine(outage.latestCause) + "\n";
+                             std::string(kLatestCause) + csv::OneLine(outage.latestCause) + "\n" +
+                             std::string(kDiagnosis) + csv::OneLine(outage.diagnosis) + "\n";
     try {
         fs::ReplaceFileContents(paths.outageRecord, text);
     } catch (const FileError&) {
@@ -87,12 +91,15 @@ void RemoveOutage(const MonitorPaths& paths) {
 
 namespace {
 
-constexpr char kPastHeader[] = "开始,结束,时长(分钟),首次原因,短信条数,运行程序次数,重启次数";
+constexpr char kPastHeader[] =
+    "开始,结束,时长(分钟),首次原因,短信条数,运行程序次数,重启次数,诊断";
 
 // The fields of a line written by RecordPastOutage; nothing when it is not one.
 std::optional<PastOutage> PastOutageIn(std::string_view line) {
     const std::optional<std::vector<std::string>> fields = csv::Fields(line);
-    if (!fields || fields->size() != 7 || (*fields)[0].size() < 19 || (*fields)[1].size() < 19) {
+    // Seven fields in the files of earlier versions, eight with the diagnosis.
+    if (!fields || fields->size() < 7 || fields->size() > 8 || (*fields)[0].size() < 19 ||
+        (*fields)[1].size() < 19) {
         return std::nullopt;
     }
     const auto minutes = csv::NumberIn<int>((*fields)[2]);
@@ -100,8 +107,8 @@ std::optional<PastOutage> PastOutageIn(std::string_view line) {
     const auto programs = csv::NumberIn<int>((*fields)[5]);
     const auto restarts = csv::NumberIn<int>((*fields)[6]);
     if (!minutes || !messages || !programs || !restarts) return std::nullopt;
-    return PastOutage{(*fields)[0], (*fields)[1], *minutes, (*fields)[3], *messages, *programs,
-                      *restarts};
+    return PastOutage{(*fields)[0], (*fields)[1], *minutes,  (*fields)[3],
+                      *messages,    *programs,   *restarts, fields->size() == 8 ? (*fields)[7] : ""};
 }
 
 }  // namespace
@@ -113,7 +120,7 @@ bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage) {
                              csv::Quoted(outage.firstCause) + "," +
                              std::to_string(outage.messagesSent) + "," +
                              std::to_string(outage.programRuns) + "," +
-                             std::to_string(outage.restarts);
+                             std::to_string(outage.restarts) + "," + csv::Quoted(outage.diagnosis);
     return csv::AppendLine(paths.pastOutageFile(outage.startLocal.substr(0, 4)), kPastHeader, line);
 }
 

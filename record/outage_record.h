@@ -23,6 +23,7 @@ struct Outage {
     int programRuns = 0;           // times the program was started for it
     int restarts = 0;              // restarts of the machine ordered for it
     std::string latestCause{};     // of the last error counted while it lasts
+    std::string diagnosis{};       // what the server showed at its start, one line
 };
 
 // Nothing when there is no record, or one that does not hold a start time.
@@ -40,6 +41,7 @@ struct PastOutage {
     int messagesSent = 0;
     int programRuns = 0;
     int restarts = 0;
+    std::string diagnosis{};  // what the server showed at its start; empty in older files
 };
 
 // Appends it to its year's file (made with a header). False when it could not be written.

@@ -110,6 +110,11 @@ class ScriptedSystem : public MonitorSystem {
     void writeEvent(EventSeverity severity, const std::string& text) override {
         reported.push_back({severity, text});
     }
+    ServerState lookAtServer(const std::string& url, const std::string& programPath,
+                             std::int64_t withinMilliseconds) override {
+        looks.push_back({url, programPath, withinMilliseconds});
+        return serverState;
+    }
     std::string toUtf8(const std::string& ansi) override {
         return ansi == "\xbb\xb6\xd3\xad" ? "\xe6\xac\xa2\xe8\xbf\x8e" : ansi;  // 欢迎
     }
@@ -142,6 +147,13 @@ class ScriptedSystem : public MonitorSystem {
         std::string json;
     };
     std::vector<Post> posts;
+    struct Look {
+        std::string url;
+        std::string programPath;
+        std::int64_t withinMilliseconds;
+    };
+    std::vector<Look> looks;
+    ServerState serverState;
     std::map<std::string, HttpAnswer> robotAnswers;
     std::vector<int> timeouts;
     std::vector<std::string> events;

@@ -268,8 +268,9 @@ TEST_F(MonitorTest, EveryFormOfAValueItCannotHonourIsHeldOrReplacedAndSaid) {
         << logLines().front();
 }
 
-// The page, the outage's alert through the gateway and the report it makes: each part of the
-// check tells the watch that it begins, so that none can hang longer than the rule allows.
+// The page, the look at the server, the outage's alert through the gateway and the report it
+// makes: each part of the check tells the watch that it begins, so that none can hang longer
+// than the rule allows.
 TEST_F(MonitorTest, EachPartOfACheckTellsTheWatchThatItBegins) {
     writeSettings([](PlainSettings& s) {
         s["err"].setText("1");
@@ -278,7 +279,7 @@ TEST_F(MonitorTest, EachPartOfACheckTellsTheWatchThatItBegins) {
     });
     system_.answers.push_back(NoAnswer());
     monitor().check();
-    EXPECT_EQ(system_.partsBegun, 3);
+    EXPECT_EQ(system_.partsBegun, 4) << "the page, the look at the server, the alert, the report";
     EXPECT_EQ(system_.requests.size(), 2u) << "the page and the alert";
 }
 

@@ -1,0 +1,83 @@
+#include "monitor/server_diagnosis.h"
+
+#include <cstdio>
+
+#include "monitor/monitor_texts.h"
+
+namespace brenvolt {
+namespace {
+
+constexpr std::uint64_t kGigabyte = 1024ull * 1024 * 1024;
+// A process holding this much of the processor or the memory is the finding of the clause.
+constexpr int kHoldingPercent = 50;
+
+std::string Gigabytes(std::uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / kGigabyte);
+    return text;
+}
+
+std::string Shares(const std::vector<ProcessShare>& shares) {
+    std::string text;
+    for (std::size_t i = 0; i < shares.size() && i < kNamedProcesses; ++i) {
+        text += (i ? "，" : "") + shares[i].name + " " + std::to_string(shares[i].percent) + "%";
+    }
+    return text;
+}
+
+}  // namespace
+
+bool DiskIsLow(const DiskSpace& disk) {
+    return disk.totalBytes > 0 && (disk.freeBytes < kGigabyte || disk.freeBytes * 20 < disk.totalBytes);
+}
+
+std::string FirstCharacters(const std::string& text, std::size_t characters) {
+    std::size_t at = 0;
+    for (std::size_t counted = 0; at < text.size() && counted < characters; ++counted) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        at += byte >= 0x81 && byte <= 0xFE && at + 1 < text.size() ? 2 : 1;
+    }
+    return text.substr(0, at);
+}
+
+Diagnosis Diagnose(const ServerState& state) {
+    Diagnosis diagnosis;
+    std::vector<std::string> clauses;  // the most telling first
+    if (const auto& listener = state.listener) {
+        if (!listener->listening) {
+            diagnosis.findings.push_back(texts::NoListener(listener->port));
+            clauses.push_back(texts::NoListenerClause(listener->port));
+        } else {
+            diagnosis.findings.push_back(texts::ListenerOnPort(listener->port, listener->program));
+        }
+    }
+    for (std::size_t i = 0; i < state.crashes.size() && i < kNamedCrashes; ++i) {
+        const CrashEntry& crash = state.crashes[i];
+        diagnosis.findings.push_back(texts::Crashed(crash.source, crash.time, crash.text));
+        if (i == 0) clauses.push_back(texts::CrashedClause(crash.source, crash.text));
+    }
+    for (const DiskSpace& disk : state.disks) {
+        if (!DiskIsLow(disk)) continue;
+        const int percent = static_cast<int>(disk.freeBytes * 100 / disk.totalBytes);
+        diagnosis.findings.push_back(texts::DiskLow(disk.drive, Gigabytes(disk.freeBytes), percent));
+        clauses.push_back(texts::DiskLowClause(disk.drive, Gigabytes(disk.freeBytes)));
+    }
+    if (!state.processor.empty()) {
+        diagnosis.findings.push_back(texts::ProcessorHolders(Shares(state.processor)));
+        if (state.processor.front().percent >= kHoldingPercent) {
+            clauses.push_back(texts::ProcessorHolderClause(state.processor.front().name,
+                                                           state.processor.front().percent));
+        }
+    }
+    if (!state.memory.empty()) {
+        diagnosis.findings.push_back(texts::MemoryHolders(Shares(state.memory)));
+        if (state.memory.front().percent >= kHoldingPercent) {
+            clauses.push_back(
+                texts::MemoryHolderClause(state.memory.front().name, state.memory.front().percent));
+        }
+    }
+    if (!clauses.empty()) diagnosis.clause = FirstCharacters(clauses.front(), kClauseCharacters);
+    return diagnosis;
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,25 @@
+#include "monitor/server_look.h"
+
+#include <algorithm>
+
+namespace brenvolt {
+
+Diagnosis LookAtServer(MonitorSystem& system, const MonitorSettings& settings) {
+    system.partBegins();
+    const std::int64_t within =
+        std::min<std::int64_t>(std::int64_t{settings.timeoutSeconds} * 1000, kMaxLookMilliseconds);
+    return Diagnose(system.lookAtServer(settings.url, settings.programPath, within));
+}
+
+std::string BriefWithDiagnosis(const std::string& message, const Diagnosis& diagnosis) {
+    return diagnosis.clause.empty() ? message : message + "；" + diagnosis.clause;
+}
+
+std::string FullWithDiagnosis(const std::string& message, const Diagnosis& diagnosis) {
+    if (diagnosis.empty()) return message;
+    std::string text = message + "\n诊断：";
+    for (const std::string& finding : diagnosis.findings) text += "\n" + finding;
+    return text;
+}
+
+}  // namespace brenvolt
