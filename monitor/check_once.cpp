@@ -1,6 +1,7 @@
 #include "monitor/check_once.h"
 
 #include "monitor/monitor_texts.h"
+#include "monitor/server_look.h"
 #include "monitor/web_address.h"
 
 namespace brenvolt {
@@ -54,6 +55,12 @@ int CheckOnce(MonitorSystem& system, const MonitorSettings& settings,
     }
     for (const std::string& line : CheckLines(*check, settings, system.toUtf8(settings.keyword))) {
         print(line);
+    }
+    // A failing check, as an outage's start, says what the server shows.
+    if (!check->verdict.clean()) {
+        const Diagnosis diagnosis = LookAtServer(system, settings);
+        if (!diagnosis.empty()) print(texts::kDiagnosisHeading);
+        for (const std::string& finding : diagnosis.findings) print(finding);
     }
     return check->verdict.clean() ? kCheckPassedExit : kCheckFailedExit;
 }

@@ -20,7 +20,8 @@ inline constexpr int kCheckFailedExit = 1;
 inline constexpr std::int64_t kLoadSpanMilliseconds = 1000;
 
 // What the check says: its result in the monitor's words, the answer, the redirects and the
-// final address, the keyword, the certificate's end, the loads beside their thresholds.
+// final address, the keyword, the certificate's end, the loads beside their thresholds. A
+// failing check's diagnosis follows them in CheckOnce.
 std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSettings& settings,
                                     const std::string& utf8Keyword);
 

@@ -145,6 +145,7 @@ inline std::string MemoryHolders(const std::string& shares) {
 inline std::string MemoryHolderClause(const std::string& name, int percent) {
     return name + " 占用内存 " + std::to_string(percent) + "%";
 }
+inline constexpr char kDiagnosisHeading[] = "诊断：";
 inline std::string Findings(const std::vector<std::string>& findings) {
     std::string text;
     for (std::size_t i = 0; i < findings.size(); ++i) text += (i ? "；" : "") + findings[i];

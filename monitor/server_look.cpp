@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "monitor/monitor_texts.h"
+
 namespace brenvolt {
 
 Diagnosis LookAtServer(MonitorSystem& system, const MonitorSettings& settings) {
@@ -17,7 +19,7 @@ std::string BriefWithDiagnosis(const std::string& message, const Diagnosis& diag
 
 std::string FullWithDiagnosis(const std::string& message, const Diagnosis& diagnosis) {
     if (diagnosis.empty()) return message;
-    std::string text = message + "\n诊断：";
+    std::string text = message + "\n" + texts::kDiagnosisHeading;
     for (const std::string& finding : diagnosis.findings) text += "\n" + finding;
     return text;
 }

@@ -85,9 +85,16 @@ TEST_F(CheckOnceRunTest, ItChecksAsTheLoopDoesAndRecordsNothing) {
     settings.url = testing::kPage;
     system_.answers = {testing::NoAnswer()};
     system_.stopAfterWaits = 100;
+    system_.serverState.listener = PortListener{80, false, ""};
     std::vector<std::string> printed;
     const auto print = [&](const std::string& line) { printed.push_back(line); };
     EXPECT_EQ(CheckOnce(system_, settings, print), kCheckFailedExit);
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(printed.end() - 2, printed.end()),
+              (std::vector<std::string>{"诊断：", "本机 80 端口无程序监听"}))
+        << "a failing check says what the server shows";
+    EXPECT_EQ(system_.looks.size(), 1u);
+    system_.serverState = {};
     EXPECT_EQ(system_.requests, std::vector<std::string>{testing::kPage});
     EXPECT_EQ(system_.timeouts, std::vector<int>{8});
     EXPECT_TRUE(system_.waited.empty()) << "the time-out gave the processor figure time enough";
@@ -108,6 +115,7 @@ TEST_F(CheckOnceRunTest, ItChecksAsTheLoopDoesAndRecordsNothing) {
     printed.clear();
     EXPECT_EQ(CheckOnce(system_, settings, print), kCheckPassedExit);
     EXPECT_EQ(printed[0], "检测结果：正常");
+    EXPECT_EQ(system_.looks.size(), 2u) << "a passing check needs no look";
 }
 
 TEST_F(CheckOnceRunTest, AStopWhileItWaitsForThePageTellsNoResult) {
