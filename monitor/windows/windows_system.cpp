@@ -7,6 +7,7 @@
 #include "control/program_reach_win32.h"
 #include "monitor/windows/machine_restart_win32.h"
 #include "monitor/windows/program_start_win32.h"
+#include "monitor/windows/server_look_win32.h"
 #include "platform/administrators.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"
@@ -53,6 +54,11 @@ HttpAnswer WindowsSystem::postJson(const std::string& url, const std::string& js
 
 void WindowsSystem::writeEvent(EventSeverity severity, const std::string& text) {
     if (events_) events_->write(severity, text);
+}
+
+ServerState WindowsSystem::lookAtServer(const std::string& url, const std::string& programPath,
+                                        std::int64_t withinMilliseconds) {
+    return LookAtThisServer(url, programPath, withinMilliseconds);
 }
 
 bool WindowsSystem::programExists(const std::string& path) {

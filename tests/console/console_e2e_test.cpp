@@ -333,6 +333,11 @@ class ConsoleServiceEndToEnd : public ConsoleEndToEnd {
     void TearDown() override {
         RunCommand(MonitorPath(), "--uninstall-service");
         StopMonitor(10000);
+        // A service marked for deletion is gone only once its last handle closes: the next
+        // test's install would fail meanwhile.
+        WaitFor([&] {
+            return service().state == ServiceState::NotInstalled ? GetDesktopWindow() : nullptr;
+        });
     }
     static std::string MonitorPath() {
         return BesideThisProgram("..\\..\\bin\\brenvolt-monitor.exe");

@@ -4,7 +4,10 @@
 #include <sddl.h>
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <regex>
+#include <thread>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/local_time.h"
@@ -269,6 +272,52 @@ TEST_F(MonitorEndToEnd, CheckOnceTellsWhatOneCheckFindsAndLeavesNoTrace) {
     writeSettings([&](PlainSettings& s) { s["url"].setText(""); });
     const CommandOutput wrong = RunCommand(MonitorPath(), "--check-once");
     EXPECT_EQ(wrong.exitCode, 2u) << wrong.output;
+}
+
+// What the server shows when the site fails: nothing on the page's port of this machine, and
+// who holds the processor (this test, busy on every processor).
+TEST_F(MonitorEndToEnd, AFailingSiteIsDiagnosedWithWhatThisServerShows) {
+    const int closed = TestHttpServer::ClosedPort();
+    writeSettings([&](PlainSettings& s) {
+        s["url"].setText("http://127.0.0.1:" + std::to_string(closed) + "/");
+    });
+    const CommandOutput stopped = RunCommand(MonitorPath(), "--check-once");
+    EXPECT_EQ(stopped.exitCode, 1u) << stopped.output;
+    EXPECT_NE(stopped.output.find("\r\n诊断：\r\n本机 " + std::to_string(closed) + " 端口无程序监听\r\n"),
+              std::string::npos)
+        << stopped.output;
+
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> spinners;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        spinners.emplace_back([&] {
+            while (busy) {
+            }
+        });
+    }
+    writeSettings([&](PlainSettings& s) {
+        s["cpu"].setText("50");
+        s["err"].setText("1");
+        s["sms"].setChecked(true);
+        s["smsurl"].setText(server_.url("/sms?m={msg}"));
+    });
+    {
+        Program monitor(MonitorPath());
+        EXPECT_TRUE(LogShows("网站故障开始")) << Log();
+        ASSERT_TRUE(LogShows("短信通知：网关")) << Log();
+    }
+    busy = false;
+    for (std::thread& spinner : spinners) spinner.join();
+    const std::string log = Log();
+    const std::string started = log.substr(log.find("网站故障开始"), log.find('\n', log.find("网站故障开始")) - log.find("网站故障开始"));
+    EXPECT_NE(started.find("；诊断："), std::string::npos) << started;
+    EXPECT_NE(started.find("CPU：monitor_e2e_tests.exe "), std::string::npos) << started;
+    std::string sms;
+    for (const std::string& target : server_.requests()) {
+        if (target.starts_with("/sms")) sms = target;
+    }
+    // "monitor_e2e_tests.exe 占用CPU", its clause, in UTF-8
+    EXPECT_NE(sms.find("monitor_e2e_tests.exe%20%E5%8D%A0%E7%94%A8CPU"), std::string::npos) << sms;
 }
 
 // --report made again and again while the monitor checks every second and appends: each is

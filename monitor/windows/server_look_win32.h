@@ -1,0 +1,17 @@
+// What the Windows server shows when the site fails (server_diagnosis.h): the listener of the
+// site's port from the TCP table with its owners, the processes from a snapshot taken twice, the
+// free space of the drives, the error events of the last minutes from the event log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "monitor/server_diagnosis.h"
+
+namespace brenvolt {
+
+// Within milliseconds of wall time, most of it the wait between the two process samples.
+ServerState LookAtThisServer(const std::string& url, const std::string& programPath,
+                             std::int64_t withinMilliseconds);
+
+}  // namespace brenvolt
