@@ -32,7 +32,15 @@ class MonitorEndToEnd : public ::testing::Test {
     void SetUp() override {
         if (!std::getenv("BRENVOLT_PRIVATE_PREFIX")) GTEST_SKIP() << "not in a private prefix";
         ASSERT_FALSE(IsMonitorRunning());
-        std::filesystem::remove_all(kSettingsFolder);
+        // A program the last test's monitor started may still be ending in the folder.
+        std::error_code failed;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            failed.clear();
+            std::filesystem::remove_all(kSettingsFolder, failed);
+            if (!failed) break;
+            Sleep(50);
+        }
+        ASSERT_FALSE(failed) << failed.message();
         std::filesystem::create_directory(kSettingsFolder);
     }
     void TearDown() override { StopMonitor(10000); }
