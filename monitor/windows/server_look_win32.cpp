@@ -421,9 +421,10 @@ ServerState LookAtThisServer(const std::string& url, const std::string& programP
         if (auto disk = SpaceOf(programPath.substr(0, 2))) state.disks.push_back(*disk);
     }
     state.crashes = RecentCrashes();
-    // The processor over a second at most, and half of what is left.
-    const ULONGLONG spent = GetTickCount64() - started;
-    Sleep(static_cast<DWORD>(std::clamp<std::int64_t>(std::min<std::int64_t>(1000 - static_cast<std::int64_t>(spent), left() / 2), 0, 1000)));
+    // The processor over about a second, or half of what is left of the time when less.
+    const auto spent = static_cast<std::int64_t>(GetTickCount64() - started);
+    const std::int64_t wait = std::clamp<std::int64_t>(std::min(1000 - spent, left() / 2), 0, 1000);
+    Sleep(static_cast<DWORD>(wait));
     const std::map<DWORD, ProcessSample> after = SampleProcesses();
     const ULONGLONG elapsedTicks = std::max<ULONGLONG>(1, (GetTickCount64() - started) * 10000);
     SYSTEM_INFO system{};
