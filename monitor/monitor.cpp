@@ -169,7 +169,15 @@ void Monitor::writeMetrics(bool running) {
     metrics_.alertsRefused = counts.alertsRefused;
     metrics_.programRuns = counts.programRuns;
     metrics_.restarts = counts.restarts;
-    WriteMetricsFile(paths_, PrometheusText(metrics_));
+    // Said once when it cannot be written, and once when it can again: Prometheus would go on
+    // reading the last one it found.
+    const bool written = WriteMetricsFile(paths_, PrometheusText(metrics_));
+    if (!written && !metricsUnwritten_) {
+        journal_.logEvent(EventSeverity::Warning, texts::MetricsNotWritten(paths_.metricsFile));
+    } else if (written && metricsUnwritten_) {
+        journal_.log(texts::MetricsWrittenAgain(paths_.metricsFile));
+    }
+    metricsUnwritten_ = !written;
 }
 
 void Monitor::writeSiteReport() {

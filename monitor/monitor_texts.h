@@ -389,6 +389,12 @@ inline constexpr char kRecordWaits[] =
 inline constexpr char kPastOutageWaits[] =
     "故障记录暂时无法写入（文件可能被其他程序占用），稍后补写";
 inline constexpr char kRecordWrittenAgain[] = "检测记录已恢复写入，保留的记录已补写";
+inline std::string MetricsNotWritten(const std::string& file) {
+    return "监控指标文件" + file + "无法写入：Prometheus等读取的仍是上一次的内容";
+}
+inline std::string MetricsWrittenAgain(const std::string& file) {
+    return "监控指标文件" + file + "已恢复写入";
+}
 inline constexpr char kDateOutOfRecord[] = "当前日期超出记录文件能表示的范围（年份须在 0 到 9999 之间），检测未被记录";
 
 }  // namespace brenvolt::texts

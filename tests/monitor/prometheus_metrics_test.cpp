@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#include "monitor_fixture.h"
 
 namespace brenvolt {
 namespace {
@@ -52,6 +56,38 @@ TEST(PrometheusMetricsTest, BeforeTheFirstCheckOnlyWhatIsKnownIsWritten) {
     EXPECT_NE(after.find("brenvolt_response_seconds{url=\"http://a.cn/\"} 8\n"), std::string::npos);
     EXPECT_NE(after.find("brenvolt_memory_ratio{url=\"http://a.cn/\"} 0.37\n"), std::string::npos);
     EXPECT_EQ(after.find("brenvolt_cpu_ratio"), std::string::npos) << "not measured yet";
+}
+
+class MetricsFileTest : public testing::MonitorTest {};
+
+// Written after every check; a file that cannot be replaced is said once, and its return too.
+TEST_F(MetricsFileTest, TheFileFollowsEachCheckAndAFailureToWriteItIsSaidOnce) {
+    writeSettings([](PlainSettings& s) { s["err"].setText("9"); });
+    system_.answers = {testing::Good(), testing::NoAnswer()};
+    monitor().check();
+    EXPECT_NE(testing::ReadBytes(paths_.metricsFile).find("result=\"ok\"} 1\n"), std::string::npos);
+    monitor().check();
+    const std::string second = testing::ReadBytes(paths_.metricsFile);
+    EXPECT_NE(second.find("result=\"down\"} 1\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("brenvolt_consecutive_failures{url=\"http://www.example.com/\"} 1\n"),
+              std::string::npos);
+
+    // A folder in its place: nothing can replace it.
+    std::filesystem::remove(paths_.metricsFile);
+    std::filesystem::create_directory(paths_.metricsFile);
+    std::filesystem::create_directory(paths_.metricsFile + "/held");
+    monitor().check();
+    monitor().check();
+    std::filesystem::remove_all(paths_.metricsFile);
+    monitor().check();
+    std::vector<std::string> said;
+    for (const std::string& line : logLines()) {
+        if (line.starts_with("监控指标文件")) said.push_back(line);
+    }
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "监控指标文件" + paths_.metricsFile + "无法写入：Prometheus等读取的仍是上一次的内容",
+                        "监控指标文件" + paths_.metricsFile + "已恢复写入"}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(paths_.metricsFile));
 }
 
 }  // namespace
