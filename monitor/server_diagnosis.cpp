@@ -51,10 +51,11 @@ Diagnosis Diagnose(const ServerState& state) {
             diagnosis.findings.push_back(texts::ListenerOnPort(listener->port, listener->program));
         }
     }
-    for (std::size_t i = 0; i < state.crashes.size() && i < kNamedCrashes; ++i) {
-        const CrashEntry& crash = state.crashes[i];
+    std::size_t named = 0;
+    for (const CrashEntry& crash : state.crashes) {
+        if (crash.level < 1 || crash.level > 2 || named == kNamedCrashes) continue;
         diagnosis.findings.push_back(texts::Crashed(crash.source, crash.time, crash.text));
-        if (i == 0) clauses.push_back(texts::CrashedClause(crash.source, crash.text));
+        if (named++ == 0) clauses.push_back(texts::CrashedClause(crash.source, crash.text));
     }
     for (const DiskSpace& disk : state.disks) {
         if (!DiskIsLow(disk)) continue;

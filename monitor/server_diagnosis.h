@@ -37,6 +37,7 @@ struct CrashEntry {
     std::string source;  // "Application Error", "Service Control Manager"
     std::string time;    // local, "03:02:11"
     std::string text;    // its first line
+    int level = 2;       // the event log's: 1 critical, 2 error, 3 warning, 4 information
 };
 
 struct ServerState {
@@ -45,7 +46,7 @@ struct ServerState {
     std::vector<ProcessShare> processor;  // the most first
     std::vector<ProcessShare> memory;
     std::vector<DiskSpace> disks;         // the system drive and the program's
-    std::vector<CrashEntry> crashes;      // the newest first
+    std::vector<CrashEntry> crashes;      // the newest first; only errors and worse are named
 };
 
 struct Diagnosis {

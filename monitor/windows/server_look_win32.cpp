@@ -361,6 +361,7 @@ std::vector<CrashEntry> RecentCrashes() {
                     const wchar_t* provider = value[EvtSystemProviderName].StringVal;
                     const ULONGLONG created = value[EvtSystemTimeCreated].FileTimeVal;
                     CrashEntry crash;
+                    crash.level = value[EvtSystemLevel].ByteVal;
                     crash.source = provider ? Narrow(provider) : "";
                     FILETIME utc{static_cast<DWORD>(created), static_cast<DWORD>(created >> 32)};
                     SYSTEMTIME universal{}, local{};
