@@ -5,6 +5,7 @@
 #include "console/product_description.h"
 #include "console/site.h"
 #include "platform/local_time.h"
+#include "platform/unique_handle.h"
 #include "record/monitor_paths.h"
 #include "record/record_dates.h"
 #include "settings/input_checks.h"
@@ -223,13 +224,14 @@ void TForm2::Button3Click(TComponent&) {
     }
 }
 
-bool TForm2::waitForMonitor(const std::function<void()>& work) {
+bool TForm2::waitForMonitor(const std::function<void()>& work,
+                            const std::function<void()>& whenClosing) {
     struct Running {
         explicit Running(bool& flag) : flag(flag) { flag = true; }
         ~Running() { flag = false; }
         bool& flag;
     } running(commandRunning_);
-    application().waitWhile(work);
+    application().waitWhile(work, whenClosing);
     if (application().terminated()) return false;
     showMonitorStatus();
     return true;
@@ -290,7 +292,7 @@ std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, con
     if (const auto refused = environment_.monitorProgramRefused()) return refused;
     // The window's values, saved or not, as the settings file would hold them.
     const std::string settings = FormatSettings(components());
-    const HANDLE cancel = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const UniqueHandle cancel(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     struct Tools {
         Tools(TForm2& form, const char* status) : form(form) {
             form.onDemandStatus_ = status;
@@ -308,17 +310,12 @@ std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, con
     ConsoleEnvironment::CommandRun run;
     {
         const Tools greyed(*this, status);
-        struct Running {
-            explicit Running(bool& flag) : flag(flag) { flag = true; }
-            ~Running() { flag = false; }
-            bool& flag;
-        } running(commandRunning_);
-        application().waitWhile(
-            [&] { run = environment_.runMonitorCommand(arguments, settings, cancel); },
-            [&] { if (cancel) SetEvent(cancel); });
+        if (!waitForMonitor(
+                [&] { run = environment_.runMonitorCommand(arguments, settings, cancel.get()); },
+                [&] { if (cancel) SetEvent(cancel.get()); })) {
+            return std::nullopt;
+        }
     }
-    if (cancel) CloseHandle(cancel);
-    if (application().terminated()) return std::nullopt;
     showMonitorStatus();
     if (!run.started) return run.failure;
     std::string text = run.output;

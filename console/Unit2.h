@@ -98,8 +98,9 @@ class TForm2 : public TForm {
 
     // Runs work on another thread while the window goes on answering, then shows the new
     // status; a second Start or Pause meanwhile is ignored. False when the window was closed
-    // meanwhile.
-    bool waitForMonitor(const std::function<void()>& work);
+    // meanwhile; whenClosing, if given, is called then so that work can give up.
+    bool waitForMonitor(const std::function<void()>& work,
+                        const std::function<void()>& whenClosing = {});
     // Runs the monitoring program with arguments and the window's settings on its standard
     // input, saying status in the status bar meanwhile, the tools greyed; what it printed, or
     // the message that says why it did not, as the box shows it. Nothing when the window was

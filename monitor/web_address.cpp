@@ -1,6 +1,7 @@
 #include "monitor/web_address.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace brenvolt {
 
@@ -44,7 +45,22 @@ std::string ResolveLocation(std::string_view base, std::string_view location) {
     return std::string(base.substr(0, pathStart)) + folder + std::string(location);
 }
 
-std::optional<BracketedHost> Ipv6Host(std::string_view address) {
+namespace {
+
+// What follows the host: nothing (the scheme's port), ":port", or anything else (0).
+int PortAfterHost(std::string_view scheme, std::string_view rest) {
+    if (rest.empty()) return scheme.size() == 5 && (scheme[4] == 's' || scheme[4] == 'S') ? 443 : 80;
+    if (rest[0] != ':' || rest.size() < 2 || rest.size() > 6 ||
+        rest.substr(1).find_first_not_of("0123456789") != std::string_view::npos) {
+        return 0;
+    }
+    const int port = std::stoi(std::string(rest.substr(1)));
+    return port >= 1 && port <= 65535 ? port : 0;
+}
+
+// The scheme and the host with its port, without "user:password@"; nothing without a scheme.
+std::optional<std::pair<std::string_view, std::string_view>> SchemeAndAuthority(
+    std::string_view address) {
     const std::size_t scheme = address.find("://");
     if (scheme == std::string_view::npos) return std::nullopt;
     const std::size_t hostStart = scheme + 3;
@@ -54,21 +70,35 @@ std::optional<BracketedHost> Ipv6Host(std::string_view address) {
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
         authority.remove_prefix(at + 1);
     }
+    return std::pair{address.substr(0, scheme), authority};
+}
+
+}  // namespace
+
+std::optional<BracketedHost> Ipv6Host(std::string_view address) {
+    const auto parts = SchemeAndAuthority(address);
+    if (!parts) return std::nullopt;
+    const auto [scheme, authority] = *parts;
     const std::size_t close = authority.find(']');
     if (authority.empty() || authority[0] != '[' || close == std::string_view::npos) {
         return std::nullopt;
     }
-    BracketedHost host{std::string(authority.substr(0, close + 1)), 0};
-    const std::string_view rest = authority.substr(close + 1);
-    if (rest.empty()) {
-        const std::string_view name = address.substr(0, scheme);
-        host.port = name.size() == 5 && (name[4] == 's' || name[4] == 'S') ? 443 : 80;
-    } else if (rest[0] == ':' && rest.size() >= 2 && rest.size() <= 6 &&
-               rest.substr(1).find_first_not_of("0123456789") == std::string_view::npos) {
-        const int port = std::stoi(std::string(rest.substr(1)));
-        host.port = port >= 1 && port <= 65535 ? port : 0;
+    return BracketedHost{std::string(authority.substr(0, close + 1)),
+                         PortAfterHost(scheme, authority.substr(close + 1))};
+}
+
+std::optional<HostAndPort> HostAndPortOf(std::string_view address) {
+    if (const std::optional<BracketedHost> literal = Ipv6Host(address)) {
+        if (literal->port == 0) return std::nullopt;
+        return HostAndPort{literal->host.substr(1, literal->host.size() - 2), literal->port};
     }
-    return host;
+    const auto parts = SchemeAndAuthority(address);
+    if (!parts) return std::nullopt;
+    const auto [scheme, authority] = *parts;
+    const std::size_t colon = std::min(authority.find(':'), authority.size());
+    const int port = PortAfterHost(scheme, authority.substr(colon));
+    if (port == 0) return std::nullopt;
+    return HostAndPort{std::string(authority.substr(0, colon)), port};
 }
 
 }  // namespace brenvolt

@@ -26,4 +26,13 @@ struct BracketedHost {
 };
 std::optional<BracketedHost> Ipv6Host(std::string_view address);
 
+// The host an address names, without credentials and brackets ("::1"), and its port, the
+// scheme's own when it names none; nothing without a scheme or with a port that is no number
+// from 1 to 65535.
+struct HostAndPort {
+    std::string host;
+    int port = 0;
+};
+std::optional<HostAndPort> HostAndPortOf(std::string_view address);
+
 }  // namespace brenvolt

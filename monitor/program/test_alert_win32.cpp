@@ -7,9 +7,7 @@
 #include "monitor/monitor_texts.h"
 #include "monitor/program/command_settings.h"
 #include "monitor/web_address.h"
-#include "monitor/windows/http_client.h"
-#include "platform/local_time.h"
-#include "platform/wide_text.h"
+#include "monitor/windows/windows_system.h"
 
 namespace brenvolt {
 namespace {
@@ -18,10 +16,6 @@ std::string ComputerName() {
     char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD length = sizeof name;
     return GetComputerNameA(name, &length) ? std::string(name, length) : std::string();
-}
-
-std::string Utf8(const std::string& ansi) {
-    return Narrow(Wide(ansi, CP_ACP), CP_UTF8);
 }
 
 }  // namespace
@@ -38,15 +32,16 @@ int SendTestAlert(bool fromInput, const std::function<void(const std::string&)>&
         print(std::string(texts::kSendMessage) + "：" + texts::kNoGatewaySet);
         return kTestAlertNoGatewayExit;
     }
+    // The machine without the stop event and the lock, as for --check-once.
+    WindowsSystem system(nullptr);
     const std::string address = WithoutCredentials(settings.url);
-    const AlertFields fields{Utf8(texts::TestAlertMessage(ComputerName(), address)), Utf8(address),
-                             Utf8(TimestampNow().local)};
-    HttpClient http(nullptr);
+    const AlertFields fields{system.toUtf8(texts::TestAlertMessage(ComputerName(), address)),
+                             system.toUtf8(address), system.toUtf8(system.now().local)};
     bool allTaken = true;
     for (const AlertGateway& gateway : gateways) {
         const GatewayOutcome outcome = SendThroughGateway(
-            http, gateway, fields, TimestampNow().utcSeconds * 1000, settings.timeoutSeconds);
-        print(GatewayLine(gateway, outcome, Narrow(Wide(outcome.robotMessage, CP_UTF8), CP_ACP)));
+            system, gateway, fields, system.now().utcSeconds * 1000, settings.timeoutSeconds);
+        print(GatewayLine(gateway, outcome, system.fromUtf8(outcome.robotMessage)));
         allTaken &= outcome.taken();
     }
     return allTaken ? kTestAlertTakenExit : kTestAlertNotTakenExit;

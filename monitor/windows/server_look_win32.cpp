@@ -28,38 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The host and port of an address: "[::1]" without its brackets, the scheme's port when it
-// names none; nothing for an address it cannot take apart.
-struct HostPort {
-    std::string host;
-    int port = 0;
-};
-
-std::optional<HostPort> HostPortOf(const std::string& url) {
-    const std::size_t scheme = url.find("://");
-    if (scheme == std::string::npos) return std::nullopt;
-    const bool secure = _strnicmp(url.c_str(), "https", 5) == 0;
-    std::string authority = url.substr(scheme + 3, url.find_first_of("/?#", scheme + 3) - scheme - 3);
-    authority = authority.substr(authority.rfind('@') == std::string::npos ? 0 : authority.rfind('@') + 1);
-    HostPort place{authority, secure ? 443 : 80};
-    std::size_t colon = std::string::npos;
-    if (!authority.empty() && authority.front() == '[') {
-        const std::size_t close = authority.find(']');
-        if (close == std::string::npos) return std::nullopt;
-        place.host = authority.substr(1, close - 1);
-        if (close + 1 < authority.size() && authority[close + 1] == ':') colon = close + 1;
-    } else {
-        colon = authority.rfind(':');
-        if (colon != std::string::npos) place.host = authority.substr(0, colon);
-    }
-    if (colon != std::string::npos) {
-        const int port = std::atoi(authority.c_str() + colon + 1);
-        if (port <= 0 || port > 65535) return std::nullopt;
-        place.port = port;
-    }
-    return place;
-}
-
 bool SameText(const std::string& a, const std::string& b) {
     return _stricmp(a.c_str(), b.c_str()) == 0;
 }
@@ -409,7 +377,7 @@ ServerState LookAtThisServer(const std::string& url, const std::string& programP
     ServerState state;
     const std::map<DWORD, ProcessSample> before = SampleProcesses();
     const ULONGLONG started = GetTickCount64();
-    const std::optional<HostPort> place = HostPortOf(url);
+    const std::optional<HostAndPort> place = HostAndPortOf(url);
     if (place && IsThisMachine(place->host, std::min<std::int64_t>(left() / 4, 1000))) {
         state.listener = ListenerOn(place->port, before);
     }

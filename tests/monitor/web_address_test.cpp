@@ -64,5 +64,28 @@ TEST(WebAddressTest, AnIpv6LiteralIsFoundWithItsPort) {
     }
 }
 
+TEST(WebAddressTest, TheHostAndPortAreThoseTheAddressNames) {
+    const struct {
+        const char* address;
+        std::optional<std::pair<std::string, int>> place;
+    } cases[] = {
+        {"http://www.example.com/", std::pair<std::string, int>{"www.example.com", 80}},
+        {"HTTPS://www.example.com", std::pair<std::string, int>{"www.example.com", 443}},
+        {"http://u:p@w@localhost:8080/x?y=1#z", std::pair<std::string, int>{"localhost", 8080}},
+        {"http://[::1]:81/", std::pair<std::string, int>{"::1", 81}},
+        {"http://host:0/", std::nullopt},
+        {"http://host:80x/", std::nullopt},
+        {"http://[::1]:99999/", std::nullopt},
+        {"www.example.com/", std::nullopt},
+    };
+    for (const auto& example : cases) {
+        const std::optional<HostAndPort> found = HostAndPortOf(example.address);
+        ASSERT_EQ(found.has_value(), example.place.has_value()) << example.address;
+        if (!found) continue;
+        EXPECT_EQ(found->host, example.place->first) << example.address;
+        EXPECT_EQ(found->port, example.place->second) << example.address;
+    }
+}
+
 }  // namespace
 }  // namespace brenvolt
