@@ -9,8 +9,9 @@ namespace brenvolt {
 void CertificateWatch::watch(const CertificateExpiry& certificate,
                              const MonitorSettings& settings) {
     if (!last_ || last_->utcSeconds != certificate.utcSeconds ||
-        last_->localDate != certificate.localDate) {
-        WriteCertificateEnd(paths_, {certificate.utcSeconds, certificate.localDate});
+        last_->localDate != certificate.localDate || !lastWritten_) {
+        lastWritten_ = WriteCertificateEnd(paths_, {certificate.utcSeconds, certificate.localDate});
+        journal_.fileWritten(paths_.certificateRecord, lastWritten_);
     }
     last_ = certificate;
     const Timestamp time = system_.now();

@@ -182,10 +182,12 @@ void Monitor::writeMetrics(bool running) {
 
 void Monitor::writeSiteReport() {
     system_.partBegins();
-    siteReport_.write({WithoutCredentials(settings_.url),
-                       mode_ == MonitorMode::Service ? texts::kAsService : texts::kAsProcess,
-                       settings_.cpuThreshold, settings_.memoryThreshold, certificates_.last(),
-                       outages_.lastCause()});
+    const bool written = siteReport_.write(
+        {WithoutCredentials(settings_.url),
+         mode_ == MonitorMode::Service ? texts::kAsService : texts::kAsProcess,
+         settings_.cpuThreshold, settings_.memoryThreshold, certificates_.last(),
+         outages_.lastCause()});
+    journal_.fileWritten(paths_.reportFile, written);
 }
 
 void Monitor::record(CheckResult result, const HttpAnswer& answer, const MachineLoad& load) {

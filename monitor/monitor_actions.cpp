@@ -56,7 +56,7 @@ void MonitorActions::run(const MonitorSettings& settings, ActionRound round, Out
     if (settings.runProgram) startProgram(settings, outage);
     if (settings.sms && round == ActionRound::Start) {
         sendMessage(settings, alert, &outage);
-        WriteOutage(paths_, outage);
+        journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, outage));
     }
     if (settings.reboot) restartMachine(settings, outage);
     if (!settings.runProgram && !settings.sms && !settings.reboot && round == ActionRound::Start) {
@@ -111,7 +111,7 @@ void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outag
     if (started.done) {
         ++counts_.programRuns;
         ++outage.programRuns;
-        WriteOutage(paths_, outage);
+        journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, outage));
     }
 }
 
@@ -170,7 +170,7 @@ void MonitorActions::restartMachine(const MonitorSettings& settings, Outage& out
     }
     // Counted before it is ordered: the machine may be gone soon after.
     ++outage.restarts;
-    WriteOutage(paths_, outage);
+    journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, outage));
     const ActionResult ordered =
         system_.restartMachine(texts::RestartReason(WithoutCredentials(settings.url)));
     if (ordered.done) ++counts_.restarts;

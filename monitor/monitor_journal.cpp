@@ -1,5 +1,7 @@
 #include "monitor/monitor_journal.h"
 
+#include "monitor/monitor_texts.h"
+
 namespace brenvolt {
 
 void MonitorJournal::log(const std::string& text) {
@@ -14,6 +16,14 @@ void MonitorJournal::logEvent(EventSeverity severity, const std::string& text) {
 void MonitorJournal::logAction(const std::string& action, const ActionResult& result) {
     logEvent(result.done ? EventSeverity::Warning : EventSeverity::Error,
              action + "：" + result.text);
+}
+
+void MonitorJournal::fileWritten(const std::string& path, bool written) {
+    if (!written && unwritten_.insert(path).second) {
+        logEvent(EventSeverity::Warning, texts::FileNotWritten(path));
+    } else if (written && unwritten_.erase(path) > 0) {
+        log(texts::FileWrittenAgain(path));
+    }
 }
 
 }  // namespace brenvolt

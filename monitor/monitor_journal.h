@@ -1,6 +1,7 @@
 // What the monitor says: lines in its log, and those that matter in the system's event log too.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "monitor/monitor_log.h"
@@ -20,10 +21,15 @@ class MonitorJournal {
     void logAction(const std::string& action, const ActionResult& result);
     // Writes the lines that waited for the file.
     void flush() { log_.flush(); }
+    // What became of writing a file the monitor keeps whole (the outage, the report, the
+    // certificate's end): that it could not be written is said once in both logs, and once
+    // that it could be again.
+    void fileWritten(const std::string& path, bool written);
 
   private:
     MonitorSystem& system_;
     MonitorLog& log_;
+    std::set<std::string> unwritten_;
 };
 
 }  // namespace brenvolt

@@ -395,6 +395,12 @@ inline std::string MetricsNotWritten(const std::string& file) {
 inline std::string MetricsWrittenAgain(const std::string& file) {
     return "监控指标文件" + file + "已恢复写入";
 }
+inline std::string FileNotWritten(const std::string& file) {
+    return "文件" + file + "无法写入（可能被其他程序占用），将在下次更新时重试";
+}
+inline std::string FileWrittenAgain(const std::string& file) {
+    return "文件" + file + "已恢复写入";
+}
 inline constexpr char kDateOutOfRecord[] = "当前日期超出记录文件能表示的范围（年份须在 0 到 9999 之间），检测未被记录";
 
 }  // namespace brenvolt::texts

@@ -23,7 +23,7 @@ void OutageTracker::countError(const std::string& cause, const MonitorSettings& 
     lastCause_ = cause;
     if (outage_ && outage_->latestCause != cause) {
         outage_->latestCause = cause;  // for --report, which does not hear it
-        WriteOutage(paths_, *outage_);
+        journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
     }
     journal_.log(texts::ErrorCounted(cause, errorCount_, settings.failureLimit));
 }
@@ -87,7 +87,7 @@ void OutageTracker::start(const MonitorSettings& settings) {
                                            diagnosis.findings));
     outage_->diagnosis = texts::Findings(diagnosis.findings);
     // Before any action: a restart of the machine must find it.
-    WriteOutage(paths_, *outage_);
+    journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
     const std::string alert =
         texts::AlertMessage(WithoutCredentials(settings.url), settings.failureLimit, lastCause_);
     actions_.run(settings, ActionRound::Start, *outage_,
@@ -117,7 +117,7 @@ void OutageTracker::remindIfDue(const MonitorSettings& settings) {
                                        FullWithDiagnosis(reminder, diagnosis)},
                              &*outage_);
     }
-    WriteOutage(paths_, *outage_);
+    journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
 }
 
 void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& settings) {

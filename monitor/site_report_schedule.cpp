@@ -27,7 +27,7 @@ bool SiteReportSchedule::due(bool outageStartedOrEnded) const {
            system_.steadyMilliseconds() - *writtenSteady_ >= kSiteReportSeconds * 1000;
 }
 
-void SiteReportSchedule::write(const ReportContext& context) {
+bool SiteReportSchedule::write(const ReportContext& context) {
     const Timestamp time = system_.now();
     writtenSteady_ = system_.steadyMilliseconds();
     // The recent checks lent to the report and taken back: never copied.
@@ -45,7 +45,7 @@ void SiteReportSchedule::write(const ReportContext& context) {
                                                static_cast<double>(figures.monitoredSeconds));
     }
     recent_ = {std::move(input.recent), std::move(input.lastCheck)};
-    WriteReportPage(paths_, system_.toUtf8(page));
+    return WriteReportPage(paths_, system_.toUtf8(page));
 }
 
 }  // namespace brenvolt

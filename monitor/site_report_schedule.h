@@ -27,8 +27,8 @@ class SiteReportSchedule {
     // A check or a start or stop as the record got it.
     void add(const CheckEntry& entry);
     bool due(bool outageStartedOrEnded) const;
-    // Makes the report now and writes the page.
-    void write(const ReportContext& context);
+    // Makes the report now and writes the page; false when the page could not be written.
+    [[nodiscard]] bool write(const ReportContext& context);
     // The availability the last report gave, by window ("24h", "7d", "30d", "365d"), 0 to 1:
     // those with time monitored only.
     const std::vector<std::pair<std::string, double>>& availability() const {

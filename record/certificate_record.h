@@ -18,6 +18,6 @@ struct CertificateEnd {
 // Nothing when there is none, or none that can be read.
 std::optional<CertificateEnd> ReadCertificateEnd(const MonitorPaths& paths);
 // In one step, never through a link. False when it could not be written.
-bool WriteCertificateEnd(const MonitorPaths& paths, const CertificateEnd& end);
+[[nodiscard]] bool WriteCertificateEnd(const MonitorPaths& paths, const CertificateEnd& end);
 
 }  // namespace brenvolt

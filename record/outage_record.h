@@ -29,7 +29,7 @@ struct Outage {
 // Nothing when there is no record, or one that does not hold a start time.
 std::optional<Outage> ReadOutage(const MonitorPaths& paths);
 // In one step, never through a link. False when it could not be written.
-bool WriteOutage(const MonitorPaths& paths, const Outage& outage);
+[[nodiscard]] bool WriteOutage(const MonitorPaths& paths, const Outage& outage);
 void RemoveOutage(const MonitorPaths& paths);
 
 // An outage that has ended, as the report lists it: kept in a CSV file per year of its start.

@@ -9,10 +9,10 @@
 namespace brenvolt {
 
 // Writes the page (UTF-8) in one step: never half a file. False when it could not.
-bool WriteReportPage(const MonitorPaths& paths, const std::string& page);
+[[nodiscard]] bool WriteReportPage(const MonitorPaths& paths, const std::string& page);
 
 // Writes the metrics' text in one step, without waiting for the disk: it is made anew after
 // every check. False when it could not.
-bool WriteMetricsFile(const MonitorPaths& paths, const std::string& text);
+[[nodiscard]] bool WriteMetricsFile(const MonitorPaths& paths, const std::string& text);
 
 }  // namespace brenvolt

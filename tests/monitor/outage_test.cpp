@@ -176,6 +176,25 @@ TEST_F(OutageTest, AnEndedOutageThatCannotBeWrittenGoesInLater) {
     EXPECT_EQ(past[0].minutes, 1);
 }
 
+// The outage under way is written at its start and at each reminder: a file that cannot be
+// replaced is said once, in both logs, and once when it is written again; watching goes on.
+TEST_F(OutageTest, AnOutageFileThatCannotBeWrittenIsSaidOnceAndItsReturnToo) {
+    settings(2, false);
+    std::filesystem::create_directory(paths_.outageRecord);
+    std::filesystem::create_directory(paths_.outageRecord + "/held");
+    checks(2 + 60, true);  // the start and a reminder, both unwritten
+    const std::string notWritten = "文件" + paths_.outageRecord + "无法写入";
+    EXPECT_EQ(linesStarting(notWritten).size(), 1u) << "said once";
+    EXPECT_EQ(linesStarting("网站仍未恢复：故障已持续").size(), 1u) << "watching went on";
+    std::size_t inEventLog = 0;
+    for (const auto& entry : system_.reported) inEventLog += entry.text.starts_with(notWritten);
+    EXPECT_EQ(inEventLog, 1u);
+    std::filesystem::remove_all(paths_.outageRecord);
+    checks(60, true);  // the next reminder writes it
+    EXPECT_EQ(linesStarting("文件" + paths_.outageRecord + "已恢复写入").size(), 1u);
+    EXPECT_TRUE(ReadOutage(paths_));
+}
+
 TEST_F(OutageTest, AFlappingSiteHasTwoOutagesEachWithItsAlertAndItsRecovery) {
     settings(2, true);
     checks(2, true);
