@@ -14,6 +14,7 @@
 
 #include "control/control_texts.h"
 #include "control/exit_codes.h"
+#include "platform/unique_handle.h"
 
 namespace brenvolt {
 
@@ -44,7 +45,7 @@ class MonitorInstance {
     DWORD failure() const { return failure_; }
     // False when another monitor runs: this one must end at once.
     bool isOnlyOne() const { return owned_; }
-    HANDLE stopEvent() const { return stop_; }
+    HANDLE stopEvent() const { return stop_.get(); }
     void announceReady() const;
     // What the monitor found wrong with the names and worked around, for its log.
     const std::vector<std::string>& warnings() const { return warnings_; }
@@ -54,11 +55,11 @@ class MonitorInstance {
     // made (then failure_ says why).
     bool takeLockFile(SECURITY_ATTRIBUTES* onlyAdministrators);
 
-    HANDLE running_ = nullptr;
-    HANDLE lockFile_ = INVALID_HANDLE_VALUE;
-    HANDLE stop_ = nullptr;
-    HANDLE ready_ = nullptr;
-    HANDLE active_ = nullptr;
+    UniqueHandle running_;
+    UniqueHandle lockFile_;
+    UniqueHandle stop_;
+    UniqueHandle ready_;
+    UniqueHandle active_;
     bool owned_ = false;
     DWORD failure_ = 0;
     std::vector<std::string> warnings_;

@@ -1,6 +1,7 @@
 #include "control/named_objects.h"
 
 #include "control/control_texts.h"
+#include "platform/unique_handle.h"
 #include "record/monitor_paths.h"
 
 #include <aclapi.h>
@@ -15,26 +16,6 @@ constexpr DWORD kLockWaitMilliseconds = 1000;
 constexpr DWORD kLockFilePollMilliseconds = 100;
 constexpr DWORD kStopPollMilliseconds = 20;
 
-class SecurityAttributes {
-  public:
-    explicit SecurityAttributes(const char* sddl) {
-        attributes_.nLength = sizeof attributes_;
-        attributes_.bInheritHandle = FALSE;
-        ConvertStringSecurityDescriptorToSecurityDescriptorA(
-            sddl, SDDL_REVISION_1, &attributes_.lpSecurityDescriptor, nullptr);
-    }
-    SecurityAttributes(const SecurityAttributes&) = delete;
-    SecurityAttributes& operator=(const SecurityAttributes&) = delete;
-    ~SecurityAttributes() {
-        if (attributes_.lpSecurityDescriptor) LocalFree(attributes_.lpSecurityDescriptor);
-    }
-    // Never the default rules: without the descriptor nothing is made.
-    SECURITY_ATTRIBUTES* get() { return attributes_.lpSecurityDescriptor ? &attributes_ : nullptr; }
-
-  private:
-    SECURITY_ATTRIBUTES attributes_{};
-};
-
 bool Acquired(DWORD waited) {
     return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
@@ -43,23 +24,21 @@ bool Acquired(DWORD waited) {
 // monitor may be a trap: whoever made it holds a handle the object's rules do not bind.
 bool MadeByAdministrators(HANDLE object) {
     PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor;
     if (GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+                        nullptr, nullptr, descriptor.receive()) != ERROR_SUCCESS) {
         return false;
     }
-    const bool administrators = owner && (IsWellKnownSid(owner, WinLocalSystemSid) ||
-                                          IsWellKnownSid(owner, WinBuiltinAdministratorsSid));
-    LocalFree(descriptor);
-    return administrators;
+    return owner && (IsWellKnownSid(owner, WinLocalSystemSid) ||
+                     IsWellKnownSid(owner, WinBuiltinAdministratorsSid));
 }
 
 }  // namespace
 
 MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
-    SecurityAttributes waitable(kWaitableObjectSddl);
-    SecurityAttributes stopOnly(kStopObjectSddl);
-    SecurityAttributes lockOnly(kLockObjectSddl);
+    SecurityAttributesFromSddl waitable(kWaitableObjectSddl);
+    SecurityAttributesFromSddl stopOnly(kStopObjectSddl);
+    SecurityAttributesFromSddl lockOnly(kLockObjectSddl);
     if (!waitable.get() || !stopOnly.get() || !lockOnly.get()) {
         failure_ = GetLastError() ? GetLastError() : ERROR_INVALID_SECURITY_DESCR;
         return;
@@ -68,25 +47,24 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
     // site from being watched: the monitor goes on without what it cannot trust, and says so.
     // Without them a name it cannot make means it cannot work with the console: it ends.
     // error: GetLastError right after the object was made or opened.
-    const auto usable = [&](HANDLE& object, DWORD error, const std::string& doneWithout) {
-        if (object && !(error == ERROR_ALREADY_EXISTS && !MadeByAdministrators(object))) {
+    const auto usable = [&](UniqueHandle& object, DWORD error, const std::string& doneWithout) {
+        if (object && !(error == ERROR_ALREADY_EXISTS && !MadeByAdministrators(object.get()))) {
             return true;
         }
         if (!object && !asAdministrator) {
             failure_ = error;
             return false;
         }
-        if (object) CloseHandle(object);
-        object = nullptr;
+        object.reset();
         warnings_.push_back(doneWithout);
         return false;
     };
 
-    running_ = CreateMutexA(lockOnly.get(), FALSE, kMonitorRunningName);
+    running_.reset(CreateMutexA(lockOnly.get(), FALSE, kMonitorRunningName));
     const DWORD runningError = GetLastError();
     if (usable(running_, runningError, control_texts::LockTakenByOthers(kMonitorRunningName))) {
         // Whether a monitor runs is whether the lock is held, not whether its name exists.
-        owned_ = Acquired(WaitForSingleObject(running_, kLockWaitMilliseconds));
+        owned_ = Acquired(WaitForSingleObject(running_.get(), kLockWaitMilliseconds));
         if (!owned_) return;
     } else if (failure_ != 0) {
         return;
@@ -99,31 +77,31 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
 
     // The service is stopped through the service control manager only.
     if (asService) {
-        stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        stop_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     } else {
-        stop_ = CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName);
+        stop_.reset(CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName));
         const DWORD stopError = GetLastError();
         if (!usable(stop_, stopError, control_texts::StopEventTakenByOthers(kMonitorStopName))) {
             if (failure_ != 0) return;
-            stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            stop_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         }
     }
     if (!stop_) {
         failure_ = GetLastError();
         return;
     }
-    ResetEvent(stop_);  // a stop meant for an earlier monitor is not for this one
+    ResetEvent(stop_.get());  // a stop meant for an earlier monitor is not for this one
 
-    ready_ = CreateEventA(waitable.get(), TRUE, FALSE, kMonitorReadyName);
+    ready_.reset(CreateEventA(waitable.get(), TRUE, FALSE, kMonitorReadyName));
     const DWORD readyError = GetLastError();
     if (usable(ready_, readyError, control_texts::ReadyEventTakenByOthers(kMonitorReadyName))) {
-        ResetEvent(ready_);
+        ResetEvent(ready_.get());
     }
 
-    active_ = CreateEventA(waitable.get(), TRUE, FALSE, kMonitorActiveName);
+    active_.reset(CreateEventA(waitable.get(), TRUE, FALSE, kMonitorActiveName));
     const DWORD activeError = GetLastError();
     if (usable(active_, activeError, control_texts::ActiveEventTakenByOthers(kMonitorActiveName))) {
-        SetEvent(active_);
+        SetEvent(active_.get());
     }
 }
 
@@ -132,12 +110,12 @@ bool MonitorInstance::takeLockFile(SECURITY_ATTRIBUTES* onlyAdministrators) {
     for (DWORD waited = 0;; waited += kLockFilePollMilliseconds) {
         // A link of that name is opened, and deleted at the end, as what it is: never what it
         // points to.
-        lockFile_ = CreateFileA(
+        lockFile_.reset(CreateFileA(
             path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, onlyAdministrators,
             OPEN_ALWAYS,
             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
-            nullptr);
-        if (lockFile_ != INVALID_HANDLE_VALUE) return true;
+            nullptr));
+        if (lockFile_) return true;
         const DWORD error = GetLastError();
         if (error != ERROR_SHARING_VIOLATION) {
             failure_ = error;
@@ -148,25 +126,20 @@ bool MonitorInstance::takeLockFile(SECURITY_ATTRIBUTES* onlyAdministrators) {
     }
 }
 
+// "Active" is let go first, the lock last.
 MonitorInstance::~MonitorInstance() {
-    if (active_) {
-        ResetEvent(active_);
-        CloseHandle(active_);
-    }
-    if (ready_) {
-        ResetEvent(ready_);
-        CloseHandle(ready_);
-    }
-    if (stop_) CloseHandle(stop_);
-    if (running_) {
-        if (owned_) ReleaseMutex(running_);
-        CloseHandle(running_);
-    }
-    if (lockFile_ != INVALID_HANDLE_VALUE) CloseHandle(lockFile_);
+    if (active_) ResetEvent(active_.get());
+    active_.close();
+    if (ready_) ResetEvent(ready_.get());
+    ready_.close();
+    stop_.close();
+    if (running_ && owned_) ReleaseMutex(running_.get());
+    running_.close();
+    lockFile_.close();
 }
 
 void MonitorInstance::announceReady() const {
-    if (ready_) SetEvent(ready_);
+    if (ready_) SetEvent(ready_.get());
 }
 
 namespace {
@@ -174,11 +147,9 @@ namespace {
 // Whether a named event made by SYSTEM or the Administrators is set; one that somebody else
 // made under the name says nothing.
 bool TrustedEventIsSet(const char* name) {
-    HANDLE event = OpenEventA(SYNCHRONIZE | READ_CONTROL, FALSE, name);
+    const UniqueHandle event(OpenEventA(SYNCHRONIZE | READ_CONTROL, FALSE, name));
     if (!event) return false;
-    const bool set = MadeByAdministrators(event) && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
-    CloseHandle(event);
-    return set;
+    return MadeByAdministrators(event.get()) && WaitForSingleObject(event.get(), 0) == WAIT_OBJECT_0;
 }
 
 }  // namespace
@@ -193,18 +164,14 @@ bool IsMonitorReady() {
 
 MonitorStop StopMonitor(DWORD waitMilliseconds) {
     if (!IsMonitorRunning()) return MonitorStop::NotRunning;
-    HANDLE stop = OpenEventA(EVENT_MODIFY_STATE | READ_CONTROL, FALSE, kMonitorStopName);
+    const UniqueHandle stop(OpenEventA(EVENT_MODIFY_STATE | READ_CONTROL, FALSE, kMonitorStopName));
     if (!stop) {
         return GetLastError() == ERROR_ACCESS_DENIED ? MonitorStop::NotAllowed
                                                      : MonitorStop::StillRunning;
     }
     // One that somebody else made is not the monitor's: setting it would stop nothing.
-    if (!MadeByAdministrators(stop)) {
-        CloseHandle(stop);
-        return MonitorStop::StillRunning;
-    }
-    SetEvent(stop);
-    CloseHandle(stop);
+    if (!MadeByAdministrators(stop.get())) return MonitorStop::StillRunning;
+    SetEvent(stop.get());
     // "Active" is let go last, just before the lock.
     for (DWORD waited = 0; waited < waitMilliseconds; waited += kStopPollMilliseconds) {
         if (!IsMonitorRunning()) return MonitorStop::Stopped;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/access_rules.h"
+#include "platform/ascii_text.h"
 
 namespace brenvolt {
 namespace {
@@ -105,8 +106,7 @@ bool IsFullDrivePath(const std::string& path) {
 }
 
 bool IsBatchFile(const std::string& path) {
-    std::string ending = path.substr(path.size() < 4 ? 0 : path.size() - 4);
-    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ending = LowercaseAscii(path.substr(path.size() < 4 ? 0 : path.size() - 4));
     return ending == ".bat" || ending == ".cmd";
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/system_texts.h"
+#include "platform/unique_handle.h"
 #include "platform/wide_text.h"
 
 namespace brenvolt {
@@ -12,21 +13,17 @@ namespace {
 
 const wchar_t kEventSourcesKey[] = L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\";
 
+// A handle of the service control manager with the error of the call that did not give one.
 class ServiceHandle {
   public:
     explicit ServiceHandle(SC_HANDLE handle)
         : handle_(handle), error_(handle ? 0 : GetLastError()) {}
-    ServiceHandle(const ServiceHandle&) = delete;
-    ServiceHandle& operator=(const ServiceHandle&) = delete;
-    ~ServiceHandle() {
-        if (handle_) CloseServiceHandle(handle_);
-    }
-    SC_HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
+    SC_HANDLE get() const { return handle_.get(); }
+    explicit operator bool() const { return handle_.valid(); }
     std::uint32_t error() const { return error_; }
 
   private:
-    SC_HANDLE handle_;
+    UniqueServiceHandle handle_;
     std::uint32_t error_;
 };
 

@@ -47,10 +47,8 @@ std::string FillGatewayAddress(std::string_view gateway, const AlertFields& fiel
 }
 
 std::string AddressHost(std::string_view address) {
-    const std::size_t scheme = address.find("://");
-    const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
-    // Without path and query, and, as for the log, without user:password@.
-    return WithoutCredentials(address.substr(0, address.find_first_of("/?#", hostStart)));
+    if (const std::optional<WebAddress> parts = WebAddress::Parse(address)) return parts->origin();
+    return std::string(address.substr(0, address.find_first_of("/?#")));
 }
 
 }  // namespace brenvolt

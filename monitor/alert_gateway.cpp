@@ -2,44 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "monitor/check_verdict.h"
 #include "monitor/monitor_texts.h"
+#include "monitor/web_address.h"
 #include "platform/keyed_hash.h"
 
 namespace brenvolt {
 namespace {
 
 using Json = nlohmann::json;
-
-// The parts of an address: scheme://authority/path?query#fragment.
-struct AddressParts {
-    std::string_view authority;  // with any user:password@
-    std::string_view path;
-    std::string_view query;
-    std::string_view fragment;
-    bool hasFragment = false;
-};
-
-AddressParts PartsOf(std::string_view address) {
-    AddressParts parts;
-    const std::size_t scheme = address.find("://");
-    std::size_t at = scheme == std::string_view::npos ? 0 : scheme + 3;
-    const std::size_t pathStart = std::min(address.find_first_of("/?#", at), address.size());
-    parts.authority = address.substr(at, pathStart - at);
-    at = pathStart;
-    const std::size_t queryStart = std::min(address.find_first_of("?#", at), address.size());
-    parts.path = address.substr(at, queryStart - at);
-    at = queryStart;
-    if (at < address.size() && address[at] == '?') {
-        const std::size_t fragmentStart = std::min(address.find('#', at), address.size());
-        parts.query = address.substr(at + 1, fragmentStart - at - 1);
-        at = fragmentStart;
-    }
-    if (at < address.size() && address[at] == '#') {
-        parts.fragment = address.substr(at + 1);
-        parts.hasFragment = true;
-    }
-    return parts;
-}
 
 bool QueryNames(std::string_view query, std::string_view name) {
     std::size_t at = 0;
@@ -66,26 +37,28 @@ constexpr std::string_view kFeishuHookPath = "/open-apis/bot/v2/hook/";
 // A relay may serve the robot's path below a folder of its own.
 GatewayKind KindOf(std::string_view address) {
     if (HoldsPlaceholder(address)) return GatewayKind::Address;
-    const AddressParts parts = PartsOf(address);
-    if (parts.path.ends_with("/cgi-bin/webhook/send") && QueryNames(parts.query, "key")) {
+    const std::optional<WebAddress> parts = WebAddress::Parse(address);
+    if (!parts) return GatewayKind::Address;
+    const std::string_view path = parts->path;
+    const std::string_view query = parts->query ? std::string_view(*parts->query) : "";
+    if (path.ends_with("/cgi-bin/webhook/send") && QueryNames(query, "key")) {
         return GatewayKind::WeCom;
     }
-    if (parts.path.ends_with("/robot/send") && QueryNames(parts.query, "access_token")) {
+    if (path.ends_with("/robot/send") && QueryNames(query, "access_token")) {
         return GatewayKind::DingTalk;
     }
-    const std::size_t hook = parts.path.rfind(kFeishuHookPath);
+    const std::size_t hook = path.rfind(kFeishuHookPath);
     if (hook != std::string_view::npos) {
-        const std::string_view token = parts.path.substr(hook + kFeishuHookPath.size());
+        const std::string_view token = path.substr(hook + kFeishuHookPath.size());
         if (!token.empty() && token.find('/') == std::string_view::npos) return GatewayKind::Feishu;
     }
     return GatewayKind::Address;
 }
 
 // The host and port, without user:password@.
-std::string_view HostOf(std::string_view address) {
-    const std::string_view authority = PartsOf(address).authority;
-    const std::size_t at = authority.rfind('@');
-    return at == std::string_view::npos ? authority : authority.substr(at + 1);
+std::string HostOf(std::string_view address) {
+    const std::optional<WebAddress> parts = WebAddress::Parse(address);
+    return parts ? parts->authority() : std::string();
 }
 
 std::optional<std::string> SignatureOf(std::string_view key, std::string_view message) {
@@ -138,9 +111,10 @@ std::vector<AlertGateway> ReadGateways(std::string_view setting) {
         if (gateway.kind == GatewayKind::Address) {
             gateway.address = address;
         } else {
-            const AddressParts parts = PartsOf(address);
-            gateway.address = address.substr(0, address.find('#'));
-            if (gateway.kind != GatewayKind::WeCom) gateway.secret = parts.fragment;
+            // A robot's address always parses: KindOf knew it by its path.
+            const WebAddress parts = *WebAddress::Parse(address);
+            gateway.address = parts.withoutFragment();
+            if (gateway.kind != GatewayKind::WeCom) gateway.secret = parts.fragment.value_or("");
         }
         gateways.push_back(std::move(gateway));
     }
@@ -148,7 +122,7 @@ std::vector<AlertGateway> ReadGateways(std::string_view setting) {
 }
 
 std::string GatewayName(const AlertGateway& gateway) {
-    const std::string host(HostOf(gateway.address));
+    const std::string host = HostOf(gateway.address);
     switch (gateway.kind) {
         case GatewayKind::WeCom: return std::string(texts::kWeComRobot) + " " + host;
         case GatewayKind::DingTalk: return std::string(texts::kDingTalkRobot) + " " + host;
@@ -193,13 +167,13 @@ std::optional<GatewayRequest> RequestFor(const AlertGateway& gateway, const Aler
 GatewayOutcome JudgeGatewayAnswer(const AlertGateway& gateway, const HttpAnswer& answer) {
     using Verdict = GatewayOutcome::Verdict;
     GatewayOutcome outcome;
-    if (answer.cancelled) {
+    if (answer.cancelled()) {
         outcome.verdict = Verdict::Cancelled;
         return outcome;
     }
     if (!answer.answered) {
         outcome.verdict = Verdict::Unreachable;
-        outcome.error = answer.error;
+        outcome.error = RequestFailureText(answer);
         return outcome;
     }
     outcome.status = answer.status;

@@ -12,7 +12,9 @@ bool PassingStatus(int status) {
 
 std::string PageFailure(const HttpAnswer& answer, const MonitorSettings& settings,
                         const std::string& utf8Keyword) {
-    if (!answer.answered) return texts::PageUnreachable(answer.error, answer.milliseconds);
+    if (!answer.answered) {
+        return texts::PageUnreachable(RequestFailureText(answer), answer.milliseconds);
+    }
     if (!PassingStatus(answer.status)) return texts::PageError(answer.status, answer.milliseconds);
     if (!PageHasKeyword(answer.body, settings.keyword, utf8Keyword)) {
         return texts::KeywordMissing(answer.status, answer.milliseconds);
@@ -21,6 +23,31 @@ std::string PageFailure(const HttpAnswer& answer, const MonitorSettings& setting
 }
 
 }  // namespace
+
+std::string RequestFailureText(const HttpAnswer& answer) {
+    switch (answer.failure) {
+        case RequestFailure::None: return {};
+        case RequestFailure::InvalidAddress: return texts::kInvalidAddress;
+        case RequestFailure::NameNotResolved: return texts::kNameNotResolved;
+        case RequestFailure::CannotConnect: return texts::kCannotConnect;
+        case RequestFailure::TimedOut: return texts::kTimedOut;
+        case RequestFailure::ConnectionBroken: return texts::kConnectionBroken;
+        case RequestFailure::ConnectionReset: return texts::kConnectionReset;
+        case RequestFailure::RedirectLoop: return texts::kRedirectLoop;
+        case RequestFailure::RedirectWithoutTarget: return texts::kRedirectWithoutTarget;
+        case RequestFailure::NotHttp: return texts::kNotHttp;
+        case RequestFailure::UntrustedIssuer: return texts::kUntrustedIssuer;
+        case RequestFailure::CertificateDate: return texts::kCertificateDate;
+        case RequestFailure::CertificateName: return texts::kCertificateName;
+        case RequestFailure::CertificateRevoked: return texts::kCertificateRevoked;
+        case RequestFailure::SecureFailure: return texts::kSecureFailure;
+        case RequestFailure::UndecodableBody: return texts::kUndecodableBody;
+        case RequestFailure::Cancelled: return texts::kCancelled;
+        case RequestFailure::EarlierRequestAlive: return texts::kEarlierRequestAlive;
+        case RequestFailure::Other: break;
+    }
+    return texts::NetworkError(answer.systemCode);
+}
 
 KeywordFound FindKeyword(const std::string& body, const std::string& ansiKeyword,
                          const std::string& utf8Keyword) {
@@ -51,7 +78,7 @@ std::optional<SiteCheck> TakeCheck(MonitorSystem& system, const MonitorSettings&
     system.partBegins();
     SiteCheck check;
     check.answer = system.get(settings.url, settings.timeoutSeconds);
-    if (check.answer.cancelled) return std::nullopt;
+    if (check.answer.cancelled()) return std::nullopt;
     check.load = system.sampleLoad();
     check.verdict = JudgeCheck(check.answer, check.load, settings, system.toUtf8(settings.keyword));
     return check;

@@ -21,6 +21,10 @@ struct CheckVerdict {
     bool clean() const { return result == CheckResult::Ok; }
 };
 
+// Why a request had no answer, in the words of the log, the messages and the record: "超时",
+// "无法连接" ...; a failure the system only numbered as "网络错误 <n>".
+std::string RequestFailureText(const HttpAnswer& answer);
+
 // utf8Keyword: the keyword as UTF-8, for a page in that encoding.
 CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
                         const MonitorSettings& settings, const std::string& utf8Keyword);

@@ -9,6 +9,7 @@
 
 #include "control/program_reach.h"
 #include "monitor/server_diagnosis.h"
+#include "monitor/web_address.h"
 #include "monitor/web_requests.h"
 #include "platform/local_time.h"
 
@@ -73,10 +74,11 @@ class MonitorSystem : public WebRequests {
     virtual std::vector<std::string> administratorAccounts() { return {}; }
     // An entry for the system's event log, beside the monitoring log.
     virtual void writeEvent(EventSeverity /*severity*/, const std::string& /*text*/) {}
-    // What the server shows now, for the diagnosis of a failing site: the listener on the port
-    // of url when its host is this machine, the processes, the disks of the system and of the
+    // What the server shows now, for the diagnosis of a failing site: the listener on the site's
+    // port when its host is this machine, the processes, the disks of the system and of the
     // program, the crashes of the last minutes; within milliseconds of wall time.
-    virtual ServerState lookAtServer(const std::string& /*url*/, const std::string& /*programPath*/,
+    virtual ServerState lookAtServer(const std::optional<HostAndPort>& /*site*/,
+                                     const std::string& /*programPath*/,
                                      std::int64_t /*withinMilliseconds*/) {
         return {};
     }

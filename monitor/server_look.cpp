@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "monitor/monitor_texts.h"
+#include "monitor/web_address.h"
 
 namespace brenvolt {
 
@@ -10,7 +11,7 @@ Diagnosis LookAtServer(MonitorSystem& system, const MonitorSettings& settings) {
     system.partBegins();
     const std::int64_t within =
         std::min<std::int64_t>(std::int64_t{settings.timeoutSeconds} * 1000, kMaxLookMilliseconds);
-    return Diagnose(system.lookAtServer(settings.url, settings.programPath, within));
+    return Diagnose(system.lookAtServer(HostAndPortOf(settings.url), settings.programPath, within));
 }
 
 std::string BriefWithDiagnosis(const std::string& message, const Diagnosis& diagnosis) {

@@ -13,16 +13,42 @@ struct CertificateExpiry {
     std::string localDate;  // "2027-01-05"
 };
 
+// What kept a request from an answer the monitor can judge. The words for each are made where
+// they are said (RequestFailureText), so that a caller can decide on the kind.
+enum class RequestFailure {
+    None,
+    InvalidAddress,
+    NameNotResolved,
+    CannotConnect,
+    TimedOut,
+    ConnectionBroken,  // the connection ended early, or the body was shorter than announced
+    ConnectionReset,
+    RedirectLoop,
+    RedirectWithoutTarget,
+    NotHttp,
+    UntrustedIssuer,
+    CertificateDate,
+    CertificateName,
+    CertificateRevoked,
+    SecureFailure,
+    UndecodableBody,
+    Cancelled,            // the monitor was told to stop while the request was under way
+    EarlierRequestAlive,  // requests given up on still hold the client
+    Other,                // systemCode says which
+};
+
 struct HttpAnswer {
-    bool answered = false;  // false: no connection, time-out or other transport failure
+    bool answered = false;  // false: failure says why
     int status = 0;
     std::string body;
-    std::string error;  // when not answered
+    RequestFailure failure = RequestFailure::None;
+    std::uint32_t systemCode = 0;  // the system's own number for the failure, where it gave one
     int milliseconds = 0;
-    bool cancelled = false;  // the monitor was told to stop while the request was under way
     std::optional<CertificateExpiry> certificate;  // when the page came over https
     int redirects = 0;     // followed on the way to the answer
     std::string finalUrl;  // the answer's address, after them
+
+    bool cancelled() const { return failure == RequestFailure::Cancelled; }
 };
 
 class WebRequests {

@@ -1,4 +1,6 @@
-// A Windows handle that is closed when its owner goes: one owner, never copied.
+// The one owner of what the system hands out and must be given back: a kernel handle, a service
+// manager's handle, memory freed by LocalFree, and, in unique_internet_handle.h, WinHTTP's.
+// One owner, never copied; given back when the owner goes.
 #pragma once
 
 #include <windows.h>
@@ -7,45 +9,85 @@
 
 namespace brenvolt {
 
-class UniqueHandle {
+// Closer: what gives a Handle back (true when the system took it) and which values hold one.
+template <typename Handle, typename Closer>
+class UniqueResource {
   public:
-    // INVALID_HANDLE_VALUE and null both hold nothing (files say the one, most calls the other).
-    explicit UniqueHandle(HANDLE handle = nullptr) : handle_(handle) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        if (this != &other) reset(other.release());
+    explicit UniqueResource(Handle handle = nullptr, Closer closer = Closer{})
+        : handle_(handle), closer_(std::move(closer)) {}
+    UniqueResource(UniqueResource&& other) noexcept
+        : handle_(other.release()), closer_(std::move(other.closer_)) {}
+    UniqueResource& operator=(UniqueResource&& other) noexcept {
+        if (this != &other) {
+            reset(other.release());
+            closer_ = std::move(other.closer_);
+        }
         return *this;
     }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() { close(); }
+    UniqueResource(const UniqueResource&) = delete;
+    UniqueResource& operator=(const UniqueResource&) = delete;
+    ~UniqueResource() { close(); }
 
-    bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+    bool valid() const { return Closer::Holds(handle_); }
     explicit operator bool() const { return valid(); }
-    HANDLE get() const { return handle_; }
+    Handle get() const { return handle_; }
     // For a call that hands a handle out through a pointer: whatever was held is closed first.
-    HANDLE* receive() {
+    Handle* receive() {
         close();
         return &handle_;
     }
-    HANDLE release() { return std::exchange(handle_, nullptr); }
-    void reset(HANDLE handle = nullptr) {
+    Handle release() { return std::exchange(handle_, Handle{}); }
+    void reset(Handle handle = nullptr) {
         close();
         handle_ = handle;
     }
-    // False when the system could not close it; it is let go either way.
+    // False when the system could not take it back; it is let go either way.
     bool close() {
-        if (!valid()) {
-            handle_ = nullptr;
-            return true;
-        }
-        const bool closed = CloseHandle(handle_) != 0;
-        handle_ = nullptr;
-        return closed;
+        const Handle held = std::exchange(handle_, Handle{});
+        return !Closer::Holds(held) || closer_(held);
     }
 
   private:
-    HANDLE handle_;
+    Handle handle_;
+    Closer closer_;
+};
+
+struct KernelHandleCloser {
+    // INVALID_HANDLE_VALUE and null both hold nothing (files say the one, most calls the other).
+    static bool Holds(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+    bool operator()(HANDLE handle) const { return CloseHandle(handle) != 0; }
+};
+using UniqueHandle = UniqueResource<HANDLE, KernelHandleCloser>;
+
+struct ServiceHandleCloser {
+    static bool Holds(SC_HANDLE handle) { return handle != nullptr; }
+    bool operator()(SC_HANDLE handle) const { return CloseServiceHandle(handle) != 0; }
+};
+using UniqueServiceHandle = UniqueResource<SC_HANDLE, ServiceHandleCloser>;
+
+// Memory the system allocated for the caller with LocalAlloc: security descriptors, SIDs as
+// text, messages of FormatMessage.
+template <typename Pointer>
+struct LocalMemoryCloser {
+    static bool Holds(Pointer memory) { return memory != nullptr; }
+    bool operator()(Pointer memory) const {
+        return LocalFree(reinterpret_cast<HLOCAL>(memory)) == nullptr;
+    }
+};
+template <typename Pointer>
+using UniqueLocalMemory = UniqueResource<Pointer, LocalMemoryCloser<Pointer>>;
+
+// SDDL made into SECURITY_ATTRIBUTES for a call that creates an object or a folder; holds
+// nothing (get() is null) when the text is no security descriptor.
+class SecurityAttributesFromSddl {
+  public:
+    explicit SecurityAttributesFromSddl(const char* sddl);
+    SECURITY_ATTRIBUTES* get() { return descriptor_ ? &attributes_ : nullptr; }
+    explicit operator bool() const { return descriptor_.valid(); }
+
+  private:
+    UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor_;
+    SECURITY_ATTRIBUTES attributes_{};
 };
 
 }  // namespace brenvolt

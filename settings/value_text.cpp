@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/ascii_text.h"
+
 namespace brenvolt {
 namespace {
 
@@ -14,18 +16,6 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
-    if (text.size() != word.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (AsciiLower(text[i]) != AsciiLower(word[i])) return false;
-    }
-    return true;
 }
 
 std::optional<std::int32_t> ParseHex(std::string_view digits, bool negative) {
@@ -108,8 +98,8 @@ std::optional<std::int32_t> ParseInteger(std::string_view text) {
 
 std::optional<bool> ParseTruthValue(std::string_view text, char decimalSeparator) {
     if (const auto number = ParseNumberIsNonZero(text, decimalSeparator)) return number;
-    if (EqualsIgnoringCase(text, "true")) return true;
-    if (EqualsIgnoringCase(text, "false")) return false;
+    if (EqualsIgnoringAsciiCase(text, "true")) return true;
+    if (EqualsIgnoringAsciiCase(text, "false")) return false;
     return std::nullopt;
 }
 

@@ -14,6 +14,7 @@
 
 #include "monitor/monitor_settings.h"
 #include "monitor/web_requests.h"
+#include "platform/unique_internet_handle.h"
 
 namespace brenvolt {
 
@@ -39,7 +40,7 @@ class HttpClient final : public WebRequests {
     HttpAnswer send(const std::string& url, std::optional<std::string> json, int timeoutSeconds);
 
     HANDLE stop_;
-    HINTERNET session_;
+    UniqueInternetHandle session_;
     std::shared_ptr<class RequestThread> thread_;
     // The threads of requests given up on, until WinHTTP has let them end.
     std::vector<std::shared_ptr<class RequestThread>> abandoned_;

@@ -2,21 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/file_time.h"
+
 namespace brenvolt {
-namespace {
-
-ULONGLONG Ticks(const FILETIME& time) {
-    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-}  // namespace
 
 MachineLoad MachineLoadSampler::sample() {
     MachineLoad load;
     FILETIME idle{}, kernel{}, user{};
     if (GetSystemTimes(&idle, &kernel, &user)) {
-        const ULONGLONG idleTicks = Ticks(idle);
-        const ULONGLONG total = Ticks(kernel) + Ticks(user);  // kernel time includes idle time
+        const ULONGLONG idleTicks = TicksOf(idle);
+        const ULONGLONG total = TicksOf(kernel) + TicksOf(user);  // kernel time includes idle time
         const ULONGLONG totalDelta = total - previousTotal_;
         // At least 100 ms of processor time, or the figure says nothing.
         if (previousTotal_ != 0 && totalDelta >= 1000000) {

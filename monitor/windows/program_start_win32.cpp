@@ -7,21 +7,12 @@
 
 #include "control/program_reach.h"
 #include "monitor/monitor_texts.h"
+#include "platform/ascii_text.h"
 #include "platform/file_system.h"
 #include "platform/system_texts.h"
 
 namespace brenvolt {
 namespace {
-
-bool StartsWithIgnoringCase(const char* text, const char* start) {
-    for (; *start; ++text, ++start) {
-        if (std::tolower(static_cast<unsigned char>(*text)) !=
-            std::tolower(static_cast<unsigned char>(*start))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // This process's environment with PATH set to the system's own folders and the program's: a
 // folder that others can change, named in the PATH the monitor inherited, must not decide what
@@ -38,7 +29,7 @@ std::string EnvironmentFor(const std::string& programFolder) {
     std::string block;
     LPCH strings = GetEnvironmentStringsA();
     for (const char* entry = strings; entry && *entry; entry += std::strlen(entry) + 1) {
-        if (!StartsWithIgnoringCase(entry, "PATH=")) block.append(entry).push_back('\0');
+        if (!StartsWithIgnoringAsciiCase(entry, "PATH=")) block.append(entry).push_back('\0');
     }
     if (strings) FreeEnvironmentStringsA(strings);
     block.append(path).push_back('\0');

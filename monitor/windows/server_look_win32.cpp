@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "monitor/web_address.h"
+#include "platform/ascii_text.h"
 #include "platform/system_library.h"
 #include "platform/unique_handle.h"
 #include "platform/wide_text.h"
@@ -28,18 +29,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool SameText(const std::string& a, const std::string& b) {
-    return _stricmp(a.c_str(), b.c_str()) == 0;
-}
-
 // This machine's own names: its host name, its NetBIOS name, its full DNS name.
 bool IsOwnName(const std::string& host) {
-    if (SameText(host, "localhost")) return true;
+    if (EqualsIgnoringAsciiCase(host, "localhost")) return true;
     for (const COMPUTER_NAME_FORMAT format :
          {ComputerNameDnsHostname, ComputerNameNetBIOS, ComputerNameDnsFullyQualified}) {
         char name[256] = {};
         DWORD length = sizeof name;
-        if (GetComputerNameExA(format, name, &length) && length > 0 && SameText(host, name)) {
+        if (GetComputerNameExA(format, name, &length) && length > 0 && EqualsIgnoringAsciiCase(host, name)) {
             return true;
         }
     }
@@ -367,7 +364,7 @@ std::vector<CrashEntry> RecentCrashes() {
 
 }  // namespace
 
-ServerState LookAtThisServer(const std::string& url, const std::string& programPath,
+ServerState LookAtThisServer(const std::optional<HostAndPort>& site, const std::string& programPath,
                              std::int64_t withinMilliseconds) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(withinMilliseconds);
     const auto left = [&] {
@@ -377,16 +374,15 @@ ServerState LookAtThisServer(const std::string& url, const std::string& programP
     ServerState state;
     const std::map<DWORD, ProcessSample> before = SampleProcesses();
     const ULONGLONG started = GetTickCount64();
-    const std::optional<HostAndPort> place = HostAndPortOf(url);
-    if (place && IsThisMachine(place->host, std::min<std::int64_t>(left() / 4, 1000))) {
-        state.listener = ListenerOn(place->port, before);
+    if (site && IsThisMachine(site->host, std::min<std::int64_t>(left() / 4, 1000))) {
+        state.listener = ListenerOn(site->port, before);
     }
     char windows[MAX_PATH] = {};
     if (GetSystemWindowsDirectoryA(windows, MAX_PATH) >= 2) {
         if (auto disk = SpaceOf(std::string(windows, 2))) state.disks.push_back(*disk);
     }
     if (programPath.size() >= 2 && programPath[1] == ':' &&
-        (state.disks.empty() || !SameText(programPath.substr(0, 2), state.disks.front().drive))) {
+        (state.disks.empty() || !EqualsIgnoringAsciiCase(programPath.substr(0, 2), state.disks.front().drive))) {
         if (auto disk = SpaceOf(programPath.substr(0, 2))) state.disks.push_back(*disk);
     }
     state.crashes = RecentCrashes();

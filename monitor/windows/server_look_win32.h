@@ -4,14 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "monitor/server_diagnosis.h"
+#include "monitor/web_address.h"
 
 namespace brenvolt {
 
 // Within milliseconds of wall time, most of it the wait between the two process samples.
-ServerState LookAtThisServer(const std::string& url, const std::string& programPath,
+ServerState LookAtThisServer(const std::optional<HostAndPort>& site, const std::string& programPath,
                              std::int64_t withinMilliseconds);
 
 }  // namespace brenvolt

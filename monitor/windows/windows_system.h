@@ -46,7 +46,7 @@ class WindowsSystem final : public MonitorSystem {
     // the monitor checks (or has not begun).
     std::optional<std::int64_t> silentBeyondAllowed() const;
     void writeEvent(EventSeverity severity, const std::string& text) override;
-    ServerState lookAtServer(const std::string& url, const std::string& programPath,
+    ServerState lookAtServer(const std::optional<HostAndPort>& site, const std::string& programPath,
                              std::int64_t withinMilliseconds) override;
     bool programExists(const std::string& path) override;
     bool programStillRunning() override;

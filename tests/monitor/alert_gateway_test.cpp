@@ -154,9 +154,9 @@ struct Judged {
 
 TEST(AlertGatewayTest, ARobotTookTheMessageOnlyWhenItsJsonSaysSo) {
     HttpAnswer unreachable;
-    unreachable.error = "无法连接";
+    unreachable.failure = RequestFailure::CannotConnect;
     HttpAnswer cancelled;
-    cancelled.cancelled = true;
+    cancelled.failure = RequestFailure::Cancelled;
     const Judged cases[] = {
         {kWeCom, Answer(200, R"({"errcode":0,"errmsg":"ok"})"), Verdict::Taken, 0, ""},
         {kDingTalk, Answer(200, R"({"errcode":310000,"errmsg":"keywords not in content"})"),

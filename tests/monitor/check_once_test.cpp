@@ -122,7 +122,7 @@ TEST_F(CheckOnceRunTest, AStopWhileItWaitsForThePageTellsNoResult) {
     MonitorSettings settings = Settings("welcome");
     settings.url = testing::kPage;
     HttpAnswer cancelled;
-    cancelled.cancelled = true;
+    cancelled.failure = RequestFailure::Cancelled;
     system_.answers = {cancelled};
     std::vector<std::string> printed;
     EXPECT_EQ(CheckOnce(system_, settings, [&](const std::string& line) { printed.push_back(line); }),

@@ -37,7 +37,7 @@ inline HttpAnswer Good() {
 }
 inline HttpAnswer NoAnswer() {
     HttpAnswer answer;
-    answer.error = "超时";
+    answer.failure = RequestFailure::TimedOut;
     answer.milliseconds = 8000;
     return answer;
 }
@@ -110,9 +110,9 @@ class ScriptedSystem : public MonitorSystem {
     void writeEvent(EventSeverity severity, const std::string& text) override {
         reported.push_back({severity, text});
     }
-    ServerState lookAtServer(const std::string& url, const std::string& programPath,
+    ServerState lookAtServer(const std::optional<HostAndPort>& site, const std::string& programPath,
                              std::int64_t withinMilliseconds) override {
-        looks.push_back({url, programPath, withinMilliseconds});
+        looks.push_back({site, programPath, withinMilliseconds});
         return serverState;
     }
     std::string toUtf8(const std::string& ansi) override {
@@ -148,7 +148,7 @@ class ScriptedSystem : public MonitorSystem {
     };
     std::vector<Post> posts;
     struct Look {
-        std::string url;
+        std::optional<HostAndPort> site;
         std::string programPath;
         std::int64_t withinMilliseconds;
     };

@@ -346,7 +346,7 @@ TEST_F(MonitorTest, AStopDuringACheckCountsNothingAndRunsNoAction) {
         s["reboot"].setChecked(true);
     });
     HttpAnswer cancelled;
-    cancelled.cancelled = true;
+    cancelled.failure = RequestFailure::Cancelled;
     system_.answers = {cancelled};
     monitor().check();
     EXPECT_EQ(monitor().errorCount(), 0);

@@ -98,7 +98,9 @@ TEST_F(DiagnosedOutageTest, AnOutagesStartSaysWhatTheServerShows) {
     monitor().check();
 
     ASSERT_EQ(system_.looks.size(), 1u);
-    EXPECT_EQ(system_.looks[0].url, testing::kPage);
+    ASSERT_TRUE(system_.looks[0].site) << "the page's host and port";
+    EXPECT_EQ(system_.looks[0].site->host, "www.example.com");
+    EXPECT_EQ(system_.looks[0].site->port, 80);
     EXPECT_EQ(system_.looks[0].withinMilliseconds, 3000) << "within the page's time-out";
     const std::string started =
         "网站故障开始：累计 1 次错误，首次：网页无法访问：超时，用时 8000 ms；诊断：本机 80 端口无程序监听；CPU：w3wp.exe 3%";

@@ -11,57 +11,126 @@ namespace brenvolt {
 namespace {
 
 TEST(WebAddressTest, FragmentAndCredentialsAreLeftOut) {
-    EXPECT_EQ(WithoutFragment("http://www.example.com/ok#top"), "http://www.example.com/ok");
-    EXPECT_EQ(WithoutFragment("http://www.example.com/ok?a=1"), "http://www.example.com/ok?a=1");
-    EXPECT_EQ(WithoutCredentials("http://admin:secret@www.example.com/ok"),
+    EXPECT_EQ(WebAddress::Parse("http://www.example.com/ok#top")->withoutFragment(),
               "http://www.example.com/ok");
-    EXPECT_EQ(WithoutCredentials("http://a:b@c@www.example.com:8080/?m=x@y"),
-              "http://www.example.com:8080/?m=x@y");
-    EXPECT_EQ(WithoutCredentials("http://www.example.com/?mail=a@b"),
-              "http://www.example.com/?mail=a@b");
+    EXPECT_EQ(WebAddress::Parse("http://www.example.com/ok?a=1")->withoutFragment(),
+              "http://www.example.com/ok?a=1");
+    const struct {
+        const char* address;
+        const char* shown;
+    } cases[] = {
+        {"http://admin:secret@www.example.com/ok", "http://www.example.com/ok"},
+        {"http://a:b@c@www.example.com:8080/?m=x@y", "http://www.example.com:8080/?m=x@y"},
+        {"http://www.example.com/?mail=a@b", "http://www.example.com/?mail=a@b"},
+        // A "?" or "#" in the password: the request sends it as the password.
+        {"http://admin:pa?ss@host/site", "http://host/site"},
+        {"https://user:pa#ss@host/x?y=1#z", "https://host/x?y=1#z"},
+        {"http://u:p@host", "http://host"},
+        {"http://u:p@[::1]:81/x", "http://[::1]:81/x"},
+        {"not an address u:p@host", "not an address u:p@host"},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(WithoutCredentials(example.address), example.shown) << example.address;
+    }
 }
 
-TEST(WebAddressTest, ARedirectsLocationIsTakenFromTheAddressItCameFrom) {
-    const std::string base = "http://u:p@www.example.com:8080/shop/list.php?page=2";
+TEST(WebAddressTest, AnAddressIsTakenApartAsItsRequestIsMade) {
+    const struct {
+        const char* text;
+        const char* user;
+        const char* password;
+        const char* host;
+        int port;
+        const char* asked;
+    } cases[] = {
+        {"http://admin:pa?ss@host/site?a=1#f", "admin", "pa?ss", "host", 80, "/site?a=1"},
+        {"HTTPS://Host", "", "", "Host", 443, "/"},
+        {"http://u:p:q@host:8080/", "u", "p:q", "host", 8080, "/"},
+        {"http://host?q=1", "", "", "host", 80, "/?q=1"},
+        {"http://host#top", "", "", "host", 80, "/"},
+        {"http://[::1]:8080/a", "", "", "::1", 8080, "/a"},
+        {"https://[2001:db8::5]?a=1", "", "", "2001:db8::5", 443, "/?a=1"},
+        {"http://host:/x", "", "", "host", 80, "/x"},
+        {"http://host:0/", "", "", "host", 0, "/"},
+        {"http://host:8o/", "", "", "host", 0, "/"},
+        {"http://host:65536/", "", "", "host", 0, "/"},
+        {"ftp://host/", "", "", "host", 0, "/"},
+    };
+    for (const auto& example : cases) {
+        const std::optional<WebAddress> address = WebAddress::Parse(example.text);
+        ASSERT_TRUE(address) << example.text;
+        EXPECT_EQ(address->user(), example.user) << example.text;
+        EXPECT_EQ(address->password(), example.password) << example.text;
+        EXPECT_EQ(address->hostName(), example.host) << example.text;
+        EXPECT_EQ(address->port(), example.port) << example.text;
+        EXPECT_EQ(address->pathAndQuery(), example.asked) << example.text;
+        EXPECT_EQ(address->text(), example.text) << "as written";
+    }
+    for (const char* refused : {"www.example.com/", "://host/", "http://[::1/", "http://[::1]x/"}) {
+        EXPECT_FALSE(WebAddress::Parse(refused)) << refused;
+    }
+}
+
+// RFC 3986, section 5.4, and a redirect from an address with credentials.
+TEST(WebAddressTest, ARedirectsLocationIsResolvedAsTheRfcSays) {
+    const std::string base = "http://a/b/c/d;p?q";
     const struct {
         const char* location;
         const char* resolved;
     } cases[] = {
-        {"https://other.example/x", "https://other.example/x"},
-        {"//cdn.example/y", "http://cdn.example/y"},
-        {"/login", "http://u:p@www.example.com:8080/login"},
-        {"?page=3", "http://u:p@www.example.com:8080/shop/list.php?page=3"},
-        {"item.php?id=1#top", "http://u:p@www.example.com:8080/shop/item.php?id=1"},
-        {"a:b/c", "a:b/c"},
-        {"./a:b", "http://u:p@www.example.com:8080/shop/./a:b"},
+        {"g:h", "g:h"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"},
+        {"g?y#s", "http://a/b/c/g?y#s"},
+        {";x", "http://a/b/c/;x"},
+        {"g;x", "http://a/b/c/g;x"},
+        {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"./", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../", "http://a/"},
+        {"../../g", "http://a/g"},
+        {"../../../g", "http://a/g"},
+        {"../../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"/../g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {".g", "http://a/b/c/.g"},
+        {"g..", "http://a/b/c/g.."},
+        {"..g", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/g"},
+        {"./g/.", "http://a/b/c/g/"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"g?y/./x", "http://a/b/c/g?y/./x"},
+        {"g?y/../x", "http://a/b/c/g?y/../x"},
+        {"g#s/./x", "http://a/b/c/g#s/./x"},
+        {"g#s/../x", "http://a/b/c/g#s/../x"},
+        {"http:g", "http:g"},
     };
     for (const auto& example : cases) {
         EXPECT_EQ(ResolveLocation(base, example.location), example.resolved) << example.location;
     }
+    const std::string withCredentials = "http://u:p?w@www.example.com:8080/shop/list.php?page=2";
+    EXPECT_EQ(ResolveLocation(withCredentials, "./a:b"),
+              "http://u:p?w@www.example.com:8080/shop/a:b");
+    EXPECT_EQ(ResolveLocation(withCredentials, "/login"), "http://u:p?w@www.example.com:8080/login");
+    EXPECT_EQ(ResolveLocation("http://h/a/c", "../b"), "http://h/b");
+    EXPECT_EQ(ResolveLocation("http://h/a/c", "#x"), "http://h/a/c#x");
     EXPECT_EQ(ResolveLocation("http://host", "next"), "http://host/next");
-}
-
-TEST(WebAddressTest, AnIpv6LiteralIsFoundWithItsPort) {
-    const struct {
-        const char* address;
-        std::optional<std::pair<std::string, int>> host;
-    } cases[] = {
-        {"http://[::1]:8080/ok", std::pair<std::string, int>{"[::1]", 8080}},
-        {"http://[::1]/ok", std::pair<std::string, int>{"[::1]", 80}},
-        {"https://[2001:db8::5]?a=1", std::pair<std::string, int>{"[2001:db8::5]", 443}},
-        {"http://u:p@[::1]:81", std::pair<std::string, int>{"[::1]", 81}},
-        {"http://[::1]:99999/", std::pair<std::string, int>{"[::1]", 0}},
-        {"http://[::1]:8x/", std::pair<std::string, int>{"[::1]", 0}},
-        {"http://127.0.0.1:8080/", std::nullopt},
-        {"http://[::1/", std::nullopt},
-    };
-    for (const auto& example : cases) {
-        const std::optional<BracketedHost> found = Ipv6Host(example.address);
-        ASSERT_EQ(found.has_value(), example.host.has_value()) << example.address;
-        if (!found) continue;
-        EXPECT_EQ(found->host, example.host->first) << example.address;
-        EXPECT_EQ(found->port, example.host->second) << example.address;
-    }
 }
 
 TEST(WebAddressTest, TheHostAndPortAreThoseTheAddressNames) {
@@ -75,6 +144,7 @@ TEST(WebAddressTest, TheHostAndPortAreThoseTheAddressNames) {
         {"http://[::1]:81/", std::pair<std::string, int>{"::1", 81}},
         {"http://host:0/", std::nullopt},
         {"http://host:80x/", std::nullopt},
+        {"http://admin:pa?ss@host:81/site", std::pair<std::string, int>{"host", 81}},
         {"http://[::1]:99999/", std::nullopt},
         {"www.example.com/", std::nullopt},
     };

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 
+#include "monitor/check_verdict.h"
 #include "support/compressed.h"
 #include "support/test_http_server.h"
 
@@ -66,7 +67,7 @@ int ThreadsOfThisProcess() {
 
 TEST_F(HttpClientTest, TheFragmentIsNotSent) {
     const HttpAnswer answer = client_.get(server_.url("/ok#top"), 5);
-    EXPECT_TRUE(answer.answered) << answer.error;
+    EXPECT_TRUE(answer.answered) << RequestFailureText(answer);
     EXPECT_EQ(answer.body, "welcome");
     EXPECT_EQ(server_.requestsFor("/ok"), 1);
 }
@@ -75,7 +76,7 @@ TEST_F(HttpClientTest, TheFragmentIsNotSent) {
 TEST_F(HttpClientTest, AnAnswerCutShortIsABrokenConnectionEvenWithTheKeywordIn) {
     const HttpAnswer answer = client_.get(server_.url("/short"), 5);
     EXPECT_FALSE(answer.answered) << answer.body;
-    EXPECT_EQ(answer.error, "连接中断");
+    EXPECT_EQ(RequestFailureText(answer), "连接中断");
 }
 
 TEST_F(HttpClientTest, TheTimeOutBoundsTheWholeRequest) {
@@ -83,7 +84,7 @@ TEST_F(HttpClientTest, TheTimeOutBoundsTheWholeRequest) {
     const auto started = std::chrono::steady_clock::now();
     const HttpAnswer answer = client_.get(server_.url("/trickle"), 2);
     EXPECT_FALSE(answer.answered);
-    EXPECT_EQ(answer.error, "超时");
+    EXPECT_EQ(RequestFailureText(answer), "超时");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
     EXPECT_GE(answer.milliseconds, 2000);
 }
@@ -91,13 +92,13 @@ TEST_F(HttpClientTest, TheTimeOutBoundsTheWholeRequest) {
 TEST_F(HttpClientTest, ARedirectLoopIsOneFailureInWords) {
     const HttpAnswer answer = client_.get(server_.url("/loop"), 5);
     EXPECT_FALSE(answer.answered);
-    EXPECT_EQ(answer.error, "重定向循环或重定向次数过多");
+    EXPECT_EQ(RequestFailureText(answer), "重定向循环或重定向次数过多");
     EXPECT_LE(server_.requestsFor("/loop"), 11);
 }
 
 TEST_F(HttpClientTest, APageLargerThanTheCapIsReadUpToTheCap) {
     const HttpAnswer answer = client_.get(server_.url("/large"), 20);
-    EXPECT_TRUE(answer.answered) << answer.error;
+    EXPECT_TRUE(answer.answered) << RequestFailureText(answer);
     EXPECT_EQ(answer.body.size(), kBodyCap);
 }
 
@@ -111,11 +112,11 @@ TEST_F(HttpClientTest, EveryRequestOpensItsOwnConnection) {
 
 TEST_F(HttpClientTest, ACompressedPageIsJudgedAsThePageAndDataThatIsNotWhatItSaysFails) {
     const HttpAnswer compressed = client_.get(server_.url("/gzip"), 5);
-    EXPECT_TRUE(compressed.answered) << compressed.error;
+    EXPECT_TRUE(compressed.answered) << RequestFailureText(compressed);
     EXPECT_EQ(compressed.body, kPage);
     const HttpAnswer broken = client_.get(server_.url("/not-gzip"), 5);
     EXPECT_FALSE(broken.answered);
-    EXPECT_EQ(broken.error, "网页的压缩数据无法解压");
+    EXPECT_EQ(RequestFailureText(broken), "网页的压缩数据无法解压");
 }
 
 TEST_F(HttpClientTest, CredentialsInTheAddressGoAsBasicAuthenticationToItsOwnHostOnly) {
@@ -169,7 +170,7 @@ TEST_F(HttpClientTest, APostSaysItsJsonAndKeepsItsMethodOnlyThrough307) {
 
         const std::size_t away = server_.headsFor("/elsewhere").size();
         const HttpAnswer moved = client_.postJson(base + "/away?to=" + port, "{}", 5);
-        EXPECT_EQ(moved.status, 200) << credentials << moved.error;
+        EXPECT_EQ(moved.status, 200) << credentials << RequestFailureText(moved);
         const auto changed = server_.headsFor("/elsewhere");
         ASSERT_EQ(changed.size(), away + 1) << credentials;
         EXPECT_TRUE(changed.back().starts_with("GET /elsewhere ")) << changed.back();
@@ -180,7 +181,7 @@ TEST(HttpClientIpv6Test, AnAddressWithAnIpv6LiteralIsWatched) {
     TestHttpServer server(Answer, true);
     HttpClient client(nullptr);
     const HttpAnswer answer = client.get(server.url("/ok"), 5);
-    EXPECT_TRUE(answer.answered) << server.url("/ok") << ": " << answer.error;
+    EXPECT_TRUE(answer.answered) << server.url("/ok") << ": " << RequestFailureText(answer);
     EXPECT_EQ(answer.body, "welcome");
 }
 
@@ -196,8 +197,8 @@ TEST_F(HttpClientTest, RequestsGivenUpOnAreBoundedWhateverTheServerHolds) {
         for (int check = 0; check < 6; ++check) {
             const HttpAnswer answer = client_.get(server_.url(path), 1);
             EXPECT_FALSE(answer.answered) << path;
-            timedOut += answer.error == "超时";
-            refused += answer.error == "上一次检测的请求仍未结束";
+            timedOut += RequestFailureText(answer) == "超时";
+            refused += RequestFailureText(answer) == "上一次检测的请求仍未结束";
         }
         EXPECT_EQ(timedOut + refused, 6) << path;
         EXPECT_GE(timedOut, 2) << path;

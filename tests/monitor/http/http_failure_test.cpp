@@ -1,5 +1,7 @@
-// What the log says of a failed request.
-#include "monitor/windows/http_failure.h"
+// What a failed request was, and what the log says of it.
+#include "monitor/http/http_failure.h"
+
+#include "monitor/check_verdict.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +10,7 @@
 namespace brenvolt {
 namespace {
 
-TEST(HttpFailureTextTest, SystemNumbersBecomeWordsAndUnknownOnesKeepTheirNumber) {
+TEST(HttpFailureTest, SystemNumbersBecomeKindsAndUnknownOnesKeepTheirNumber) {
     const struct {
         std::uint32_t code;
         std::string words;
@@ -29,20 +31,20 @@ TEST(HttpFailureTextTest, SystemNumbersBecomeWordsAndUnknownOnesKeepTheirNumber)
         {12999, "网络错误 12999"},
     };
     for (const auto& example : cases) {
-        EXPECT_EQ(HttpFailureText(example.code), example.words) << example.code;
+        EXPECT_EQ(RequestFailureText(FailedAnswer(example.code)), example.words) << example.code;
     }
 }
 
-TEST(HttpFailureTextTest, ASecureFailureSaysWhatTheSystemFoundWrongWithTheCertificate) {
+TEST(HttpFailureTest, ASecureFailureSaysWhatTheSystemFoundWrongWithTheCertificate) {
     CertificateProblems untrusted;
     untrusted.untrustedIssuer = true;
     CertificateProblems expired;
     expired.expired = true;
     CertificateProblems wrongName;
     wrongName.wrongName = true;
-    EXPECT_EQ(HttpFailureText(12175, untrusted), HttpFailureText(12045));
-    EXPECT_EQ(HttpFailureText(12175, expired), HttpFailureText(12037));
-    EXPECT_EQ(HttpFailureText(12157, wrongName), HttpFailureText(12038));
+    EXPECT_EQ(FailureOf(12175, untrusted), FailureOf(12045));
+    EXPECT_EQ(FailureOf(12175, expired), FailureOf(12037));
+    EXPECT_EQ(FailureOf(12157, wrongName), FailureOf(12038));
 }
 
 }  // namespace

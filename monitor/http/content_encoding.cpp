@@ -1,19 +1,14 @@
-#include "monitor/windows/content_encoding.h"
+#include "monitor/http/content_encoding.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ascii_text.h"
+
 namespace brenvolt {
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 std::string Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -48,7 +43,7 @@ std::optional<std::string> Inflate(std::string_view body, int windowBits, std::s
 
 std::optional<std::string> DecodeContent(std::string_view encoding, std::string_view body,
                                          std::size_t maxSize) {
-    const std::string name = Lower(Trimmed(encoding));
+    const std::string name = LowercaseAscii(Trimmed(encoding));
     if (body.empty()) return std::string();
     if (name == "gzip" || name == "x-gzip") return Inflate(body, 15 + 16, maxSize);
     // "deflate" is zlib data by the standard; some servers send it raw.

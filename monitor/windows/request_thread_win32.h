@@ -1,0 +1,42 @@
+// The thread that performs one request after another. When the one under way is abandoned it
+// is retired: it ends once WinHTTP gives that request back, and a new one takes the next.
+#pragma once
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "fetch_win32.h"
+#include "platform/unique_handle.h"
+
+namespace brenvolt {
+
+class RequestThread {
+  public:
+    RequestThread() = default;
+    RequestThread(const RequestThread&) = delete;
+    RequestThread& operator=(const RequestThread&) = delete;
+
+    // nullptr when no thread can be started.
+    static std::shared_ptr<RequestThread> Start();
+
+    void perform(std::shared_ptr<Fetch> fetch);
+    // What it still does is no longer waited for: it runs at idle priority, so that a request
+    // WinHTTP will not give back (headers without end, say) takes nothing from the server's work.
+    void retire();
+    bool ended();
+
+  private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::shared_ptr<Fetch> next_;
+    UniqueHandle handle_;
+    bool retired_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace brenvolt
