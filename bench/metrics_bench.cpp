@@ -6,7 +6,7 @@
 
 #include "monitor/prometheus_metrics.h"
 #include "record/monitor_paths.h"
-#include "record/report_page.h"
+#include "record/metrics_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) return 2;

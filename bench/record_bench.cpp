@@ -16,7 +16,7 @@
 #include "monitor/prometheus_metrics.h"
 #include "monitor/site_report.h"
 #include "record/check_record.h"
-#include "record/report_page.h"
+#include "record/metrics_file.h"
 #include "record/monitor_paths.h"
 #include "support/china_time.h"
 #include "support/check_entries.h"

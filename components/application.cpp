@@ -7,6 +7,7 @@
 
 #include "components/com_apartment.h"
 #include "components/form.h"
+#include "platform/unique_handle.h"
 
 namespace brenvolt {
 namespace {
@@ -116,7 +117,8 @@ void TApplication::terminate() {
 
 void TApplication::waitWhile(const std::function<void()>& work,
                              const std::function<void()>& whenQuitting) {
-    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    HANDLE done = finished.get();
     std::exception_ptr failure;
     std::thread worker;
     if (done) {
@@ -134,7 +136,6 @@ void TApplication::waitWhile(const std::function<void()>& work,
         }
     }
     if (!worker.joinable()) {  // no thread to spare: the window waits with the work
-        if (done) CloseHandle(done);
         work();
         return;
     }
@@ -156,7 +157,6 @@ void TApplication::waitWhile(const std::function<void()>& work,
         }
     }
     worker.join();
-    CloseHandle(done);
     --busy_;
     SetCursor(previous);
     if (quit) PostQuitMessage(quitCode);

@@ -4,6 +4,7 @@
 
 #include "components/accessibility_library.h"
 #include "components/com_apartment.h"
+#include "platform/com_object.h"
 
 namespace brenvolt {
 namespace {
@@ -328,7 +329,7 @@ HRESULT ControlAccessible::put_accValue(VARIANT child, BSTR value) {
 }
 
 void AnnotateAccessibility(HWND window, const AccessibleSource& source) {
-    IAccPropServices* services = PropertyServices();
+    const ComObject<IAccPropServices> services(PropertyServices());
     if (!services) return;
     if (auto name = source.accessibleName()) {
         services->SetHwndPropStr(window, OBJID_CLIENT, CHILDID_SELF, kPropIdName,
@@ -343,15 +344,13 @@ void AnnotateAccessibility(HWND window, const AccessibleSource& source) {
         services->SetHwndPropStr(window, OBJID_CLIENT, CHILDID_SELF, kPropIdDefaultAction,
                                  Wide(*action).c_str());
     }
-    services->Release();
 }
 
 void ClearAccessibilityAnnotation(HWND window) {
-    IAccPropServices* services = PropertyServices();
+    const ComObject<IAccPropServices> services(PropertyServices());
     if (!services) return;
     MSAAPROPID properties[] = {kPropIdName, kPropIdRole, kPropIdDefaultAction};
     services->ClearHwndProps(window, OBJID_CLIENT, CHILDID_SELF, properties, 3);
-    services->Release();
 }
 
 }  // namespace brenvolt

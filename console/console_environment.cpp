@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "components/com_apartment.h"
-#include "control/program_reach_win32.h"
 #include "control/service_manager_win32.h"
 #include "control/service_setup.h"
 #include "control/setup_commands_win32.h"
 #include "platform/administrators.h"
+#include "platform/com_object.h"
 #include "platform/file_system.h"
+#include "platform/program_reach_win32.h"
 #include "platform/system_library.h"
 #include "platform/system_texts.h"
 #include "platform/unique_handle.h"
@@ -86,7 +87,7 @@ std::optional<std::string> KeepServiceFromStartingItself() {
 }
 
 // Starts the monitoring program hidden, in its own folder; its process handle, or nothing.
-std::optional<HANDLE> StartHidden(const std::string& program, const std::string& arguments,
+UniqueHandle StartHidden(const std::string& program, const std::string& arguments,
                                   DWORD flags) {
     std::string commandLine = "\"" + program + "\"" + arguments;
     STARTUPINFOA startup{};
@@ -96,48 +97,28 @@ std::optional<HANDLE> StartHidden(const std::string& program, const std::string&
     PROCESS_INFORMATION process{};
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
                         nullptr, fs::FolderOf(program).c_str(), &startup, &process)) {
-        return std::nullopt;
+        return UniqueHandle();
     }
-    CloseHandle(process.hThread);
-    return process.hProcess;
+    UniqueHandle(process.hThread).close();
+    return UniqueHandle(process.hProcess);
 }
 
 std::optional<std::string> StartProcess(const std::string& program) {
     const std::optional<std::string> serviceNote = KeepServiceFromStartingItself();
-    const std::optional<HANDLE> started =
+    const UniqueHandle started =
         StartHidden(program, "", DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
     if (!started) {
         return CannotStartProgramMessage(fs::SystemErrorText(static_cast<int>(GetLastError())));
     }
-    const HANDLE process = *started;
+    const HANDLE process = started.get();
     const auto ended = WaitUntilReady([&]() -> std::optional<unsigned long> {
         if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0) return std::nullopt;
         DWORD code = 0;
         GetExitCodeProcess(process, &code);
         return code;
     });
-    CloseHandle(process);
     if (ended) return MonitorEndedMessage(*ended);
     return serviceNote;
-}
-
-// A COM interface released when its owner goes.
-template <class Interface>
-struct ComRelease {
-    void operator()(Interface* object) const {
-        if (object) object->Release();
-    }
-};
-template <class Interface>
-using ComObject = std::unique_ptr<Interface, ComRelease<Interface>>;
-
-template <class Interface>
-ComObject<Interface> Query(IUnknown* object) {
-    Interface* found = nullptr;
-    if (!object || FAILED(object->QueryInterface(__uuidof(Interface), reinterpret_cast<void**>(&found)))) {
-        return nullptr;
-    }
-    return ComObject<Interface>(found);
 }
 
 // Opens the document or address through the desktop's shell, the documented way for an
@@ -315,14 +296,13 @@ ConsoleEnvironment::Report WindowsConsoleEnvironment::makeReport() {
     // The monitoring program's own code makes it, with this user's rights.
     const std::string program = ProgramFolder() + kMonitorProgram;
     DWORD code = ERROR_FILE_NOT_FOUND;
-    const std::optional<HANDLE> process =
-        fs::FileExists(program) ? StartHidden(program, " --report", CREATE_NO_WINDOW) : std::nullopt;
+    const UniqueHandle process =
+        fs::FileExists(program) ? StartHidden(program, " --report", CREATE_NO_WINDOW) : UniqueHandle();
     if (process) {
-        code = WaitForSingleObject(*process, kReportWaitMilliseconds) == WAIT_OBJECT_0 &&
-                       GetExitCodeProcess(*process, &code)
+        code = WaitForSingleObject(process.get(), kReportWaitMilliseconds) == WAIT_OBJECT_0 &&
+                       GetExitCodeProcess(process.get(), &code)
                    ? code
                    : ERROR_TIMEOUT;
-        CloseHandle(*process);
     }
     if (code == 0) return Report::Fresh;
     return fs::FileExists(MonitorPaths::Fixed().reportFile) ? Report::Last : Report::NothingRecorded;
@@ -374,7 +354,7 @@ ConsoleEnvironment::CommandRun WindowsConsoleEnvironment::runMonitorCommand(
     }
     run.started = true;
     const UniqueHandle process(started.hProcess);
-    CloseHandle(started.hThread);
+    UniqueHandle(started.hThread).close();
     // Its ends are its own now: the pipes end when it does.
     inputRead.close();
     outputWrite.close();

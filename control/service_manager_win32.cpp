@@ -196,11 +196,9 @@ ServiceStatus WindowsServiceManager::query(const std::string& name) {
 }
 
 bool WindowsServiceManager::processRuns(std::uint32_t processId) {
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, processId));
     if (!process) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to see
-    const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return runs;
+    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 std::uint32_t WindowsServiceManager::registerEventSource(const std::string& name,

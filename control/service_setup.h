@@ -6,7 +6,7 @@
 #include <string>
 
 #include "control/control_texts.h"
-#include "control/program_reach.h"
+#include "platform/program_reach.h"
 #include "control/service_manager.h"
 
 namespace brenvolt {

@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include "control/control_texts.h"
-#include "control/log_file.h"
+#include "record/log_file.h"
 #include "control/named_objects.h"
 #include "control/program_folder.h"
-#include "control/program_reach_win32.h"
+#include "platform/program_reach_win32.h"
 #include "platform/administrators.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"

@@ -8,7 +8,7 @@
 #include "monitor/check_verdict.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/web_address.h"
-#include "record/report_page.h"
+#include "record/metrics_file.h"
 
 namespace brenvolt {
 

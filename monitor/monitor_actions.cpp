@@ -1,6 +1,6 @@
 #include "monitor/monitor_actions.h"
 
-#include "control/program_reach.h"
+#include "platform/program_reach.h"
 #include "monitor/alert_gateway.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/web_address.h"

@@ -1,6 +1,6 @@
 #include "monitor/monitor_log.h"
 
-#include "control/log_file.h"
+#include "record/log_file.h"
 #include "monitor/monitor_texts.h"
 
 namespace brenvolt {

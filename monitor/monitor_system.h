@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "control/program_reach.h"
+#include "platform/program_reach.h"
 #include "monitor/server_diagnosis.h"
 #include "monitor/web_address.h"
 #include "monitor/web_requests.h"

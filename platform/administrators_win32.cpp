@@ -15,11 +15,8 @@ namespace {
 
 // An account's SID as text, added to the list.
 void AddAccount(std::vector<std::string>& accounts, PSID sid) {
-    LPSTR text = nullptr;
-    if (sid && ConvertSidToStringSidA(sid, &text)) {
-        accounts.push_back(text);
-        LocalFree(text);
-    }
+    UniqueLocalMemory<LPSTR> text;
+    if (sid && ConvertSidToStringSidA(sid, text.receive())) accounts.push_back(text.get());
 }
 
 }  // namespace

@@ -91,8 +91,8 @@ class EnabledPrivileges {
   public:
     explicit EnabledPrivileges(std::initializer_list<const char*> names) {
         if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY,
-                              &token_)) {
-            token_ = nullptr;
+                              token_.receive())) {
+            token_.release();
             return;
         }
         for (const char* name : names) {
@@ -101,7 +101,7 @@ class EnabledPrivileges {
             TOKEN_PRIVILEGES before{};
             DWORD size = sizeof before;
             // Fails or says ERROR_NOT_ALL_ASSIGNED for a privilege the process does not hold.
-            if (AdjustTokenPrivileges(token_, FALSE, &wanted, sizeof before, &before, &size) &&
+            if (AdjustTokenPrivileges(token_.get(), FALSE, &wanted, sizeof before, &before, &size) &&
                 GetLastError() == ERROR_SUCCESS && before.PrivilegeCount == 1) {
                 before_.push_back(before);
             }
@@ -111,33 +111,29 @@ class EnabledPrivileges {
     EnabledPrivileges& operator=(const EnabledPrivileges&) = delete;
     ~EnabledPrivileges() {
         for (TOKEN_PRIVILEGES& before : before_) {
-            AdjustTokenPrivileges(token_, FALSE, &before, 0, nullptr, nullptr);
+            AdjustTokenPrivileges(token_.get(), FALSE, &before, 0, nullptr, nullptr);
         }
-        if (token_) CloseHandle(token_);
     }
 
   private:
-    HANDLE token_ = nullptr;
+    UniqueHandle token_;
     std::vector<TOKEN_PRIVILEGES> before_;
 };
 
 // The SDDL text of what an open handle's owner and DACL are.
 std::optional<std::string> RulesThrough(HANDLE handle) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    UniqueLocalMemory<PSECURITY_DESCRIPTOR> descriptor;
     const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
     if (GetSecurityInfo(handle, SE_FILE_OBJECT, parts, nullptr, nullptr, nullptr, nullptr,
-                        &descriptor) != ERROR_SUCCESS) {
+                        descriptor.receive()) != ERROR_SUCCESS) {
         return std::nullopt;
     }
-    LPSTR text = nullptr;
-    std::optional<std::string> rules;
-    if (ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor, SDDL_REVISION_1, parts,
-                                                             &text, nullptr)) {
-        rules = text;
-        LocalFree(text);
+    UniqueLocalMemory<LPSTR> text;
+    if (!ConvertSecurityDescriptorToStringSecurityDescriptorA(descriptor.get(), SDDL_REVISION_1,
+                                                              parts, text.receive(), nullptr)) {
+        return std::nullopt;
     }
-    LocalFree(descriptor);
-    return rules;
+    return std::string(text.get());
 }
 
 // "c:\qelconfig\" names the folder as "c:\qelconfig" does, but a drive's root keeps its own.
@@ -172,12 +168,10 @@ std::optional<std::string> AccessRulesOf(const std::string& path) {
 }
 
 bool SetAccessRules(const std::string& path, std::string_view accessRules) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
     const std::string rules(accessRules);
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(rules.c_str(), SDDL_REVISION_1,
-                                                              &descriptor, nullptr)) {
-        return false;
-    }
+    SecurityAttributesFromSddl attributes(rules.c_str());
+    if (!attributes) return false;
+    const PSECURITY_DESCRIPTOR descriptor = attributes.get()->lpSecurityDescriptor;
     BOOL present = FALSE;
     BOOL defaulted = FALSE;
     PACL dacl = nullptr;
@@ -208,19 +202,13 @@ bool SetAccessRules(const std::string& path, std::string_view accessRules) {
                                   PROTECTED_DACL_SECURITY_INFORMATION,
                               owner, nullptr, dacl, nullptr) == ERROR_SUCCESS;
     }
-    LocalFree(descriptor);
     return set;
 }
 
 void CreateOneDirectory(const std::string& path, std::string_view accessRules) noexcept {
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
     const std::string rules(accessRules);
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorA(
-            rules.c_str(), SDDL_REVISION_1, &attributes.lpSecurityDescriptor, nullptr)) {
-        return;
-    }
-    CreateDirectoryA(path.c_str(), &attributes);
-    LocalFree(attributes.lpSecurityDescriptor);
+    SecurityAttributesFromSddl attributes(rules.c_str());
+    if (attributes) CreateDirectoryA(path.c_str(), attributes.get());
 }
 
 bool FileExists(const std::string& path) {
@@ -323,17 +311,12 @@ void ReplaceFileContents(const std::string& path, std::string_view contents,
 }
 
 bool AppendToFile(const std::string& path, std::string_view bytes, std::string_view newFileRules) {
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, nullptr, FALSE};
     const std::string rules(newFileRules);
-    if (!rules.empty() && !ConvertStringSecurityDescriptorToSecurityDescriptorA(
-                              rules.c_str(), SDDL_REVISION_1, &attributes.lpSecurityDescriptor,
-                              nullptr)) {
-        return false;
-    }
+    std::optional<SecurityAttributesFromSddl> attributes;
+    if (!rules.empty() && !attributes.emplace(rules.c_str())) return false;
     UniqueHandle file(OpenItself(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS,
-                           rules.empty() ? nullptr : &attributes));
-    LocalFree(attributes.lpSecurityDescriptor);
+                           attributes ? attributes->get() : nullptr));
     if (!file.valid() || LeadsElsewhere(file.get())) return false;
     std::size_t done = 0;
     while (done < bytes.size()) {

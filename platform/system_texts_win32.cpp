@@ -4,15 +4,17 @@
 
 #include <string>
 
+#include "platform/unique_handle.h"
+
 namespace brenvolt::fs {
 
 std::string SystemErrorText(int code) {
-    char* buffer = nullptr;
+    UniqueLocalMemory<char*> buffer;
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = length ? std::string(buffer, length) : std::string();
-    LocalFree(buffer);
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(buffer.receive()), 0,
+        nullptr);
+    std::string text = length ? std::string(buffer.get(), length) : std::string();
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) {
         text.pop_back();
     }

@@ -65,6 +65,15 @@ struct ServiceHandleCloser {
 };
 using UniqueServiceHandle = UniqueResource<SC_HANDLE, ServiceHandleCloser>;
 
+// A handle of the event log's newer interface (EVT_HANDLE), closed by wevtapi's EvtClose as
+// whoever loaded that library bound it.
+struct EventLogHandleCloser {
+    BOOL(WINAPI* close)(HANDLE) = nullptr;
+    static bool Holds(HANDLE handle) { return handle != nullptr; }
+    bool operator()(HANDLE handle) const { return close && close(handle); }
+};
+using UniqueEventLogHandle = UniqueResource<HANDLE, EventLogHandleCloser>;
+
 // Memory the system allocated for the caller with LocalAlloc: security descriptors, SIDs as
 // text, messages of FormatMessage.
 template <typename Pointer>

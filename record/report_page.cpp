@@ -13,13 +13,4 @@ bool WriteReportPage(const MonitorPaths& paths, const std::string& page) {
     return true;
 }
 
-bool WriteMetricsFile(const MonitorPaths& paths, const std::string& text) {
-    try {
-        fs::ReplaceFileContents(paths.metricsFile, text, fs::Durability::AtOnce);
-    } catch (const FileError&) {
-        return false;
-    }
-    return true;
-}
-
 }  // namespace brenvolt

@@ -1,5 +1,4 @@
-// The report page in the record's folder, which the console opens, and the metrics file that
-// Prometheus' collectors read.
+// The site report's page in the record's folder, which the console opens.
 #pragma once
 
 #include <string>
@@ -10,9 +9,5 @@ namespace brenvolt {
 
 // Writes the page (UTF-8) in one step: never half a file. False when it could not.
 [[nodiscard]] bool WriteReportPage(const MonitorPaths& paths, const std::string& page);
-
-// Writes the metrics' text in one step, without waiting for the disk: it is made anew after
-// every check. False when it could not.
-[[nodiscard]] bool WriteMetricsFile(const MonitorPaths& paths, const std::string& text);
 
 }  // namespace brenvolt

@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "control/exit_codes.h"
-#include "control/log_file.h"
-#include "control/program_reach_win32.h"
+#include "record/log_file.h"
+#include "platform/program_reach_win32.h"
 #include "control/service_manager_win32.h"
 #include "control/service_setup.h"
 #include "control/setup_commands_win32.h"
@@ -43,6 +43,7 @@
 #include "monitor/program/report_command.h"
 #include "monitor/program/test_alert.h"
 #include "platform/file_system.h"
+#include "platform/unique_handle.h"
 #include "platform/wide_text.h"
 
 namespace {
@@ -50,12 +51,13 @@ namespace {
 // One line for whoever ran the command: on its console, or into the file or pipe it gave.
 void PrintLine(const std::string& line) {
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    bool attached = false;
-    if (!output || output == INVALID_HANDLE_VALUE) {
+    brenvolt::UniqueHandle console;
+    const bool attached = !output || output == INVALID_HANDLE_VALUE;
+    if (attached) {
         if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
-        attached = true;
-        output = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
+        console.reset(CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+        output = console.get();
     }
     DWORD mode = 0;
     DWORD written = 0;
@@ -67,7 +69,7 @@ void PrintLine(const std::string& line) {
         WriteFile(output, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     }
     if (attached) {
-        CloseHandle(output);
+        console.close();
         FreeConsole();
     }
 }

@@ -8,12 +8,13 @@
 #include <thread>
 #include <utility>
 
-#include "control/log_file.h"
+#include "record/log_file.h"
 #include "control/named_objects.h"
 #include "control/setup_commands_win32.h"
 #include "monitor/windows/windows_system.h"
 #include "platform/administrators.h"
 #include "platform/system_texts.h"
+#include "platform/unique_handle.h"
 #include "settings/settings_file.h"
 
 namespace brenvolt {
@@ -35,24 +36,20 @@ class StallWatch {
     StallWatch& operator=(const StallWatch&) = delete;
     ~StallWatch() {
         if (!done_) return;
-        SetEvent(done_);
+        SetEvent(done_.get());
         thread_.join();
-        CloseHandle(done_);
     }
 
   private:
     void watch() {
-        while (WaitForSingleObject(done_, kPollMilliseconds) == WAIT_TIMEOUT) {
+        while (WaitForSingleObject(done_.get(), kPollMilliseconds) == WAIT_TIMEOUT) {
             const std::optional<std::int64_t> silent = system_.silentBeyondAllowed();
             if (!silent) continue;
             // Said from a thread of its own, and waited for a few seconds at most: the stuck
             // loop may hold the heap or a file that saying it needs.
             silentSeconds_ = *silent / 1000;
-            HANDLE reporter = CreateThread(nullptr, 0, ReportStall, this, 0, nullptr);
-            if (reporter) {
-                WaitForSingleObject(reporter, kReportMilliseconds);
-                CloseHandle(reporter);
-            }
+            const UniqueHandle reporter(CreateThread(nullptr, 0, ReportStall, this, 0, nullptr));
+            if (reporter) WaitForSingleObject(reporter.get(), kReportMilliseconds);
             // Not ExitProcess: whatever holds the loop may hold what ending in order needs.
             TerminateProcess(GetCurrentProcess(), kMonitorStalledExit);
         }
@@ -69,7 +66,7 @@ class StallWatch {
     static constexpr DWORD kPollMilliseconds = 1000;
     const WindowsSystem& system_;
     Report report_;
-    HANDLE done_;
+    const UniqueHandle done_;
     std::thread thread_;
 };
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "control/program_reach.h"
+#include "platform/program_reach.h"
 #include "monitor/monitor_texts.h"
 #include "platform/ascii_text.h"
 #include "platform/file_system.h"
@@ -59,8 +59,8 @@ StartedProgram StartProgram(const std::string& path) {
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
         return {{false, texts::Failed(fs::SystemErrorText(static_cast<int>(GetLastError())))}};
     }
-    CloseHandle(process.hThread);
-    return {{true, texts::ProgramStarted(process.dwProcessId)}, process.hProcess};
+    UniqueHandle(process.hThread).close();
+    return {{true, texts::ProgramStarted(process.dwProcessId)}, UniqueHandle(process.hProcess)};
 }
 
 }  // namespace brenvolt

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "monitor/monitor_system.h"
+#include "platform/unique_handle.h"
 
 namespace brenvolt {
 
 struct StartedProgram {
     ActionResult result;
-    HANDLE process = nullptr;  // the caller's to close; nullptr when it did not start
+    UniqueHandle process;  // nothing when it did not start
 };
 
 StartedProgram StartProgram(const std::string& path);

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "control/program_reach_win32.h"
+#include "platform/program_reach_win32.h"
 #include "monitor/windows/machine_restart_win32.h"
 #include "monitor/windows/program_start_win32.h"
 #include "monitor/windows/server_look_win32.h"
@@ -18,9 +18,7 @@ namespace brenvolt {
 WindowsSystem::WindowsSystem(HANDLE stop, EventLog* events, std::function<void()> started)
     : stop_(stop), events_(events), started_(std::move(started)), http_(stop) {}
 
-WindowsSystem::~WindowsSystem() {
-    if (lastProgram_) CloseHandle(lastProgram_);
-}
+WindowsSystem::~WindowsSystem() = default;
 
 void WindowsSystem::checkEnded(std::int64_t nextWithinMilliseconds) {
     allowedSilence_ = nextWithinMilliseconds;
@@ -87,18 +85,14 @@ MachineLoad WindowsSystem::sampleLoad() {
 
 ActionResult WindowsSystem::startProgram(const std::string& path) {
     StartedProgram started = StartProgram(path);
-    if (started.process) {
-        if (lastProgram_) CloseHandle(lastProgram_);
-        lastProgram_ = started.process;
-    }
+    if (started.process) lastProgram_ = std::move(started.process);
     return started.result;
 }
 
 bool WindowsSystem::programStillRunning() {
     if (!lastProgram_) return false;
-    if (WaitForSingleObject(lastProgram_, 0) == WAIT_TIMEOUT) return true;
-    CloseHandle(lastProgram_);
-    lastProgram_ = nullptr;
+    if (WaitForSingleObject(lastProgram_.get(), 0) == WAIT_TIMEOUT) return true;
+    lastProgram_.close();
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "monitor/windows/event_log.h"
 #include "monitor/windows/http_client.h"
 #include "monitor/windows/machine_load_win32.h"
+#include "platform/unique_handle.h"
 
 namespace brenvolt {
 
@@ -63,7 +64,7 @@ class WindowsSystem final : public MonitorSystem {
     std::atomic<std::int64_t> allowedSilence_{0};
     HttpClient http_;
     MachineLoadSampler load_;
-    HANDLE lastProgram_ = nullptr;  // the process started last, while it is of interest
+    UniqueHandle lastProgram_;  // the process started last, while it is of interest
 };
 
 }  // namespace brenvolt

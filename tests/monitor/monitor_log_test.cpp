@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "control/log_file.h"
+#include "record/log_file.h"
 #include "monitor/monitor_settings.h"
 #include "support/temp_folder.h"
 

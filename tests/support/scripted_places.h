@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "control/program_reach.h"
+#include "platform/program_reach.h"
 
 namespace brenvolt::testing {
 

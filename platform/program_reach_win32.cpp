@@ -1,4 +1,4 @@
-#include "control/program_reach_win32.h"
+#include "platform/program_reach_win32.h"
 
 #include <windows.h>
 

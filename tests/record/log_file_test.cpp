@@ -1,4 +1,4 @@
-#include "control/log_file.h"
+#include "record/log_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "control/program_reach.h"
+#include "platform/program_reach.h"
 
 #include <cctype>
 #include <utility>

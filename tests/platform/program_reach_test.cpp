@@ -1,6 +1,6 @@
 // Who could change what a program that runs with administrator rights is, loads or calls,
 // judged over a scripted file system.
-#include "control/program_reach.h"
+#include "platform/program_reach.h"
 #include "support/scripted_places.h"
 
 #include <gtest/gtest.h>

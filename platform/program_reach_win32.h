@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "control/program_reach.h"
+#include "platform/program_reach.h"
 
 namespace brenvolt {
 
