@@ -67,7 +67,7 @@ CheckEntry EntryAt(std::int64_t utc, int interval) {
 ReportInput History(int interval) {
     ReportInput input;
     input.address = "http://www.example.com/";
-    input.monitorKind = "service";
+    input.mode = MonitorMode::Service;
     input.now = testing::ChinaTimestamp(kNow);
     for (std::int64_t t = kNow - 86400; t < kNow; t += interval) {
         input.recent.push_back(Compact(EntryAt(t, interval)));
@@ -146,7 +146,7 @@ void BM_ReportFromTheFiles(benchmark::State& state) {
         std::fwrite(summaries.data(), 1, summaries.size(), out);
         std::fclose(out);
     }
-    const ReportContext context{"http://www.example.com/", "service", 90, 90, {}, {}};
+    const ReportContext context{"http://www.example.com/", MonitorMode::Service, 90, 90, {}, {}};
     for (auto _ : state) {
         benchmark::DoNotOptimize(MakeReport(ReadReportInput(paths, context, testing::ChinaTimestamp(kNow))));
     }

@@ -10,6 +10,7 @@
 #include "record/record_dates.h"
 #include "settings/input_checks.h"
 #include "settings/paths.h"
+#include "settings/setting_names.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
 #include "settings/value_text.h"
@@ -48,27 +49,27 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     Label9 = &link("Label9", settingsTab, 128, 331, "查看监控报告", FontStyle{"宋体", 12, true, true},
                    &TForm2::Label9Click);
 
-    url = &labeledEdit("url", settingsTab, Bounds{104, 17, 417, 18}, 60);
+    url = &labeledEdit(setting::kUrl, settingsTab, Bounds{104, 17, 417, 18}, 60);
     url->setHint("选择一个典型的网页进行监控即可，该网页运行是否正常代表网站运行是否正常");
-    jg = &labeledEdit("jg", settingsTab, Bounds{104, 42, 41, 18}, 84);
-    key = &labeledEdit("key", settingsTab, Bounds{104, 66, 162, 18}, 72);
-    cs = &labeledEdit("cs", settingsTab, Bounds{312, 41, 41, 18}, 84);
-    err = &labeledEdit("err", settingsTab, Bounds{168, 144, 41, 18}, 144);
+    jg = &labeledEdit(setting::kInterval, settingsTab, Bounds{104, 42, 41, 18}, 84);
+    key = &labeledEdit(setting::kKeyword, settingsTab, Bounds{104, 66, 162, 18}, 72);
+    cs = &labeledEdit(setting::kTimeout, settingsTab, Bounds{312, 41, 41, 18}, 84);
+    err = &labeledEdit(setting::kFailureLimit, settingsTab, Bounds{168, 144, 41, 18}, 144);
 
     GroupBox1 = &create<TGroupBox>("GroupBox1", settingsTab, Bounds{32, 178, 489, 105},
                                    " 当网页运行失败或错误次数到达指定次数时，进行以下操作 ");
-    run = &checkBox("run", *GroupBox1, Bounds{34, 26, 97, 17});
-    runfile = &edit("runfile", *GroupBox1, Bounds{136, 24, 337, 18});
-    reboot = &checkBox("reboot", *GroupBox1, Bounds{34, 76, 97, 17});
-    sms = &checkBox("sms", *GroupBox1, Bounds{34, 53, 143, 17});
-    smsurl = &edit("smsurl", *GroupBox1, Bounds{168, 52, 306, 18});
+    run = &checkBox(setting::kRunProgram, *GroupBox1, Bounds{34, 26, 97, 17});
+    runfile = &edit(setting::kProgramPath, *GroupBox1, Bounds{136, 24, 337, 18});
+    reboot = &checkBox(setting::kRestart, *GroupBox1, Bounds{34, 76, 97, 17});
+    sms = &checkBox(setting::kSms, *GroupBox1, Bounds{34, 53, 143, 17});
+    smsurl = &edit(setting::kGateways, *GroupBox1, Bounds{168, 52, 306, 18});
     // Named by the check boxes in front of them: no label of their own comes before them.
     runfile->setAccessibleName(run->text());
     smsurl->setAccessibleName(sms->text());
 
-    cpu = &labeledEdit("cpu", settingsTab, Bounds{168, 97, 41, 18}, 78);
-    mem = &labeledEdit("mem", settingsTab, Bounds{168, 120, 41, 18}, 84);
-    CheckBox4 = &checkBox("CheckBox4", settingsTab, Bounds{32, 308, 145, 17});
+    cpu = &labeledEdit(setting::kCpuThreshold, settingsTab, Bounds{168, 97, 41, 18}, 78);
+    mem = &labeledEdit(setting::kMemoryThreshold, settingsTab, Bounds{168, 120, 41, 18}, 84);
+    CheckBox4 = &checkBox(setting::kAsService, settingsTab, Bounds{32, 308, 145, 17});
     Button1 = &create<TButton>("Button1", settingsTab, Bounds{208, 305, 87, 41}, "保存设置");
     Button1->onClick = Handler(this, &TForm2::Button1Click);
     Button2 = &create<TButton>("Button2", settingsTab, Bounds{328, 306, 81, 39}, "启动监控");
@@ -190,13 +191,13 @@ void TForm2::Button2Click(TComponent&) {
         showMessage(*failure);
         return;
     }
-    const bool asService = CheckBox4->checked();
+    const MonitorMode mode = CheckBox4->checked() ? MonitorMode::Service : MonitorMode::Process;
     std::optional<std::string> outcome;
     if (!waitForMonitor([&] {
-            if (environment_.runningMonitor() != MonitorKind::None) {
+            if (environment_.runningMonitor()) {
                 outcome = kMonitorAlreadyRunningMessage;
             } else {
-                outcome = environment_.startMonitor(asService);
+                outcome = environment_.startMonitor(mode);
             }
         })) {
         return;

@@ -273,23 +273,23 @@ std::optional<std::string> WindowsConsoleEnvironment::monitorProgramRefused() {
                                   : MonitorProgramOthersCanChangeMessage(unsafe->path);
 }
 
-std::optional<std::string> WindowsConsoleEnvironment::startMonitor(bool asService) {
+std::optional<std::string> WindowsConsoleEnvironment::startMonitor(MonitorMode mode) {
     const std::string program = ProgramFolder() + kMonitorProgram;
     if (!fs::FileExists(program)) {
         return MonitorProgramMissingMessage(program);
     }
     // The service's registration judges it the same way and says so itself.
-    if (!asService) {
+    if (mode == MonitorMode::Process) {
         if (auto refused = monitorProgramRefused()) return refused;
     }
-    return asService ? StartService(program) : StartProcess(program);
+    return mode == MonitorMode::Service ? StartService(program) : StartProcess(program);
 }
 
-MonitorKind WindowsConsoleEnvironment::runningMonitor() {
-    if (!IsMonitorRunning()) return MonitorKind::None;
+std::optional<MonitorMode> WindowsConsoleEnvironment::runningMonitor() {
+    if (!IsMonitorRunning()) return std::nullopt;
     WindowsServiceManager manager;
-    return ServiceRuns(manager, manager.query(kServiceName)) ? MonitorKind::Service
-                                                             : MonitorKind::Process;
+    return ServiceRuns(manager, manager.query(kServiceName)) ? MonitorMode::Service
+                                                             : MonitorMode::Process;
 }
 
 ConsoleEnvironment::Report WindowsConsoleEnvironment::makeReport() {

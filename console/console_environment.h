@@ -26,9 +26,10 @@ class ConsoleEnvironment {
 
     // Starts the monitoring program, as the service or as this user's process, and waits until
     // it has accepted its settings or has ended. Nothing once it runs, else what to tell the user.
-    virtual std::optional<std::string> startMonitor(bool asService) = 0;
+    virtual std::optional<std::string> startMonitor(MonitorMode mode) = 0;
 
-    virtual MonitorKind runningMonitor() = 0;
+    // Nothing when no monitor runs.
+    virtual std::optional<MonitorMode> runningMonitor() = 0;
     // Tells whichever monitor runs to stop and waits a few seconds for it.
     virtual MonitorStop stopMonitor() = 0;
 
@@ -63,8 +64,8 @@ class ConsoleEnvironment {
 class WindowsConsoleEnvironment final : public ConsoleEnvironment {
   public:
     void shellOpen(HWND owner, const std::string& target) override;
-    std::optional<std::string> startMonitor(bool asService) override;
-    MonitorKind runningMonitor() override;
+    std::optional<std::string> startMonitor(MonitorMode mode) override;
+    std::optional<MonitorMode> runningMonitor() override;
     MonitorStop stopMonitor() override;
     std::optional<std::string> monitorProgramRefused() override;
     Report makeReport() override;

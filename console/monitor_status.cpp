@@ -43,17 +43,17 @@ std::string LastLogLine(const std::string& path) {
     return start == std::string::npos ? tail : tail.substr(start + 1);
 }
 
-std::string MonitorStatusText(MonitorKind kind, const std::string& lastLogLine,
+std::string MonitorStatusText(std::optional<MonitorMode> running, const std::string& lastLogLine,
                               const std::optional<LastCheck>& lastCheck) {
-    std::string text = kind == MonitorKind::Service   ? kServiceRunningText
-                       : kind == MonitorKind::Process ? kProcessRunningText
+    std::string text = running == MonitorMode::Service   ? kServiceRunningText
+                       : running == MonitorMode::Process ? kProcessRunningText
                                                       : kNotRunningText;
     if (lastCheck && lastCheck->entry.time.local.size() >= 19) {
         const CheckEntry& entry = lastCheck->entry;
         const std::int64_t allowed =
             AllowedSilenceSeconds(entry.intervalSeconds, lastCheck->timeoutSeconds);
         const bool stalled =
-            kind != MonitorKind::None && lastCheck->nowUtc - entry.time.utcSeconds > allowed;
+            running && lastCheck->nowUtc - entry.time.utcSeconds > allowed;
         text = stalled ? std::string(kSeemsStoppedText) + "（" + kLastCheckText + " " +
                              entry.time.local.substr(5, 14) + "）"
                        : text + " " + kLastCheckText + " " + entry.time.local.substr(11, 8);

@@ -7,11 +7,10 @@
 #include <string>
 
 #include "console/console_texts.h"
+#include "control/monitor_mode.h"
 #include "record/check_record.h"
 
 namespace brenvolt {
-
-enum class MonitorKind { None, Service, Process };
 
 // The last line of the log, read from its end (never more than its last few kilobytes); empty
 // when there is no log or no line.
@@ -33,7 +32,7 @@ struct LastCheck {
 // "监控运行中（系统服务） 最近检测 10:00:10 12-16 10:00:00 网站恢复正常…": the state, when the last
 // check ended, then the date without the year, the time and the text of the last log line
 // where there is one. A monitor that runs but has not checked for too long "似乎已停止".
-std::string MonitorStatusText(MonitorKind kind, const std::string& lastLogLine,
+std::string MonitorStatusText(std::optional<MonitorMode> running, const std::string& lastLogLine,
                               const std::optional<LastCheck>& lastCheck = std::nullopt);
 
 }  // namespace brenvolt

@@ -14,6 +14,7 @@
 
 #include "control/control_texts.h"
 #include "control/exit_codes.h"
+#include "control/monitor_mode.h"
 #include "platform/unique_handle.h"
 
 namespace brenvolt {
@@ -34,9 +35,9 @@ inline constexpr const char* kMonitorAlreadyRunningMessage = control_texts::kSer
 // The monitor's side: the instance lock and the three events.
 class MonitorInstance {
   public:
-    // asService: the stop comes from the service control manager, never through a name.
+    // As the service, the stop comes from the service control manager, never through a name.
     // asAdministrator: names it cannot make or trust are done without, not a reason to end.
-    MonitorInstance(bool asService, bool asAdministrator);
+    MonitorInstance(MonitorMode mode, bool asAdministrator);
     ~MonitorInstance();
     MonitorInstance(const MonitorInstance&) = delete;
     MonitorInstance& operator=(const MonitorInstance&) = delete;

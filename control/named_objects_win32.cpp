@@ -35,7 +35,7 @@ bool MadeByAdministrators(HANDLE object) {
 
 }  // namespace
 
-MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
+MonitorInstance::MonitorInstance(MonitorMode mode, bool asAdministrator) {
     SecurityAttributesFromSddl waitable(kWaitableObjectSddl);
     SecurityAttributesFromSddl stopOnly(kStopObjectSddl);
     SecurityAttributesFromSddl lockOnly(kLockObjectSddl);
@@ -76,7 +76,7 @@ MonitorInstance::MonitorInstance(bool asService, bool asAdministrator) {
     }
 
     // The service is stopped through the service control manager only.
-    if (asService) {
+    if (mode == MonitorMode::Service) {
         stop_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     } else {
         stop_.reset(CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName));

@@ -6,11 +6,11 @@
 
 namespace brenvolt {
 
-void CertificateWatch::watch(const CertificateExpiry& certificate,
+void CertificateWatch::watch(const CertificateEnd& certificate,
                              const MonitorSettings& settings) {
     if (!last_ || last_->utcSeconds != certificate.utcSeconds ||
         last_->localDate != certificate.localDate || !lastWritten_) {
-        lastWritten_ = WriteCertificateEnd(paths_, {certificate.utcSeconds, certificate.localDate});
+        lastWritten_ = WriteCertificateEnd(paths_, certificate);
         journal_.fileWritten(paths_.certificateRecord, lastWritten_);
     }
     last_ = certificate;

@@ -23,16 +23,16 @@ class CertificateWatch {
         : system_(system), paths_(paths), journal_(journal), actions_(actions) {}
 
     // The certificate of a page that passed; a new one is kept in the record for --report.
-    void watch(const CertificateExpiry& certificate, const MonitorSettings& settings);
+    void watch(const CertificateEnd& certificate, const MonitorSettings& settings);
     // The last one watched.
-    const std::optional<CertificateExpiry>& last() const { return last_; }
+    const std::optional<CertificateEnd>& last() const { return last_; }
 
   private:
     MonitorSystem& system_;
     const MonitorPaths& paths_;
     MonitorJournal& journal_;
     MonitorActions& actions_;
-    std::optional<CertificateExpiry> last_;
+    std::optional<CertificateEnd> last_;
     bool lastWritten_ = false;  // whether last_ is in its file
     std::int64_t warnedUtc_ = 0;     // the last warning of a certificate's end
     std::int64_t messagedFor_ = 0;  // the end of the certificate a message went for

@@ -99,7 +99,7 @@ int Monitor::run() {
     // The watch on the loop counts from here: what follows writes files that may hang too.
     system_.checkEnded(allowedSilenceMilliseconds());
     journal_.logEvent(EventSeverity::Information,
-                      texts::Started(settingsInForce(), mode_ == MonitorMode::Service));
+                      texts::Started(settingsInForce(), mode_));
     if (const auto& outage = outages_.outage()) {
         journal_.log(texts::OutageCarriedOver(outage->startLocal, outage->firstCause));
     }
@@ -152,16 +152,16 @@ void Monitor::check() {
 void Monitor::writeMetrics(bool running) {
     metrics_.address = system_.toUtf8(WithoutCredentials(settings_.url));
     metrics_.version = BRENVOLT_PRODUCT_VERSION_TEXT;
-    metrics_.asService = mode_ == MonitorMode::Service;
+    metrics_.mode = mode_;
     metrics_.running = running;
     metrics_.intervalSeconds = settings_.intervalSeconds;
     metrics_.timeoutSeconds = settings_.timeoutSeconds;
     metrics_.failureLimit = settings_.failureLimit;
-    metrics_.consecutiveFailures = outages_.errorCount();
+    metrics_.countedErrors = outages_.errorCount();
     const std::optional<Outage>& outage = outages_.outage();
     metrics_.outageStartUtc = outage ? std::optional(outage->startUtc) : std::nullopt;
     metrics_.availability = siteReport_.availability();
-    const std::optional<CertificateExpiry>& certificate = certificates_.last();
+    const std::optional<CertificateEnd>& certificate = certificates_.last();
     metrics_.certificateExpiryUtc =
         certificate ? std::optional(certificate->utcSeconds) : std::nullopt;
     const ActionCounts& counts = actions_.counts();
@@ -184,7 +184,7 @@ void Monitor::writeSiteReport() {
     system_.partBegins();
     const bool written = siteReport_.write(
         {WithoutCredentials(settings_.url),
-         mode_ == MonitorMode::Service ? texts::kAsService : texts::kAsProcess,
+         mode_,
          settings_.cpuThreshold, settings_.memoryThreshold, certificates_.last(),
          outages_.lastCause()});
     journal_.fileWritten(paths_.reportFile, written);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "control/monitor_mode.h"
 #include "monitor/certificate_watch.h"
 #include "monitor/monitor_actions.h"
 #include "monitor/monitor_journal.h"
@@ -28,8 +29,6 @@ inline constexpr std::int64_t kSettingsRetryMilliseconds = 30 * 1000;
 inline constexpr std::int64_t kSettingsRetryStepMilliseconds = 500;
 
 // Whom the monitor runs as: the user who started it, or the system's service manager.
-enum class MonitorMode { Process, Service };
-
 class Monitor {
   public:
     Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode = MonitorMode::Process);

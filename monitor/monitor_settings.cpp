@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <string_view>
 #include <vector>
 
 #include "monitor/monitor_texts.h"
 #include "platform/file_system.h"
+#include "platform/number_text.h"
 #include "platform/system_texts.h"
 #include "settings/input_checks.h"
 #include "settings/plain_settings.h"
+#include "settings/setting_names.h"
 #include "settings/settings_error.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
@@ -32,14 +35,10 @@ std::optional<long long> DecimalValue(std::string_view text) {
         negative = text.front() == '-';
         text.remove_prefix(1);
     }
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    long long value = 0;
-    for (const char digit : text) {
-        if (value > 100000000000000LL) break;  // far past every limit: stays far past it
-        value = value * 10 + (digit - '0');
-    }
+    if (!AllDigits(text)) return std::nullopt;
+    // Past the range of long long is far past every limit: it stays far past it.
+    const long long value =
+        NumberIn<long long>(text).value_or(std::numeric_limits<long long>::max());
     return negative ? -value : value;
 }
 
@@ -107,30 +106,30 @@ SettingsReading SettingsOf(PlainSettings& entries) {
         return reading;
     }
     MonitorSettings settings;
-    settings.url = entries["url"].text();
+    settings.url = entries[setting::kUrl].text();
     std::vector<std::string>& notes = settings.notes;
     settings.intervalSeconds =
-        HeldNumber(entries["jg"].text(), texts::kIntervalLabel, texts::kSecondsUnit,
-                   DefaultNumber("jg"), 1, kMaxIntervalSeconds, notes);
+        HeldNumber(entries[setting::kInterval].text(), texts::kIntervalLabel, texts::kSecondsUnit,
+                   DefaultNumber(setting::kInterval), 1, kMaxIntervalSeconds, notes);
     settings.timeoutSeconds =
-        HeldNumber(entries["cs"].text(), texts::kTimeoutLabel, texts::kSecondsUnit,
-                   DefaultNumber("cs"), 1, kMaxTimeoutSeconds, notes);
-    settings.keyword = entries["key"].text();
+        HeldNumber(entries[setting::kTimeout].text(), texts::kTimeoutLabel, texts::kSecondsUnit,
+                   DefaultNumber(setting::kTimeout), 1, kMaxTimeoutSeconds, notes);
+    settings.keyword = entries[setting::kKeyword].text();
     settings.failureLimit =
-        HeldNumber(entries["err"].text(), texts::kFailureLimitLabel, texts::kTimesUnit,
-                   DefaultNumber("err"), 1, kMaxFailureLimit, notes);
+        HeldNumber(entries[setting::kFailureLimit].text(), texts::kFailureLimitLabel, texts::kTimesUnit,
+                   DefaultNumber(setting::kFailureLimit), 1, kMaxFailureLimit, notes);
     settings.cpuThreshold =
-        HeldNumber(entries["cpu"].text(), texts::kProcessorLabel, texts::kPercentUnit,
-                   DefaultNumber("cpu"), 0, kMaxThresholdPercent, notes);
+        HeldNumber(entries[setting::kCpuThreshold].text(), texts::kProcessorLabel, texts::kPercentUnit,
+                   DefaultNumber(setting::kCpuThreshold), 0, kMaxThresholdPercent, notes);
     settings.memoryThreshold =
-        HeldNumber(entries["mem"].text(), texts::kMemoryLabel, texts::kPercentUnit,
-                   DefaultNumber("mem"), 0, kMaxThresholdPercent, notes);
-    settings.runProgram = entries["run"].checked();
-    settings.programPath = entries["runfile"].text();
-    settings.sms = entries["sms"].checked();
-    settings.smsUrl = entries["smsurl"].text();
-    settings.reboot = entries["reboot"].checked();
-    settings.asService = entries["CheckBox4"].checked();
+        HeldNumber(entries[setting::kMemoryThreshold].text(), texts::kMemoryLabel, texts::kPercentUnit,
+                   DefaultNumber(setting::kMemoryThreshold), 0, kMaxThresholdPercent, notes);
+    settings.runProgram = entries[setting::kRunProgram].checked();
+    settings.programPath = entries[setting::kProgramPath].text();
+    settings.sms = entries[setting::kSms].checked();
+    settings.smsUrl = entries[setting::kGateways].text();
+    settings.reboot = entries[setting::kRestart].checked();
+    settings.mode = entries[setting::kAsService].checked() ? MonitorMode::Service : MonitorMode::Process;
     reading.settings = settings;
     return reading;
 }

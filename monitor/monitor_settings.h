@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "control/monitor_mode.h"
+
 namespace brenvolt {
 
 // The most the monitor honours; larger values are held to these, and its start line shows the
@@ -30,7 +32,7 @@ struct MonitorSettings {
     bool sms = false;
     std::string smsUrl;
     bool reboot = false;
-    bool asService = true;
+    MonitorMode mode = MonitorMode::Service;
     // Values the file gave that could not be taken as they stand, and what was taken instead.
     std::vector<std::string> notes;
 };

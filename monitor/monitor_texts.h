@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "control/monitor_mode.h"
+
 namespace brenvolt::texts {
 
 // The monitoring loop.
@@ -55,9 +57,9 @@ inline std::string SettingsGoodAgain(const std::string& inForce) {
 inline std::string SettingsChanged(const std::string& inForce) {
     return "设置文件已更改，使用新的设置：" + inForce;
 }
-inline std::string Started(const std::string& inForce, bool asService) {
+inline std::string Started(const std::string& inForce, MonitorMode mode) {
     return "监控启动：" + inForce + "；" +
-           (asService ? "作为系统服务运行" : "以当前用户的进程运行");
+           (mode == MonitorMode::Service ? "作为系统服务运行" : "以当前用户的进程运行");
 }
 inline constexpr char kStopped[] = "监控停止";
 inline std::string PageUnreachable(const std::string& why, int milliseconds) {
@@ -76,9 +78,10 @@ inline std::string SiteBack(int status, int milliseconds) {
     return "网站恢复正常：HTTP " + std::to_string(status) + "，" + Took(milliseconds);
 }
 // Which kind of monitor runs, as the report says it.
-inline constexpr char kAsService[] = "系统服务";
-inline constexpr char kAsProcess[] = "用户进程";
-inline constexpr char kNotRunning[] = "未运行";
+inline const char* MonitorModeText(std::optional<MonitorMode> mode) {
+    if (!mode) return "未运行";
+    return *mode == MonitorMode::Service ? "系统服务" : "用户进程";
+}
 inline std::string ReportWritten(const std::string& path) {
     return "已生成监控报告：" + path;
 }

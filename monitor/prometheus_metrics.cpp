@@ -82,7 +82,7 @@ std::string PrometheusText(const MonitorMetrics& metrics) {
     Exposition out(metrics.address);
     out.family("brenvolt_monitor_info", "gauge", "The monitor's version and how it runs.")
         .sample(1, Label("version", metrics.version) + "," +
-                       Label("mode", metrics.asService ? "service" : "process"));
+                       Label("mode", metrics.mode == MonitorMode::Service ? "service" : "process"));
     out.gauge("brenvolt_monitor_running", "1 while the monitor runs; 0 written at a clean stop.",
               metrics.running ? 1 : 0);
     out.gauge("brenvolt_monitor_start_timestamp_seconds", "When the monitor started.",
@@ -106,8 +106,10 @@ std::string PrometheusText(const MonitorMetrics& metrics) {
         out.gauge("brenvolt_memory_ratio", "The memory load at the last check, 0 to 1.",
                   Number(check->memoryPercent / 100.0));
     }
-    out.gauge("brenvolt_consecutive_failures", "Failures counted toward the failure limit.",
-              metrics.consecutiveFailures);
+    out.gauge("brenvolt_counted_errors",
+              "Errors counted toward the failure limit since the last clean check or round of "
+              "actions; a check counts one each for the page, the processor and the memory.",
+              metrics.countedErrors);
     out.gauge("brenvolt_outage", "1 while an outage is under way.", metrics.outageStartUtc ? 1 : 0);
     if (metrics.outageStartUtc) {
         out.gauge("brenvolt_outage_start_timestamp_seconds", "When the outage under way began.",

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "control/monitor_mode.h"
+
 #include "record/check_record.h"
 
 namespace brenvolt {
@@ -32,14 +34,14 @@ struct CheckFigures {
 struct MonitorMetrics {
     std::string address;  // the watched address without credentials, as UTF-8
     std::string version;
-    bool asService = false;
+    MonitorMode mode = MonitorMode::Process;
     bool running = true;
     std::int64_t startedUtc = 0;
     int intervalSeconds = 0;
     int timeoutSeconds = 0;
     int failureLimit = 0;
     std::optional<CheckFigures> lastCheck;
-    int consecutiveFailures = 0;
+    int countedErrors = 0;  // toward the failure limit; at most three a check
     std::optional<std::int64_t> outageStartUtc;     // while one is under way
     std::array<std::uint64_t, kCheckResults.size()> checks{};  // since the start, by result
     std::vector<std::pair<std::string, double>> availability;  // window ("24h"), ratio 0..1

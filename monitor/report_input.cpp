@@ -12,7 +12,7 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
                             const Timestamp& now, std::optional<RecentChecks> recent) {
     ReportInput input;
     input.address = context.address;
-    input.monitorKind = context.monitorKind;
+    input.mode = context.mode;
     input.now = now;
     input.cpuThreshold = context.cpuThreshold;
     input.memoryThreshold = context.memoryThreshold;
@@ -21,11 +21,7 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     input.outage = ReadOutage(paths);
     // What only the running monitor hears, as it keeps it in the record: --report shows it too.
     if (input.outageCause.empty() && input.outage) input.outageCause = input.outage->latestCause;
-    if (!input.certificate) {
-        if (const auto end = ReadCertificateEnd(paths)) {
-            input.certificate = CertificateExpiry{end->utcSeconds, end->localDate};
-        }
-    }
+    if (!input.certificate) input.certificate = ReadCertificateEnd(paths);
     if (!recent) recent = ReadRecentChecks(paths.folder, now);
     input.recent = std::move(recent->checks);
     input.lastCheck = std::move(recent->last);

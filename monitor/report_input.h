@@ -16,10 +16,10 @@ namespace brenvolt {
 // What the report says besides the files.
 struct ReportContext {
     std::string address;
-    std::string monitorKind;
+    std::optional<MonitorMode> mode;  // nothing: no monitor runs
     int cpuThreshold = 101;
     int memoryThreshold = 101;
-    std::optional<CertificateExpiry> certificate;
+    std::optional<CertificateEnd> certificate;
     std::string outageCause;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "monitor/monitor_texts.h"
+
 namespace brenvolt {
 namespace {
 
@@ -44,12 +46,6 @@ std::string Duration(std::int64_t seconds) {
     }
     return std::to_string(minutes / (24 * 60)) + " 天 " + std::to_string(minutes / 60 % 24) +
            " 小时";
-}
-
-int Median(std::vector<int> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[(values.size() - 1) / 2];
 }
 
 struct Bucket {
@@ -158,9 +154,10 @@ std::string PercentText(const Availability& availability) {
 }
 
 std::string Colour(const DaySummary* day) {
-    if (!day || day->monitoredSeconds == 0) return "#d0d0d0";
-    const double up = 100.0 * static_cast<double>(day->monitoredSeconds - day->downSeconds) /
-                      static_cast<double>(day->monitoredSeconds);
+    const std::optional<double> ratio =
+        day ? UpRatio(day->monitoredSeconds, day->downSeconds) : std::nullopt;
+    if (!ratio) return "#d0d0d0";
+    const double up = 100.0 * *ratio;
     if (up >= 99.9) return "#2e9d46";
     if (up >= 99.0) return "#9ac23c";
     if (up >= 95.0) return "#f0a020";
@@ -183,9 +180,9 @@ std::string ActionsDone(int messagesSent, int programRuns, int restarts) {
 }
 
 std::optional<double> Availability::percent() const {
-    if (monitoredSeconds <= 0) return std::nullopt;
-    return 100.0 * static_cast<double>(monitoredSeconds - downSeconds) /
-           static_cast<double>(monitoredSeconds);
+    const std::optional<double> ratio = UpRatio(monitoredSeconds, downSeconds);
+    if (!ratio) return std::nullopt;
+    return 100.0 * *ratio;
 }
 
 Availability LastDay(const ReportInput& input) {
@@ -244,7 +241,7 @@ std::string StateSection(const ReportInput& input) {
                        (last->status > 0 ? "，用时 " + std::to_string(last->milliseconds) + " ms"
                                          : std::string("，无应答"))
                  : std::string("尚无");
-    html += "</p><p>监控方式：" + Escaped(input.monitorKind) +
+    html += "</p><p>监控方式：" + Escaped(texts::MonitorModeText(input.mode)) +
             "；报告生成于 " + Escaped(input.now.local) + "</p>";
     if (input.certificate) {
         html += "<p>网站证书到期日：" + Escaped(input.certificate->localDate) + "</p>";
@@ -280,7 +277,7 @@ std::string ResponseTimeSection(const ReportInput& input, const std::vector<Buck
     double top = 0;
     for (int i = 0; i < kBuckets; ++i) {
         if (buckets[i].times.empty()) continue;
-        medians[i] = Median(buckets[i].times);
+        medians[i] = NearestRankPercentile(buckets[i].times, 50);
         slowest[i] = *std::max_element(buckets[i].times.begin(), buckets[i].times.end());
         top = std::max(top, *slowest[i]);
     }

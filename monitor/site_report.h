@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "control/monitor_mode.h"
+
 #include "monitor/monitor_system.h"
 #include "record/check_record.h"
 #include "record/outage_record.h"
@@ -18,7 +20,7 @@ inline constexpr std::size_t kReportedOutages = 50;
 
 struct ReportInput {
     std::string address;  // without a user name and password
-    std::string monitorKind;  // "系统服务", "用户进程" or "未运行"
+    std::optional<MonitorMode> mode;  // nothing: no monitor runs
     Timestamp now;
     std::optional<Outage> outage;     // under way
     std::string outageCause;          // its latest cause
@@ -26,7 +28,7 @@ struct ReportInput {
     std::optional<ShownCheck> lastCheck;
     std::vector<DaySummary> days;     // oldest first, today's so far last
     std::vector<PastOutage> outages;  // newest first
-    std::optional<CertificateExpiry> certificate;
+    std::optional<CertificateEnd> certificate;
     int cpuThreshold = 101;
     int memoryThreshold = 101;
 };

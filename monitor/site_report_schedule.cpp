@@ -39,10 +39,9 @@ bool SiteReportSchedule::write(const ReportContext& context) {
                                                              {"30d", LastDays(input, 30)},
                                                              {"365d", LastDays(input, 365)}};
     for (const auto& [window, figures] : windows) {
-        if (figures.monitoredSeconds <= 0) continue;
-        const auto up = std::max<std::int64_t>(0, figures.monitoredSeconds - figures.downSeconds);
-        availability_.emplace_back(window, static_cast<double>(up) /
-                                               static_cast<double>(figures.monitoredSeconds));
+        if (const auto ratio = UpRatio(figures.monitoredSeconds, figures.downSeconds)) {
+            availability_.emplace_back(window, *ratio);
+        }
     }
     recent_ = {std::move(input.recent), std::move(input.lastCheck)};
     return WriteReportPage(paths_, system_.toUtf8(page));

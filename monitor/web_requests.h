@@ -5,13 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace brenvolt {
+#include "record/certificate_record.h"
 
-// The certificate of the server a page came from over a secure connection.
-struct CertificateExpiry {
-    std::int64_t utcSeconds = 0;
-    std::string localDate;  // "2027-01-05"
-};
+namespace brenvolt {
 
 // What kept a request from an answer the monitor can judge. The words for each are made where
 // they are said (RequestFailureText), so that a caller can decide on the kind.
@@ -44,7 +40,7 @@ struct HttpAnswer {
     RequestFailure failure = RequestFailure::None;
     std::uint32_t systemCode = 0;  // the system's own number for the failure, where it gave one
     int milliseconds = 0;
-    std::optional<CertificateExpiry> certificate;  // when the page came over https
+    std::optional<CertificateEnd> certificate;  // when the page came over https
     int redirects = 0;     // followed on the way to the answer
     std::string finalUrl;  // the answer's address, after them
 

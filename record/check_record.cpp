@@ -45,15 +45,20 @@ std::optional<std::pair<int, int>> TimeOfDay(std::string_view text) {
     return std::pair{*hours * 3600 + *minutes * 60 + *seconds, offset};
 }
 
-int Percentile(std::vector<int> values, int percent) {
+}  // namespace
+
+int NearestRankPercentile(std::vector<int> values, int percent) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    // Nearest rank.
     const std::size_t rank = (values.size() * static_cast<std::size_t>(percent) + 99) / 100;
     return values[std::max<std::size_t>(rank, 1) - 1];
 }
 
-}  // namespace
+std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds) {
+    if (monitoredSeconds <= 0) return std::nullopt;
+    const std::int64_t up = std::clamp<std::int64_t>(monitoredSeconds - downSeconds, 0, monitoredSeconds);
+    return static_cast<double>(up) / static_cast<double>(monitoredSeconds);
+}
 
 std::string_view ResultCode(CheckResult result) {
     for (const auto& known : kResultCodes) {
@@ -163,8 +168,8 @@ DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::siz
         summary.monitoredSeconds = std::min(summary.monitoredSeconds, kDaySeconds);
         summary.downSeconds = std::min(summary.downSeconds, kDaySeconds);
     }
-    summary.medianMilliseconds = Percentile(times, 50);
-    summary.p95Milliseconds = Percentile(times, 95);
+    summary.medianMilliseconds = NearestRankPercentile(times, 50);
+    summary.p95Milliseconds = NearestRankPercentile(times, 95);
     return summary;
 }
 

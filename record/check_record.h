@@ -75,6 +75,10 @@ struct DaySummary {
 // to a stop that came; time in an outage is down. With a date, at most a day; without one, the
 // entries may span days.
 DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries);
+// Time up over time monitored, 0 to 1; nothing when nothing was monitored.
+std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds);
+// The value at the nearest rank of percent (50: the lower median); 0 for none.
+int NearestRankPercentile(std::vector<int> values, int percent);
 // The same for compact checks in time order, from the first of them on.
 template <class Checks>
 DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first = 0);

@@ -2,25 +2,16 @@
 // doubled, lines ending in CR LF, a header line first. Damaged lines are the reader's to skip.
 #pragma once
 
-#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
+
+#include "platform/number_text.h"
 
 namespace brenvolt::csv {
 
-// The whole text as a number; nothing for anything else, an empty text too.
-template <class Number>
-std::optional<Number> NumberIn(std::string_view text) {
-    Number value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
+using ::brenvolt::NumberIn;
 
 // The fields of a line as they stand, split at every comma.
 std::vector<std::string_view> PlainFields(std::string_view line);

@@ -1,5 +1,6 @@
 #include "settings/input_checks.h"
 
+#include "settings/setting_names.h"
 #include "settings/settings_table.h"
 #include "settings/split_text.h"
 #include "settings/value_text.h"
@@ -18,9 +19,9 @@ std::optional<std::string> Fail(std::string_view message) {
 
 // The checks both runs share after the address checks.
 std::optional<std::string> CheckNumbersAndKeyword(SettingsItems components) {
-    if (!IsPositiveInteger(TextOf(components, "jg"))) return Fail(kBadIntervalMessage);
-    if (!IsPositiveInteger(TextOf(components, "err"))) return Fail(kBadFailureCountMessage);
-    if (TextOf(components, "key").empty()) return Fail(kEmptyKeywordMessage);
+    if (!IsPositiveInteger(TextOf(components, setting::kInterval))) return Fail(kBadIntervalMessage);
+    if (!IsPositiveInteger(TextOf(components, setting::kFailureLimit))) return Fail(kBadFailureCountMessage);
+    if (TextOf(components, setting::kKeyword).empty()) return Fail(kEmptyKeywordMessage);
     return std::nullopt;
 }
 
@@ -64,12 +65,12 @@ std::optional<std::string_view> ForbiddenCharacterIn(std::string_view name,
         if (value.find(forbidden.character) != std::string_view::npos) return forbidden.shown;
     }
     // No Windows file name holds a quote: in a program's path it could only mislead.
-    if (name == "runfile" && value.find('"') != std::string_view::npos) return "\"";
+    if (name == setting::kProgramPath && value.find('"') != std::string_view::npos) return "\"";
     return std::nullopt;
 }
 
 std::optional<std::string> RunSaveChecks(SettingsItems components) {
-    if (!HasHttpPrefix(TextOf(components, "url"))) return Fail(kBadAddressMessage);
+    if (!HasHttpPrefix(TextOf(components, setting::kUrl))) return Fail(kBadAddressMessage);
     if (auto failure = CheckNumbersAndKeyword(components)) return failure;
     for (const SettingsItem* component : components) {
         if (!SavedKind(*component)) continue;
@@ -83,7 +84,7 @@ std::optional<std::string> RunSaveChecks(SettingsItems components) {
 }
 
 std::optional<std::string> RunStartChecks(SettingsItems components) {
-    const std::string address = TextOf(components, "url");
+    const std::string address = TextOf(components, setting::kUrl);
     if (!HasHttpPrefix(address) || !IsLongEnoughAddress(address)) return Fail(kBadAddressMessage);
     return CheckNumbersAndKeyword(components);
 }

@@ -3,24 +3,25 @@
 #include <stdexcept>
 #include <string>
 
+#include "settings/setting_names.h"
 #include "settings/value_text.h"
 
 namespace brenvolt {
 
 const std::array<SettingEntry, 13> kSettingsTable = {{
-    {"url", ItemClass::LabeledEdit, "http://", "监控网址", "监控网址："},
-    {"jg", ItemClass::LabeledEdit, "120", "检测时间间隔", "检测时间间隔："},
-    {"key", ItemClass::LabeledEdit, "", "验证关键字", "验证关键字："},
-    {"cs", ItemClass::LabeledEdit, "8", "网页超时时间", "网页超时时间："},
-    {"err", ItemClass::LabeledEdit, "3", "网页运行失败或错误次数", "网页运行失败或错误次数："},
-    {"run", ItemClass::CheckBox, "0", "运行指定程序", "运行指定程序"},
-    {"runfile", ItemClass::Edit, "", "指定程序", ""},
-    {"reboot", ItemClass::CheckBox, "0", "重启服务器", "重启服务器"},
-    {"sms", ItemClass::CheckBox, "0", "短信通知", "短信通知，短信网关"},
-    {"smsurl", ItemClass::Edit, "", "短信网关", ""},
-    {"cpu", ItemClass::LabeledEdit, "100", "CPU占用率", "CPU占用率达："},
-    {"mem", ItemClass::LabeledEdit, "100", "内存占用率", "内存占用率达："},
-    {"CheckBox4", ItemClass::CheckBox, "-1", "作为系统服务运行", "作为系统服务运行"},
+    {setting::kUrl, ItemClass::LabeledEdit, "http://", "监控网址", "监控网址："},
+    {setting::kInterval, ItemClass::LabeledEdit, "120", "检测时间间隔", "检测时间间隔："},
+    {setting::kKeyword, ItemClass::LabeledEdit, "", "验证关键字", "验证关键字："},
+    {setting::kTimeout, ItemClass::LabeledEdit, "8", "网页超时时间", "网页超时时间："},
+    {setting::kFailureLimit, ItemClass::LabeledEdit, "3", "网页运行失败或错误次数", "网页运行失败或错误次数："},
+    {setting::kRunProgram, ItemClass::CheckBox, "0", "运行指定程序", "运行指定程序"},
+    {setting::kProgramPath, ItemClass::Edit, "", "指定程序", ""},
+    {setting::kRestart, ItemClass::CheckBox, "0", "重启服务器", "重启服务器"},
+    {setting::kSms, ItemClass::CheckBox, "0", "短信通知", "短信通知，短信网关"},
+    {setting::kGateways, ItemClass::Edit, "", "短信网关", ""},
+    {setting::kCpuThreshold, ItemClass::LabeledEdit, "100", "CPU占用率", "CPU占用率达："},
+    {setting::kMemoryThreshold, ItemClass::LabeledEdit, "100", "内存占用率", "内存占用率达："},
+    {setting::kAsService, ItemClass::CheckBox, "-1", "作为系统服务运行", "作为系统服务运行"},
 }};
 
 const SettingEntry* FindSettingEntry(std::string_view name) {

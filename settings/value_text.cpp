@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "platform/ascii_text.h"
+#include "platform/number_text.h"
 
 namespace brenvolt {
 namespace {
@@ -34,15 +35,11 @@ std::optional<std::int32_t> ParseHex(std::string_view digits, bool negative) {
 }
 
 std::optional<std::int32_t> ParseDecimal(std::string_view digits, bool negative) {
-    if (digits.empty()) return std::nullopt;
-    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-    std::int64_t value = 0;
-    for (char c : digits) {
-        if (!IsDigit(c)) return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > limit) return std::nullopt;
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
+    if (!AllDigits(digits)) return std::nullopt;
+    const std::optional<std::uint32_t> value = NumberIn<std::uint32_t>(digits);
+    const std::uint32_t limit = negative ? 2147483648u : 2147483647u;
+    if (!value || *value > limit) return std::nullopt;
+    return static_cast<std::int32_t>(negative ? 0u - *value : *value);
 }
 
 // A number as the truth-value reading takes it; nothing when the text is not one.

@@ -25,10 +25,10 @@ namespace {
 // its end without a stop is a failure, after which the service manager starts it again.
 class StallWatch {
   public:
-    using Report = std::function<void(EventSeverity, const std::string&)>;
-    StallWatch(const WindowsSystem& system, Report report)
+    using Say = std::function<void(EventSeverity, const std::string&)>;
+    StallWatch(const WindowsSystem& system, Say say)
         : system_(system),
-          report_(std::move(report)),
+          say_(std::move(say)),
           done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
         if (done_) thread_ = std::thread([this] { watch(); });
     }
@@ -48,24 +48,24 @@ class StallWatch {
             // Said from a thread of its own, and waited for a few seconds at most: the stuck
             // loop may hold the heap or a file that saying it needs.
             silentSeconds_ = *silent / 1000;
-            const UniqueHandle reporter(CreateThread(nullptr, 0, ReportStall, this, 0, nullptr));
-            if (reporter) WaitForSingleObject(reporter.get(), kReportMilliseconds);
+            const UniqueHandle sayer(CreateThread(nullptr, 0, SayStall, this, 0, nullptr));
+            if (sayer) WaitForSingleObject(sayer.get(), kSayMilliseconds);
             // Not ExitProcess: whatever holds the loop may hold what ending in order needs.
             TerminateProcess(GetCurrentProcess(), kMonitorStalledExit);
         }
     }
 
-    static DWORD WINAPI ReportStall(void* watch) {
+    static DWORD WINAPI SayStall(void* watch) {
         auto& self = *static_cast<StallWatch*>(watch);
-        self.report_(EventSeverity::Error, texts::NoCheckEnded(self.silentSeconds_));
+        self.say_(EventSeverity::Error, texts::NoCheckEnded(self.silentSeconds_));
         return 0;
     }
 
-    static constexpr DWORD kReportMilliseconds = 5000;
+    static constexpr DWORD kSayMilliseconds = 5000;
     std::int64_t silentSeconds_ = 0;
     static constexpr DWORD kPollMilliseconds = 1000;
     const WindowsSystem& system_;
-    Report report_;
+    Say say_;
     const UniqueHandle done_;
     std::thread thread_;
 };
@@ -91,7 +91,7 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
     } else {
         EnsureSettingsFolder();  // so that even a missing settings file is logged
     }
-    MonitorInstance instance(mode == MonitorMode::Service, RunsAsAdministrator());
+    MonitorInstance instance(mode, RunsAsAdministrator());
     // The console is told before whoever else waits for the start.
     WindowsSystem system(instance.stopEvent(), events, [&instance, &started] {
         instance.announceReady();

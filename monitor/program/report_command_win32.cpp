@@ -19,9 +19,11 @@ SetupResult WriteReportNow(ServiceManager& manager) {
     const MonitorPaths paths = MonitorPaths::Fixed();
     if (!CheckRecord(paths.folder).holdsAnyDay()) return {ERROR_FILE_NOT_FOUND, texts::kNothingRecorded};
     ReportContext context;
-    context.monitorKind = ServiceRuns(manager, manager.query(kServiceName)) ? texts::kAsService
-                          : IsMonitorRunning()                               ? texts::kAsProcess
-                                                                             : texts::kNotRunning;
+    if (ServiceRuns(manager, manager.query(kServiceName))) {
+        context.mode = MonitorMode::Service;
+    } else if (IsMonitorRunning()) {
+        context.mode = MonitorMode::Process;
+    }
     const SettingsReading reading = ReadMonitorSettings(paths.settingsFile);
     if (reading.settings) {
         context.address = WithoutCredentials(reading.settings->url);

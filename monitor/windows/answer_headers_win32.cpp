@@ -67,7 +67,7 @@ std::string ContentEncoding(HINTERNET request) {
     return text ? Narrow(*text) : std::string();
 }
 
-std::optional<CertificateExpiry> CertificateOf(HINTERNET request) {
+std::optional<CertificateEnd> CertificateOf(HINTERNET request) {
     PCCERT_CONTEXT certificate = nullptr;
     DWORD size = sizeof certificate;
     if (!request ||
@@ -77,7 +77,7 @@ std::optional<CertificateExpiry> CertificateOf(HINTERNET request) {
     }
     const FILETIME notAfter = certificate->pCertInfo->NotAfter;
     CertFreeCertificateContext(certificate);
-    CertificateExpiry expiry;
+    CertificateEnd expiry;
     expiry.utcSeconds = std::max<std::int64_t>(0, UnixSecondsOf(notAfter));
     SYSTEMTIME utc{};
     SYSTEMTIME local{};

@@ -31,6 +31,6 @@ std::string ContentEncoding(HINTERNET request);
 
 // When the server's certificate ends, for a request whose answer came over a secure connection
 // (after the redirects: the request's own connection); nothing otherwise.
-std::optional<CertificateExpiry> CertificateOf(HINTERNET request);
+std::optional<CertificateEnd> CertificateOf(HINTERNET request);
 
 }  // namespace brenvolt

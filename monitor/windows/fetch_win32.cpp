@@ -283,7 +283,7 @@ HttpAnswer Fetch::request() {
     Arrival arrival;
     if (const DWORD error = arrive(deadline, arrival)) return fail(error);
     // Asked while the connection is surely there.
-    std::optional<CertificateExpiry> certificate = CertificateOf(live(request_));
+    std::optional<CertificateEnd> certificate = CertificateOf(live(request_));
     const DWORD status = StatusOf(live(request_));
     std::string body;
     if (const DWORD error = readBody(deadline, body)) return fail(error);

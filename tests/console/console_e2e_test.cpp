@@ -233,7 +233,7 @@ TEST_F(ConsoleEndToEnd, StartAndPauseTheMonitorAsTheUsersProcess) {
     EXPECT_EQ(ClickForMessage(console, form, "保存设置"), "保存成功");
     Click(FindChild(form, "Button", "启动监控"));
     EXPECT_TRUE(WaitFor([] { return IsMonitorRunning() ? GetDesktopWindow() : nullptr; }));
-    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorKind::Process);
+    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorMode::Process);
     EXPECT_EQ(ClickAgainForMessage(console, form, "启动监控"), "监控服务已在运行");
     EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务已停止");
     EXPECT_FALSE(IsMonitorRunning());
@@ -366,7 +366,7 @@ TEST_F(ConsoleServiceEndToEnd, StartInstallsAndStartsTheServiceWhichOutlivesTheC
         ASSERT_TRUE(WaitFor([&] { return IsMonitorReady() ? form : nullptr; }));
         EXPECT_EQ(service().state, ServiceState::Running);
         EXPECT_TRUE(service().automaticStart);
-        EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorKind::Service);
+        EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorMode::Service);
         EXPECT_EQ(ClickAgainForMessage(console, form, "启动监控"), "监控服务已在运行");
         PostMessageW(form, WM_CLOSE, 0, 0);
         ASSERT_TRUE(console.waitForExit());
@@ -381,7 +381,7 @@ TEST_F(ConsoleServiceEndToEnd, StartInstallsAndStartsTheServiceWhichOutlivesTheC
     ASSERT_TRUE(form);
     EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务已停止");
     EXPECT_FALSE(IsMonitorRunning());
-    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorKind::None);
+    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), std::nullopt);
     EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务未运行");
 }
 
@@ -397,7 +397,7 @@ TEST_F(ConsoleServiceEndToEnd, TheUsersProcessKeepsAnInstalledServiceFromStartin
     Click(FindChild(form, "Button", "作为系统服务运行"));
     Click(FindChild(form, "Button", "启动监控"));
     ASSERT_TRUE(WaitFor([&] { return IsMonitorReady() ? form : nullptr; }));
-    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorKind::Process);
+    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorMode::Process);
     EXPECT_FALSE(service().automaticStart) << "the service would come back at the next restart";
     EXPECT_EQ(ClickAgainForMessage(console, form, "暂停监控"), "监控服务已停止");
 
@@ -405,7 +405,7 @@ TEST_F(ConsoleServiceEndToEnd, TheUsersProcessKeepsAnInstalledServiceFromStartin
     Click(FindChild(form, "Button", "启动监控"));
     ASSERT_TRUE(WaitFor([&] { return IsMonitorReady() ? form : nullptr; }));
     EXPECT_TRUE(service().automaticStart);
-    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorKind::Service);
+    EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorMode::Service);
 }
 
 TEST_F(ConsoleServiceEndToEnd, AServiceThatStopsOnItsSettingsIsReported) {

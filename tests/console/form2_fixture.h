@@ -32,14 +32,14 @@ class FakeEnvironment : public ConsoleEnvironment {
     void shellOpen(HWND owner, const std::string& target) override {
         opened.push_back({owner, target});
     }
-    std::optional<std::string> startMonitor(bool asService) override {
+    std::optional<std::string> startMonitor(MonitorMode mode) override {
         ++starts;
-        startedAsService = asService;
+        startedAsService = mode == MonitorMode::Service;
         if (whileWaiting) whileWaiting();
-        if (!startFailure) running = asService ? MonitorKind::Service : MonitorKind::Process;
+        if (!startFailure) running = mode;
         return startFailure;
     }
-    MonitorKind runningMonitor() override { return running; }
+    std::optional<MonitorMode> runningMonitor() override { return running; }
     std::optional<std::string> monitorProgramRefused() override { return refusal; }
     Report makeReport() override {
         ++reports;
@@ -57,9 +57,9 @@ class FakeEnvironment : public ConsoleEnvironment {
     MonitorStop stopMonitor() override {
         ++stops;
         if (whileWaiting) whileWaiting();
-        if (running == MonitorKind::None) return MonitorStop::NotRunning;
+        if (!running.load()) return MonitorStop::NotRunning;
         if (!stopAllowed) return MonitorStop::NotAllowed;
-        if (stopsInTime) running = MonitorKind::None;
+        if (stopsInTime) running = std::nullopt;
         return stopsInTime ? MonitorStop::Stopped : MonitorStop::StillRunning;
     }
 
@@ -76,7 +76,7 @@ class FakeEnvironment : public ConsoleEnvironment {
     std::optional<std::string> refusal;  // of the monitoring program beside the console
     std::atomic<bool> startedAsService{false};
     std::optional<std::string> startFailure;
-    std::atomic<MonitorKind> running{MonitorKind::None};
+    std::atomic<std::optional<MonitorMode>> running{std::nullopt};
     bool stopsInTime = true;
     bool stopAllowed = true;
     std::function<void()> whileWaiting;  // on the waiting thread

@@ -164,7 +164,7 @@ TEST_F(Form2Test, StartRunsItsChecksAndStartsTheMonitorWithoutSaving) {
     EXPECT_EQ(environment_.starts, 1) << "no second monitor";
     EXPECT_EQ(boxes_.back().text, kMonitorAlreadyRunningMessage);
 
-    environment_.running = MonitorKind::None;
+    environment_.running = std::nullopt;
     environment_.startFailure = "找不到监控程序";
     form.Button2->click();
     EXPECT_EQ(boxes_.back().text, "找不到监控程序");
@@ -178,7 +178,7 @@ TEST_F(Form2Test, PauseStopsARunningMonitorAndOtherwiseSaysNoneRuns) {
     form.Button2->click();
     form.Button3->click();
     form.Button3->click();
-    environment_.running = MonitorKind::Service;
+    environment_.running = MonitorMode::Service;
     environment_.stopsInTime = false;
     form.Button3->click();
     environment_.stopAllowed = false;
@@ -260,7 +260,7 @@ TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
     form.Button3->click();
     EXPECT_TRUE(form.StatusBar1->panelText(0).starts_with(kNotRunningText));
 
-    environment_.running = MonitorKind::Process;
+    environment_.running = MonitorMode::Process;
     WriteBytes(MonitorPaths::Fixed().logFile, std::string(5000, 'x') + "\r\n2026-12-16 10:01:00 +08:00 " +
                              std::string(300, 'y') + "\r\n");
     form.Timer1->tick();
@@ -301,7 +301,7 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
         EXPECT_TRUE(record.add(entry).written);
         return entry.time.local;
     };
-    environment_.running = MonitorKind::Process;
+    environment_.running = MonitorMode::Process;
     const std::string recent = checkedSecondsAgo(10);
     TForm2& form = open();
     form.cs->setText("8");
@@ -314,7 +314,7 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
     EXPECT_EQ(form.StatusBar1->panelText(0),
               std::string("监控似乎已停止（最近检测 ") + old.substr(5, 14) + "）");
 
-    environment_.running = MonitorKind::None;
+    environment_.running = std::nullopt;
     form.Timer1->tick();
     EXPECT_EQ(form.StatusBar1->panelText(0),
               std::string(kNotRunningText) + " 最近检测 " + old.substr(11, 8))

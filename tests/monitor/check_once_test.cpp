@@ -34,7 +34,7 @@ TEST(CheckOnceTest, TheLinesSayTheResultInTheMonitorsWordsAndWhatTheAnswerWas) {
     HttpAnswer redirected = Page(200, "<p>welcome home</p>");
     redirected.redirects = 2;
     redirected.finalUrl = "https://user:pw@www.example.com/home";
-    redirected.certificate = CertificateExpiry{1800000000, "2027-01-15"};
+    redirected.certificate = CertificateEnd{1800000000, "2027-01-15"};
     HttpAnswer unreachable = testing::NoAnswer();
     const Told cases[] = {
         {"a good page", Page(200, "<p>welcome home</p>" + std::string(81, ' ')), {12, 40},

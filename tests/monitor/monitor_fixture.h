@@ -15,6 +15,7 @@
 
 #include "monitor/monitor.h"
 #include "settings/plain_settings.h"
+#include "settings/setting_names.h"
 #include "settings/settings_file.h"
 #include "support/china_time.h"
 #include "support/scripted_places.h"
@@ -175,11 +176,11 @@ class MonitorTest : public ::testing::Test {
 
     void writeSettings(const std::function<void(PlainSettings&)>& change) {
         PlainSettings settings = PlainSettings::Defaults();
-        settings["url"].setText(kPage);
-        settings["key"].setText("welcome");
-        settings["jg"].setText("1");
-        settings["cpu"].setText("101");
-        settings["mem"].setText("101");
+        settings[setting::kUrl].setText(kPage);
+        settings[setting::kKeyword].setText("welcome");
+        settings[setting::kInterval].setText("1");
+        settings[setting::kCpuThreshold].setText("101");
+        settings[setting::kMemoryThreshold].setText("101");
         change(settings);
         WriteSettingsFile(paths_.settingsFile, settings.components());
     }

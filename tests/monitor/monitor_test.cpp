@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "monitor_fixture.h"
+#include "settings/setting_names.h"
 
 namespace brenvolt {
 namespace {
@@ -23,7 +24,7 @@ using testing::WriteBytes;
 
 
 TEST_F(MonitorTest, ErrorsOfFailingChecksAddUpAndACleanCheckResetsThem) {
-    writeSettings([](PlainSettings& s) { s["err"].setText("3"); });
+    writeSettings([](PlainSettings& s) { s[setting::kFailureLimit].setText("3"); });
     system_.answers = {NoAnswer(), Page(500, "oops"), Good(), Page(200, "no word here")};
     std::vector<int> counts;
     for (int i = 0; i < 4; ++i) {
@@ -42,12 +43,12 @@ TEST_F(MonitorTest, ErrorsOfFailingChecksAddUpAndACleanCheckResetsThem) {
 
 TEST_F(MonitorTest, ReachingTheFailureCountRunsTheActionsInOrderAndStartsAgain) {
     writeSettings([](PlainSettings& s) {
-        s["err"].setText("2");
-        s["run"].setChecked(true);
-        s["runfile"].setText("C:\\tools\\restart site.bat");
-        s["sms"].setChecked(true);
-        s["smsurl"].setText("http://sms.example/send?key=secret&m={msg}");
-        s["reboot"].setChecked(true);
+        s[setting::kFailureLimit].setText("2");
+        s[setting::kRunProgram].setChecked(true);
+        s[setting::kProgramPath].setText("C:\\tools\\restart site.bat");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText("http://sms.example/send?key=secret&m={msg}");
+        s[setting::kRestart].setChecked(true);
     });
     system_.answers = {Page(503, ""), Page(503, ""), Page(503, "")};
     monitor().check();
@@ -72,9 +73,9 @@ TEST_F(MonitorTest, ReachingTheFailureCountRunsTheActionsInOrderAndStartsAgain) 
 
 TEST_F(MonitorTest, ProcessorAndMemoryLoadCountOneErrorEachAtTheirThreshold) {
     writeSettings([](PlainSettings& s) {
-        s["err"].setText("9");
-        s["cpu"].setText("90");
-        s["mem"].setText("80");
+        s[setting::kFailureLimit].setText("9");
+        s[setting::kCpuThreshold].setText("90");
+        s[setting::kMemoryThreshold].setText("80");
     });
     system_.loads = {{89, 79}, {90, 79}, {95, 80}, {std::nullopt, 10}};
     system_.answers = {Good(), Good(), NoAnswer(), Good()};
@@ -93,7 +94,7 @@ TEST_F(MonitorTest, ProcessorAndMemoryLoadCountOneErrorEachAtTheirThreshold) {
 }
 
 TEST_F(MonitorTest, KeywordIsFoundAsAnsiBytesOrAsUtf8) {
-    writeSettings([](PlainSettings& s) { s["key"].setText("\xbb\xb6\xd3\xad"); });
+    writeSettings([](PlainSettings& s) { s[setting::kKeyword].setText("\xbb\xb6\xd3\xad"); });
     system_.answers = {Page(200, "<p>\xbb\xb6\xd3\xad</p>"),
                        Page(200, "<p>\xe6\xac\xa2\xe8\xbf\x8e</p>"), Page(200, "<p>welcome</p>")};
     std::vector<int> counts;
@@ -106,8 +107,8 @@ TEST_F(MonitorTest, KeywordIsFoundAsAnsiBytesOrAsUtf8) {
 
 TEST_F(MonitorTest, RestartHappensAtMostOnceInThirtyMinutesEvenAcrossARestart) {
     writeSettings([](PlainSettings& s) {
-        s["err"].setText("1");
-        s["reboot"].setChecked(true);
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kRestart].setChecked(true);
     });
     system_.answers = {NoAnswer(), NoAnswer(), NoAnswer(), NoAnswer()};
     monitor().check();
@@ -128,8 +129,8 @@ TEST_F(MonitorTest, RestartHappensAtMostOnceInThirtyMinutesEvenAcrossARestart) {
 
 TEST_F(MonitorTest, ARestartRecordThatHoldsNoTimeCountsAsARestartJustNow) {
     writeSettings([](PlainSettings& s) {
-        s["err"].setText("1");
-        s["reboot"].setChecked(true);
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kRestart].setChecked(true);
     });
     WriteBytes(paths_.rebootRecord, "x");
     system_.answers = {NoAnswer(), NoAnswer(), NoAnswer()};
@@ -146,14 +147,14 @@ TEST_F(MonitorTest, ARestartRecordThatHoldsNoTimeCountsAsARestartJustNow) {
 }
 
 TEST_F(MonitorTest, RunLogsStartAndStopAndTakesChangedSettingsAtTheNextCheck) {
-    writeSettings([](PlainSettings& s) { s["jg"].setText("5"); });
+    writeSettings([](PlainSettings& s) { s[setting::kInterval].setText("5"); });
     system_.stopAfterWaits = 3;
     system_.onWait = [this](int wait) {
         if (wait == 1)
             writeSettings([](PlainSettings& s) {
-                s["jg"].setText("7");
-                s["url"].setText("http://www.example.com/");
-                s["key"].setText("home");
+                s[setting::kInterval].setText("7");
+                s[setting::kUrl].setText("http://www.example.com/");
+                s[setting::kKeyword].setText("home");
             });
     };
     Monitor loop(system_, paths_);
@@ -173,7 +174,7 @@ TEST_F(MonitorTest, MissingOrWrongSettingsAreLoggedAndEndTheMonitor) {
     EXPECT_EQ(withoutFile.run(), 1);
     EXPECT_TRUE(logLines().back().starts_with("找不到设置文件")) << logLines().back();
 
-    writeSettings([](PlainSettings& s) { s["url"].setText("http://"); });
+    writeSettings([](PlainSettings& s) { s[setting::kUrl].setText("http://"); });
     Monitor wrong(system_, paths_);
     EXPECT_EQ(wrong.run(), 1);
     EXPECT_EQ(logLines().back(), "设置不正确：监控网址不正确，监控结束");
@@ -189,9 +190,9 @@ TEST_F(MonitorTest, SettingsThatGoWrongOrMissingLaterLeaveTheLastGoodOnesInForce
     writeSettings([](PlainSettings&) {});
     system_.stopAfterWaits = 7;
     system_.onWait = [this](int wait) {
-        if (wait == 1) writeSettings([](PlainSettings& s) { s["key"].setText(""); });
+        if (wait == 1) writeSettings([](PlainSettings& s) { s[setting::kKeyword].setText(""); });
         if (wait == 3) std::filesystem::remove(paths_.settingsFile);
-        if (wait == 5) writeSettings([](PlainSettings& s) { s["jg"].setText("9"); });
+        if (wait == 5) writeSettings([](PlainSettings& s) { s[setting::kInterval].setText("9"); });
     };
     Monitor loop(system_, paths_);
     EXPECT_EQ(loop.run(), 0);
@@ -207,7 +208,7 @@ TEST_F(MonitorTest, SettingsThatGoWrongOrMissingLaterLeaveTheLastGoodOnesInForce
 }
 
 TEST_F(MonitorTest, AChecksOwnTimeComesOffTheWaitToTheMillisecond) {
-    writeSettings([](PlainSettings& s) { s["jg"].setText("3"); });
+    writeSettings([](PlainSettings& s) { s[setting::kInterval].setText("3"); });
     system_.answers = {Page(200, "welcome"), Page(200, "welcome")};
     system_.answers[0].milliseconds = 1900;
     system_.answers[1].milliseconds = 3500;
@@ -219,9 +220,9 @@ TEST_F(MonitorTest, AChecksOwnTimeComesOffTheWaitToTheMillisecond) {
 
 TEST_F(MonitorTest, ValuesPastWhatTheMonitorHonoursAreHeldToItsLimitsAndShown) {
     writeSettings([](PlainSettings& s) {
-        s["jg"].setText("2147483647");
-        s["cs"].setText("2147483647");
-        s["err"].setText("2147483647");
+        s[setting::kInterval].setText("2147483647");
+        s[setting::kTimeout].setText("2147483647");
+        s[setting::kFailureLimit].setText("2147483647");
     });
     Monitor loop(system_, paths_);
     EXPECT_EQ(loop.run(), 0);
@@ -248,7 +249,7 @@ TEST_F(MonitorTest, EveryFormOfAValueItCannotHonourIsHeldOrReplacedAndSaid) {
         {"abc", 8, "超时设置为“abc”，不是整数，按默认值 8 秒"},
     };
     for (const auto& example : cases) {
-        writeSettings([&](PlainSettings& s) { s["cs"].setText(example.given); });
+        writeSettings([&](PlainSettings& s) { s[setting::kTimeout].setText(example.given); });
         const SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
         ASSERT_TRUE(reading.settings) << example.given;
         EXPECT_EQ(reading.settings->timeoutSeconds, example.taken) << example.given;
@@ -260,7 +261,7 @@ TEST_F(MonitorTest, EveryFormOfAValueItCannotHonourIsHeldOrReplacedAndSaid) {
         EXPECT_NE(reading.settings->notes[0].find(example.said), std::string::npos)
             << reading.settings->notes[0];
     }
-    writeSettings([](PlainSettings& s) { s["cs"].setText("-3"); });
+    writeSettings([](PlainSettings& s) { s[setting::kTimeout].setText("-3"); });
     Monitor loop(system_, paths_);
     EXPECT_EQ(loop.run(), 0);
     EXPECT_NE(logLines().front().find("超时 1 秒，错误次数 3（超时设置为 -3，超出范围，按 1 秒）"),
@@ -273,9 +274,9 @@ TEST_F(MonitorTest, EveryFormOfAValueItCannotHonourIsHeldOrReplacedAndSaid) {
 // than the rule allows.
 TEST_F(MonitorTest, EachPartOfACheckTellsTheWatchThatItBegins) {
     writeSettings([](PlainSettings& s) {
-        s["err"].setText("1");
-        s["sms"].setChecked(true);
-        s["smsurl"].setText("http://sms.example/send?m={msg}");
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText("http://sms.example/send?m={msg}");
     });
     system_.answers.push_back(NoAnswer());
     monitor().check();
@@ -285,8 +286,8 @@ TEST_F(MonitorTest, EachPartOfACheckTellsTheWatchThatItBegins) {
 
 TEST_F(MonitorTest, EachCheckThatEndsSaysHowSoonTheNextMustEndForTheMonitorToStillCheck) {
     writeSettings([](PlainSettings& s) {
-        s["jg"].setText("60");
-        s["cs"].setText("10");
+        s[setting::kInterval].setText("60");
+        s[setting::kTimeout].setText("10");
     });
     system_.stopAfterWaits = 2;
     Monitor loop(system_, paths_);
@@ -300,7 +301,7 @@ TEST_F(MonitorTest, EachCheckThatEndsSaysHowSoonTheNextMustEndForTheMonitorToSti
 }
 
 TEST_F(MonitorTest, OnlyAnAnswerFrom200To399IsAPage) {
-    writeSettings([](PlainSettings& s) { s["err"].setText("100"); });
+    writeSettings([](PlainSettings& s) { s[setting::kFailureLimit].setText("100"); });
     for (const int status : {0, 101, 199, 400, 503}) {
         system_.answers = {Page(status, "<p>welcome home</p>")};
         const int before = monitor().errorCount();
@@ -316,10 +317,10 @@ TEST_F(MonitorTest, OnlyAnAnswerFrom200To399IsAPage) {
 
 TEST_F(MonitorTest, AProgramPathWithAQuoteIsNotRun) {
     writeSettings([](PlainSettings& s) {
-        s["err"].setText("1");
-        s["run"].setChecked(true);
-        s["runfile"].setText("\"C:\\Users\\Public\\evil.exe\" C:\\tools\\fix.exe");
-        s["reboot"].setChecked(true);
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kRunProgram].setChecked(true);
+        s[setting::kProgramPath].setText("\"C:\\Users\\Public\\evil.exe\" C:\\tools\\fix.exe");
+        s[setting::kRestart].setChecked(true);
     });
     system_.answers = {NoAnswer()};
     monitor().check();
@@ -329,8 +330,8 @@ TEST_F(MonitorTest, AProgramPathWithAQuoteIsNotRun) {
 
 TEST_F(MonitorTest, NoRestartWhenItsTimeCannotBeRecorded) {
     writeSettings([](PlainSettings& s) {
-        s["err"].setText("1");
-        s["reboot"].setChecked(true);
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kRestart].setChecked(true);
     });
     paths_.rebootRecord = folder_.file("missing") + "/brenvolt-reboot.txt";
     system_.answers = {NoAnswer()};
@@ -342,8 +343,8 @@ TEST_F(MonitorTest, NoRestartWhenItsTimeCannotBeRecorded) {
 
 TEST_F(MonitorTest, AStopDuringACheckCountsNothingAndRunsNoAction) {
     writeSettings([](PlainSettings& s) {
-        s["err"].setText("1");
-        s["reboot"].setChecked(true);
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kRestart].setChecked(true);
     });
     HttpAnswer cancelled;
     cancelled.failure = RequestFailure::Cancelled;
@@ -356,11 +357,11 @@ TEST_F(MonitorTest, AStopDuringACheckCountsNothingAndRunsNoAction) {
 
 TEST_F(MonitorTest, AsAServiceItSaysSoAndReportsStartActionsAndStopToTheEventLog) {
     writeSettings([](PlainSettings& s) {
-        s["err"].setText("1");
-        s["run"].setChecked(true);
-        s["runfile"].setText("C:\\tools\\fix.exe");
-        s["sms"].setChecked(true);
-        s["smsurl"].setText("http://sms.example/send?m={msg}");
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kRunProgram].setChecked(true);
+        s[setting::kProgramPath].setText("C:\\tools\\fix.exe");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText("http://sms.example/send?m={msg}");
     });
     system_.gatewayStatus = 500;
     system_.answers = {NoAnswer()};
@@ -383,7 +384,7 @@ TEST_F(MonitorTest, AsAServiceItSaysSoAndReportsStartActionsAndStopToTheEventLog
 }
 
 TEST_F(MonitorTest, SettingsThatStopTheMonitorAreAnErrorInTheEventLog) {
-    writeSettings([](PlainSettings& s) { s["key"].setText(""); });
+    writeSettings([](PlainSettings& s) { s[setting::kKeyword].setText(""); });
     Monitor service(system_, paths_, MonitorMode::Service);
     EXPECT_EQ(service.run(), 1);
     ASSERT_EQ(system_.reported.size(), 1u);
@@ -394,10 +395,10 @@ TEST_F(MonitorTest, SettingsThatStopTheMonitorAreAnErrorInTheEventLog) {
 TEST_F(MonitorTest, AUserNameAndPasswordInTheAddressReachNeitherTheLogNorTheMessage) {
     const std::string page = "http://admin:secret@www.example.com/";
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(page);
-        s["err"].setText("1");
-        s["sms"].setChecked(true);
-        s["smsurl"].setText("http://sms.example/send?m={msg}&u={url}");
+        s[setting::kUrl].setText(page);
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText("http://sms.example/send?m={msg}&u={url}");
     });
     system_.stopAfterWaits = 1;
     Monitor loop(system_, paths_);
@@ -414,10 +415,10 @@ class TrustedFilesTest : public MonitorTest {
   protected:
     void SetUp() override {
         writeSettings([](PlainSettings& s) {
-            s["err"].setText("1");
-            s["run"].setChecked(true);
-            s["runfile"].setText("C:\\tools\\fix.exe");
-            s["reboot"].setChecked(true);
+            s[setting::kFailureLimit].setText("1");
+            s[setting::kRunProgram].setChecked(true);
+            s[setting::kProgramPath].setText("C:\\tools\\fix.exe");
+            s[setting::kRestart].setChecked(true);
         });
         system_.administrator = true;
         // As Windows has the root of C:: users may make folders there, nothing more.
@@ -486,9 +487,9 @@ TEST_F(TrustedFilesTest, OnlyAFullPathOnADriveIsRunAndNoBatchFileWhosePathCmdWou
     };
     for (const auto& example : cases) {
         writeSettings([&](PlainSettings& s) {
-            s["err"].setText("1");
-            s["run"].setChecked(true);
-            s["runfile"].setText(example.path);
+            s[setting::kFailureLimit].setText("1");
+            s[setting::kRunProgram].setChecked(true);
+            s[setting::kProgramPath].setText(example.path);
         });
         monitor_.reset();
         RemoveOutage(paths_);  // each a first outage

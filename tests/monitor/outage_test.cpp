@@ -16,6 +16,7 @@
 #include "monitor_fixture.h"
 #include "platform/keyed_hash.h"
 #include "record/check_record.h"
+#include "settings/setting_names.h"
 
 namespace brenvolt {
 namespace {
@@ -45,10 +46,10 @@ class OutageTest : public MonitorTest {
   protected:
     void settings(int failureLimit, bool sms) {
         writeSettings([&](PlainSettings& s) {
-            s["jg"].setText("60");
-            s["err"].setText(std::to_string(failureLimit));
-            s["sms"].setChecked(sms);
-            s["smsurl"].setText("http://sms.example/send?key=secret&m={msg}");
+            s[setting::kInterval].setText("60");
+            s[setting::kFailureLimit].setText(std::to_string(failureLimit));
+            s[setting::kSms].setChecked(sms);
+            s[setting::kGateways].setText("http://sms.example/send?key=secret&m={msg}");
         });
     }
     // Checks a minute apart on both clocks, each failing or not.
@@ -115,10 +116,10 @@ TEST_F(OutageTest, EveryGatewayIsToldOnceOfTheOutageAndOnceOfItsEnd) {
     const std::string weCom = "https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=wecom-key";
     const std::string dingTalk = "http://127.0.0.1:8080/robot/send?access_token=ding-token";
     writeSettings([&](PlainSettings& s) {
-        s["jg"].setText("60");
-        s["err"].setText("2");
-        s["sms"].setChecked(true);
-        s["smsurl"].setText(weCom + " " + dingTalk + "#SECding-secret  http://sms.example/send?m={msg}");
+        s[setting::kInterval].setText("60");
+        s[setting::kFailureLimit].setText("2");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText(weCom + " " + dingTalk + "#SECding-secret  http://sms.example/send?m={msg}");
     });
     // WeCom refuses, in words of its own (UTF-8, converted for the log).
     system_.robotAnswers[weCom] = testing::Page(
@@ -244,9 +245,9 @@ TEST_F(OutageTest, TheRestartedMonitorSaysSoAtItsStart) {
 
 TEST_F(OutageTest, TheRepairProgramRunsAgainAtEachCountButNeverTwiceAtOnce) {
     writeSettings([](PlainSettings& s) {
-        s["err"].setText("2");
-        s["run"].setChecked(true);
-        s["runfile"].setText("C:\\tools\\fix.bat");
+        s[setting::kFailureLimit].setText("2");
+        s[setting::kRunProgram].setChecked(true);
+        s[setting::kProgramPath].setText("C:\\tools\\fix.bat");
     });
     checks(2, true);
     EXPECT_EQ(system_.events, std::vector<std::string>{"start C:\\tools\\fix.bat"});
@@ -270,8 +271,8 @@ TEST_F(OutageTest, TheRepairProgramRunsAgainAtEachCountButNeverTwiceAtOnce) {
 
 TEST_F(OutageTest, LoadCountsAsAnOutageAndNoRecoveryGoesWhereNoMessageWent) {
     writeSettings([](PlainSettings& s) {
-        s["err"].setText("2");
-        s["cpu"].setText("90");
+        s[setting::kFailureLimit].setText("2");
+        s[setting::kCpuThreshold].setText("90");
     });
     system_.loads = {{95, 40}, {96, 40}, {10, 40}};
     checks(3, false);
@@ -314,7 +315,7 @@ TEST_F(OutageTest, AClockSetBackDelaysNeitherTheReminderNorTheReport) {
 // The page came over https, from a server whose certificate ends at the given time.
 HttpAnswer Secure(std::int64_t endsUtc, const std::string& date) {
     HttpAnswer answer = Good();
-    answer.certificate = CertificateExpiry{endsUtc, date};
+    answer.certificate = CertificateEnd{endsUtc, date};
     return answer;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "monitor_fixture.h"
+#include "settings/setting_names.h"
 
 namespace brenvolt {
 namespace {
@@ -62,14 +63,14 @@ class MetricsFileTest : public testing::MonitorTest {};
 
 // Written after every check; a file that cannot be replaced is said once, and its return too.
 TEST_F(MetricsFileTest, TheFileFollowsEachCheckAndAFailureToWriteItIsSaidOnce) {
-    writeSettings([](PlainSettings& s) { s["err"].setText("9"); });
+    writeSettings([](PlainSettings& s) { s[setting::kFailureLimit].setText("9"); });
     system_.answers = {testing::Good(), testing::NoAnswer()};
     monitor().check();
     EXPECT_NE(testing::ReadBytes(paths_.metricsFile).find("result=\"ok\"} 1\n"), std::string::npos);
     monitor().check();
     const std::string second = testing::ReadBytes(paths_.metricsFile);
     EXPECT_NE(second.find("result=\"down\"} 1\n"), std::string::npos) << second;
-    EXPECT_NE(second.find("brenvolt_consecutive_failures{url=\"http://www.example.com/\"} 1\n"),
+    EXPECT_NE(second.find("brenvolt_counted_errors{url=\"http://www.example.com/\"} 1\n"),
               std::string::npos);
 
     // A folder in its place: nothing can replace it.

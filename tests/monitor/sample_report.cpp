@@ -14,7 +14,7 @@ int main() {
     constexpr std::int64_t kNow = 1797386400;  // 2026-12-16 10:00:00 +08:00
     ReportInput input;
     input.address = "http://www.example.com/";
-    input.monitorKind = "系统服务";
+    input.mode = MonitorMode::Service;
     input.now = {kNow, 8 * 3600, "2026-12-16 10:00:00 +08:00"};
     input.cpuThreshold = 90;
     input.memoryThreshold = 85;
@@ -38,6 +38,6 @@ int main() {
     input.days.push_back({"20261216", 600, 60, 36000, 3600, 40, 8000});
     input.outages.push_back({"2026-12-16 04:00:00 +08:00", "2026-12-16 05:00:00 +08:00", 60,
                              "网页无法访问：超时，用时 8000 ms", 2});
-    input.certificate = CertificateExpiry{kNow + 9 * 86400, "2026-12-25"};
+    input.certificate = CertificateEnd{kNow + 9 * 86400, "2026-12-25"};
     std::cout << MakeReport(input);
 }

@@ -16,6 +16,7 @@
 #include "monitor/report_input.h"
 #include "monitor/site_report.h"
 #include "monitor_fixture.h"
+#include "settings/setting_names.h"
 
 namespace brenvolt {
 namespace {
@@ -34,20 +35,20 @@ class ScriptedHistoryTest : public MonitorTest {
   protected:
     void runHistory() {
         writeSettings([](PlainSettings& s) {
-            s["jg"].setText("60");
-            s["cs"].setText("8");
-            s["err"].setText("3");
-            s["cpu"].setText("90");
-            s["run"].setChecked(true);
-            s["runfile"].setText("C:\\tools\\repair.bat");
-            s["reboot"].setChecked(true);
-            s["sms"].setChecked(true);
-            s["smsurl"].setText("http://sms.example/send?user=ops&key=secret&m={msg}&t={time}");
+            s[setting::kInterval].setText("60");
+            s[setting::kTimeout].setText("8");
+            s[setting::kFailureLimit].setText("3");
+            s[setting::kCpuThreshold].setText("90");
+            s[setting::kRunProgram].setChecked(true);
+            s[setting::kProgramPath].setText("C:\\tools\\repair.bat");
+            s[setting::kRestart].setChecked(true);
+            s[setting::kSms].setChecked(true);
+            s[setting::kGateways].setText("http://sms.example/send?user=ops&key=secret&m={msg}&t={time}");
         });
         // 2026-12-16 23:40:10 +08:00: midnight comes during the outage.
         system_.clock = 1797435610;
         HttpAnswer secure = Good();
-        secure.certificate = CertificateExpiry{1797435610 + 10 * 24 * 3600, "2026-12-26"};
+        secure.certificate = CertificateEnd{1797435610 + 10 * 24 * 3600, "2026-12-26"};
         const std::vector<HttpAnswer> answers = {
             Good(),     Good(),     NoAnswer(), NoAnswer(), NoAnswer(),  // the outage starts
             NoAnswer(), NoAnswer(), NoAnswer(),                          // the program again
@@ -61,7 +62,7 @@ class ScriptedHistoryTest : public MonitorTest {
             if (waits == 4) {  // the outage began at this check, and its report was made
                 monitorsReport_ = ReadBytes(paths_.reportFile);
                 const std::int64_t madeAt = system_.clock - system_.waited.back() / 1000;
-                const ReportContext asReportCommand{"http://www.example.com/", texts::kAsProcess, 90,
+                const ReportContext asReportCommand{"http://www.example.com/", MonitorMode::Process, 90,
                                                     101, std::nullopt, ""};
                 commandsReport_ = MakeReport(
                     ReadReportInput(paths_, asReportCommand, testing::ChinaTimestamp(madeAt)));

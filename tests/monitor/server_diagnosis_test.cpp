@@ -13,6 +13,7 @@
 #include "monitor/alert_address.h"
 #include "monitor_fixture.h"
 #include "record/outage_record.h"
+#include "settings/setting_names.h"
 
 namespace brenvolt {
 namespace {
@@ -87,10 +88,10 @@ class DiagnosedOutageTest : public testing::MonitorTest {};
 TEST_F(DiagnosedOutageTest, AnOutagesStartSaysWhatTheServerShows) {
     const std::string robot = "http://127.0.0.1:8080/cgi-bin/webhook/send?key=k";
     writeSettings([&](PlainSettings& s) {
-        s["err"].setText("1");
-        s["cs"].setText("3");
-        s["sms"].setChecked(true);
-        s["smsurl"].setText("http://sms.example/send?m={msg} " + robot);
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kTimeout].setText("3");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText("http://sms.example/send?m={msg} " + robot);
     });
     system_.serverState.listener = PortListener{80, false, ""};
     system_.serverState.processor = {{"w3wp.exe", 3}};

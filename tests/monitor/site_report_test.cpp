@@ -107,7 +107,7 @@ TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
     input.outage = Outage{kNow - 600, "2026-12-16 09:50:00 +08:00", "网页无法访问：超时", 1, kNow - 600};
     input.outages.push_back({"2026-12-15 08:00:00 +08:00", "2026-12-15 08:47:00 +08:00", 47,
                              "网页运行错误：HTTP 500", 2, 3, 1});
-    input.certificate = CertificateExpiry{kNow + 9 * 86400, "2026-12-25"};
+    input.certificate = CertificateEnd{kNow + 9 * 86400, "2026-12-25"};
     const std::string page = MakeReport(input);
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(page.find("http://www.example.com/?a=&lt;b&gt;"), std::string::npos);

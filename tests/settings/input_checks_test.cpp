@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/plain_settings.h"
+#include "settings/setting_names.h"
 
 namespace brenvolt {
 namespace {
@@ -28,8 +29,8 @@ class InputChecksTest : public ::testing::TestWithParam<ChecksCase> {};
 
 TEST_P(InputChecksTest, SaveAndStartGiveTheFirstFailingMessage) {
     PlainSettings settings = PlainSettings::Defaults();
-    settings["url"].setText("http://example.com");
-    settings["key"].setText("ok");
+    settings[setting::kUrl].setText("http://example.com");
+    settings[setting::kKeyword].setText("ok");
     for (const auto& [name, text] : GetParam().texts) settings[name].setText(text);
 
     EXPECT_EQ(MessageOf(RunSaveChecks(settings.components())), GetParam().saveMessage);

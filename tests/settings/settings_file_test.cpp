@@ -9,6 +9,7 @@
 #include "platform/file_error.h"
 #include "settings/paths.h"
 #include "settings/plain_settings.h"
+#include "settings/setting_names.h"
 #include "settings/settings_error.h"
 #include "settings/settings_file.h"
 #include "support/settings_files.h"
@@ -42,7 +43,7 @@ const char* const kDefaultsWithKeyword = testing::kDefaultsWithKeywordFile;
 
 PlainSettings DefaultsWithKeyword() {
     PlainSettings settings = PlainSettings::Defaults();
-    settings["key"].setText("ok");
+    settings[setting::kKeyword].setText("ok");
     return settings;
 }
 
@@ -66,12 +67,12 @@ TEST(SettingsFile, SavedTextsComeBackExactly) {
     TempFolder folder;
     const std::string path = folder.file("brenvolt.txt");
     PlainSettings saved = PlainSettings::Defaults();
-    saved["url"].setText("http://\xb2\xe2\xca\xd4.example.com/a?b=c&d");
-    saved["key"].setText("  two  blanks  ");
-    saved["cs"].setText("");
-    saved["runfile"].setText("C:\\Program Files\\x.exe");
-    saved["run"].setChecked(true);
-    saved["CheckBox4"].setChecked(false);
+    saved[setting::kUrl].setText("http://\xb2\xe2\xca\xd4.example.com/a?b=c&d");
+    saved[setting::kKeyword].setText("  two  blanks  ");
+    saved[setting::kTimeout].setText("");
+    saved[setting::kProgramPath].setText("C:\\Program Files\\x.exe");
+    saved[setting::kRunProgram].setChecked(true);
+    saved[setting::kAsService].setChecked(false);
 
     WriteSettingsFile(path, saved.components());
     const std::string first = ReadBytes(path);
@@ -92,13 +93,13 @@ TEST(SettingsFile, GraveAccentIsWrittenWholeAndReadBackCut) {
     TempFolder folder;
     const std::string path = folder.file("brenvolt.txt");
     PlainSettings saved = PlainSettings::Defaults();
-    saved["runfile"].setText("C:\\a`b.exe");
+    saved[setting::kProgramPath].setText("C:\\a`b.exe");
     WriteSettingsFile(path, saved.components());
     EXPECT_NE(ReadBytes(path).find("1`runfile`C:\\a`b.exe\r\n"), std::string::npos);
 
     PlainSettings loaded = PlainSettings::Defaults();
     LoadSettings(path, loaded.components());
-    EXPECT_EQ(loaded["runfile"].text(), "C:\\a");
+    EXPECT_EQ(loaded[setting::kProgramPath].text(), "C:\\a");
 }
 
 TEST(SettingsFile, NoFileLeavesTheDefaults) {
@@ -138,12 +139,12 @@ TEST(SettingsFile, ALinkInPlaceOfTheFileIsNotRead) {
         EXPECT_EQ(error.failure(), FileFailure::Link);
         EXPECT_EQ(std::string(error.what()), path + "是一个链接，指向别处，拒绝打开");
     }
-    EXPECT_NE(settings["jg"].text(), "60");
+    EXPECT_NE(settings[setting::kInterval].text(), "60");
 #ifndef _WIN32  // Wine makes no symbolic links
     std::filesystem::remove(path);
     std::filesystem::create_symlink(theirs, path);
     EXPECT_THROW(LoadSettings(path, settings.components()), FileError);
-    EXPECT_NE(settings["jg"].text(), "60");
+    EXPECT_NE(settings[setting::kInterval].text(), "60");
 #endif
 }
 
@@ -207,7 +208,7 @@ class FailedSave : public ::testing::Test {
   protected:
     void SetUp() override {
         WriteBytes(path_, kDefaultsWithKeyword);
-        changed_["jg"].setText("60");
+        changed_[setting::kInterval].setText("60");
     }
 
     TempFolder folder_;
@@ -287,7 +288,7 @@ TEST(SettingsFile, LoadOfAFileHeldWithoutSharingReportsTheFailure) {
         EXPECT_EQ(error.code(), ERROR_SHARING_VIOLATION);
         EXPECT_EQ(error.what(), fs::SystemErrorText(ERROR_SHARING_VIOLATION));
     }
-    EXPECT_EQ(settings["jg"].text(), "120");
+    EXPECT_EQ(settings[setting::kInterval].text(), "120");
 }
 
 // Only in a throw-away Wine prefix: these touch c:\qelconfig itself.
@@ -298,11 +299,11 @@ TEST(FixedPaths, SaveAndLoadTheSettingsFileOnDriveC) {
     ASSERT_TRUE(std::filesystem::is_directory(kSettingsFolder));
 
     PlainSettings saved = DefaultsWithKeyword();
-    saved["jg"].setText("60");
+    saved[setting::kInterval].setText("60");
     SaveSettings(saved.components());
     PlainSettings loaded = PlainSettings::Defaults();
     LoadSettings(kSettingsFile, loaded.components());
-    EXPECT_EQ(loaded["jg"].text(), "60");
+    EXPECT_EQ(loaded[setting::kInterval].text(), "60");
     EXPECT_EQ(ReadBytes(kSettingsFile), FormatSettings(saved.components()));
 }
 
@@ -353,11 +354,11 @@ TEST(FixedPaths, LoadReadsFractionsWithTheUsersDecimalSeparator) {
     const std::string path = folder.file("brenvolt.txt");
     WriteBytes(path, "4`run`0,5\r\n4`sms`0,0\r\n");
     PlainSettings settings = PlainSettings::Defaults();
-    settings["sms"].setChecked(true);
+    settings[setting::kSms].setChecked(true);
     LoadSettings(path, settings.components());
     SetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, before);
-    EXPECT_TRUE(settings["run"].checked()) << "0,5 is not zero";
-    EXPECT_FALSE(settings["sms"].checked()) << "0,0 is zero";
+    EXPECT_TRUE(settings[setting::kRunProgram].checked()) << "0,5 is not zero";
+    EXPECT_FALSE(settings[setting::kSms].checked()) << "0,0 is zero";
 
     WriteBytes(path, "4`run`0,5\r\n");
     EXPECT_THROW(LoadSettings(path, settings.components()), SettingsError)

@@ -17,6 +17,7 @@
 #include "record/monitor_paths.h"
 #include "settings/paths.h"
 #include "settings/plain_settings.h"
+#include "settings/setting_names.h"
 #include "settings/settings_file.h"
 #include "support/temp_folder.h"
 #include "support/test_http_server.h"
@@ -70,12 +71,12 @@ class MonitorEndToEnd : public ::testing::Test {
 
     void writeSettings(const std::function<void(PlainSettings&)>& change) {
         PlainSettings settings = PlainSettings::Defaults();
-        settings["url"].setText(server_.url("/ok"));
-        settings["key"].setText("welcome");
-        settings["jg"].setText("1");
-        settings["cs"].setText("2");
-        settings["cpu"].setText("101");  // loads never reach these: only the page counts
-        settings["mem"].setText("101");
+        settings[setting::kUrl].setText(server_.url("/ok"));
+        settings[setting::kKeyword].setText("welcome");
+        settings[setting::kInterval].setText("1");
+        settings[setting::kTimeout].setText("2");
+        settings[setting::kCpuThreshold].setText("101");  // loads never reach these: only the page counts
+        settings[setting::kMemoryThreshold].setText("101");
         change(settings);
         WriteSettingsFile(kSettingsFile, settings.components());
     }

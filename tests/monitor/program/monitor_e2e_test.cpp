@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/local_time.h"
 #include "record/check_record.h"
+#include "settings/setting_names.h"
 #include "support/command_output.h"
 
 namespace brenvolt {
@@ -25,10 +26,10 @@ TEST_F(MonitorEndToEnd, FailuresAddUpRunTheProgramAndTheSiteComesBack) {
     const std::string script = std::string(kSettingsFolder) + "restart site.bat";
     WriteBytes(script, "@echo restarted> \"" + marker + "\"\r\n");
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/site"));
-        s["err"].setText("2");
-        s["run"].setChecked(true);
-        s["runfile"].setText(script);
+        s[setting::kUrl].setText(server_.url("/site"));
+        s[setting::kFailureLimit].setText("2");
+        s[setting::kRunProgram].setChecked(true);
+        s[setting::kProgramPath].setText(script);
     });
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("网站恢复正常"));
@@ -65,10 +66,10 @@ TEST_F(MonitorEndToEnd, AProgramInAFolderWithAChineseNameIsRun) {
     WriteBytes(script, "@echo restarted> \"" + marker + "\"\r\n");
     ASSERT_TRUE(fs::FileExists(script)) << "no file with a Chinese name could be made";
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/site"));
-        s["err"].setText("1");
-        s["run"].setChecked(true);
-        s["runfile"].setText(script);
+        s[setting::kUrl].setText(server_.url("/site"));
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kRunProgram].setChecked(true);
+        s[setting::kProgramPath].setText(script);
     });
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("网站恢复正常"));
@@ -85,10 +86,10 @@ TEST_F(MonitorEndToEnd, TheProgramRunsWithThePathOfTheSystemsFoldersAndItsOwn) {
     const std::string script = std::string(kSettingsFolder) + "path.bat";
     WriteBytes(script, "@echo %PATH%> \"" + marker + "\"\r\n");
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/site"));
-        s["err"].setText("1");
-        s["run"].setChecked(true);
-        s["runfile"].setText(script);
+        s[setting::kUrl].setText(server_.url("/site"));
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kRunProgram].setChecked(true);
+        s[setting::kProgramPath].setText(script);
     });
     char inherited[32767] = {};
     GetEnvironmentVariableA("PATH", inherited, sizeof inherited);
@@ -111,8 +112,8 @@ TEST_F(MonitorEndToEnd, TheProgramRunsWithThePathOfTheSystemsFoldersAndItsOwn) {
 
 TEST_F(MonitorEndToEnd, ChineseKeywordIsFoundOnGbkAndUtf8PagesAndChangedSettingsApply) {
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/gbk"));
-        s["key"].setText(kGbkWelcome);
+        s[setting::kUrl].setText(server_.url("/gbk"));
+        s[setting::kKeyword].setText(kGbkWelcome);
     });
     Program monitor(MonitorPath());
     ASSERT_TRUE(
@@ -120,8 +121,8 @@ TEST_F(MonitorEndToEnd, ChineseKeywordIsFoundOnGbkAndUtf8PagesAndChangedSettings
 
     std::size_t mark = Log().size();
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/utf8"));
-        s["key"].setText(kGbkWelcome);
+        s[setting::kUrl].setText(server_.url("/utf8"));
+        s[setting::kKeyword].setText(kGbkWelcome);
     });
     ASSERT_TRUE(LogShows("设置文件已更改", mark));
     ASSERT_TRUE(
@@ -130,43 +131,43 @@ TEST_F(MonitorEndToEnd, ChineseKeywordIsFoundOnGbkAndUtf8PagesAndChangedSettings
 
     mark = Log().size();
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/plain"));
-        s["key"].setText(kGbkWelcome);
+        s[setting::kUrl].setText(server_.url("/plain"));
+        s[setting::kKeyword].setText(kGbkWelcome);
     });
     EXPECT_TRUE(LogShows("网页不含关键字：HTTP 200", mark));
 }
 
 TEST_F(MonitorEndToEnd, SlowPageTimesOutRedirectIsFollowedRefusedPortFails) {
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/slow"));
-        s["cs"].setText("1");
-        s["err"].setText("99");
+        s[setting::kUrl].setText(server_.url("/slow"));
+        s[setting::kTimeout].setText("1");
+        s[setting::kFailureLimit].setText("99");
     });
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("网页无法访问：超时"));
 
     std::size_t mark = Log().size();
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/redirect"));
-        s["err"].setText("99");
+        s[setting::kUrl].setText(server_.url("/redirect"));
+        s[setting::kFailureLimit].setText("99");
     });
     EXPECT_TRUE(LogShows("网站恢复正常：HTTP 200", mark)) << Log();
     EXPECT_GE(server_.requestsFor("/ok"), 1) << "the redirect was followed";
 
     mark = Log().size();
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText("http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/");
-        s["err"].setText("99");
+        s[setting::kUrl].setText("http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/");
+        s[setting::kFailureLimit].setText("99");
     });
     EXPECT_TRUE(LogShows("网页无法访问：无法连接", mark)) << Log().substr(mark);
 }
 
 TEST_F(MonitorEndToEnd, GatewayGetsTheAlertInItsPlaceholders) {
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/500"));
-        s["err"].setText("1");
-        s["sms"].setChecked(true);
-        s["smsurl"].setText(server_.url("/sms?to=13800000000&m={msg}&u={url}&t={time}"));
+        s[setting::kUrl].setText(server_.url("/500"));
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText(server_.url("/sms?to=13800000000&m={msg}&u={url}&t={time}"));
     });
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("短信通知：网关 http://127.0.0.1:" + std::to_string(server_.port()) +
@@ -189,11 +190,11 @@ TEST_F(MonitorEndToEnd, GatewayGetsTheAlertInItsPlaceholders) {
 TEST_F(MonitorEndToEnd, AnOutageSendsOneAlertAndOneRecoveryThroughTheGateway) {
     siteFailures_ = 5;
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/site"));
-        s["key"].setText("welcome");
-        s["err"].setText("2");
-        s["sms"].setChecked(true);
-        s["smsurl"].setText(server_.url("/sms?m={msg}"));
+        s[setting::kUrl].setText(server_.url("/site"));
+        s[setting::kKeyword].setText("welcome");
+        s[setting::kFailureLimit].setText("2");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText(server_.url("/sms?m={msg}"));
     });
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("故障持续 ", 0, std::chrono::seconds(30))) << Log();
@@ -241,7 +242,7 @@ TEST_F(MonitorEndToEnd, ReportIsWrittenFromTheRecordAndSaysWhenThereIsNone) {
 // --check-once with the saved settings, beside a monitor that runs: what the check found, and
 // nothing in the log, the record or the outage.
 TEST_F(MonitorEndToEnd, CheckOnceTellsWhatOneCheckFindsAndLeavesNoTrace) {
-    writeSettings([&](PlainSettings& s) { s["url"].setText(server_.url("/redirect")); });
+    writeSettings([&](PlainSettings& s) { s[setting::kUrl].setText(server_.url("/redirect")); });
     const CommandOutput good = RunCommand(MonitorPath(), "--check-once");
     EXPECT_EQ(good.exitCode, 0u) << good.output;
     EXPECT_TRUE(good.output.starts_with("检测结果：正常\r\n监控网址：" + server_.url("/redirect") +
@@ -254,14 +255,14 @@ TEST_F(MonitorEndToEnd, CheckOnceTellsWhatOneCheckFindsAndLeavesNoTrace) {
     EXPECT_TRUE(std::regex_search(good.output, std::regex("\r\nCPU占用率：\\d+%（不计错误）\r\n")))
         << good.output;
 
-    writeSettings([&](PlainSettings& s) { s["url"].setText(server_.url("/nothing")); });
+    writeSettings([&](PlainSettings& s) { s[setting::kUrl].setText(server_.url("/nothing")); });
     const CommandOutput missing = RunCommand(MonitorPath(), "--check-once");
     EXPECT_EQ(missing.exitCode, 1u) << missing.output;
     EXPECT_TRUE(missing.output.starts_with("检测结果：网页不含关键字：HTTP 200，用时 ")) << missing.output;
     EXPECT_NE(missing.output.find("关键字“welcome”：未找到"), std::string::npos) << missing.output;
 
     // A server that never answers: the check ends with the time-out (cs 2), and a second.
-    writeSettings([&](PlainSettings& s) { s["url"].setText(server_.url("/silent")); });
+    writeSettings([&](PlainSettings& s) { s[setting::kUrl].setText(server_.url("/silent")); });
     const CommandOutput silent = RunCommand(MonitorPath(), "--check-once", 2000 + 1000 + 2000);
     EXPECT_EQ(silent.exitCode, 1u) << "ended within the time-out: " << silent.output;
     EXPECT_TRUE(silent.output.starts_with("检测结果：网页无法访问：超时，用时 ")) << silent.output;
@@ -269,7 +270,7 @@ TEST_F(MonitorEndToEnd, CheckOnceTellsWhatOneCheckFindsAndLeavesNoTrace) {
     EXPECT_FALSE(std::filesystem::exists(MonitorPaths::Fixed().logFile));
     EXPECT_FALSE(CheckRecord(kSettingsFolder).holdsAnyDay());
 
-    writeSettings([&](PlainSettings& s) { s["url"].setText(""); });
+    writeSettings([&](PlainSettings& s) { s[setting::kUrl].setText(""); });
     const CommandOutput wrong = RunCommand(MonitorPath(), "--check-once");
     EXPECT_EQ(wrong.exitCode, 2u) << wrong.output;
 }
@@ -279,7 +280,7 @@ TEST_F(MonitorEndToEnd, CheckOnceTellsWhatOneCheckFindsAndLeavesNoTrace) {
 TEST_F(MonitorEndToEnd, AFailingSiteIsDiagnosedWithWhatThisServerShows) {
     const int closed = TestHttpServer::ClosedPort();
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText("http://127.0.0.1:" + std::to_string(closed) + "/");
+        s[setting::kUrl].setText("http://127.0.0.1:" + std::to_string(closed) + "/");
     });
     const CommandOutput stopped = RunCommand(MonitorPath(), "--check-once");
     EXPECT_EQ(stopped.exitCode, 1u) << stopped.output;
@@ -296,10 +297,10 @@ TEST_F(MonitorEndToEnd, AFailingSiteIsDiagnosedWithWhatThisServerShows) {
         });
     }
     writeSettings([&](PlainSettings& s) {
-        s["cpu"].setText("50");
-        s["err"].setText("1");
-        s["sms"].setChecked(true);
-        s["smsurl"].setText(server_.url("/sms?m={msg}"));
+        s[setting::kCpuThreshold].setText("50");
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText(server_.url("/sms?m={msg}"));
     });
     {
         Program monitor(MonitorPath());
@@ -325,8 +326,8 @@ TEST_F(MonitorEndToEnd, AFailingSiteIsDiagnosedWithWhatThisServerShows) {
 // loses no line of its record to them.
 TEST_F(MonitorEndToEnd, TheReportCommandWhileTheMonitorAppendsMakesTheMonitorsPage) {
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/500"));
-        s["err"].setText("2");
+        s[setting::kUrl].setText(server_.url("/500"));
+        s[setting::kFailureLimit].setText("2");
     });
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("网站故障开始"));
@@ -347,8 +348,8 @@ TEST_F(MonitorEndToEnd, TheReportCommandWhileTheMonitorAppendsMakesTheMonitorsPa
 
 TEST_F(MonitorEndToEnd, StopCancelsACheckThatWaitsOnAPageThatDoesNotAnswer) {
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/hang"));
-        s["cs"].setText("60");
+        s[setting::kUrl].setText(server_.url("/hang"));
+        s[setting::kTimeout].setText("60");
     });
     Program monitor(MonitorPath());
     ASSERT_TRUE(
@@ -392,8 +393,8 @@ class HeldFileEndToEnd : public MonitorEndToEnd {
     // monitor has logged that one and stopped.
     int checksWhileHeld(const std::string& path, DWORD share) {
         writeSettings([&](PlainSettings& s) {
-            s["url"].setText(server_.url("/500"));
-            s["err"].setText("1000");
+            s[setting::kUrl].setText(server_.url("/500"));
+            s[setting::kFailureLimit].setText("1000");
         });
         Program monitor(MonitorPath());
         EXPECT_TRUE(LogShows("累计错误 1/1000"));
@@ -527,9 +528,9 @@ Held HeldBy(DWORD processId) {
 TEST_F(MonitorEndToEnd, AServerThatHangsOrTricklesCostsTheMonitorNothingMoreCheckAfterCheck) {
     for (const char* path : {"/silent", "/status-line-only", "/drip"}) {
         writeSettings([&](PlainSettings& s) {
-            s["url"].setText(server_.url(path));
-            s["cs"].setText("1");
-            s["err"].setText("1000000");
+            s[setting::kUrl].setText(server_.url(path));
+            s[setting::kTimeout].setText("1");
+            s[setting::kFailureLimit].setText("1000000");
         });
         const std::size_t mark = Log().size();
         Program monitor(MonitorPath());
@@ -573,7 +574,7 @@ TEST_F(MonitorEndToEnd, SettingsHeldByAnotherProgramAtTheStartAreWaitedFor) {
 }
 
 TEST_F(MonitorEndToEnd, WrongSettingsAreLoggedAndEndTheMonitor) {
-    writeSettings([](PlainSettings& s) { s["url"].setText("http://"); });
+    writeSettings([](PlainSettings& s) { s[setting::kUrl].setText("http://"); });
     Program monitor(MonitorPath());
     ASSERT_TRUE(monitor.waitForExit());
     EXPECT_EQ(monitor.exitCode(), kMonitorSettingsExit);

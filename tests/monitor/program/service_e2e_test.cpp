@@ -10,6 +10,7 @@
 #include <vector>
 #include "control/service_manager_win32.h"
 #include "control/service_setup.h"
+#include "settings/setting_names.h"
 #include "support/command_output.h"
 
 namespace brenvolt {
@@ -142,10 +143,10 @@ TEST_F(ServiceEndToEnd, TheServiceKeepsCheckingThroughAChangeAndAFailureWithAnAc
     EXPECT_GE(checksIn("/ok", std::chrono::seconds(15)), 13);
 
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/500"));
-        s["err"].setText("2");
-        s["run"].setChecked(true);
-        s["runfile"].setText(script);
+        s[setting::kUrl].setText(server_.url("/500"));
+        s[setting::kFailureLimit].setText("2");
+        s[setting::kRunProgram].setChecked(true);
+        s[setting::kProgramPath].setText(script);
     });
     ASSERT_TRUE(LogShows("运行指定程序 " + script + "：已启动")) << Log();
     EXPECT_TRUE(WaitFor([&] {
@@ -175,8 +176,8 @@ TEST_F(ServiceEndToEnd, UninstallStopsARunningService) {
 
 TEST_F(ServiceEndToEnd, StopEndsTheServiceWhileACheckWaitsOnAPageThatDoesNotAnswer) {
     writeSettings([&](PlainSettings& s) {
-        s["url"].setText(server_.url("/hang"));
-        s["cs"].setText("60");
+        s[setting::kUrl].setText(server_.url("/hang"));
+        s[setting::kTimeout].setText("60");
     });
     ASSERT_EQ(Install().exitCode, 0u);
     ASSERT_EQ(manager_.start(kServiceName), 0u);
@@ -191,7 +192,7 @@ TEST_F(ServiceEndToEnd, StopEndsTheServiceWhileACheckWaitsOnAPageThatDoesNotAnsw
 }
 
 TEST_F(ServiceEndToEnd, WrongSettingsStopTheServiceWithItsOwnExitCodeAndALogLine) {
-    writeSettings([](PlainSettings& s) { s["url"].setText("http://"); });
+    writeSettings([](PlainSettings& s) { s[setting::kUrl].setText("http://"); });
     ASSERT_EQ(Install().exitCode, 0u);
     ASSERT_EQ(manager_.start(kServiceName), 0u);
     ASSERT_TRUE(WaitFor(
@@ -202,7 +203,7 @@ TEST_F(ServiceEndToEnd, WrongSettingsStopTheServiceWithItsOwnExitCodeAndALogLine
 }
 
 TEST_F(ServiceEndToEnd, StartSaysTheOwnCodeOfAServiceThatGivesUpOnItsSettingsEveryTime) {
-    writeSettings([](PlainSettings& s) { s["url"].setText("http://"); });
+    writeSettings([](PlainSettings& s) { s[setting::kUrl].setText("http://"); });
     ASSERT_EQ(Install().exitCode, 0u);
     for (int start = 0; start < 6; ++start) {
         const CommandOutput started = RunCommand(MonitorPath(), "--start-service");

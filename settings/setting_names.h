@@ -1,0 +1,21 @@
+// The names of the thirteen saved entries: the controls' names in the window and the names in
+// the settings file, written here once for the table, the checks, the monitor and the tests.
+#pragma once
+
+namespace brenvolt::setting {
+
+inline constexpr char kUrl[] = "url";
+inline constexpr char kInterval[] = "jg";
+inline constexpr char kKeyword[] = "key";
+inline constexpr char kTimeout[] = "cs";
+inline constexpr char kFailureLimit[] = "err";
+inline constexpr char kRunProgram[] = "run";
+inline constexpr char kProgramPath[] = "runfile";
+inline constexpr char kRestart[] = "reboot";
+inline constexpr char kSms[] = "sms";
+inline constexpr char kGateways[] = "smsurl";
+inline constexpr char kCpuThreshold[] = "cpu";
+inline constexpr char kMemoryThreshold[] = "mem";
+inline constexpr char kAsService[] = "CheckBox4";
+
+}  // namespace brenvolt::setting
