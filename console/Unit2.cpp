@@ -7,13 +7,11 @@
 #include "platform/local_time.h"
 #include "platform/unique_handle.h"
 #include "record/monitor_paths.h"
-#include "record/record_dates.h"
 #include "settings/input_checks.h"
 #include "settings/paths.h"
 #include "settings/setting_names.h"
 #include "settings/settings_file.h"
 #include "settings/settings_table.h"
-#include "settings/value_text.h"
 
 namespace brenvolt {
 namespace {
@@ -161,13 +159,7 @@ void TForm2::Timer1Timer(TComponent&) {
 
 void TForm2::showMonitorStatus() {
     const Timestamp now = TimestampNow();
-    std::optional<LastCheck> lastCheck;
-    if (auto entry = LastRecordedCheck(kSettingsFolder, DateOf(now))) {
-        // The time-out the monitor was given; its default when the box holds none.
-        const std::optional<std::int32_t> timeout = ParseInteger(cs->text());
-        lastCheck = LastCheck{std::move(*entry), now.utcSeconds,
-                              static_cast<int>(timeout && *timeout > 0 ? *timeout : 8)};
-    }
+    const std::optional<LastCheck> lastCheck = LastCheckOfMonitor(now.utcSeconds, now.offsetSeconds);
     if (onDemandStatus_) {
         StatusBar1->setPanelText(0, onDemandStatus_);
         return;

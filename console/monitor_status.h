@@ -1,5 +1,5 @@
-// What the status bar's first panel says of the monitor: which kind runs, and the monitor's
-// last log line.
+// What the status bar's first panel says of the monitor: which kind runs, when it last checked
+// by its own word (the metrics file it writes after every check), and its last log line.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 
 #include "console/console_texts.h"
 #include "control/monitor_mode.h"
-#include "record/check_record.h"
 
 namespace brenvolt {
 
@@ -16,18 +15,20 @@ namespace brenvolt {
 // when there is no log or no line.
 std::string LastLogLine(const std::string& path);
 
-// The last check in the record of the day (as "20261216") or, when it has none yet, the day
-// before; nothing when there is none (a start or stop is no check).
-std::optional<CheckEntry> LastRecordedCheck(const std::string& folder, const std::string& today);
-
-// What the panel is told of the last check: when it ended, and the time-out that, with its
-// interval, gives the time a monitor may take before it counts as no longer checking
+// What the panel is told of the last check: when it ended, and the interval and time-out that
+// give the time a monitor may take before it counts as no longer checking
 // (control/stall_rule.h).
 struct LastCheck {
-    CheckEntry entry;
+    std::string local;  // "2026-12-16 10:00:10 +08:00"
+    std::int64_t utcSeconds = 0;
     std::int64_t nowUtc = 0;
+    int intervalSeconds = 0;
     int timeoutSeconds = 0;
 };
+
+// The last check as the monitor's metrics file tells it, in local time with offsetSeconds;
+// nothing when there is no file or no check in it.
+std::optional<LastCheck> LastCheckOfMonitor(std::int64_t nowUtc, int offsetSeconds);
 
 // "监控运行中（系统服务） 最近检测 10:00:10 12-16 10:00:00 网站恢复正常…": the state, when the last
 // check ended, then the date without the year, the time and the text of the last log line

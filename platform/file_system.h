@@ -41,6 +41,12 @@ std::string ReadWholeFile(const std::string& path);
 // The same, while others may go on appending to it, replacing or removing it: a file that
 // another program writes line by line, read without ever keeping it from its lines.
 std::string ReadSharedFile(const std::string& path);
+// The last bytes of such a file, at most maxBytes of them; whole: nothing before them.
+struct FileEnd {
+    std::string bytes;
+    bool whole = true;
+};
+FileEnd ReadSharedFileEnd(const std::string& path, std::size_t maxBytes);
 
 // Appends the bytes at the file's end, making the file with these rules (SDDL) when it is not
 // there. A link is refused. False when the bytes could not be written.

@@ -212,4 +212,30 @@ std::string ReadSharedFile(const std::string& path) {
     return ReadWholeFile(path);  // no share modes here
 }
 
+FileEnd ReadSharedFileEnd(const std::string& path, std::size_t maxBytes) {
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.get() < 0) {
+        if (errno == ELOOP) throw LinkRefused(errno, path);
+        ThrowErrno();
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) ThrowErrno();
+    const auto length = static_cast<std::size_t>(info.st_size);
+    FileEnd end;
+    end.whole = length <= maxBytes;
+    const std::size_t from = end.whole ? 0 : length - maxBytes;
+    end.bytes.resize(length - from);
+    std::size_t done = 0;
+    while (done < end.bytes.size()) {
+        const ssize_t got = ::pread(file.get(), end.bytes.data() + done, end.bytes.size() - done,
+                                    static_cast<off_t>(from + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ThrowErrno();
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    end.bytes.resize(done);
+    return end;
+}
+
 }  // namespace brenvolt::fs

@@ -262,6 +262,28 @@ std::string ReadSharedFile(const std::string& path) {
     return ReadThroughHandle(path, kShareAll);
 }
 
+FileEnd ReadSharedFileEnd(const std::string& path, std::size_t maxBytes) {
+    UniqueHandle file(OpenItself(path, GENERIC_READ, kShareAll, OPEN_EXISTING, nullptr, 0));
+    if (!file.valid()) ThrowLastError();
+    if (LeadsElsewhere(file.get())) throw LinkRefused(ERROR_CANT_ACCESS_FILE, path);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) ThrowLastError();
+    const auto length = static_cast<unsigned long long>(size.QuadPart);
+    FileEnd end;
+    end.whole = length <= maxBytes;
+    LARGE_INTEGER from{};
+    from.QuadPart = static_cast<LONGLONG>(end.whole ? 0 : length - maxBytes);
+    if (!SetFilePointerEx(file.get(), from, nullptr, FILE_BEGIN)) ThrowLastError();
+    end.bytes.resize(static_cast<std::size_t>(std::min<unsigned long long>(length, maxBytes)));
+    DWORD read = 0;
+    if (!ReadFile(file.get(), end.bytes.data(), static_cast<DWORD>(end.bytes.size()), &read,
+                  nullptr)) {
+        ThrowLastError();
+    }
+    end.bytes.resize(read);
+    return end;
+}
+
 void ReplaceFileContents(const std::string& path, std::string_view contents,
                          Durability durability) {
     const DWORD existing = GetFileAttributesA(path.c_str());

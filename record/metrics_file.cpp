@@ -1,6 +1,12 @@
 #include "record/metrics_file.h"
 
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "platform/file_error.h"
 #include "platform/file_system.h"
+#include "platform/number_text.h"
 
 namespace brenvolt {
 
@@ -11,6 +17,50 @@ bool WriteMetricsFile(const MonitorPaths& paths, const std::string& text) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+// "name{labels} value": the name and the value's text; the value follows the last blank.
+std::pair<std::string_view, std::string_view> SampleOf(std::string_view line) {
+    const std::size_t nameEnd = std::min(line.find_first_of("{ "), line.size());
+    const std::size_t blank = line.rfind(' ');
+    if (blank == std::string_view::npos) return {};
+    return {line.substr(0, nameEnd), line.substr(blank + 1)};
+}
+
+}  // namespace
+
+std::optional<MonitorStateInFile> ReadMonitorState(const MonitorPaths& paths) {
+    std::string text;
+    try {
+        text = fs::ReadSharedFile(paths.metricsFile);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    MonitorStateInFile state;
+    bool known = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string_view line = std::string_view(text).substr(at, end - at);
+        at = end + 1;
+        if (line.starts_with('#')) continue;
+        const auto [name, value] = SampleOf(line);
+        const std::optional<std::int64_t> number = NumberIn<std::int64_t>(value);
+        if (!number) continue;
+        if (name == "brenvolt_monitor_running") {
+            state.running = *number == 1;
+            known = true;
+        } else if (name == "brenvolt_last_check_timestamp_seconds") {
+            state.lastCheckUtc = *number;
+        } else if (name == "brenvolt_interval_seconds") {
+            state.intervalSeconds = static_cast<int>(*number);
+        } else if (name == "brenvolt_timeout_seconds") {
+            state.timeoutSeconds = static_cast<int>(*number);
+        }
+    }
+    if (!known) return std::nullopt;
+    return state;
 }
 
 }  // namespace brenvolt

@@ -13,7 +13,6 @@
 #include "console/form2_fixture.h"
 #include "console/site.h"
 #include "platform/local_time.h"
-#include "record/check_record.h"
 #include "record/monitor_paths.h"
 #include "settings/input_checks.h"
 #include "settings/paths.h"
@@ -275,36 +274,27 @@ TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
     EXPECT_EQ(form.StatusBar1->panelText(0), kProcessRunningText);
 }
 
-// From the record: when the last check ended, and a monitor that has not checked for three
-// intervals and the time-out seems to have stopped.
+// From the monitor's own word, its metrics file: when the last check ended, and a monitor that
+// has not checked for three intervals and its time-out seems to have stopped. The window's
+// time-out box says nothing of the monitor's.
 TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHaveStopped) {
     std::filesystem::create_directory(kSettingsFolder);
     const Timestamp now = TimestampNow();
-    CheckRecord record(kSettingsFolder);
-    if (std::stoi(now.local.substr(11, 2)) == 0 && std::stoi(now.local.substr(14, 2)) < 5) {
-        GTEST_SKIP() << "too close to midnight";
-    }
     const auto checkedSecondsAgo = [&](std::int64_t seconds) -> std::string {
-        std::filesystem::remove(record.dayFile(DateOf(now)));
-        CheckEntry entry = *ParseEntry(now.local.substr(11, 8) + now.local.substr(20, 6) +
-                                           ",ok,200,12,10,40,0,60",
-                                       DateOf(now));
-        entry.time.utcSeconds -= seconds;
-        // The same local text moved back by as much.
-        const std::int64_t local = std::stoll(now.local.substr(11, 2)) * 3600 +
-                                   std::stoll(now.local.substr(14, 2)) * 60 +
-                                   std::stoll(now.local.substr(17, 2)) - seconds;
-        char time[16];
-        std::snprintf(time, sizeof time, "%02d:%02d:%02d", static_cast<int>(local / 3600),
-                      static_cast<int>(local / 60 % 60), static_cast<int>(local % 60));
-        entry.time.local = now.local.substr(0, 11) + time + now.local.substr(19);
-        EXPECT_TRUE(record.add(entry).written);
-        return entry.time.local;
+        const std::int64_t checked = now.utcSeconds - seconds;
+        const std::string label = "{url=\"http://www.example.com/\"} ";
+        WriteBytes(MonitorPaths::Fixed().metricsFile,
+                   "# HELP brenvolt_monitor_running Whether the monitor runs.\n"
+                   "brenvolt_monitor_running" + label + "1\n"
+                   "brenvolt_interval_seconds" + label + "60\n"
+                   "brenvolt_timeout_seconds" + label + "8\n"
+                   "brenvolt_last_check_timestamp_seconds" + label + std::to_string(checked) + "\n");
+        return LocalText(checked, now.offsetSeconds);
     };
     environment_.running = MonitorMode::Process;
     const std::string recent = checkedSecondsAgo(10);
     TForm2& form = open();
-    form.cs->setText("8");
+    form.cs->setText("99999");
     form.Timer1->tick();
     EXPECT_EQ(form.StatusBar1->panelText(0),
               std::string(kProcessRunningText) + " 最近检测 " + recent.substr(11, 8));
