@@ -25,7 +25,7 @@ class TCheckBox : public TControl {
     TCheckBox(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
               std::string_view caption, bool checked);
 
-    ItemClass itemClass() const override { return ItemClass::CheckBox; }
+    ComponentKind kind() const override { return ComponentKind::CheckBox; }
     bool checked() const override;
     void setChecked(bool checked) override;
 

@@ -1,27 +1,36 @@
 // TComponent: a named object with an owner. The owner keeps what it owns in creation order and
-// destroys it in reverse order. Every component offers the settings file's view of itself.
+// destroys it in reverse order. Every component says what it is and offers its text and state.
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "settings/settings_item.h"
-
 namespace brenvolt {
 
-class TComponent : public SettingsItem {
+enum class ComponentKind {
+    Edit,         // single-line edit box
+    LabeledEdit,  // single-line edit box with an attached caption label
+    Memo,         // multi-line text box
+    CheckBox,
+    Captioned,  // label, button, group box, tab sheet...: its text is its caption
+    Menu,       // menu bar or menu item
+};
+
+class TComponent {
   public:
     TComponent(TComponent* owner, std::string name);
-    ~TComponent() override;
+    virtual ~TComponent();
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
     TComponent* owner() const { return owner_; }
 
     // The components this one owns, in creation order.
-    SettingsItems components() const { return view_; }
+    std::span<TComponent* const> components() const { return view_; }
 
     // Creates a component owned by this one; T's constructor takes the owner first.
     template <class T, class... Args>
@@ -32,13 +41,15 @@ class TComponent : public SettingsItem {
         return created;
     }
 
-    // Settings view; a component that holds no text or state has none.
-    const std::string& name() const override { return name_; }
-    ItemClass itemClass() const override { return ItemClass::Captioned; }
-    std::string text() const override { return {}; }
-    void setText(std::string_view) override {}
-    bool checked() const override { return false; }
-    void setChecked(bool) override {}
+    const std::string& name() const { return name_; }
+    virtual ComponentKind kind() const { return ComponentKind::Captioned; }
+    // For an edit box or memo its contents, for anything else its caption; a component that
+    // holds no text or state has none.
+    virtual std::string text() const { return {}; }
+    virtual void setText(std::string_view) {}
+    // Meaningful for check boxes only.
+    virtual bool checked() const { return false; }
+    virtual void setChecked(bool) {}
 
   protected:
     // Destroys the owned components, newest first.
@@ -50,7 +61,7 @@ class TComponent : public SettingsItem {
     TComponent* owner_;
     std::string name_;
     std::vector<std::unique_ptr<TComponent>> owned_;
-    std::vector<SettingsItem*> view_;
+    std::vector<TComponent*> view_;
 };
 
 }  // namespace brenvolt

@@ -30,7 +30,7 @@ class TEdit : public TCustomEdit {
     TEdit(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
           std::string_view text, EditBorder border = EditBorder::Sunken);
 
-    ItemClass itemClass() const override { return ItemClass::Edit; }
+    ComponentKind kind() const override { return ComponentKind::Edit; }
 };
 
 struct MemoOptions {
@@ -45,7 +45,7 @@ class TMemo : public TCustomEdit {
     TMemo(TComponent* owner, std::string name, TControl& parent, const Bounds& bounds,
           std::string_view text, const MemoOptions& options);
 
-    ItemClass itemClass() const override { return ItemClass::Memo; }
+    ComponentKind kind() const override { return ComponentKind::Memo; }
     int lineCount() const;
 };
 

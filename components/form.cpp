@@ -105,7 +105,7 @@ void TForm::addToolTip(HWND control, const std::string& text) {
 
 TPageControl* TForm::pageControlHolding(HWND focus) {
     TPageControl* first = nullptr;
-    for (SettingsItem* component : components()) {
+    for (TComponent* component : components()) {
         auto* pages = dynamic_cast<TPageControl*>(component);
         if (!pages) continue;
         if (!first) first = pages;

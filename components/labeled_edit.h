@@ -16,7 +16,7 @@ class TLabeledEdit : public TCustomEdit {
                  EditBorder border = EditBorder::Sunken);
     ~TLabeledEdit() override;
 
-    ItemClass itemClass() const override { return ItemClass::LabeledEdit; }
+    ComponentKind kind() const override { return ComponentKind::LabeledEdit; }
     HWND labelHandle() const { return label_; }
 
   private:

@@ -19,7 +19,7 @@ class TMainMenu : public TComponent {
     TMainMenu(TComponent* owner, std::string name);
     ~TMainMenu() override;
 
-    ItemClass itemClass() const override { return ItemClass::Menu; }
+    ComponentKind kind() const override { return ComponentKind::Menu; }
     HMENU handle() const { return menu_; }
     TForm& form() const { return form_; }
 
@@ -36,7 +36,7 @@ class TMenuItem : public TComponent {
     TMenuItem(TComponent* owner, std::string name, TMenuItem& dropDown, std::string_view caption);
     ~TMenuItem() override;
 
-    ItemClass itemClass() const override { return ItemClass::Menu; }
+    ComponentKind kind() const override { return ComponentKind::Menu; }
     std::string text() const override;
     void setText(std::string_view caption) override;
 

@@ -3,6 +3,7 @@
 #include "brenvolt/product.h"
 #include "components/application.h"
 #include "console/product_description.h"
+#include "console/settings_view.h"
 #include "console/site.h"
 #include "platform/local_time.h"
 #include "platform/unique_handle.h"
@@ -150,7 +151,7 @@ void TForm2::FormShow(TComponent&) {
     Timer1->setEnabled(true);
     EnsureSettingsFolder();
     environment_.secureSettingsFolder();
-    LoadSettings(kSettingsFile, components());
+    LoadSettings(kSettingsFile, SettingsView(*this).items());
 }
 
 void TForm2::Timer1Timer(TComponent&) {
@@ -169,17 +170,17 @@ void TForm2::showMonitorStatus() {
 }
 
 void TForm2::Button1Click(TComponent&) {
-    if (const auto failure = RunSaveChecks(components())) {
+    if (const auto failure = RunSaveChecks(SettingsView(*this).items())) {
         showMessage(*failure);
         return;
     }
-    SaveSettings(components());
+    SaveSettings(SettingsView(*this).items());
     showMessage(kSavedMessage);
 }
 
 void TForm2::Button2Click(TComponent&) {
     if (commandRunning_) return;
-    if (const auto failure = RunStartChecks(components())) {
+    if (const auto failure = RunStartChecks(SettingsView(*this).items())) {
         showMessage(*failure);
         return;
     }
@@ -259,7 +260,7 @@ void TForm2::VisitSite1Click(TComponent&) {
 
 void TForm2::CheckNow1Click(TComponent&) {
     if (commandRunning_) return;
-    if (const auto failure = RunStartChecks(components())) {
+    if (const auto failure = RunStartChecks(SettingsView(*this).items())) {
         showMessage(*failure);
         return;
     }
@@ -272,7 +273,7 @@ void TForm2::SendTestMessage1Click(TComponent&) {
         showMessage(kNoGatewayForTestMessage);
         return;
     }
-    if (const auto failure = RunStartChecks(components())) {
+    if (const auto failure = RunStartChecks(SettingsView(*this).items())) {
         showMessage(*failure);
         return;
     }
@@ -284,7 +285,7 @@ void TForm2::SendTestMessage1Click(TComponent&) {
 std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, const char* status) {
     if (const auto refused = environment_.monitorProgramRefused()) return refused;
     // The window's values, saved or not, as the settings file would hold them.
-    const std::string settings = FormatSettings(components());
+    const std::string settings = FormatSettings(SettingsView(*this).items());
     const UniqueHandle cancel(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     struct Tools {
         Tools(TForm2& form, const char* status) : form(form) {

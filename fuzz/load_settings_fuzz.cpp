@@ -13,10 +13,10 @@ namespace {
 
 brenvolt::PlainSettings WindowLike() {
     brenvolt::PlainSettings settings = brenvolt::PlainSettings::Defaults();
-    settings.add("Label1", brenvolt::ItemClass::Captioned, "label");
+    settings.add("Label1", brenvolt::ItemClass::TextOnly, "label");
     settings.add("Memo1", brenvolt::ItemClass::Memo, "description");
     settings.add("notes", brenvolt::ItemClass::Memo, "");
-    settings.add("N1", brenvolt::ItemClass::Menu, "menu");
+    settings.add("N1", brenvolt::ItemClass::Ignored, "menu");
     return settings;
 }
 

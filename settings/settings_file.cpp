@@ -21,7 +21,7 @@ class LineApplier {
         : decimalSeparator_(decimalSeparator) {
         named_.reserve(components.size());
         for (SettingsItem* component : components) {
-            if (component->itemClass() != ItemClass::Menu) {
+            if (component->itemClass() != ItemClass::Ignored) {
                 named_.emplace_back(component->name(), component);
             }
         }

@@ -13,8 +13,8 @@ std::optional<ControlKind> SavedKind(const SettingsItem& component) {
             return ControlKind::Memo;
         case ItemClass::CheckBox:
             return ControlKind::CheckBox;
-        case ItemClass::Captioned:
-        case ItemClass::Menu:
+        case ItemClass::TextOnly:
+        case ItemClass::Ignored:
             break;
     }
     return std::nullopt;

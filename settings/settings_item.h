@@ -1,5 +1,5 @@
 // SettingsItem: the settings file's view of a component a window owns, what LoadSettings and
-// SaveSettings need of each one and nothing of how it is drawn.
+// SaveSettings need of each one and nothing of what it is in the window.
 #pragma once
 
 #include <optional>
@@ -14,8 +14,8 @@ enum class ItemClass {
     LabeledEdit,  // single-line edit box with an attached caption label
     Memo,         // multi-line text box
     CheckBox,
-    Captioned,  // label, button, group box, tab sheet...: not saved, its caption settable
-    Menu,       // menu bar or menu item: neither saved nor loaded
+    TextOnly,  // not saved; a line that names it sets its text (a label's caption, say)
+    Ignored,   // neither saved nor loaded
 };
 
 // The one-character code a saved control is written with.

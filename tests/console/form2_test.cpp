@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/form2_fixture.h"
+#include "console/settings_view.h"
 #include "console/site.h"
 #include "platform/local_time.h"
 #include "record/monitor_paths.h"
@@ -324,7 +325,7 @@ TEST_F(Form2Test, CheckNowChecksTheWindowsValuesThroughTheMonitoringProgram) {
     boxes_.clear();
     form.CheckNow1->click();
     EXPECT_EQ(environment_.commandArguments, "--check-once -");
-    EXPECT_EQ(environment_.commandInput, FormatSettings(form.components()));
+    EXPECT_EQ(environment_.commandInput, FormatSettings(SettingsView(form).items()));
     EXPECT_NE(environment_.commandInput.find("2`url`http://www.example.com/unsaved\r\n"),
               std::string::npos);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"检测结果：正常\r\n监控网址：x"});
@@ -458,7 +459,7 @@ TEST_F(Form2Test, ClosingWithoutSavingLeavesTheFileAsItWas) {
 TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
     TForm2& form = open();
     std::vector<std::string> names;
-    for (const SettingsItem* component : form.components()) names.push_back(component->name());
+    for (const TComponent* component : form.components()) names.push_back(component->name());
     EXPECT_EQ(names,
               (std::vector<std::string>{
                   "PageControl1", "TabSheet1", "Label1",     "Label3", "Label2",    "Label4",

@@ -41,7 +41,7 @@ class LayoutTest : public Form2Test {
 };
 
 TControl& Named(TForm2& form, const std::string& name) {
-    for (SettingsItem* component : form.components()) {
+    for (TComponent* component : form.components()) {
         if (component->name() == name) return dynamic_cast<TControl&>(*component);
     }
     throw std::out_of_range(name);

@@ -53,10 +53,10 @@ TEST(FormatSettings, WritesTheThirteenEntriesInTableOrder) {
 
 TEST(FormatSettings, SkipsUnsavedClassesAndTheDescriptionMemo) {
     PlainSettings settings;
-    settings.add("Label1", ItemClass::Captioned, "秒");
+    settings.add("Label1", ItemClass::TextOnly, "秒");
     settings.add("Memo1", ItemClass::Memo, "description");
     settings.add("notes", ItemClass::Memo, "n");
-    settings.add("N1", ItemClass::Menu, "menu");
+    settings.add("N1", ItemClass::Ignored, "menu");
     settings.add("flag", ItemClass::CheckBox, "caption", true);
     settings.add("path", ItemClass::Edit, "  C:\\a b\\x.exe ");
     EXPECT_EQ(FormatSettings(settings.components()),

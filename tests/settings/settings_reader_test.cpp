@@ -14,10 +14,10 @@ namespace {
 class Window {
   public:
     Window() : settings_(PlainSettings::Defaults()) {
-        settings_.add("Label1", ItemClass::Captioned, "秒");
-        settings_.add("Button1", ItemClass::Captioned, "保存设置");
+        settings_.add("Label1", ItemClass::TextOnly, "秒");
+        settings_.add("Button1", ItemClass::TextOnly, "保存设置");
         settings_.add("Memo1", ItemClass::Memo, "description");
-        settings_.add("N1", ItemClass::Menu, "技术支持与购买");
+        settings_.add("N1", ItemClass::Ignored, "技术支持与购买");
     }
 
     // The error's text, or empty when the load went through.
