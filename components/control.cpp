@@ -163,6 +163,34 @@ bool TControl::handleMessage(UINT, WPARAM, LPARAM, LRESULT&) {
     return false;
 }
 
+// Only what says more than Windows' own object answers for itself. The annotation is made at
+// the first question of any kind, before a UI Automation proxy reads it.
+bool TControl::answerObjectRequest(WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (!announced_) return false;
+    if (!annotated_) {
+        annotated_ = true;
+        AnnotateAccessibility(handle_, *this);
+    }
+    if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT) return false;
+    if (!accessible_) accessible_ = ControlAccessible::Create(handle_, *this);
+    if (!accessible_) return false;
+    result = accessible_->answer(wParam);
+    return true;
+}
+
+// While a command waits, the wait cursor over the whole window; else the control's own.
+bool TControl::setCursor(WPARAM wParam, LPARAM lParam) {
+    if (form().application().busy() && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        return true;
+    }
+    if (cursor_ && reinterpret_cast<HWND>(wParam) == handle_) {
+        SetCursor(LoadCursorA(nullptr, cursor_));
+        return true;
+    }
+    return false;
+}
+
 bool TControl::route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (message == ControlAccessible::DefaultActionMessage()) {
         doAccessibleDefaultAction(static_cast<int>(wParam));
@@ -171,18 +199,8 @@ bool TControl::route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result
     }
     switch (message) {
         case WM_GETOBJECT:
-            // Only what says more than Windows' own object answers for itself. The annotation
-            // is made at the first question of any kind, before a UI Automation proxy reads it.
-            if (!announced_) break;
-            if (!annotated_) {
-                annotated_ = true;
-                AnnotateAccessibility(handle_, *this);
-            }
-            if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT) break;
-            if (!accessible_) accessible_ = ControlAccessible::Create(handle_, *this);
-            if (!accessible_) break;
-            result = accessible_->answer(wParam);
-            return true;
+            if (answerObjectRequest(wParam, lParam, result)) return true;
+            break;
         case WM_COMMAND:
             if (TControl* child = FromHandle(reinterpret_cast<HWND>(lParam))) {
                 child->handleCommand(HIWORD(wParam));
@@ -208,14 +226,7 @@ bool TControl::route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result
             }
             break;
         case WM_SETCURSOR:
-            // While a command waits, the wait cursor over the whole window.
-            if (form().application().busy() && LOWORD(lParam) == HTCLIENT) {
-                SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-                result = TRUE;
-                return true;
-            }
-            if (cursor_ && reinterpret_cast<HWND>(wParam) == handle_) {
-                SetCursor(LoadCursorA(nullptr, cursor_));
+            if (setCursor(wParam, lParam)) {
                 result = TRUE;
                 return true;
             }

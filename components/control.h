@@ -105,6 +105,8 @@ class TControl : public TComponent, private AccessibleSource {
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void attach();
     bool route(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool answerObjectRequest(WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool setCursor(WPARAM wParam, LPARAM lParam);
     void detach();
 
     friend class TForm;

@@ -52,10 +52,17 @@ class MonitorInstance {
     const std::vector<std::string>& warnings() const { return warnings_; }
 
   private:
+    bool usable(UniqueHandle& object, DWORD error, const std::string& doneWithout);
+    // False when this monitor must end: another holds the lock, or failure_ says why.
+    bool takeLock(SECURITY_ATTRIBUTES* onlyAdministrators);
     // Opens the lock file for this monitor alone; false when another holds it or it cannot be
     // made (then failure_ says why).
     bool takeLockFile(SECURITY_ATTRIBUTES* onlyAdministrators);
+    bool makeStopEvent(MonitorMode mode, SECURITY_ATTRIBUTES* onlyAdministrators);
+    // "Ready" and "active", which any signed-in user may wait on.
+    void makeSignals(SECURITY_ATTRIBUTES* waitable);
 
+    const bool asAdministrator_;
     UniqueHandle running_;
     UniqueHandle lockFile_;
     UniqueHandle stop_;

@@ -35,7 +35,8 @@ bool MadeByAdministrators(HANDLE object) {
 
 }  // namespace
 
-MonitorInstance::MonitorInstance(MonitorMode mode, bool asAdministrator) {
+MonitorInstance::MonitorInstance(MonitorMode mode, bool asAdministrator)
+    : asAdministrator_(asAdministrator) {
     SecurityAttributesFromSddl waitable(kWaitableObjectSddl);
     SecurityAttributesFromSddl stopOnly(kStopObjectSddl);
     SecurityAttributesFromSddl lockOnly(kLockObjectSddl);
@@ -43,62 +44,69 @@ MonitorInstance::MonitorInstance(MonitorMode mode, bool asAdministrator) {
         failure_ = GetLastError() ? GetLastError() : ERROR_INVALID_SECURITY_DESCR;
         return;
     }
-    // With administrator rights nothing another account made under these names may keep the
-    // site from being watched: the monitor goes on without what it cannot trust, and says so.
-    // Without them a name it cannot make means it cannot work with the console: it ends.
-    // error: GetLastError right after the object was made or opened.
-    const auto usable = [&](UniqueHandle& object, DWORD error, const std::string& doneWithout) {
-        if (object && !(error == ERROR_ALREADY_EXISTS && !MadeByAdministrators(object.get()))) {
-            return true;
-        }
-        if (!object && !asAdministrator) {
-            failure_ = error;
-            return false;
-        }
-        object.reset();
-        warnings_.push_back(doneWithout);
-        return false;
-    };
+    if (!takeLock(lockOnly.get()) || !makeStopEvent(mode, stopOnly.get())) return;
+    makeSignals(waitable.get());
+}
 
-    running_.reset(CreateMutexA(lockOnly.get(), FALSE, kMonitorRunningName));
+// With administrator rights nothing another account made under these names may keep the site
+// from being watched: the monitor goes on without what it cannot trust, and says so. Without
+// them a name it cannot make means it cannot work with the console: it ends.
+// error: GetLastError right after the object was made or opened.
+bool MonitorInstance::usable(UniqueHandle& object, DWORD error, const std::string& doneWithout) {
+    if (object && !(error == ERROR_ALREADY_EXISTS && !MadeByAdministrators(object.get()))) {
+        return true;
+    }
+    if (!object && !asAdministrator_) {
+        failure_ = error;
+        return false;
+    }
+    object.reset();
+    warnings_.push_back(doneWithout);
+    return false;
+}
+
+bool MonitorInstance::takeLock(SECURITY_ATTRIBUTES* onlyAdministrators) {
+    running_.reset(CreateMutexA(onlyAdministrators, FALSE, kMonitorRunningName));
     const DWORD runningError = GetLastError();
     if (usable(running_, runningError, control_texts::LockTakenByOthers(kMonitorRunningName))) {
         // Whether a monitor runs is whether the lock is held, not whether its name exists.
         owned_ = Acquired(WaitForSingleObject(running_.get(), kLockWaitMilliseconds));
-        if (!owned_) return;
-    } else if (failure_ != 0) {
-        return;
-    } else {
-        // The lock's name is somebody else's: a file only administrators may open stands in
-        // for it, so that still only one monitor watches.
-        owned_ = takeLockFile(lockOnly.get());
-        if (!owned_) return;
+        return owned_;
     }
+    if (failure_ != 0) return false;
+    // The lock's name is somebody else's: a file only administrators may open stands in for
+    // it, so that still only one monitor watches.
+    owned_ = takeLockFile(onlyAdministrators);
+    return owned_;
+}
 
+bool MonitorInstance::makeStopEvent(MonitorMode mode, SECURITY_ATTRIBUTES* onlyAdministrators) {
     // The service is stopped through the service control manager only.
     if (mode == MonitorMode::Service) {
         stop_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     } else {
-        stop_.reset(CreateEventA(stopOnly.get(), TRUE, FALSE, kMonitorStopName));
+        stop_.reset(CreateEventA(onlyAdministrators, TRUE, FALSE, kMonitorStopName));
         const DWORD stopError = GetLastError();
         if (!usable(stop_, stopError, control_texts::StopEventTakenByOthers(kMonitorStopName))) {
-            if (failure_ != 0) return;
+            if (failure_ != 0) return false;
             stop_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         }
     }
     if (!stop_) {
         failure_ = GetLastError();
-        return;
+        return false;
     }
     ResetEvent(stop_.get());  // a stop meant for an earlier monitor is not for this one
+    return true;
+}
 
-    ready_.reset(CreateEventA(waitable.get(), TRUE, FALSE, kMonitorReadyName));
+void MonitorInstance::makeSignals(SECURITY_ATTRIBUTES* waitable) {
+    ready_.reset(CreateEventA(waitable, TRUE, FALSE, kMonitorReadyName));
     const DWORD readyError = GetLastError();
     if (usable(ready_, readyError, control_texts::ReadyEventTakenByOthers(kMonitorReadyName))) {
         ResetEvent(ready_.get());
     }
-
-    active_.reset(CreateEventA(waitable.get(), TRUE, FALSE, kMonitorActiveName));
+    active_.reset(CreateEventA(waitable, TRUE, FALSE, kMonitorActiveName));
     const DWORD activeError = GetLastError();
     if (usable(active_, activeError, control_texts::ActiveEventTakenByOthers(kMonitorActiveName))) {
         SetEvent(active_.get());

@@ -78,6 +78,26 @@ std::string EscapedLabelValue(std::string_view value) {
     return escaped;
 }
 
+namespace {
+
+void LastCheckSamples(Exposition& out, const CheckFigures& check) {
+    out.gauge("brenvolt_up", "1 when the last check found no failure at all.", check.clean ? 1 : 0);
+    out.gauge("brenvolt_last_check_timestamp_seconds", "When the last check ended.",
+              check.utcSeconds);
+    out.gauge("brenvolt_response_seconds", "The last check's response time.",
+              Number(check.milliseconds / 1000.0));
+    out.gauge("brenvolt_http_status", "The last check's HTTP status; 0 without an answer.",
+              check.status);
+    if (check.cpuPercent) {
+        out.gauge("brenvolt_cpu_ratio", "The processor load at the last check, 0 to 1.",
+                  Number(*check.cpuPercent / 100.0));
+    }
+    out.gauge("brenvolt_memory_ratio", "The memory load at the last check, 0 to 1.",
+              Number(check.memoryPercent / 100.0));
+}
+
+}  // namespace
+
 std::string PrometheusText(const MonitorMetrics& metrics) {
     Exposition out(metrics.address);
     out.family("brenvolt_monitor_info", "gauge", "The monitor's version and how it runs.")
@@ -90,22 +110,7 @@ std::string PrometheusText(const MonitorMetrics& metrics) {
     out.gauge("brenvolt_interval_seconds", "The check interval.", metrics.intervalSeconds);
     out.gauge("brenvolt_timeout_seconds", "The page time-out.", metrics.timeoutSeconds);
     out.gauge("brenvolt_failure_limit", "The failures that make an outage.", metrics.failureLimit);
-    if (const auto& check = metrics.lastCheck) {
-        out.gauge("brenvolt_up", "1 when the last check found no failure at all.",
-                  check->clean ? 1 : 0);
-        out.gauge("brenvolt_last_check_timestamp_seconds", "When the last check ended.",
-                  check->utcSeconds);
-        out.gauge("brenvolt_response_seconds", "The last check's response time.",
-                  Number(check->milliseconds / 1000.0));
-        out.gauge("brenvolt_http_status", "The last check's HTTP status; 0 without an answer.",
-                  check->status);
-        if (check->cpuPercent) {
-            out.gauge("brenvolt_cpu_ratio", "The processor load at the last check, 0 to 1.",
-                      Number(*check->cpuPercent / 100.0));
-        }
-        out.gauge("brenvolt_memory_ratio", "The memory load at the last check, 0 to 1.",
-                  Number(check->memoryPercent / 100.0));
-    }
+    if (metrics.lastCheck) LastCheckSamples(out, *metrics.lastCheck);
     out.gauge("brenvolt_counted_errors",
               "Errors counted toward the failure limit since the last clean check or round of "
               "actions; a check counts one each for the page, the processor and the memory.",

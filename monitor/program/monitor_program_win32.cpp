@@ -70,27 +70,57 @@ class StallWatch {
     std::thread thread_;
 };
 
+// With administrator rights a folder others could change would let them decide what runs,
+// and a link would take the log's rotation where they chose: then nothing is written there at
+// all, and the event log says why (false).
+bool PrepareSettingsFolder(EventLog* events, std::optional<FolderSecured>& secured) {
+    if (!RunsAsAdministrator()) {
+        EnsureSettingsFolder();  // so that even a missing settings file is logged
+        return true;
+    }
+    secured = SecureSettingsFolder({AdministratorAccounts});
+    if (IsSafeForTheMonitor(*secured)) return true;
+    const std::string why = secured->now == FolderSafety::Link
+                                ? texts::SettingsFolderIsLink(kSettingsFolder)
+                                : texts::SettingsFolderOpenToOthers(kSettingsFolder);
+    if (events) events->write(EventSeverity::Error, why);
+    return false;
+}
+
+// What the folder's and the named objects' state is worth saying; the exit code when this
+// monitor cannot go on.
+std::optional<unsigned long> SayHowItStands(MonitorJournal& journal,
+                                            const std::optional<FolderSecured>& secured,
+                                            const MonitorInstance& instance) {
+    if (secured && secured->tightened) {
+        journal.logEvent(EventSeverity::Warning, kSettingsFolderTightenedMessage);
+    }
+    if (secured && secured->now == FolderSafety::ReadableByOthers) {
+        journal.logEvent(EventSeverity::Warning, texts::SettingsFolderReadableByOthers(kSettingsFolder));
+    }
+    if (instance.failure() != 0) {
+        journal.logEvent(EventSeverity::Error,
+                         texts::NoObjects(fs::SystemErrorText(static_cast<int>(instance.failure()))));
+        return kMonitorNoObjectsExit;
+    }
+    if (!instance.isOnlyOne()) {
+        journal.logEvent(EventSeverity::Error, texts::kAlreadyRunning);
+        return kMonitorAlreadyRunningExit;
+    }
+    for (const std::string& warning : instance.warnings()) {
+        journal.logEvent(EventSeverity::Warning, warning);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 unsigned long RunMonitor(MonitorMode mode, EventLog* events,
                          const std::function<void(HANDLE stop)>& running,
                          const std::function<void()>& started) {
     const MonitorPaths paths = MonitorPaths::Fixed();
-    // With these rights a folder others could change would let them decide what runs, and a
-    // link would take the log's rotation where they chose: then nothing is written there at all.
     std::optional<FolderSecured> secured;
-    if (RunsAsAdministrator()) {
-        secured = SecureSettingsFolder({AdministratorAccounts});
-        if (!IsSafeForTheMonitor(*secured)) {
-            const std::string why = secured->now == FolderSafety::Link
-                                        ? texts::SettingsFolderIsLink(kSettingsFolder)
-                                        : texts::SettingsFolderOpenToOthers(kSettingsFolder);
-            if (events) events->write(EventSeverity::Error, why);
-            return kMonitorUnsafeFolderExit;
-        }
-    } else {
-        EnsureSettingsFolder();  // so that even a missing settings file is logged
-    }
+    if (!PrepareSettingsFolder(events, secured)) return kMonitorUnsafeFolderExit;
     MonitorInstance instance(mode, RunsAsAdministrator());
     // The console is told before whoever else waits for the start.
     WindowsSystem system(instance.stopEvent(), events, [&instance, &started] {
@@ -104,20 +134,7 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
         system.writeEvent(EventSeverity::Warning, texts::LinesLostAtTheEnd(lost));
     });
     MonitorJournal journal(system, log);
-    if (secured && secured->tightened) journal.logEvent(EventSeverity::Warning, kSettingsFolderTightenedMessage);
-    if (secured && secured->now == FolderSafety::ReadableByOthers) {
-        journal.logEvent(EventSeverity::Warning, texts::SettingsFolderReadableByOthers(kSettingsFolder));
-    }
-    if (instance.failure() != 0) {
-        journal.logEvent(EventSeverity::Error,
-               texts::NoObjects(fs::SystemErrorText(static_cast<int>(instance.failure()))));
-        return kMonitorNoObjectsExit;
-    }
-    if (!instance.isOnlyOne()) {
-        journal.logEvent(EventSeverity::Error, texts::kAlreadyRunning);
-        return kMonitorAlreadyRunningExit;
-    }
-    for (const std::string& warning : instance.warnings()) journal.logEvent(EventSeverity::Warning, warning);
+    if (const auto exit = SayHowItStands(journal, secured, instance)) return *exit;
     // Whoever was given the stop event hears before it is closed that it is gone.
     struct StopEventGiven {
         const std::function<void(HANDLE)>& running;
