@@ -77,7 +77,8 @@ ReportInput History(int interval) {
 }
 
 struct Folder {
-    Folder() : path(stdfs::temp_directory_path() / ("brenvolt-bench-" + std::to_string(::getpid()))) {
+    Folder()
+        : path(stdfs::temp_directory_path() / ("brenvolt-bench-" + std::to_string(::getpid()))) {
         stdfs::create_directories(path);
     }
     ~Folder() { stdfs::remove_all(path); }
@@ -139,7 +140,8 @@ void BM_ReportFromTheFiles(benchmark::State& state) {
     const int interval = static_cast<int>(state.range(0));
     {
         CheckRecord record(folder.name());
-        for (std::int64_t t = kNow - 2 * 86400; t < kNow; t += interval) record.add(EntryAt(t, interval));
+        for (std::int64_t t = kNow - 2 * 86400; t < kNow; t += interval)
+            record.add(EntryAt(t, interval));
         std::string summaries = "header\r\n";
         for (int i = 0; i < 365; ++i) summaries += "20261216,1440,0,86400,0,40,60\r\n";
         FILE* out = std::fopen(record.summaryFile("2026").c_str(), "wb");
@@ -148,7 +150,8 @@ void BM_ReportFromTheFiles(benchmark::State& state) {
     }
     const ReportContext context{"http://www.example.com/", MonitorMode::Service, 90, 90, {}, {}};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MakeReport(ReadReportInput(paths, context, testing::ChinaTimestamp(kNow))));
+        benchmark::DoNotOptimize(
+            MakeReport(ReadReportInput(paths, context, testing::ChinaTimestamp(kNow))));
     }
 }
 BENCHMARK(BM_ReportFromTheFiles)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);

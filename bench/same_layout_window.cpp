@@ -1,7 +1,7 @@
 // The baseline for the console's start-up: the same window in plain Win32 calls, with the same
 // controls and classes, common controls 6, the same font and the same description text, laid
-// out at the system's DPI as the console is, shown and idle until closed. What the console does beyond it is our component layer and its work
-// at start (the settings file, the status panel).
+// out at the system's DPI as the console is, shown and idle until closed. What the console does
+// beyond it is our component layer and its work at start (the settings file, the status panel).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -77,9 +77,9 @@ SIZE TextSize(HWND window, HFONT font, const char* text) {
 void Label(HWND parent, const char* text, int left, int top, HFONT font = nullptr) {
     if (!font) font = g_font;
     const SIZE size = TextSize(parent, font, text);
-    HWND label = CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOTIFY |
-                                 SS_NOPREFIX, Scaled(left), Scaled(top), size.cx, size.cy, parent,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND label = CreateWindowExA(
+        0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOTIFY | SS_NOPREFIX, Scaled(left),
+        Scaled(top), size.cx, size.cy, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
@@ -92,10 +92,10 @@ HWND LabeledEdit(HWND parent, const char* text, const char* label, int labelWidt
     const int labelLeft = std::min(Scaled(left - 3 - labelWidth),
                                    right - static_cast<int>(TextSize(parent, g_font, label).cx));
     const int labelTop = top + (height - 12) / 2;
-    HWND caption = CreateWindowExA(0, "STATIC", label, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                   labelLeft, Scaled(labelTop), right - labelLeft,
-                                   Scaled(labelTop + 12) - Scaled(labelTop), parent, nullptr,
-                                   GetModuleHandleA(nullptr), nullptr);
+    HWND caption = CreateWindowExA(
+        0, "STATIC", label, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, labelLeft,
+        Scaled(labelTop), right - labelLeft, Scaled(labelTop + 12) - Scaled(labelTop), parent,
+        nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(caption, WM_SETFONT, reinterpret_cast<WPARAM>(g_font), FALSE);
     return edit;
 }

@@ -28,8 +28,8 @@ bool EnterComApartment() {
     if (entered) return true;
     const ComLibrary* com = ComLibrary::Get();
     if (!com) return false;
-    entered = SUCCEEDED(
-        com->coInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    entered =
+        SUCCEEDED(com->coInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
     return entered;
 }
 

@@ -26,16 +26,15 @@ std::wstring Wide(const std::string& ansi) {
     const int length =
         MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
-                        length);
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
     return wide;
 }
 
 HRESULT Text(const std::string& ansi, BSTR* out) {
     if (!out) return E_POINTER;
     const std::wstring wide = Wide(ansi);
-    *out = AccessibilityLibrary::Get()->sysAllocStringLen(wide.data(),
-                                                          static_cast<UINT>(wide.size()));
+    *out =
+        AccessibilityLibrary::Get()->sysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -49,8 +48,9 @@ void SetNumber(VARIANT* variant, LONG number) {
 IAccPropServices* PropertyServices() {
     IAccPropServices* services = nullptr;
     const ComLibrary* com = ComLibrary::Get();
-    if (!com || FAILED(com->coCreateInstance(kCLSIDAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                kIIDAccPropServices, reinterpret_cast<void**>(&services)))) {
+    if (!com ||
+        FAILED(com->coCreateInstance(kCLSIDAccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                     kIIDAccPropServices, reinterpret_cast<void**>(&services)))) {
         return nullptr;
     }
     return services;
@@ -312,8 +312,9 @@ HRESULT ControlAccessible::accHitTest(LONG left, LONG top, VARIANT* child) {
 
 HRESULT ControlAccessible::accDoDefaultAction(VARIANT child) {
     const Child which = childOf(child);
-    const bool own = source_ && ((which.kind == Child::Self && source_->accessibleDefaultAction()) ||
-                                 which.kind == Child::Item);
+    const bool own =
+        source_ && ((which.kind == Child::Self && source_->accessibleDefaultAction()) ||
+                    which.kind == Child::Item);
     if (!own) return standard_->accDoDefaultAction(child);
     // Later, from the window's own messages: the action may open a modal box.
     const WPARAM item = which.kind == Child::Item ? static_cast<WPARAM>(which.index + 1) : 0;

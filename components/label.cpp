@@ -30,8 +30,7 @@ Bounds Fitted(const TControl& parent, int left, int top, std::string_view text) 
 // Made at its size: no resizing after the window exists.
 TLabel::TLabel(TComponent* owner, std::string name, TControl& parent, int left, int top,
                std::string_view caption)
-    : TControl(owner, std::move(name), &parent,
-               Fitted(parent, left, top, caption),
+    : TControl(owner, std::move(name), &parent, Fitted(parent, left, top, caption),
                {"STATIC", WS_VISIBLE | SS_LEFT | SS_NOTIFY | SS_NOPREFIX}, caption) {}
 
 void TLabel::setText(std::string_view caption) {

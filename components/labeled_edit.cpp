@@ -33,10 +33,9 @@ TLabeledEdit::TLabeledEdit(TComponent* owner, std::string name, TControl& parent
         at.left -= needed - at.width;
         at.width = needed;
     }
-    label_ = CreateWindowExA(0, "STATIC", caption.c_str(),
-                             WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, at.left, at.top,
-                             at.width, at.height, parent.handle(), nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+    label_ = CreateWindowExA(
+        0, "STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, at.left,
+        at.top, at.width, at.height, parent.handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(label_, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
     // The label comes just before its box, as a dialog's caption does.
     HWND before = GetWindow(handle(), GW_HWNDPREV);

@@ -83,7 +83,8 @@ void TMenuItem::setText(std::string_view caption) {
 }
 
 void TMenuItem::setEnabled(bool enabled) {
-    EnableMenuItem(parentMenu_, static_cast<UINT>(id_), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(parentMenu_, static_cast<UINT>(id_),
+                   MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
     if (dropDown_) DrawMenuBar(form_.handle());
 }
 

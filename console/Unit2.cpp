@@ -42,11 +42,11 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     Label5 = &create<TLabel>("Label5", settingsTab, 215, 123, "%时，计1次错误");
     Label6 = &create<TLabel>("Label6", settingsTab, 272, 69,
                              "如果监控的网页运行正确，返回值包含的关键字");
-    Label7 = &link("Label7", settingsTab, 32, 331, "查看监控日志", FontStyle{"宋体", 12, true, true},
-                   &TForm2::Label7Click);
+    Label7 = &link("Label7", settingsTab, 32, 331, "查看监控日志",
+                   FontStyle{"宋体", 12, true, true}, &TForm2::Label7Click);
     // Beside the log's link, in its style.
-    Label9 = &link("Label9", settingsTab, 128, 331, "查看监控报告", FontStyle{"宋体", 12, true, true},
-                   &TForm2::Label9Click);
+    Label9 = &link("Label9", settingsTab, 128, 331, "查看监控报告",
+                   FontStyle{"宋体", 12, true, true}, &TForm2::Label9Click);
 
     url = &labeledEdit(setting::kUrl, settingsTab, Bounds{104, 17, 417, 18}, 60);
     url->setHint("选择一个典型的网页进行监控即可，该网页运行是否正常代表网站运行是否正常");
@@ -160,13 +160,15 @@ void TForm2::Timer1Timer(TComponent&) {
 
 void TForm2::showMonitorStatus() {
     const Timestamp now = TimestampNow();
-    const std::optional<LastCheck> lastCheck = LastCheckOfMonitor(now.utcSeconds, now.offsetSeconds);
+    const std::optional<LastCheck> lastCheck =
+        LastCheckOfMonitor(now.utcSeconds, now.offsetSeconds);
     if (onDemandStatus_) {
         StatusBar1->setPanelText(0, onDemandStatus_);
         return;
     }
     StatusBar1->setPanelText(
-        0, MonitorStatusText(environment_.runningMonitor(), LastLogLine(MonitorPaths::Fixed().logFile), lastCheck));
+        0, MonitorStatusText(environment_.runningMonitor(),
+                             LastLogLine(MonitorPaths::Fixed().logFile), lastCheck));
 }
 
 void TForm2::Button1Click(TComponent&) {
@@ -306,7 +308,9 @@ std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, con
         const Tools greyed(*this, status);
         if (!waitForMonitor(
                 [&] { run = environment_.runMonitorCommand(arguments, settings, cancel.get()); },
-                [&] { if (cancel) SetEvent(cancel.get()); })) {
+                [&] {
+                    if (cancel) SetEvent(cancel.get());
+                })) {
             return std::nullopt;
         }
     }
@@ -314,8 +318,9 @@ std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, con
     if (!run.started) return run.failure;
     std::string text = run.output;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    if (text.empty()) return std::string(run.exitCode == 0 ? kNothingAnsweredMessage
-                                                          : OnDemandEndedMessage(run.exitCode));
+    if (text.empty())
+        return std::string(run.exitCode == 0 ? kNothingAnsweredMessage
+                                             : OnDemandEndedMessage(run.exitCode));
     return text;
 }
 

@@ -87,8 +87,7 @@ std::optional<std::string> KeepServiceFromStartingItself() {
 }
 
 // Starts the monitoring program hidden, in its own folder; its process handle, or nothing.
-UniqueHandle StartHidden(const std::string& program, const std::string& arguments,
-                                  DWORD flags) {
+UniqueHandle StartHidden(const std::string& program, const std::string& arguments, DWORD flags) {
     std::string commandLine = "\"" + program + "\"" + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -210,10 +209,9 @@ bool StartWithPipes(const std::string& program, const std::string& arguments, HA
     std::vector<char> storage(size);
     auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
     HANDLE inherited[] = {input, output};
-    const bool listed =
-        size > 0 && InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
-        UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                  sizeof inherited, nullptr, nullptr);
+    const bool listed = size > 0 && InitializeProcThreadAttributeList(attributes, 1, 0, &size) &&
+                        UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                                  inherited, sizeof inherited, nullptr, nullptr);
     STARTUPINFOEXA startup{};
     startup.StartupInfo.cb = sizeof startup;
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
@@ -257,7 +255,8 @@ void WindowsConsoleEnvironment::shellOpen(HWND owner, const std::string& target)
         return function;
     }();
     if (!shellExecute) return;
-    EnterComApartment();  // Microsoft asks for one before ShellExecute: its handlers are COM objects
+    EnterComApartment();  // Microsoft asks for one before ShellExecute: its handlers are COM
+                          // objects
     // Elevated, the browser or editor it starts would run elevated too: the desktop's own
     // shell, which runs with the user's ordinary rights, opens it when there is one.
     if (RunsAsAdministrator() && OpenThroughDesktopShell(target)) return;
@@ -296,8 +295,9 @@ ConsoleEnvironment::Report WindowsConsoleEnvironment::makeReport() {
     // The monitoring program's own code makes it, with this user's rights.
     const std::string program = ProgramFolder() + kMonitorProgram;
     DWORD code = ERROR_FILE_NOT_FOUND;
-    const UniqueHandle process =
-        fs::FileExists(program) ? StartHidden(program, " --report", CREATE_NO_WINDOW) : UniqueHandle();
+    const UniqueHandle process = fs::FileExists(program)
+                                     ? StartHidden(program, " --report", CREATE_NO_WINDOW)
+                                     : UniqueHandle();
     if (process) {
         code = WaitForSingleObject(process.get(), kReportWaitMilliseconds) == WAIT_OBJECT_0 &&
                        GetExitCodeProcess(process.get(), &code)
@@ -305,7 +305,8 @@ ConsoleEnvironment::Report WindowsConsoleEnvironment::makeReport() {
                    : ERROR_TIMEOUT;
     }
     if (code == 0) return Report::Fresh;
-    return fs::FileExists(MonitorPaths::Fixed().reportFile) ? Report::Last : Report::NothingRecorded;
+    return fs::FileExists(MonitorPaths::Fixed().reportFile) ? Report::Last
+                                                            : Report::NothingRecorded;
 }
 
 void WindowsConsoleEnvironment::secureSettingsFolder() {
@@ -342,14 +343,16 @@ ConsoleEnvironment::CommandRun WindowsConsoleEnvironment::runMonitorCommand(
     const auto size = static_cast<DWORD>(input.size() + 4096);
     if (!CreatePipe(inputRead.receive(), inputWrite.receive(), &inheritable, size) ||
         !CreatePipe(outputRead.receive(), outputWrite.receive(), &inheritable, 64u << 10)) {
-        run.failure = CannotStartProgramMessage(fs::SystemErrorText(static_cast<int>(GetLastError())));
+        run.failure =
+            CannotStartProgramMessage(fs::SystemErrorText(static_cast<int>(GetLastError())));
         return run;
     }
     SetHandleInformation(inputWrite.get(), HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(outputRead.get(), HANDLE_FLAG_INHERIT, 0);
     PROCESS_INFORMATION started{};
     if (!StartWithPipes(program, arguments, inputRead.get(), outputWrite.get(), started)) {
-        run.failure = CannotStartProgramMessage(fs::SystemErrorText(static_cast<int>(GetLastError())));
+        run.failure =
+            CannotStartProgramMessage(fs::SystemErrorText(static_cast<int>(GetLastError())));
         return run;
     }
     run.started = true;
@@ -366,7 +369,8 @@ ConsoleEnvironment::CommandRun WindowsConsoleEnvironment::runMonitorCommand(
     const HANDLE waitFor[] = {process.get(), cancel};
     for (;;) {
         TakeWaitingOutput(outputRead.get(), run.output);
-        const DWORD woke = WaitForMultipleObjects(cancel ? 2 : 1, waitFor, FALSE, kPollMilliseconds);
+        const DWORD woke =
+            WaitForMultipleObjects(cancel ? 2 : 1, waitFor, FALSE, kPollMilliseconds);
         if (woke == WAIT_OBJECT_0) break;
         if (woke == WAIT_OBJECT_0 + 1) {
             TerminateProcess(process.get(), ERROR_CANCELLED);

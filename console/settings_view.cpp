@@ -4,12 +4,18 @@ namespace brenvolt {
 
 ItemClass SettingsView::Item::itemClass() const {
     switch (component_.kind()) {
-        case ComponentKind::Edit: return ItemClass::Edit;
-        case ComponentKind::LabeledEdit: return ItemClass::LabeledEdit;
-        case ComponentKind::Memo: return ItemClass::Memo;
-        case ComponentKind::CheckBox: return ItemClass::CheckBox;
-        case ComponentKind::Captioned: return ItemClass::TextOnly;
-        case ComponentKind::Menu: break;
+        case ComponentKind::Edit:
+            return ItemClass::Edit;
+        case ComponentKind::LabeledEdit:
+            return ItemClass::LabeledEdit;
+        case ComponentKind::Memo:
+            return ItemClass::Memo;
+        case ComponentKind::CheckBox:
+            return ItemClass::CheckBox;
+        case ComponentKind::Captioned:
+            return ItemClass::TextOnly;
+        case ComponentKind::Menu:
+            break;
     }
     return ItemClass::Ignored;
 }

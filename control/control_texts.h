@@ -26,7 +26,8 @@ inline constexpr char kNeedsAdministrator[] = "需要管理员权限";
 inline constexpr char kCannotInstallService[] = "无法安装监控服务";
 inline std::string ServiceProgramOthersCanChange(const std::string& place) {
     return "拒绝登记监控服务：" + place +
-           "可被非管理员修改，请把Brenvolt安装在只有管理员能修改的文件夹中（如 C:\\Program Files\\Brenvolt）";
+           "可被非管理员修改，请把Brenvolt安装在只有管理员能修改的文件夹中（如 C:\\Program "
+           "Files\\Brenvolt）";
 }
 inline std::string ServiceProgramFolderTooLarge(const std::string& folder) {
     return "拒绝登记监控服务：" + folder +
@@ -97,7 +98,8 @@ inline std::string ProgramFolderOpenToOthers(const std::string& folder, const st
            "可被非管理员修改，请换一个只有管理员能修改的文件夹（如 C:\\Program Files\\Brenvolt）";
 }
 inline std::string ProgramFolderTooLarge(const std::string& folder) {
-    return "不能安装到" + folder + "：其中的文件太多，请换一个单独的文件夹（如 C:\\Program Files\\Brenvolt）";
+    return "不能安装到" + folder +
+           "：其中的文件太多，请换一个单独的文件夹（如 C:\\Program Files\\Brenvolt）";
 }
 inline std::string ProgramFolderUsable(const std::string& folder) {
     return "程序文件夹 " + folder + "：只有管理员可以修改";

@@ -119,8 +119,7 @@ bool MonitorInstance::takeLockFile(SECURITY_ATTRIBUTES* onlyAdministrators) {
         // A link of that name is opened, and deleted at the end, as what it is: never what it
         // points to.
         lockFile_.reset(CreateFileA(
-            path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, onlyAdministrators,
-            OPEN_ALWAYS,
+            path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, onlyAdministrators, OPEN_ALWAYS,
             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
             nullptr));
         if (lockFile_) return true;
@@ -157,7 +156,8 @@ namespace {
 bool TrustedEventIsSet(const char* name) {
     const UniqueHandle event(OpenEventA(SYNCHRONIZE | READ_CONTROL, FALSE, name));
     if (!event) return false;
-    return MadeByAdministrators(event.get()) && WaitForSingleObject(event.get(), 0) == WAIT_OBJECT_0;
+    return MadeByAdministrators(event.get()) &&
+           WaitForSingleObject(event.get(), 0) == WAIT_OBJECT_0;
 }
 
 }  // namespace

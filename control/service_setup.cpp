@@ -24,8 +24,9 @@ SetupResult InstallMonitorService(ServiceManager& manager, const std::string& pr
                                   ExistingStart existingStart, PlaceRules& places) {
     if (const auto unsafe = ProgramReachableByOthers(programPath, places)) {
         return {static_cast<int>(kErrorUnsafeProgramPlace),
-                unsafe->tooManyToJudge ? control_texts::ServiceProgramFolderTooLarge(unsafe->path)
-                                       : control_texts::ServiceProgramOthersCanChange(unsafe->path)};
+                unsafe->tooManyToJudge
+                    ? control_texts::ServiceProgramFolderTooLarge(unsafe->path)
+                    : control_texts::ServiceProgramOthersCanChange(unsafe->path)};
     }
     const ServiceDefinition service = MonitorServiceDefinition(programPath);
     std::uint32_t code = manager.create(service);

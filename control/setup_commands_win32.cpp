@@ -83,7 +83,8 @@ void LogSettingsFolderTightened() {
 FolderSecured SecureSettingsFolder(const std::vector<AccountSource>& administrators) {
     const MonitorPaths paths = MonitorPaths::Fixed();
     EnsureSettingsFolder(kSettingsFolder);
-    const FolderSecured secured = SecureFolder(kSettingsFolder, kSettingsFolderRules, administrators);
+    const FolderSecured secured =
+        SecureFolder(kSettingsFolder, kSettingsFolderRules, administrators);
     if (secured.tightened && IsSafeForTheMonitor(secured)) {
         // The folder's rules reach its files: the logs keep their readers.
         for (const std::string& log : {paths.logFile, paths.rotatedLogFile}) {

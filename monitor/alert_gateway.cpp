@@ -124,10 +124,14 @@ std::vector<AlertGateway> ReadGateways(std::string_view setting) {
 std::string GatewayName(const AlertGateway& gateway) {
     const std::string host = HostOf(gateway.address);
     switch (gateway.kind) {
-        case GatewayKind::WeCom: return std::string(texts::kWeComRobot) + " " + host;
-        case GatewayKind::DingTalk: return std::string(texts::kDingTalkRobot) + " " + host;
-        case GatewayKind::Feishu: return std::string(texts::kFeishuRobot) + " " + host;
-        case GatewayKind::Address: break;
+        case GatewayKind::WeCom:
+            return std::string(texts::kWeComRobot) + " " + host;
+        case GatewayKind::DingTalk:
+            return std::string(texts::kDingTalkRobot) + " " + host;
+        case GatewayKind::Feishu:
+            return std::string(texts::kFeishuRobot) + " " + host;
+        case GatewayKind::Address:
+            break;
     }
     return texts::PlainGateway(AddressHost(gateway.address));
 }
@@ -237,7 +241,8 @@ std::string GatewayLine(const AlertGateway& gateway, const GatewayOutcome& outco
     if (gateway.kind == GatewayKind::Address) {
         const std::string host = AddressHost(gateway.address);
         switch (outcome.verdict) {
-            case Verdict::Cancelled: return texts::GatewayCancelled(host);
+            case Verdict::Cancelled:
+                return texts::GatewayCancelled(host);
             case Verdict::Unreachable:
                 return std::string(texts::kSendMessage) + "：" +
                        texts::GatewayUnreachable(host, outcome.error);
@@ -248,14 +253,22 @@ std::string GatewayLine(const AlertGateway& gateway, const GatewayOutcome& outco
     }
     const std::string result = [&]() -> std::string {
         switch (outcome.verdict) {
-            case Verdict::Taken: return texts::kRobotTook;
-            case Verdict::Refused: return texts::RobotRefused(outcome.code, robotMessage);
-            case Verdict::Status: return texts::RobotStatus(outcome.status);
-            case Verdict::NotJson: return texts::kRobotAnswerNotJson;
-            case Verdict::TooLong: return texts::kRobotAnswerTooLong;
-            case Verdict::Unreachable: return texts::RobotUnreachable(outcome.error);
-            case Verdict::Unsigned: return texts::kRobotUnsigned;
-            case Verdict::Cancelled: return texts::kRobotCancelled;
+            case Verdict::Taken:
+                return texts::kRobotTook;
+            case Verdict::Refused:
+                return texts::RobotRefused(outcome.code, robotMessage);
+            case Verdict::Status:
+                return texts::RobotStatus(outcome.status);
+            case Verdict::NotJson:
+                return texts::kRobotAnswerNotJson;
+            case Verdict::TooLong:
+                return texts::kRobotAnswerTooLong;
+            case Verdict::Unreachable:
+                return texts::RobotUnreachable(outcome.error);
+            case Verdict::Unsigned:
+                return texts::kRobotUnsigned;
+            case Verdict::Cancelled:
+                return texts::kRobotCancelled;
         }
         return {};
     }();

@@ -47,19 +47,19 @@ inline constexpr std::size_t kMaxRobotAnswerBytes = 4096;
 struct GatewayOutcome {
     enum class Verdict {
         Taken,
-        Refused,       // a robot's own code says no
-        Status,        // HTTP status 400 or above; a plain address's status below that is taken
-        NotJson,       // a robot's answer that is not its JSON
-        TooLong,       // a robot's answer past kMaxRobotAnswerBytes
-        Unreachable,   // no answer: detail says why
-        Unsigned,      // the signature could not be made, nothing was sent
-        Cancelled,     // the monitor was told to stop while it waited
+        Refused,      // a robot's own code says no
+        Status,       // HTTP status 400 or above; a plain address's status below that is taken
+        NotJson,      // a robot's answer that is not its JSON
+        TooLong,      // a robot's answer past kMaxRobotAnswerBytes
+        Unreachable,  // no answer: detail says why
+        Unsigned,     // the signature could not be made, nothing was sent
+        Cancelled,    // the monitor was told to stop while it waited
     };
     Verdict verdict = Verdict::Unreachable;
     int status = 0;
-    std::int64_t code = 0;       // a refusal's code
-    std::string robotMessage;    // a refusal's message, UTF-8, at most 200 bytes, one line
-    std::string error;           // why there was no answer, ANSI
+    std::int64_t code = 0;     // a refusal's code
+    std::string robotMessage;  // a refusal's message, UTF-8, at most 200 bytes, one line
+    std::string error;         // why there was no answer, ANSI
 
     bool taken() const { return verdict == Verdict::Taken; }
 };

@@ -6,8 +6,7 @@
 
 namespace brenvolt {
 
-void CertificateWatch::watch(const CertificateEnd& certificate,
-                             const MonitorSettings& settings) {
+void CertificateWatch::watch(const CertificateEnd& certificate, const MonitorSettings& settings) {
     if (!last_ || last_->utcSeconds != certificate.utcSeconds ||
         last_->localDate != certificate.localDate || !lastWritten_) {
         lastWritten_ = WriteCertificateEnd(paths_, certificate);
@@ -26,9 +25,8 @@ void CertificateWatch::watch(const CertificateEnd& certificate,
     }
     if (settings.sms && days <= kCertificateMessageDays && messagedFor_ != certificate.utcSeconds) {
         messagedFor_ = certificate.utcSeconds;  // once for this certificate
-        actions_.sendMessage(settings,
-                             texts::CertificateMessage(WithoutCredentials(settings.url),
-                                                       certificate.localDate, days));
+        actions_.sendMessage(settings, texts::CertificateMessage(WithoutCredentials(settings.url),
+                                                                 certificate.localDate, days));
     }
 }
 

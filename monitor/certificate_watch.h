@@ -33,8 +33,8 @@ class CertificateWatch {
     MonitorJournal& journal_;
     MonitorActions& actions_;
     std::optional<CertificateEnd> last_;
-    bool lastWritten_ = false;  // whether last_ is in its file
-    std::int64_t warnedUtc_ = 0;     // the last warning of a certificate's end
+    bool lastWritten_ = false;      // whether last_ is in its file
+    std::int64_t warnedUtc_ = 0;    // the last warning of a certificate's end
     std::int64_t messagedFor_ = 0;  // the end of the certificate a message went for
 };
 

@@ -18,9 +18,10 @@ std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSetting
                                    texts::CheckedAddress(WithoutCredentials(settings.url))};
     if (answer.answered) {
         lines.push_back(texts::CheckAnswer(answer.status, answer.milliseconds, answer.body.size()));
-        lines.push_back(answer.redirects == 0
-                            ? std::string(texts::kNoRedirects)
-                            : texts::Redirected(answer.redirects, WithoutCredentials(answer.finalUrl)));
+        lines.push_back(
+            answer.redirects == 0
+                ? std::string(texts::kNoRedirects)
+                : texts::Redirected(answer.redirects, WithoutCredentials(answer.finalUrl)));
         const KeywordFound found = FindKeyword(answer.body, settings.keyword, utf8Keyword);
         // An ASCII keyword is the same in either encoding.
         const bool sameBytes = settings.keyword == utf8Keyword;
@@ -29,7 +30,8 @@ std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSetting
                               : sameBytes                     ? texts::kKeywordFound
                               : found == KeywordFound::AsAnsi ? texts::kKeywordFoundAsGbk
                                                               : texts::kKeywordFoundAsUtf8));
-        if (answer.certificate) lines.push_back(texts::CertificateEndsOn(answer.certificate->localDate));
+        if (answer.certificate)
+            lines.push_back(texts::CertificateEndsOn(answer.certificate->localDate));
     }
     lines.push_back(texts::LoadBesideThreshold(texts::kProcessorLoadLabel, load.cpuPercent,
                                                settings.cpuThreshold));

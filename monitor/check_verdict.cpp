@@ -26,25 +26,44 @@ std::string PageFailure(const HttpAnswer& answer, const MonitorSettings& setting
 
 std::string RequestFailureText(const HttpAnswer& answer) {
     switch (answer.failure) {
-        case RequestFailure::None: return {};
-        case RequestFailure::InvalidAddress: return texts::kInvalidAddress;
-        case RequestFailure::NameNotResolved: return texts::kNameNotResolved;
-        case RequestFailure::CannotConnect: return texts::kCannotConnect;
-        case RequestFailure::TimedOut: return texts::kTimedOut;
-        case RequestFailure::ConnectionBroken: return texts::kConnectionBroken;
-        case RequestFailure::ConnectionReset: return texts::kConnectionReset;
-        case RequestFailure::RedirectLoop: return texts::kRedirectLoop;
-        case RequestFailure::RedirectWithoutTarget: return texts::kRedirectWithoutTarget;
-        case RequestFailure::NotHttp: return texts::kNotHttp;
-        case RequestFailure::UntrustedIssuer: return texts::kUntrustedIssuer;
-        case RequestFailure::CertificateDate: return texts::kCertificateDate;
-        case RequestFailure::CertificateName: return texts::kCertificateName;
-        case RequestFailure::CertificateRevoked: return texts::kCertificateRevoked;
-        case RequestFailure::SecureFailure: return texts::kSecureFailure;
-        case RequestFailure::UndecodableBody: return texts::kUndecodableBody;
-        case RequestFailure::Cancelled: return texts::kCancelled;
-        case RequestFailure::EarlierRequestAlive: return texts::kEarlierRequestAlive;
-        case RequestFailure::Other: break;
+        case RequestFailure::None:
+            return {};
+        case RequestFailure::InvalidAddress:
+            return texts::kInvalidAddress;
+        case RequestFailure::NameNotResolved:
+            return texts::kNameNotResolved;
+        case RequestFailure::CannotConnect:
+            return texts::kCannotConnect;
+        case RequestFailure::TimedOut:
+            return texts::kTimedOut;
+        case RequestFailure::ConnectionBroken:
+            return texts::kConnectionBroken;
+        case RequestFailure::ConnectionReset:
+            return texts::kConnectionReset;
+        case RequestFailure::RedirectLoop:
+            return texts::kRedirectLoop;
+        case RequestFailure::RedirectWithoutTarget:
+            return texts::kRedirectWithoutTarget;
+        case RequestFailure::NotHttp:
+            return texts::kNotHttp;
+        case RequestFailure::UntrustedIssuer:
+            return texts::kUntrustedIssuer;
+        case RequestFailure::CertificateDate:
+            return texts::kCertificateDate;
+        case RequestFailure::CertificateName:
+            return texts::kCertificateName;
+        case RequestFailure::CertificateRevoked:
+            return texts::kCertificateRevoked;
+        case RequestFailure::SecureFailure:
+            return texts::kSecureFailure;
+        case RequestFailure::UndecodableBody:
+            return texts::kUndecodableBody;
+        case RequestFailure::Cancelled:
+            return texts::kCancelled;
+        case RequestFailure::EarlierRequestAlive:
+            return texts::kEarlierRequestAlive;
+        case RequestFailure::Other:
+            break;
     }
     return texts::NetworkError(answer.systemCode);
 }

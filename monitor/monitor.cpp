@@ -37,8 +37,8 @@ Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode, Mo
 
 std::string Monitor::settingsInForce() const {
     return texts::WithNotes(
-        texts::SettingsInForce(WithoutCredentials(settings_.url), settings_.intervalSeconds, settings_.timeoutSeconds,
-                               settings_.failureLimit),
+        texts::SettingsInForce(WithoutCredentials(settings_.url), settings_.intervalSeconds,
+                               settings_.timeoutSeconds, settings_.failureLimit),
         settings_.notes);
 }
 
@@ -60,7 +60,8 @@ bool Monitor::loadSettings() {
             return false;
         }
         if (!saidHeld) {
-            journal_.log(texts::SettingsHeldAtStart(reading.problem, kSettingsRetryMilliseconds / 1000));
+            journal_.log(
+                texts::SettingsHeldAtStart(reading.problem, kSettingsRetryMilliseconds / 1000));
             saidHeld = true;
         }
         if (system_.waitForStop(kSettingsRetryStepMilliseconds)) {
@@ -98,8 +99,7 @@ int Monitor::run() {
     if (!loadSettings()) return stoppedWhileStarting_ ? 0 : 1;
     // The watch on the loop counts from here: what follows writes files that may hang too.
     system_.checkEnded(allowedSilenceMilliseconds());
-    journal_.logEvent(EventSeverity::Information,
-                      texts::Started(settingsInForce(), mode_));
+    journal_.logEvent(EventSeverity::Information, texts::Started(settingsInForce(), mode_));
     if (const auto& outage = outages_.outage()) {
         journal_.log(texts::OutageCarriedOver(outage->startLocal, outage->firstCause));
     }
@@ -140,9 +140,9 @@ void Monitor::check() {
     outages_.weigh(verdict, answer, load, settings_);
     record(verdict.result, answer, load);
     if (siteReport_.due(inOutage != outages_.outage().has_value())) writeSiteReport();
-    metrics_.lastCheck = CheckFigures{system_.now().utcSeconds, verdict.clean(),
-                                      answer.answered ? answer.status : 0, answer.milliseconds,
-                                      load.cpuPercent, load.memoryPercent};
+    metrics_.lastCheck =
+        CheckFigures{system_.now().utcSeconds, verdict.clean(), answer.answered ? answer.status : 0,
+                     answer.milliseconds,      load.cpuPercent, load.memoryPercent};
     for (std::size_t i = 0; i < kCheckResults.size(); ++i) {
         if (kCheckResults[i] == verdict.result) ++metrics_.checks[i];
     }
@@ -182,18 +182,21 @@ void Monitor::writeMetrics(bool running) {
 
 void Monitor::writeSiteReport() {
     system_.partBegins();
-    const bool written = siteReport_.write(
-        {WithoutCredentials(settings_.url),
-         mode_,
-         settings_.cpuThreshold, settings_.memoryThreshold, certificates_.last(),
-         outages_.lastCause()});
+    const bool written =
+        siteReport_.write({WithoutCredentials(settings_.url), mode_, settings_.cpuThreshold,
+                           settings_.memoryThreshold, certificates_.last(), outages_.lastCause()});
     journal_.fileWritten(paths_.reportFile, written);
 }
 
 void Monitor::record(CheckResult result, const HttpAnswer& answer, const MachineLoad& load) {
-    const CheckEntry entry{system_.now(), result, answer.answered ? answer.status : 0,
-                           answer.milliseconds, load.cpuPercent, load.memoryPercent,
-                           outages_.outage().has_value(), settings_.intervalSeconds};
+    const CheckEntry entry{system_.now(),
+                           result,
+                           answer.answered ? answer.status : 0,
+                           answer.milliseconds,
+                           load.cpuPercent,
+                           load.memoryPercent,
+                           outages_.outage().has_value(),
+                           settings_.intervalSeconds};
     const RecordNews news = record_.add(entry);
     if (!news.clockAhead.empty()) {
         journal_.logEvent(EventSeverity::Warning, texts::ClockAhead(news.clockAhead));

@@ -73,9 +73,9 @@ class Monitor {
     CertificateWatch certificates_;
     CheckRecord record_;
     SiteReportSchedule siteReport_;
-    MonitorMetrics metrics_;  // what the metrics file says besides the state now
+    MonitorMetrics metrics_;         // what the metrics file says besides the state now
     bool metricsUnwritten_ = false;  // the last write of the metrics file failed
-    bool dateOutOfRecord_ = false;  // the last check's date had no file to go to
+    bool dateOutOfRecord_ = false;   // the last check's date had no file to go to
     bool stoppedWhileStarting_ = false;
 };
 

@@ -46,7 +46,8 @@ void MonitorActions::run(const MonitorSettings& settings, ActionRound round, Out
     if (system_.runsAsAdministrator()) {
         if (const std::optional<std::string> unsafe = trustedFileReachableByOthers()) {
             if (*unsafe != unsafeFile_) {
-                journal_.logEvent(EventSeverity::Error, texts::NoActionWhileOthersCanChange(*unsafe));
+                journal_.logEvent(EventSeverity::Error,
+                                  texts::NoActionWhileOthersCanChange(*unsafe));
                 unsafeFile_ = *unsafe;
             }
             return;
@@ -71,7 +72,8 @@ void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outag
     }
     // A quote is never part of a Windows file name: such a path could start another program.
     if (settings.programPath.find('"') != std::string::npos) {
-        journal_.logAction(texts::RunProgram(settings.programPath), {false, texts::kQuoteInProgramPath});
+        journal_.logAction(texts::RunProgram(settings.programPath),
+                           {false, texts::kQuoteInProgramPath});
         return;
     }
     // What is judged must be what runs: a drive, a folder and a name, nothing relative to a
@@ -81,28 +83,30 @@ void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outag
         return;
     }
     // cmd.exe expands %NAME% in a batch file's path: the file run could differ from the one judged.
-    if (IsBatchFile(settings.programPath) &&
-        settings.programPath.find('%') != std::string::npos) {
-        journal_.logAction(texts::RunProgram(settings.programPath), {false, texts::kPercentInBatchPath});
+    if (IsBatchFile(settings.programPath) && settings.programPath.find('%') != std::string::npos) {
+        journal_.logAction(texts::RunProgram(settings.programPath),
+                           {false, texts::kPercentInBatchPath});
         return;
     }
     // A program that never ends must not pile up: one at a time.
     if (system_.programStillRunning()) {
-        journal_.logAction(texts::RunProgram(settings.programPath), {false, texts::kProgramStillRunning});
+        journal_.logAction(texts::RunProgram(settings.programPath),
+                           {false, texts::kProgramStillRunning});
         return;
     }
     if (!system_.programExists(settings.programPath)) {
-        journal_.logAction(texts::RunProgram(settings.programPath), {false, texts::kProgramNotFound});
+        journal_.logAction(texts::RunProgram(settings.programPath),
+                           {false, texts::kProgramNotFound});
         return;
     }
     if (system_.runsAsAdministrator()) {
         system_.partBegins();  // a folder of up to 20,000 entries may take a while
         SystemPlaces places(system_);
         if (const auto unsafe = ProgramReachableByOthers(settings.programPath, places)) {
-            journal_.logAction(texts::RunProgram(settings.programPath),
-                         {false, unsafe->tooManyToJudge
-                                     ? texts::ProgramFolderTooLarge(unsafe->path)
-                                     : texts::ProgramOthersCanChange(unsafe->path)});
+            journal_.logAction(
+                texts::RunProgram(settings.programPath),
+                {false, unsafe->tooManyToJudge ? texts::ProgramFolderTooLarge(unsafe->path)
+                                               : texts::ProgramOthersCanChange(unsafe->path)});
             return;
         }
     }
@@ -130,7 +134,8 @@ bool MonitorActions::sendMessage(const MonitorSettings& settings, const AlertTex
     bool taken = false;
     for (const AlertGateway& gateway : gateways) {
         system_.partBegins();
-        const AlertFields fields{gateway.kind == GatewayKind::Address ? brief : full, address, local};
+        const AlertFields fields{gateway.kind == GatewayKind::Address ? brief : full, address,
+                                 local};
         const GatewayOutcome outcome = SendThroughGateway(
             system_, gateway, fields, system_.now().utcSeconds * 1000, settings.timeoutSeconds);
         const std::string line =
@@ -154,7 +159,8 @@ void MonitorActions::restartMachine(const MonitorSettings& settings, Outage& out
     // A record that holds no time gives the guard nothing to go by: it starts from now.
     if (!last && RestartRecordExists(paths_)) {
         RecordRestart(paths_, time.utcSeconds);
-        journal_.logEvent(EventSeverity::Warning, texts::RestartRecordUnreadable(paths_.rebootRecord));
+        journal_.logEvent(EventSeverity::Warning,
+                          texts::RestartRecordUnreadable(paths_.rebootRecord));
         return;
     }
     // Within 30 minutes either way: a clock set back must not open the way to a restart loop.

@@ -25,7 +25,8 @@ enum class ActionRound { Start, Repair };
 // a robot's, which may hold lines of its own.
 struct AlertText {
     AlertText(std::string text) : brief(text), full(std::move(text)) {}  // NOLINT: one for both
-    AlertText(std::string brief, std::string full) : brief(std::move(brief)), full(std::move(full)) {}
+    AlertText(std::string brief, std::string full)
+        : brief(std::move(brief)), full(std::move(full)) {}
     std::string brief;
     std::string full;
 };
@@ -35,7 +36,7 @@ struct ActionCounts {
     std::uint64_t alertsTaken = 0;    // a gateway took a message
     std::uint64_t alertsRefused = 0;  // a gateway did not
     std::uint64_t programRuns = 0;
-    std::uint64_t restarts = 0;       // ordered
+    std::uint64_t restarts = 0;  // ordered
 };
 
 class MonitorActions {

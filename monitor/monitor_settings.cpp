@@ -115,21 +115,22 @@ SettingsReading SettingsOf(PlainSettings& entries) {
         HeldNumber(entries[setting::kTimeout].text(), texts::kTimeoutLabel, texts::kSecondsUnit,
                    DefaultNumber(setting::kTimeout), 1, kMaxTimeoutSeconds, notes);
     settings.keyword = entries[setting::kKeyword].text();
-    settings.failureLimit =
-        HeldNumber(entries[setting::kFailureLimit].text(), texts::kFailureLimitLabel, texts::kTimesUnit,
-                   DefaultNumber(setting::kFailureLimit), 1, kMaxFailureLimit, notes);
-    settings.cpuThreshold =
-        HeldNumber(entries[setting::kCpuThreshold].text(), texts::kProcessorLabel, texts::kPercentUnit,
-                   DefaultNumber(setting::kCpuThreshold), 0, kMaxThresholdPercent, notes);
-    settings.memoryThreshold =
-        HeldNumber(entries[setting::kMemoryThreshold].text(), texts::kMemoryLabel, texts::kPercentUnit,
-                   DefaultNumber(setting::kMemoryThreshold), 0, kMaxThresholdPercent, notes);
+    settings.failureLimit = HeldNumber(
+        entries[setting::kFailureLimit].text(), texts::kFailureLimitLabel, texts::kTimesUnit,
+        DefaultNumber(setting::kFailureLimit), 1, kMaxFailureLimit, notes);
+    settings.cpuThreshold = HeldNumber(
+        entries[setting::kCpuThreshold].text(), texts::kProcessorLabel, texts::kPercentUnit,
+        DefaultNumber(setting::kCpuThreshold), 0, kMaxThresholdPercent, notes);
+    settings.memoryThreshold = HeldNumber(
+        entries[setting::kMemoryThreshold].text(), texts::kMemoryLabel, texts::kPercentUnit,
+        DefaultNumber(setting::kMemoryThreshold), 0, kMaxThresholdPercent, notes);
     settings.runProgram = entries[setting::kRunProgram].checked();
     settings.programPath = entries[setting::kProgramPath].text();
     settings.sms = entries[setting::kSms].checked();
     settings.smsUrl = entries[setting::kGateways].text();
     settings.reboot = entries[setting::kRestart].checked();
-    settings.mode = entries[setting::kAsService].checked() ? MonitorMode::Service : MonitorMode::Process;
+    settings.mode =
+        entries[setting::kAsService].checked() ? MonitorMode::Service : MonitorMode::Process;
     reading.settings = settings;
     return reading;
 }

@@ -154,7 +154,8 @@ inline std::string Findings(const std::vector<std::string>& findings) {
     for (std::size_t i = 0; i < findings.size(); ++i) text += (i ? "；" : "") + findings[i];
     return text;
 }
-inline std::string WithDiagnosis(const std::string& line, const std::vector<std::string>& findings) {
+inline std::string WithDiagnosis(const std::string& line,
+                                 const std::vector<std::string>& findings) {
     return findings.empty() ? line : line + "；诊断：" + Findings(findings);
 }
 
@@ -223,17 +224,22 @@ inline std::string LogNotRotated(const std::string& log, const std::string& rota
     return "日志文件" + log + "已超过 10 MB，但无法改名为" + rotated + "：日志继续写入原文件";
 }
 inline std::string SettingsFolderIsLink(const std::string& folder) {
-    return "设置文件夹" + folder + "是一个链接或联接点，指向别处：监控程序不在其中写入任何内容，就此结束；请删除它后重新安装";
+    return "设置文件夹" + folder +
+           "是一个链接或联接点，指向别处：监控程序不在其中写入任何内容，就此结束；请删除它后重新安"
+           "装";
 }
 inline std::string SettingsFolderOpenToOthers(const std::string& folder) {
-    return "设置文件夹" + folder + "可被非管理员修改，且无法收紧权限：监控程序不在其中写入任何内容，就此结束；"
+    return "设置文件夹" + folder +
+           "可被非管理员修改，且无法收紧权限：监控程序不在其中写入任何内容，就此结束；"
            "请只让SYSTEM和Administrators修改它后再启动监控";
 }
 inline std::string SettingsFolderReadableByOthers(const std::string& folder) {
-    return "设置文件夹" + folder + "中的文件可被非管理员读取，且无法收紧权限：设置中的密码可能被他人看到";
+    return "设置文件夹" + folder +
+           "中的文件可被非管理员读取，且无法收紧权限：设置中的密码可能被他人看到";
 }
 inline std::string ProgramFolderTooLarge(const std::string& folder) {
-    return "拒绝运行指定程序：" + folder + "中的文件太多，无法逐一确认只有管理员能修改，请把程序放在单独的文件夹中";
+    return "拒绝运行指定程序：" + folder +
+           "中的文件太多，无法逐一确认只有管理员能修改，请把程序放在单独的文件夹中";
 }
 inline constexpr char kSendMessage[] = "短信通知";
 inline constexpr char kNoGatewaySet[] = "失败，未设置短信网关";
@@ -404,6 +410,7 @@ inline std::string FileNotWritten(const std::string& file) {
 inline std::string FileWrittenAgain(const std::string& file) {
     return "文件" + file + "已恢复写入";
 }
-inline constexpr char kDateOutOfRecord[] = "当前日期超出记录文件能表示的范围（年份须在 0 到 9999 之间），检测未被记录";
+inline constexpr char kDateOutOfRecord[] =
+    "当前日期超出记录文件能表示的范围（年份须在 0 到 9999 之间），检测未被记录";
 
 }  // namespace brenvolt::texts

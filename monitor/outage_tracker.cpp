@@ -14,7 +14,10 @@ int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc) {
 
 OutageTracker::OutageTracker(MonitorSystem& system, const MonitorPaths& paths,
                              MonitorJournal& journal, MonitorActions& actions)
-    : system_(system), paths_(paths), journal_(journal), actions_(actions),
+    : system_(system),
+      paths_(paths),
+      journal_(journal),
+      actions_(actions),
       outage_(ReadOutage(paths)) {}
 
 void OutageTracker::countError(const std::string& cause, const MonitorSettings& settings) {
@@ -67,7 +70,8 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
 void OutageTracker::recordEnded() {
     while (!unrecorded_.empty()) {
         if (!RecordPastOutage(paths_, unrecorded_.front())) {
-            if (!saidUnrecorded_) journal_.logEvent(EventSeverity::Warning, texts::kPastOutageWaits);
+            if (!saidUnrecorded_)
+                journal_.logEvent(EventSeverity::Warning, texts::kPastOutageWaits);
             saidUnrecorded_ = true;
             return;
         }
@@ -90,25 +94,26 @@ void OutageTracker::start(const MonitorSettings& settings) {
     journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
     const std::string alert =
         texts::AlertMessage(WithoutCredentials(settings.url), settings.failureLimit, lastCause_);
-    actions_.run(settings, ActionRound::Start, *outage_,
-                 AlertText{BriefWithDiagnosis(alert, diagnosis), FullWithDiagnosis(alert, diagnosis)});
+    actions_.run(
+        settings, ActionRound::Start, *outage_,
+        AlertText{BriefWithDiagnosis(alert, diagnosis), FullWithDiagnosis(alert, diagnosis)});
 }
 
 void OutageTracker::remindIfDue(const MonitorSettings& settings) {
     if (!outage_) return;
     const Timestamp time = system_.now();
     const std::int64_t steady = system_.steadyMilliseconds();
-    const bool due = remindedSteady_
-                         ? steady - *remindedSteady_ >= kReminderSeconds * 1000
-                         : time.utcSeconds - outage_->remindedUtc >= kReminderSeconds ||
-                               time.utcSeconds < outage_->remindedUtc;
+    const bool due = remindedSteady_ ? steady - *remindedSteady_ >= kReminderSeconds * 1000
+                                     : time.utcSeconds - outage_->remindedUtc >= kReminderSeconds ||
+                                           time.utcSeconds < outage_->remindedUtc;
     if (!due) return;
     const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
     outage_->remindedUtc = time.utcSeconds;
     remindedSteady_ = steady;
     const Diagnosis diagnosis = LookAtServer(system_, settings);
-    journal_.logEvent(EventSeverity::Warning,
-                      texts::WithDiagnosis(texts::OutageGoesOn(minutes, lastCause_), diagnosis.findings));
+    journal_.logEvent(
+        EventSeverity::Warning,
+        texts::WithDiagnosis(texts::OutageGoesOn(minutes, lastCause_), diagnosis.findings));
     if (settings.sms) {
         const std::string reminder =
             texts::ReminderMessage(WithoutCredentials(settings.url), minutes, lastCause_);
@@ -127,9 +132,8 @@ void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& setting
                       texts::OutageEnded(answer.status, answer.milliseconds, minutes));
     // Whoever was told of it is told that it is over.
     if (settings.sms && outage_->messagesSent > 0) {
-        actions_.sendMessage(settings,
-                             texts::RecoveryMessage(WithoutCredentials(settings.url), minutes),
-                             &*outage_);
+        actions_.sendMessage(
+            settings, texts::RecoveryMessage(WithoutCredentials(settings.url), minutes), &*outage_);
     }
     unrecorded_.push_back({outage_->startLocal, time.local, minutes, outage_->firstCause,
                            outage_->messagesSent, outage_->programRuns, outage_->restarts,

@@ -6,9 +6,9 @@ namespace brenvolt {
 namespace {
 
 std::vector<ProcessShare> Most(std::vector<ProcessShare> shares) {
-    std::stable_sort(shares.begin(), shares.end(), [](const ProcessShare& a, const ProcessShare& b) {
-        return a.percent > b.percent;
-    });
+    std::stable_sort(
+        shares.begin(), shares.end(),
+        [](const ProcessShare& a, const ProcessShare& b) { return a.percent > b.percent; });
     if (shares.size() > kNamedProcesses) shares.resize(kNamedProcesses);
     return shares;
 }

@@ -18,9 +18,12 @@
 namespace brenvolt {
 
 // The results a check can have, as the record names them, in this order.
-inline constexpr std::array<CheckResult, 6> kCheckResults = {
-    CheckResult::Ok,         CheckResult::Unreachable,   CheckResult::HttpError,
-    CheckResult::KeywordMissing, CheckResult::ProcessorHigh, CheckResult::MemoryHigh};
+inline constexpr std::array<CheckResult, 6> kCheckResults = {CheckResult::Ok,
+                                                             CheckResult::Unreachable,
+                                                             CheckResult::HttpError,
+                                                             CheckResult::KeywordMissing,
+                                                             CheckResult::ProcessorHigh,
+                                                             CheckResult::MemoryHigh};
 
 struct CheckFigures {
     std::int64_t utcSeconds = 0;
@@ -41,8 +44,8 @@ struct MonitorMetrics {
     int timeoutSeconds = 0;
     int failureLimit = 0;
     std::optional<CheckFigures> lastCheck;
-    int countedErrors = 0;  // toward the failure limit; at most three a check
-    std::optional<std::int64_t> outageStartUtc;     // while one is under way
+    int countedErrors = 0;                       // toward the failure limit; at most three a check
+    std::optional<std::int64_t> outageStartUtc;  // while one is under way
     std::array<std::uint64_t, kCheckResults.size()> checks{};  // since the start, by result
     std::vector<std::pair<std::string, double>> availability;  // window ("24h"), ratio 0..1
     std::optional<std::int64_t> certificateExpiryUtc;

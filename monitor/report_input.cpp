@@ -33,7 +33,8 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     if (today.substr(0, 4) != years.front()) years.push_back(today.substr(0, 4));
     for (const std::string& year : years) {
         for (DaySummary& summary : record.summaries(year)) {
-            if (summary.date >= first && summary.date < today) input.days.push_back(std::move(summary));
+            if (summary.date >= first && summary.date < today)
+                input.days.push_back(std::move(summary));
         }
     }
     // By date; of a day summarized twice the later summary, which counts what it grew by.

@@ -28,7 +28,8 @@ std::string Shares(const std::vector<ProcessShare>& shares) {
 }  // namespace
 
 bool DiskIsLow(const DiskSpace& disk) {
-    return disk.totalBytes > 0 && (disk.freeBytes < kGigabyte || disk.freeBytes * 20 < disk.totalBytes);
+    return disk.totalBytes > 0 &&
+           (disk.freeBytes < kGigabyte || disk.freeBytes * 20 < disk.totalBytes);
 }
 
 std::string FirstCharacters(const std::string& text, std::size_t characters) {
@@ -60,7 +61,8 @@ Diagnosis Diagnose(const ServerState& state) {
     for (const DiskSpace& disk : state.disks) {
         if (!DiskIsLow(disk)) continue;
         const int percent = static_cast<int>(disk.freeBytes * 100 / disk.totalBytes);
-        diagnosis.findings.push_back(texts::DiskLow(disk.drive, Gigabytes(disk.freeBytes), percent));
+        diagnosis.findings.push_back(
+            texts::DiskLow(disk.drive, Gigabytes(disk.freeBytes), percent));
         clauses.push_back(texts::DiskLowClause(disk.drive, Gigabytes(disk.freeBytes)));
     }
     if (!state.processor.empty()) {

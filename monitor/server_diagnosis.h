@@ -45,8 +45,8 @@ struct ServerState {
     std::optional<PortListener> listener;
     std::vector<ProcessShare> processor;  // the most first
     std::vector<ProcessShare> memory;
-    std::vector<DiskSpace> disks;         // the system drive and the program's
-    std::vector<CrashEntry> crashes;      // the newest first; only errors and worse are named
+    std::vector<DiskSpace> disks;     // the system drive and the program's
+    std::vector<CrashEntry> crashes;  // the newest first; only errors and worse are named
 };
 
 struct Diagnosis {

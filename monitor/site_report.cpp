@@ -20,11 +20,20 @@ std::string Escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out.push_back(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     return out;
@@ -141,8 +150,8 @@ std::string HourAxis(const ReportInput& input) {
         if (secondOfDay % (3 * 3600) >= kBucketSeconds) continue;
         const std::string x = Fixed(i * step, 1);
         svg += "<line x1=\"" + x + "\" y1=\"0\" x2=\"" + x + "\" y2=\"" +
-               std::to_string(kChartHeight) + "\" stroke=\"#e4e4e4\"/><text x=\"" + x +
-               "\" y=\"" + std::to_string(kChartHeight + 14) + "\" text-anchor=\"middle\">" +
+               std::to_string(kChartHeight) + "\" stroke=\"#e4e4e4\"/><text x=\"" + x + "\" y=\"" +
+               std::to_string(kChartHeight + 14) + "\" text-anchor=\"middle\">" +
                std::to_string(secondOfDay / 3600) + ":00</text>";
     }
     return svg;
@@ -216,7 +225,8 @@ std::string PageHead(const ReportInput& input) {
         "@page{size:A4;margin:12mm}body{font-family:\"Microsoft YaHei\",SimSun,sans-serif;"
         "font-size:13px;color:#222;max-width:800px;margin:16px auto}"
         "h1{font-size:20px}h2{font-size:16px;margin-top:22px}h3{font-size:14px}"
-        "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:3px 8px;text-align:left}"
+        "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:3px "
+        "8px;text-align:left}"
         ".up{color:#2e9d46;font-weight:bold}.down{color:#d43a30;font-weight:bold}"
         "svg text{font-size:11px;fill:#555}"
         "</style></head><body>";
@@ -241,8 +251,8 @@ std::string StateSection(const ReportInput& input) {
                        (last->status > 0 ? "，用时 " + std::to_string(last->milliseconds) + " ms"
                                          : std::string("，无应答"))
                  : std::string("尚无");
-    html += "</p><p>监控方式：" + Escaped(texts::MonitorModeText(input.mode)) +
-            "；报告生成于 " + Escaped(input.now.local) + "</p>";
+    html += "</p><p>监控方式：" + Escaped(texts::MonitorModeText(input.mode)) + "；报告生成于 " +
+            Escaped(input.now.local) + "</p>";
     if (input.certificate) {
         html += "<p>网站证书到期日：" + Escaped(input.certificate->localDate) + "</p>";
     }
@@ -252,8 +262,9 @@ std::string StateSection(const ReportInput& input) {
 // Availability over 24 hours, 7, 30 and 365 days.
 std::string AvailabilitySection(const ReportInput& input) {
     std::string html;
-    html += "<h2>可用率</h2><table id=\"availability\"><tr><th>时段</th><th>可用率</th>"
-            "<th>故障时长</th><th>未监控时长</th></tr>";
+    html +=
+        "<h2>可用率</h2><table id=\"availability\"><tr><th>时段</th><th>可用率</th>"
+        "<th>故障时长</th><th>未监控时长</th></tr>";
     const auto row = [&](const std::string& name, const Availability& availability) {
         html += "<tr><td>" + name + "</td><td>" + PercentText(availability) + "</td><td>" +
                 Duration(availability.downSeconds) + "</td><td>" +
@@ -282,8 +293,10 @@ std::string ResponseTimeSection(const ReportInput& input, const std::vector<Buck
         top = std::max(top, *slowest[i]);
     }
     top = NiceTop(top);
-    html += "<h2>响应时间</h2>" + ChartStart("最近 24 小时，每 5 分钟：中位数（蓝）与最慢（灰），失败（红）", top, " ms") +
-            HourAxis(input);
+    html +=
+        "<h2>响应时间</h2>" +
+        ChartStart("最近 24 小时，每 5 分钟：中位数（蓝）与最慢（灰），失败（红）", top, " ms") +
+        HourAxis(input);
     const double step = static_cast<double>(kChartWidth) / kBuckets;
     for (int i = 0; i < kBuckets; ++i) {
         if (buckets[i].failed) {
@@ -306,7 +319,8 @@ std::string DailyResponseSection(const ReportInput& input) {
     for (std::size_t i = input.days.size() - recentDays; i < input.days.size(); ++i) {
         const DaySummary& day = input.days[i];
         const bool answered = day.checks > day.failures || day.p95Milliseconds > 0;
-        dayMedians.push_back(answered ? std::optional<double>(day.medianMilliseconds) : std::nullopt);
+        dayMedians.push_back(answered ? std::optional<double>(day.medianMilliseconds)
+                                      : std::nullopt);
         dayP95.push_back(answered ? std::optional<double>(day.p95Milliseconds) : std::nullopt);
         dayTop = std::max<double>(dayTop, day.p95Milliseconds);
     }
@@ -322,8 +336,9 @@ std::string DailyResponseSection(const ReportInput& input) {
 // One bar a day for 90 days.
 std::string DayBarsSection(const ReportInput& input) {
     std::string html;
-    html += "<h2>最近 90 天</h2><svg id=\"days\" xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" "
-            "height=\"40\" viewBox=\"0 0 720 40\">";
+    html +=
+        "<h2>最近 90 天</h2><svg id=\"days\" xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" "
+        "height=\"40\" viewBox=\"0 0 720 40\">";
     std::map<std::string, const DaySummary*> byDate;
     for (const DaySummary& day : input.days) byDate[day.date] = &day;
     const std::string today = DateOf(input.now);
@@ -332,9 +347,9 @@ std::string DayBarsSection(const ReportInput& input) {
         const std::string date = DateBefore(today, static_cast<int>(89 - slot));
         const auto found = byDate.find(date);
         const DaySummary* day = found == byDate.end() ? nullptr : found->second;
-        html += "<rect x=\"" + std::to_string(slot * 8) + "\" y=\"0\" width=\"6\" height=\"32\" fill=\"" +
-                Colour(day) + "\"><title>" + (day ? day->date : date + " 无数据") +
-                "</title></rect>";
+        html += "<rect x=\"" + std::to_string(slot * 8) +
+                "\" y=\"0\" width=\"6\" height=\"32\" fill=\"" + Colour(day) + "\"><title>" +
+                (day ? day->date : date + " 无数据") + "</title></rect>";
     }
     html += "</svg>";
     return html;
@@ -348,12 +363,14 @@ std::string Diagnosed(const std::string& diagnosis) {
 // The outage under way and those that ended.
 std::string OutagesSection(const ReportInput& input) {
     std::string html;
-    html += "<h2>故障记录</h2><table id=\"outages\"><tr><th>开始</th><th>结束</th><th>时长</th>"
-            "<th>首次原因</th><th>处理</th></tr>";
+    html +=
+        "<h2>故障记录</h2><table id=\"outages\"><tr><th>开始</th><th>结束</th><th>时长</th>"
+        "<th>首次原因</th><th>处理</th></tr>";
     if (input.outage) {
         html += "<tr><td>" + Escaped(input.outage->startLocal) + "</td><td>尚未恢复</td><td>" +
                 Duration(input.now.utcSeconds - input.outage->startUtc) + "</td><td>" +
-                Escaped(input.outage->firstCause) + Diagnosed(input.outage->diagnosis) + "</td><td>" +
+                Escaped(input.outage->firstCause) + Diagnosed(input.outage->diagnosis) +
+                "</td><td>" +
                 ActionsDone(input.outage->messagesSent, input.outage->programRuns,
                             input.outage->restarts) +
                 "</td></tr>";
@@ -363,7 +380,8 @@ std::string OutagesSection(const ReportInput& input) {
         html += "<tr><td>" + Escaped(outage.startLocal) + "</td><td>" + Escaped(outage.endLocal) +
                 "</td><td>" + std::to_string(outage.minutes) + " 分钟</td><td>" +
                 Escaped(outage.firstCause) + Diagnosed(outage.diagnosis) + "</td><td>" +
-                ActionsDone(outage.messagesSent, outage.programRuns, outage.restarts) + "</td></tr>";
+                ActionsDone(outage.messagesSent, outage.programRuns, outage.restarts) +
+                "</td></tr>";
     }
     if (!input.outage && input.outages.empty()) html += "<tr><td colspan=\"5\">无</td></tr>";
     html += "</table>";
@@ -376,12 +394,14 @@ std::string LoadSection(const ReportInput& input, const std::vector<Bucket>& buc
     std::vector<std::optional<double>> cpu(kBuckets);
     std::vector<std::optional<double>> memory(kBuckets);
     for (int i = 0; i < kBuckets; ++i) {
-        if (buckets[i].cpuCount > 0) cpu[i] = static_cast<double>(buckets[i].cpuSum) / buckets[i].cpuCount;
+        if (buckets[i].cpuCount > 0)
+            cpu[i] = static_cast<double>(buckets[i].cpuSum) / buckets[i].cpuCount;
         if (buckets[i].checks > 0) {
             memory[i] = static_cast<double>(buckets[i].memorySum) / buckets[i].checks;
         }
     }
-    html += "<h2>服务器负载</h2>" + ChartStart("最近 24 小时，每 5 分钟：CPU（橙）与内存（紫），虚线为阈值", 100, "%") +
+    html += "<h2>服务器负载</h2>" +
+            ChartStart("最近 24 小时，每 5 分钟：CPU（橙）与内存（紫），虚线为阈值", 100, "%") +
             HourAxis(input);
     for (const auto& [threshold, colour] :
          {std::pair{input.cpuThreshold, "#e07b00"}, std::pair{input.memoryThreshold, "#7b3fb0"}}) {

@@ -19,7 +19,7 @@ namespace brenvolt {
 inline constexpr std::size_t kReportedOutages = 50;
 
 struct ReportInput {
-    std::string address;  // without a user name and password
+    std::string address;              // without a user name and password
     std::optional<MonitorMode> mode;  // nothing: no monitor runs
     Timestamp now;
     std::optional<Outage> outage;     // under way

@@ -35,9 +35,9 @@ bool SiteReportSchedule::write(const ReportContext& context) {
     const std::string page = MakeReport(input);
     availability_.clear();
     const std::pair<const char*, Availability> windows[] = {{"24h", LastDay(input)},
-                                                             {"7d", LastDays(input, 7)},
-                                                             {"30d", LastDays(input, 30)},
-                                                             {"365d", LastDays(input, 365)}};
+                                                            {"7d", LastDays(input, 7)},
+                                                            {"30d", LastDays(input, 30)},
+                                                            {"365d", LastDays(input, 365)}};
     for (const auto& [window, figures] : windows) {
         if (const auto ratio = UpRatio(figures.monitoredSeconds, figures.downSeconds)) {
             availability_.emplace_back(window, *ratio);

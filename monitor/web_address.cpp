@@ -18,8 +18,8 @@ std::size_t UserInfoEnd(std::string_view afterScheme) {
 }
 
 // The path, "?query" and "#fragment" that follow the authority.
-void SplitAfterAuthority(std::string_view rest, std::string& path, std::optional<std::string>& query,
-                         std::optional<std::string>& fragment) {
+void SplitAfterAuthority(std::string_view rest, std::string& path,
+                         std::optional<std::string>& query, std::optional<std::string>& fragment) {
     const std::size_t pathEnd = std::min(rest.find_first_of("?#"), rest.size());
     path = rest.substr(0, pathEnd);
     rest.remove_prefix(pathEnd);
@@ -65,7 +65,9 @@ std::optional<WebAddress> WebAddress::Parse(std::string_view text) {
     return address;
 }
 
-bool WebAddress::secure() const { return EqualsIgnoringAsciiCase(scheme, "https"); }
+bool WebAddress::secure() const {
+    return EqualsIgnoringAsciiCase(scheme, "https");
+}
 
 bool WebAddress::httpOrHttps() const {
     return secure() || EqualsIgnoringAsciiCase(scheme, "http");
@@ -102,7 +104,9 @@ std::string WebAddress::authority() const {
     return portText ? host + ":" + *portText : host;
 }
 
-std::string WebAddress::origin() const { return scheme + std::string(kSchemeEnd) + authority(); }
+std::string WebAddress::origin() const {
+    return scheme + std::string(kSchemeEnd) + authority();
+}
 
 std::string WebAddress::pathAndQuery() const {
     std::string asked = path.empty() ? "/" : path;
@@ -248,9 +252,8 @@ std::string ResolveLocation(std::string_view base, std::string_view location) {
         target.path = from.path;
         target.query = reference.query ? reference.query : from.query;
     } else {
-        target.path = RemoveDotSegments(reference.path.starts_with('/')
-                                            ? reference.path
-                                            : Merge(from, reference.path));
+        target.path = RemoveDotSegments(
+            reference.path.starts_with('/') ? reference.path : Merge(from, reference.path));
         target.query = reference.query;
     }
     return Recomposed(target);

@@ -22,8 +22,8 @@ struct WebAddress {
     // password; without an "@" there the host ends at the first "/", "?" or "#".
     static std::optional<WebAddress> Parse(std::string_view text);
 
-    bool secure() const;          // https
-    bool httpOrHttps() const;     // a scheme the monitor can ask
+    bool secure() const;       // https
+    bool httpOrHttps() const;  // a scheme the monitor can ask
     // The port the address names, or the scheme's own; 0 when the digits are no port from 1 to
     // 65535 or the scheme has none.
     int port() const;
@@ -31,10 +31,10 @@ struct WebAddress {
     std::string user() const;      // before the first ":" of the credentials, %XX undone
     std::string password() const;  // after it, %XX undone
 
-    std::string authority() const;  // host and ":port", without the credentials
-    std::string origin() const;     // "scheme://" and the authority
-    std::string pathAndQuery() const;  // what a request asks for: "/" at least
-    std::string text() const;       // the whole address again, as written
+    std::string authority() const;        // host and ":port", without the credentials
+    std::string origin() const;           // "scheme://" and the authority
+    std::string pathAndQuery() const;     // what a request asks for: "/" at least
+    std::string text() const;             // the whole address again, as written
     std::string withoutUserInfo() const;  // for the log, the report and a message
     std::string withoutFragment() const;  // what is sent: the fragment names a place in the page
 };

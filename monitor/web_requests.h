@@ -41,8 +41,8 @@ struct HttpAnswer {
     std::uint32_t systemCode = 0;  // the system's own number for the failure, where it gave one
     int milliseconds = 0;
     std::optional<CertificateEnd> certificate;  // when the page came over https
-    int redirects = 0;     // followed on the way to the answer
-    std::string finalUrl;  // the answer's address, after them
+    int redirects = 0;                          // followed on the way to the answer
+    std::string finalUrl;                       // the answer's address, after them
 
     bool cancelled() const { return failure == RequestFailure::Cancelled; }
 };

@@ -161,8 +161,8 @@ bool OthersHold(const AccessRules& rules, const std::vector<std::string>& admini
         const AccessEntry& entry = rules.entries[i];
         // CREATOR OWNER and CREATOR GROUP stand for whoever creates something inside; OWNER
         // RIGHTS for the owner, judged above.
-        if (!entry.allow || !counts(entry) || administrator(entry.sid) ||
-            entry.sid == "S-1-3-0" || entry.sid == "S-1-3-1" || entry.sid == "S-1-3-4") {
+        if (!entry.allow || !counts(entry) || administrator(entry.sid) || entry.sid == "S-1-3-0" ||
+            entry.sid == "S-1-3-1" || entry.sid == "S-1-3-4") {
             continue;
         }
         std::uint32_t rights = RightsIn(entry.mask, set);

@@ -15,7 +15,7 @@ struct AccessEntry {
     bool allow = true;
     std::string sid;  // "S-1-5-18"; an alias the parser does not know stays as it is
     std::uint32_t mask = 0;
-    bool inheritOnly = false;      // for what is created inside, not for this object
+    bool inheritOnly = false;       // for what is created inside, not for this object
     bool inheritedByFiles = false;  // files created inside get it
 };
 

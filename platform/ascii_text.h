@@ -21,7 +21,8 @@ constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }
 
 constexpr bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() && EqualsIgnoringAsciiCase(text.substr(0, start.size()), start);
+    return text.size() >= start.size() &&
+           EqualsIgnoringAsciiCase(text.substr(0, start.size()), start);
 }
 
 inline std::string LowercaseAscii(std::string_view text) {

@@ -101,7 +101,8 @@ class EnabledPrivileges {
             TOKEN_PRIVILEGES before{};
             DWORD size = sizeof before;
             // Fails or says ERROR_NOT_ALL_ASSIGNED for a privilege the process does not hold.
-            if (AdjustTokenPrivileges(token_.get(), FALSE, &wanted, sizeof before, &before, &size) &&
+            if (AdjustTokenPrivileges(token_.get(), FALSE, &wanted, sizeof before, &before,
+                                      &size) &&
                 GetLastError() == ERROR_SUCCESS && before.PrivilegeCount == 1) {
                 before_.push_back(before);
             }
@@ -188,8 +189,8 @@ bool SetAccessRules(const std::string& path, std::string_view accessRules) {
         // Without the right to restore files: ownership first, which gives the right to the rules.
         UniqueHandle owned(OpenItself(name, WRITE_OWNER, kShareAll, OPEN_EXISTING));
         if (owned.valid() && !IsNameSurrogate(owned.get())) {
-            SetSecurityInfo(owned.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner,
-                            nullptr, nullptr, nullptr);
+            SetSecurityInfo(owned.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner, nullptr,
+                            nullptr, nullptr);
         }
         owned.close();
         place.reset(OpenItself(name, access, kShareAll, OPEN_EXISTING));
@@ -337,8 +338,8 @@ bool AppendToFile(const std::string& path, std::string_view bytes, std::string_v
     std::optional<SecurityAttributesFromSddl> attributes;
     if (!rules.empty() && !attributes.emplace(rules.c_str())) return false;
     UniqueHandle file(OpenItself(path, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_ALWAYS,
-                           attributes ? attributes->get() : nullptr));
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 OPEN_ALWAYS, attributes ? attributes->get() : nullptr));
     if (!file.valid() || LeadsElsewhere(file.get())) return false;
     std::size_t done = 0;
     while (done < bytes.size()) {

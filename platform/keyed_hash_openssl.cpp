@@ -18,10 +18,9 @@ std::optional<std::string> HmacSha256(std::string_view key, std::string_view mes
 
 std::optional<std::string> Base64(std::string_view bytes) {
     std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()),
-                        static_cast<int>(bytes.size()));
+    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                       reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       static_cast<int>(bytes.size()));
     if (length < 0) return std::nullopt;
     text.resize(static_cast<std::size_t>(length));
     return text;

@@ -23,7 +23,8 @@ std::optional<std::string> FolderAbove(const std::string& path) {
 
 class Judge {
   public:
-    explicit Judge(PlaceRules& places) : places_(places), administrators_(places.administrators()) {}
+    explicit Judge(PlaceRules& places)
+        : places_(places), administrators_(places.administrators()) {}
 
     // itself: anything that changes it; else only what could replace what is inside.
     bool changeable(const std::string& place, bool itself) {

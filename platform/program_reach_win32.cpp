@@ -25,9 +25,8 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
         if (name == "." || name == "..") continue;
         // dwReserved0 holds a reparse point's tag: links and junctions lead elsewhere, compressed
         // or deduplicated files are the files themselves; no tag at all is no known kind of file.
-        const bool link =
-            (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-            (found.dwReserved0 == 0 || IsReparseTagNameSurrogate(found.dwReserved0));
+        const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                          (found.dwReserved0 == 0 || IsReparseTagNameSurrogate(found.dwReserved0));
         entries.push_back(
             {prefix + name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, link});
     } while (FindNextFileA(search, &found));

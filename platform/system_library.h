@@ -15,9 +15,9 @@ inline HMODULE LoadSystemLibrary(const wchar_t* name) {
 // is missing.
 template <class Function>
 bool BindFunction(HMODULE library, const char* name, Function& function) {
-    function = library ? reinterpret_cast<Function>(
-                             reinterpret_cast<void*>(GetProcAddress(library, name)))
-                       : nullptr;
+    function =
+        library ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)))
+                : nullptr;
     return function != nullptr;
 }
 

@@ -10,8 +10,7 @@
 namespace brenvolt {
 namespace {
 
-constexpr char kDayHeader[] =
-    "时间,结果,HTTP状态,响应时间(ms),CPU(%),内存(%),故障中,间隔(s)";
+constexpr char kDayHeader[] = "时间,结果,HTTP状态,响应时间(ms),CPU(%),内存(%),故障中,间隔(s)";
 constexpr char kSummaryHeader[] =
     "日期,检测次数,失败次数,监控时长(s),故障时长(s),响应时间中位数(ms),响应时间95%(ms)";
 constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
@@ -20,16 +19,20 @@ constexpr struct {
     CheckResult result;
     std::string_view code;
 } kResultCodes[] = {
-    {CheckResult::Ok, "ok"},          {CheckResult::Unreachable, "down"},
-    {CheckResult::HttpError, "http"}, {CheckResult::KeywordMissing, "keyword"},
-    {CheckResult::ProcessorHigh, "cpu"}, {CheckResult::MemoryHigh, "mem"},
-    {CheckResult::Started, "start"},  {CheckResult::Stopped, "stop"},
+    {CheckResult::Ok, "ok"},
+    {CheckResult::Unreachable, "down"},
+    {CheckResult::HttpError, "http"},
+    {CheckResult::KeywordMissing, "keyword"},
+    {CheckResult::ProcessorHigh, "cpu"},
+    {CheckResult::MemoryHigh, "mem"},
+    {CheckResult::Started, "start"},
+    {CheckResult::Stopped, "stop"},
 };
 
 // "10:00:10+08:00" as seconds of the day and the offset's seconds.
 std::optional<std::pair<int, int>> TimeOfDay(std::string_view text) {
-    if (text.size() != 14 || text[2] != ':' || text[5] != ':' || (text[8] != '+' && text[8] != '-') ||
-        text[11] != ':') {
+    if (text.size() != 14 || text[2] != ':' || text[5] != ':' ||
+        (text[8] != '+' && text[8] != '-') || text[11] != ':') {
         return std::nullopt;
     }
     const auto hours = csv::NumberIn<int>(text.substr(0, 2));
@@ -56,7 +59,8 @@ int NearestRankPercentile(std::vector<int> values, int percent) {
 
 std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds) {
     if (monitoredSeconds <= 0) return std::nullopt;
-    const std::int64_t up = std::clamp<std::int64_t>(monitoredSeconds - downSeconds, 0, monitoredSeconds);
+    const std::int64_t up =
+        std::clamp<std::int64_t>(monitoredSeconds - downSeconds, 0, monitoredSeconds);
     return static_cast<double>(up) / static_cast<double>(monitoredSeconds);
 }
 
@@ -152,8 +156,7 @@ DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::siz
         std::int64_t covered = check.intervalSeconds;
         if (i + 1 < checks.size()) {
             const CompactCheck& next = checks[i + 1];
-            const std::int64_t gap =
-                std::int64_t{next.utcSeconds} - std::int64_t{check.utcSeconds};
+            const std::int64_t gap = std::int64_t{next.utcSeconds} - std::int64_t{check.utcSeconds};
             if (next.result == CheckResult::Stopped) {
                 covered = std::clamp<std::int64_t>(gap, 0, covered);
             } else if (gap >= 0 && gap <= 2 * std::int64_t{check.intervalSeconds}) {
@@ -175,8 +178,7 @@ DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::siz
 
 template DaySummary SummarizeChecks(std::string_view, const std::vector<CompactCheck>&,
                                     std::size_t);
-template DaySummary SummarizeChecks(std::string_view, const std::deque<CompactCheck>&,
-                                    std::size_t);
+template DaySummary SummarizeChecks(std::string_view, const std::deque<CompactCheck>&, std::size_t);
 
 DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries) {
     std::vector<CompactCheck> checks;

@@ -21,8 +21,16 @@ namespace brenvolt {
 inline constexpr int kRecordDays = 31;
 inline constexpr int kSummaryYears = 2;  // besides this year's
 
-enum class CheckResult : std::uint8_t { Ok, Unreachable, HttpError, KeywordMissing, ProcessorHigh, MemoryHigh,
-                         Started, Stopped };
+enum class CheckResult : std::uint8_t {
+    Ok,
+    Unreachable,
+    HttpError,
+    KeywordMissing,
+    ProcessorHigh,
+    MemoryHigh,
+    Started,
+    Stopped
+};
 
 // A start or stop of the monitor, which the record holds beside the checks.
 inline bool IsMarker(CheckResult result) {
@@ -87,12 +95,12 @@ std::optional<DaySummary> ParseSummary(std::string_view line);
 
 // What adding an entry did beyond appending it, for the monitor to say once.
 struct RecordNews {
-    bool written = false;  // the entry and any that waited are in their files
+    bool written = false;         // the entry and any that waited are in their files
     bool firstUnwritten = false;  // this entry waits: the first since the record was last written
     bool writtenAgain = false;    // entries that waited went in with this one
     bool dateOutOfRange = false;  // a year the files cannot name (past 9999): not recorded
-    std::string clockAhead;  // the date of an entry far ahead of the record's newest day
-    std::string clockBack;   // the date of an entry before the record's newest day
+    std::string clockAhead;       // the date of an entry far ahead of the record's newest day
+    std::string clockBack;        // the date of an entry before the record's newest day
     std::vector<std::string> setAside;  // day files dated after it, moved aside
 };
 

@@ -10,7 +10,8 @@ std::vector<std::string_view> PlainFields(std::string_view line) {
     std::vector<std::string_view> fields;
     for (std::size_t start = 0;;) {
         const std::size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        fields.push_back(
+            line.substr(start, comma == std::string_view::npos ? comma : comma - start));
         if (comma == std::string_view::npos) return fields;
         start = comma + 1;
     }
@@ -78,7 +79,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 bool AppendLine(const std::string& path, std::string_view header, const std::string& line) {
     const std::string bytes = line + "\r\n";
-    return fs::AppendToFile(path, fs::FileExists(path) ? bytes : std::string(header) + "\r\n" + bytes, "");
+    return fs::AppendToFile(
+        path, fs::FileExists(path) ? bytes : std::string(header) + "\r\n" + bytes, "");
 }
 
 }  // namespace brenvolt::csv

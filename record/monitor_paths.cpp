@@ -32,11 +32,16 @@ MonitorPaths MonitorPaths::Fixed() {
 }
 
 MonitorPaths MonitorPaths::In(const std::string& folder) {
-    return {folder + "brenvolt.txt",        folder + "brenvoltlog.txt",
-            folder + "brenvoltlog.1.txt",   folder + "brenvolt-reboot.txt",
-            folder + "brenvolt-outage.txt", folder + "brenvoltreport.html",
-            folder,                         folder + "brenvolt-monitor.lock",
-            folder + "brenvolt-certificate.txt", folder + "brenvolt.prom"};
+    return {folder + "brenvolt.txt",
+            folder + "brenvoltlog.txt",
+            folder + "brenvoltlog.1.txt",
+            folder + "brenvolt-reboot.txt",
+            folder + "brenvolt-outage.txt",
+            folder + "brenvoltreport.html",
+            folder,
+            folder + "brenvolt-monitor.lock",
+            folder + "brenvolt-certificate.txt",
+            folder + "brenvolt.prom"};
 }
 
 std::string MonitorPaths::dayFile(std::string_view date) const {
@@ -62,7 +67,8 @@ std::vector<std::string> StampsOf(const std::string& folder, RecordFiles kind) {
     for (const std::string& name : fs::FileNamesIn(folder)) {
         if (name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) &&
             name.ends_with(suffix)) {
-            stamps.push_back(name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
+            stamps.push_back(
+                name.substr(prefix.size(), name.size() - prefix.size() - suffix.size()));
         }
     }
     std::sort(stamps.begin(), stamps.end());

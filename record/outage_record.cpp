@@ -46,7 +46,8 @@ std::optional<Outage> ReadOutage(const MonitorPaths& paths) {
         } else if (line.starts_with(kMessages)) {
             outage.messagesSent = csv::NumberIn<int>(line.substr(kMessages.size())).value_or(0);
         } else if (line.starts_with(kReminded)) {
-            outage.remindedUtc = csv::NumberIn<std::int64_t>(line.substr(kReminded.size())).value_or(0);
+            outage.remindedUtc =
+                csv::NumberIn<std::int64_t>(line.substr(kReminded.size())).value_or(0);
         } else if (line.starts_with(kProgramRuns)) {
             outage.programRuns = csv::NumberIn<int>(line.substr(kProgramRuns.size())).value_or(0);
         } else if (line.starts_with(kRestarts)) {
@@ -91,8 +92,7 @@ void RemoveOutage(const MonitorPaths& paths) {
 
 namespace {
 
-constexpr char kPastHeader[] =
-    "开始,结束,时长(分钟),首次原因,短信条数,运行程序次数,重启次数,诊断";
+constexpr char kPastHeader[] = "开始,结束,时长(分钟),首次原因,短信条数,运行程序次数,重启次数,诊断";
 
 // The fields of a line written by RecordPastOutage; nothing when it is not one.
 std::optional<PastOutage> PastOutageIn(std::string_view line) {
@@ -107,20 +107,20 @@ std::optional<PastOutage> PastOutageIn(std::string_view line) {
     const auto programs = csv::NumberIn<int>((*fields)[5]);
     const auto restarts = csv::NumberIn<int>((*fields)[6]);
     if (!minutes || !messages || !programs || !restarts) return std::nullopt;
-    return PastOutage{(*fields)[0], (*fields)[1], *minutes,  (*fields)[3],
-                      *messages,    *programs,   *restarts, fields->size() == 8 ? (*fields)[7] : ""};
+    return PastOutage{
+        (*fields)[0], (*fields)[1], *minutes,  (*fields)[3],
+        *messages,    *programs,    *restarts, fields->size() == 8 ? (*fields)[7] : ""};
 }
 
 }  // namespace
 
 bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage) {
     if (outage.startLocal.size() < 4) return false;
-    const std::string line = csv::OneLine(outage.startLocal) + "," + csv::OneLine(outage.endLocal) +
-                             "," + std::to_string(outage.minutes) + "," +
-                             csv::Quoted(outage.firstCause) + "," +
-                             std::to_string(outage.messagesSent) + "," +
-                             std::to_string(outage.programRuns) + "," +
-                             std::to_string(outage.restarts) + "," + csv::Quoted(outage.diagnosis);
+    const std::string line =
+        csv::OneLine(outage.startLocal) + "," + csv::OneLine(outage.endLocal) + "," +
+        std::to_string(outage.minutes) + "," + csv::Quoted(outage.firstCause) + "," +
+        std::to_string(outage.messagesSent) + "," + std::to_string(outage.programRuns) + "," +
+        std::to_string(outage.restarts) + "," + csv::Quoted(outage.diagnosis);
     return csv::AppendLine(paths.pastOutageFile(outage.startLocal.substr(0, 4)), kPastHeader, line);
 }
 
@@ -132,9 +132,8 @@ std::vector<PastOutage> ReadPastOutages(const MonitorPaths& paths,
             if (auto outage = PastOutageIn(line)) outages.push_back(std::move(*outage));
         }
     }
-    std::sort(outages.begin(), outages.end(), [](const PastOutage& a, const PastOutage& b) {
-        return a.startLocal > b.startLocal;
-    });
+    std::sort(outages.begin(), outages.end(),
+              [](const PastOutage& a, const PastOutage& b) { return a.startLocal > b.startLocal; });
     if (outages.size() > limit) outages.resize(limit);
     return outages;
 }

@@ -18,7 +18,7 @@ struct Outage {
     std::int64_t startUtc = 0;
     std::string startLocal;  // as the log shows it
     std::string firstCause;
-    int messagesSent = 0;         // text messages the gateway took for it
+    int messagesSent = 0;          // text messages the gateway took for it
     std::int64_t remindedUtc = 0;  // its start, or the last reminder
     int programRuns = 0;           // times the program was started for it
     int restarts = 0;              // restarts of the machine ordered for it

@@ -19,8 +19,10 @@ std::optional<std::string> Fail(std::string_view message) {
 
 // The checks both runs share after the address checks.
 std::optional<std::string> CheckNumbersAndKeyword(SettingsItems components) {
-    if (!IsPositiveInteger(TextOf(components, setting::kInterval))) return Fail(kBadIntervalMessage);
-    if (!IsPositiveInteger(TextOf(components, setting::kFailureLimit))) return Fail(kBadFailureCountMessage);
+    if (!IsPositiveInteger(TextOf(components, setting::kInterval)))
+        return Fail(kBadIntervalMessage);
+    if (!IsPositiveInteger(TextOf(components, setting::kFailureLimit)))
+        return Fail(kBadFailureCountMessage);
     if (TextOf(components, setting::kKeyword).empty()) return Fail(kEmptyKeywordMessage);
     return std::nullopt;
 }

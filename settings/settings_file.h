@@ -20,8 +20,8 @@ void EnsureSettingsFolder(const std::string& folder = kSettingsFolder);
 
 // Applies the lines of the file at path to the components, in file order. No file: nothing
 // changes. A file that may not be read says that administrator rights are needed; a link in
-// its place is not read. A line with fewer than three fields or a check box value that is no truth value
-// stops the load there; the lines before it stay applied.
+// its place is not read. A line with fewer than three fields or a check box value that is no truth
+// value stops the load there; the lines before it stay applied.
 void LoadSettings(const std::string& path, SettingsItems components);
 
 // The same for the file's bytes.

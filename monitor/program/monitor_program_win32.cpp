@@ -96,11 +96,13 @@ std::optional<unsigned long> SayHowItStands(MonitorJournal& journal,
         journal.logEvent(EventSeverity::Warning, kSettingsFolderTightenedMessage);
     }
     if (secured && secured->now == FolderSafety::ReadableByOthers) {
-        journal.logEvent(EventSeverity::Warning, texts::SettingsFolderReadableByOthers(kSettingsFolder));
+        journal.logEvent(EventSeverity::Warning,
+                         texts::SettingsFolderReadableByOthers(kSettingsFolder));
     }
     if (instance.failure() != 0) {
-        journal.logEvent(EventSeverity::Error,
-                         texts::NoObjects(fs::SystemErrorText(static_cast<int>(instance.failure()))));
+        journal.logEvent(
+            EventSeverity::Error,
+            texts::NoObjects(fs::SystemErrorText(static_cast<int>(instance.failure()))));
         return kMonitorNoObjectsExit;
     }
     if (!instance.isOnlyOne()) {

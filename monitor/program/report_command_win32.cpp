@@ -17,7 +17,8 @@
 namespace brenvolt {
 SetupResult WriteReportNow(ServiceManager& manager) {
     const MonitorPaths paths = MonitorPaths::Fixed();
-    if (!CheckRecord(paths.folder).holdsAnyDay()) return {ERROR_FILE_NOT_FOUND, texts::kNothingRecorded};
+    if (!CheckRecord(paths.folder).holdsAnyDay())
+        return {ERROR_FILE_NOT_FOUND, texts::kNothingRecorded};
     ReportContext context;
     if (ServiceRuns(manager, manager.query(kServiceName))) {
         context.mode = MonitorMode::Service;
@@ -31,7 +32,8 @@ SetupResult WriteReportNow(ServiceManager& manager) {
         context.memoryThreshold = reading.settings->memoryThreshold;
     }
     const Timestamp now = TimestampNow();
-    const std::string page = Narrow(Wide(MakeReport(ReadReportInput(paths, context, now))), CP_UTF8);
+    const std::string page =
+        Narrow(Wide(MakeReport(ReadReportInput(paths, context, now))), CP_UTF8);
     if (!WriteReportPage(paths, page)) {
         return {static_cast<int>(GetLastError() ? GetLastError() : ERROR_WRITE_FAULT),
                 texts::ReportNotWritten(paths.reportFile)};

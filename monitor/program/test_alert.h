@@ -7,8 +7,8 @@
 
 namespace brenvolt {
 
-inline constexpr int kTestAlertTakenExit = 0;     // every gateway took it
-inline constexpr int kTestAlertNotTakenExit = 1;  // one or more did not
+inline constexpr int kTestAlertTakenExit = 0;      // every gateway took it
+inline constexpr int kTestAlertNotTakenExit = 1;   // one or more did not
 inline constexpr int kTestAlertNoGatewayExit = 2;  // none set, or no settings
 
 // fromInput: the settings come on the standard input. print: one line a gateway, what it

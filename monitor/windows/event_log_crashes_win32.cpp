@@ -122,8 +122,8 @@ std::vector<CrashEntry> RecentCrashes() {
     if (!context) return {};
     std::vector<std::pair<ULONGLONG, CrashEntry>> found;
     for (const wchar_t* channel : {L"System", L"Application"}) {
-        const UniqueEventLogHandle results = evt.own(
-            evt.query(nullptr, channel, kCrashQuery, EvtQueryChannelPath | EvtQueryReverseDirection));
+        const UniqueEventLogHandle results = evt.own(evt.query(
+            nullptr, channel, kCrashQuery, EvtQueryChannelPath | EvtQueryReverseDirection));
         if (!results) continue;
         EVT_HANDLE events[kNamedCrashes];
         DWORD returned = 0;

@@ -36,8 +36,7 @@ std::wstring Unescaped(const std::wstring& text) {
     return Wide(bytes, CP_UTF8);
 }
 
-void CALLBACK OnRequestNews(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
-                            DWORD) {
+void CALLBACK OnRequestNews(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD) {
     if (!context) return;
     auto& notes = *reinterpret_cast<RequestNotes*>(context);
     if (status == WINHTTP_CALLBACK_STATUS_REDIRECT) {
@@ -138,7 +137,9 @@ void Fetch::closeHandles() {
     connection_.close();
 }
 
-DWORD Fetch::lastError() { return mayGoOn() ? GetLastError() : ERROR_WINHTTP_OPERATION_CANCELLED; }
+DWORD Fetch::lastError() {
+    return mayGoOn() ? GetLastError() : ERROR_WINHTTP_OPERATION_CANCELLED;
+}
 
 // Connects and opens the request for target, with every option a check's request has; 0, or
 // the system's error number. credentials: whose user name and password it sends; ownRedirects:
@@ -147,10 +148,10 @@ DWORD Fetch::open(const Target& target, const Target* credentials, bool ownRedir
     if (!keep(connection_, WinHttpConnect(session_, target.host.c_str(), target.port, 0))) {
         return lastError();
     }
-    if (!keep(request_, WinHttpOpenRequest(live(connection_), post ? L"POST" : L"GET",
-                                           target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                           WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                           target.secure ? WINHTTP_FLAG_SECURE : 0))) {
+    if (!keep(request_,
+              WinHttpOpenRequest(live(connection_), post ? L"POST" : L"GET", target.path.c_str(),
+                                 nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                 target.secure ? WINHTTP_FLAG_SECURE : 0))) {
         return lastError();
     }
     setOptions(ownRedirects);
@@ -263,7 +264,8 @@ DWORD Fetch::readBody(ULONGLONG deadline, std::string& body) {
         const std::size_t offset = body.size();
         body.resize(offset + available);
         DWORD read = 0;
-        if (!mayGoOn() || !WinHttpReadData(live(request_), body.data() + offset, available, &read)) {
+        if (!mayGoOn() ||
+            !WinHttpReadData(live(request_), body.data() + offset, available, &read)) {
             return lastError();
         }
         body.resize(offset + read);
@@ -297,7 +299,8 @@ HttpAnswer Fetch::request() {
     answer.redirects = arrival.redirects;
     answer.finalUrl = std::move(arrival.address);
     // Compressed whether it was asked for or not: judged as the page a browser shows.
-    std::optional<std::string> page = DecodeContent(ContentEncoding(live(request_)), body, kMaxBody);
+    std::optional<std::string> page =
+        DecodeContent(ContentEncoding(live(request_)), body, kMaxBody);
     if (!page) {
         answer.failure = RequestFailure::UndecodableBody;
         answer.body = std::move(body);

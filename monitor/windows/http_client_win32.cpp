@@ -44,7 +44,8 @@ HttpAnswer HttpClient::postJson(const std::string& url, const std::string& json,
 
 HttpAnswer HttpClient::send(const std::string& url, std::optional<std::string> json,
                             int timeoutSeconds) {
-    if (stop_ && WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0) return Failed(RequestFailure::Cancelled);
+    if (stop_ && WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0)
+        return Failed(RequestFailure::Cancelled);
     // The time-out bounds the whole request: connecting, sending, headers, redirects and body.
     const DWORD limit =
         static_cast<DWORD>(std::clamp(timeoutSeconds, 1, kMaxTimeoutSeconds)) * 1000u;

@@ -56,7 +56,8 @@ ProcessSamples SampleProcesses() {
         ULONG needed = 0;
         status = query(kSystemProcessInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
                        &needed);
-        if (status == kInfoLengthMismatch) buffer.resize(std::max<std::size_t>(needed + 64 * 1024, buffer.size() * 2));
+        if (status == kInfoLengthMismatch)
+            buffer.resize(std::max<std::size_t>(needed + 64 * 1024, buffer.size() * 2));
     }
     if (status < 0) return samples;
     for (std::size_t at = 0; at + sizeof(ProcessInformation) <= buffer.size();) {
@@ -80,10 +81,11 @@ ProcessSamples SampleProcesses() {
 }
 
 std::optional<std::vector<ListeningSocket>> ListeningSockets() {
-    using GetExtendedTcpTableFunction = DWORD(WINAPI*)(PVOID, PDWORD, BOOL, ULONG, TCP_TABLE_CLASS, ULONG);
+    using GetExtendedTcpTableFunction =
+        DWORD(WINAPI*)(PVOID, PDWORD, BOOL, ULONG, TCP_TABLE_CLASS, ULONG);
     static GetExtendedTcpTableFunction getExtendedTcpTable = nullptr;
-    static const bool bound = BindFunction(LoadSystemLibrary(L"iphlpapi.dll"), "GetExtendedTcpTable",
-                                           getExtendedTcpTable);
+    static const bool bound = BindFunction(LoadSystemLibrary(L"iphlpapi.dll"),
+                                           "GetExtendedTcpTable", getExtendedTcpTable);
     if (!bound) return std::nullopt;
     std::vector<ListeningSocket> sockets;
     bool read = false;
@@ -93,8 +95,8 @@ std::optional<std::vector<ListeningSocket>> ListeningSockets() {
         if (size == 0) continue;
         std::vector<unsigned char> buffer(size + 1024);
         size = static_cast<DWORD>(buffer.size());
-        if (getExtendedTcpTable(buffer.data(), &size, FALSE, family, TCP_TABLE_OWNER_PID_LISTENER, 0) !=
-            NO_ERROR) {
+        if (getExtendedTcpTable(buffer.data(), &size, FALSE, family, TCP_TABLE_OWNER_PID_LISTENER,
+                                0) != NO_ERROR) {
             continue;
         }
         read = true;

@@ -16,7 +16,8 @@ using Clock = std::chrono::steady_clock;
 
 std::optional<DiskSpace> SpaceOf(const std::string& drive) {
     ULARGE_INTEGER available, total, free;
-    if (!GetDiskFreeSpaceExA((drive + "\\").c_str(), &available, &total, &free)) return std::nullopt;
+    if (!GetDiskFreeSpaceExA((drive + "\\").c_str(), &available, &total, &free))
+        return std::nullopt;
     return DiskSpace{drive, free.QuadPart, total.QuadPart};
 }
 
@@ -28,7 +29,8 @@ std::vector<DiskSpace> DisksOf(const std::string& programPath) {
         if (auto disk = SpaceOf(std::string(windows, 2))) disks.push_back(*disk);
     }
     if (programPath.size() >= 2 && programPath[1] == ':' &&
-        (disks.empty() || !EqualsIgnoringAsciiCase(programPath.substr(0, 2), disks.front().drive))) {
+        (disks.empty() ||
+         !EqualsIgnoringAsciiCase(programPath.substr(0, 2), disks.front().drive))) {
         if (auto disk = SpaceOf(programPath.substr(0, 2))) disks.push_back(*disk);
     }
     return disks;
@@ -41,7 +43,8 @@ ServerState LookAtThisServer(const std::optional<HostAndPort>& site, const std::
     const auto deadline = Clock::now() + std::chrono::milliseconds(withinMilliseconds);
     const auto left = [&] {
         return std::max<std::int64_t>(
-            0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            0,
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
     };
     ServerState state;
     const ProcessSamples before = SampleProcesses();

@@ -26,7 +26,8 @@ bool IsOwnName(const std::string& host) {
          {ComputerNameDnsHostname, ComputerNameNetBIOS, ComputerNameDnsFullyQualified}) {
         char name[256] = {};
         DWORD length = sizeof name;
-        if (GetComputerNameExA(format, name, &length) && length > 0 && EqualsIgnoringAsciiCase(host, name)) {
+        if (GetComputerNameExA(format, name, &length) && length > 0 &&
+            EqualsIgnoringAsciiCase(host, name)) {
             return true;
         }
     }
@@ -45,10 +46,11 @@ bool IsLoopback(const sockaddr* address) {
 
 // The addresses of this machine's interfaces, as text.
 std::vector<std::string> OwnAddresses() {
-    using GetAdaptersAddressesFunction = ULONG(WINAPI*)(ULONG, ULONG, PVOID, PIP_ADAPTER_ADDRESSES, PULONG);
+    using GetAdaptersAddressesFunction =
+        ULONG(WINAPI*)(ULONG, ULONG, PVOID, PIP_ADAPTER_ADDRESSES, PULONG);
     static GetAdaptersAddressesFunction getAdaptersAddresses = nullptr;
-    static const bool bound = BindFunction(LoadSystemLibrary(L"iphlpapi.dll"), "GetAdaptersAddresses",
-                                           getAdaptersAddresses);
+    static const bool bound = BindFunction(LoadSystemLibrary(L"iphlpapi.dll"),
+                                           "GetAdaptersAddresses", getAdaptersAddresses);
     std::vector<std::string> own;
     if (!bound) return own;
     ULONG size = 16 * 1024;
@@ -58,8 +60,8 @@ std::vector<std::string> OwnAddresses() {
                              adapters, &size) == ERROR_BUFFER_OVERFLOW) {
         buffer.resize(size);
         adapters = reinterpret_cast<PIP_ADAPTER_ADDRESSES>(buffer.data());
-        if (getAdaptersAddresses(AF_UNSPEC, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST, nullptr,
-                                 adapters, &size) != NO_ERROR) {
+        if (getAdaptersAddresses(AF_UNSPEC, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST,
+                                 nullptr, adapters, &size) != NO_ERROR) {
             return own;
         }
     }
@@ -103,8 +105,8 @@ bool IsThisMachine(const std::string& host, std::int64_t milliseconds) {
                     loopback |= IsLoopback(at->ai_addr);
                     char text[INET6_ADDRSTRLEN] = {};
                     DWORD length = sizeof text;
-                    if (WSAAddressToStringA(at->ai_addr, static_cast<DWORD>(at->ai_addrlen), nullptr,
-                                            text, &length) == 0) {
+                    if (WSAAddressToStringA(at->ai_addr, static_cast<DWORD>(at->ai_addrlen),
+                                            nullptr, text, &length) == 0) {
                         addresses.push_back(text);
                     }
                 }

@@ -54,7 +54,8 @@ void WindowsSystem::writeEvent(EventSeverity severity, const std::string& text) 
     if (events_) events_->write(severity, text);
 }
 
-ServerState WindowsSystem::lookAtServer(const std::optional<HostAndPort>& site, const std::string& programPath,
+ServerState WindowsSystem::lookAtServer(const std::optional<HostAndPort>& site,
+                                        const std::string& programPath,
                                         std::int64_t withinMilliseconds) {
     return LookAtThisServer(site, programPath, withinMilliseconds);
 }

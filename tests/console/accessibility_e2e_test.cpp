@@ -156,7 +156,8 @@ TEST_F(AccessibilityEndToEnd, EveryInputControlIsNamedInTheWordsTheWindowShows) 
 
 TEST_F(AccessibilityEndToEnd, TheLinksSayTheyAreLinksAndTheirDefaultActionClicksThem) {
     const std::string homePage = std::string("软件主页与购买：") + kMakerName + " " + kHomePage;
-    for (const std::string& text : {std::string("查看监控日志"), std::string("查看监控报告"), homePage}) {
+    for (const std::string& text :
+         {std::string("查看监控日志"), std::string("查看监控报告"), homePage}) {
         HWND link = FindChild(form_, "Static", text);
         ASSERT_TRUE(link) << text;
         Accessible accessible(link);

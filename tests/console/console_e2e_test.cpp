@@ -281,7 +281,8 @@ TEST_F(ConsoleEndToEnd, TheToolsCheckAndSendWithTheWindowsValuesWhileTheWindowAn
     Type(EditAfterLabel(form, "验证关键字："), "welcome");
     choose('C');
     const std::string good = boxText();
-    EXPECT_TRUE(good.starts_with("检测结果：正常\r\n监控网址：" + server.url("/ok") + "\r\n")) << good;
+    EXPECT_TRUE(good.starts_with("检测结果：正常\r\n监控网址：" + server.url("/ok") + "\r\n"))
+        << good;
     EXPECT_NE(good.find("关键字“welcome”：找到"), std::string::npos) << good;
     EXPECT_EQ(server.requestsFor("/ok"), 1);
 

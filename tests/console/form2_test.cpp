@@ -261,8 +261,9 @@ TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
     EXPECT_TRUE(form.StatusBar1->panelText(0).starts_with(kNotRunningText));
 
     environment_.running = MonitorMode::Process;
-    WriteBytes(MonitorPaths::Fixed().logFile, std::string(5000, 'x') + "\r\n2026-12-16 10:01:00 +08:00 " +
-                             std::string(300, 'y') + "\r\n");
+    WriteBytes(MonitorPaths::Fixed().logFile, std::string(5000, 'x') +
+                                                  "\r\n2026-12-16 10:01:00 +08:00 " +
+                                                  std::string(300, 'y') + "\r\n");
     form.Timer1->tick();
     const std::string shown = form.StatusBar1->panelText(0);
     EXPECT_TRUE(shown.starts_with(std::string(kProcessRunningText) + " 12-16 10:01:00 yyy"))
@@ -286,10 +287,17 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
         const std::string label = "{url=\"http://www.example.com/\"} ";
         WriteBytes(MonitorPaths::Fixed().metricsFile,
                    "# HELP brenvolt_monitor_running Whether the monitor runs.\n"
-                   "brenvolt_monitor_running" + label + "1\n"
-                   "brenvolt_interval_seconds" + label + "60\n"
-                   "brenvolt_timeout_seconds" + label + "8\n"
-                   "brenvolt_last_check_timestamp_seconds" + label + std::to_string(checked) + "\n");
+                   "brenvolt_monitor_running" +
+                       label +
+                       "1\n"
+                       "brenvolt_interval_seconds" +
+                       label +
+                       "60\n"
+                       "brenvolt_timeout_seconds" +
+                       label +
+                       "8\n"
+                       "brenvolt_last_check_timestamp_seconds" +
+                       label + std::to_string(checked) + "\n");
         return LocalText(checked, now.offsetSeconds);
     };
     environment_.running = MonitorMode::Process;
@@ -317,7 +325,8 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
 TEST_F(Form2Test, CheckNowChecksTheWindowsValuesThroughTheMonitoringProgram) {
     TForm2& form = open();
     form.CheckNow1->click();
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(kBadAddressMessage)}) << "Start's own check";
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{std::string(kBadAddressMessage)})
+        << "Start's own check";
     EXPECT_EQ(environment_.commands, 0);
 
     form.url->setText("http://www.example.com/unsaved");
@@ -413,7 +422,8 @@ TEST_F(Form2Test, LinksOpenTheLogAndTheHomePageWithTheShell) {
 // Made fresh by the monitoring program, or the last one; none when nothing was recorded yet.
 TEST_F(Form2Test, TheReportLinkHasTheReportMadeAndOpensItOrSaysThereIsNone) {
     TForm2& form = open();
-    for (const auto report : {ConsoleEnvironment::Report::Fresh, ConsoleEnvironment::Report::Last}) {
+    for (const auto report :
+         {ConsoleEnvironment::Report::Fresh, ConsoleEnvironment::Report::Last}) {
         environment_.report = report;
         environment_.opened.clear();
         form.Label9->click();
@@ -460,15 +470,15 @@ TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
     TForm2& form = open();
     std::vector<std::string> names;
     for (const TComponent* component : form.components()) names.push_back(component->name());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{
-                  "PageControl1", "TabSheet1", "Label1",     "Label3", "Label2",    "Label4",
-                  "Label5",       "Label6",    "Label7",     "Label9", "url",       "jg",
-                  "key",          "cs",        "err",        "GroupBox1", "run",    "runfile",
-                  "reboot",       "sms",       "smsurl",     "cpu",    "mem",       "CheckBox4",
-                  "Button1",      "Button2",   "Button3",    "TabSheet2", "Label8", "Memo1",
-                  "StatusBar1",   "MainMenu1", "N2",         "CheckNow1", "SendTestMessage1",
-                  "N1",           "VisitSite1", "Timer1"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "PageControl1", "TabSheet1",  "Label1",    "Label3",    "Label2",
+                         "Label4",       "Label5",     "Label6",    "Label7",    "Label9",
+                         "url",          "jg",         "key",       "cs",        "err",
+                         "GroupBox1",    "run",        "runfile",   "reboot",    "sms",
+                         "smsurl",       "cpu",        "mem",       "CheckBox4", "Button1",
+                         "Button2",      "Button3",    "TabSheet2", "Label8",    "Memo1",
+                         "StatusBar1",   "MainMenu1",  "N2",        "CheckNow1", "SendTestMessage1",
+                         "N1",           "VisitSite1", "Timer1"}));
 }
 
 }  // namespace

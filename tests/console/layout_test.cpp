@@ -156,7 +156,8 @@ TEST_F(LayoutTest, LabelsStartWhereTheLayoutPutsThemAndFitTheirText) {
     }
     // Longer text, wider label; the report's link clear of the log's, before the buttons.
     EXPECT_LT(form.Label7->bounds().left + form.Label7->bounds().width, form.Label9->bounds().left);
-    EXPECT_LT(form.Label9->bounds().left + form.Label9->bounds().width, form.Button1->bounds().left);
+    EXPECT_LT(form.Label9->bounds().left + form.Label9->bounds().width,
+              form.Button1->bounds().left);
     EXPECT_GT(form.Label6->bounds().width, form.Label2->bounds().width);
     EXPECT_GT(form.Label2->bounds().width, form.Label1->bounds().width);
 }

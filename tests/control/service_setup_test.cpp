@@ -19,7 +19,7 @@ const std::string kProgram = "C:\\Program Files\\Brenvolt\\brenvolt-monitor.exe"
 testing::ScriptedPlaces ProgramPlaces() {
     testing::ScriptedPlaces places("O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;FX;;;BU)");
     places.folders["C:\\Program Files\\Brenvolt"] = {{kProgram},
-                                                      {"C:\\Program Files\\Brenvolt\\winhttp.dll"}};
+                                                     {"C:\\Program Files\\Brenvolt\\winhttp.dll"}};
     return places;
 }
 testing::ScriptedPlaces places_ = ProgramPlaces();
@@ -129,7 +129,8 @@ TEST(ServiceDefinitionTest, RunsTheQuotedProgramAsLocalSystemAndRestartsItAfterA
 
 TEST(ServiceSetupTest, InstallCreatesTheServiceOrUpdatesTheOneThere) {
     ScriptedManager manager;
-    const SetupResult created = InstallMonitorService(manager, kProgram, ExistingStart::Keep, places_);
+    const SetupResult created =
+        InstallMonitorService(manager, kProgram, ExistingStart::Keep, places_);
     EXPECT_EQ(created.exitCode, 0);
     EXPECT_EQ(created.line, "已安装监控服务 BrenvoltMonitor：" + ServiceImagePath(kProgram));
     EXPECT_EQ(manager.sources["BrenvoltMonitor"], kProgram);
@@ -196,11 +197,13 @@ TEST(ServiceSetupTest, AProgramWithinOthersReachIsNotRegistered) {
         ScriptedManager manager;
         testing::ScriptedPlaces places = ProgramPlaces();
         places.rules[place] = "O:BAD:P(A;;FA;;;BA)(A;;0x1301bf;;;BU)";
-        const SetupResult refused = InstallMonitorService(manager, kProgram, ExistingStart::Keep, places);
+        const SetupResult refused =
+            InstallMonitorService(manager, kProgram, ExistingStart::Keep, places);
         EXPECT_EQ(refused.exitCode, 161) << place;
-        EXPECT_EQ(refused.line, "拒绝登记监控服务：" + place +
-                                    "可被非管理员修改，请把Brenvolt安装在只有管理员能修改的文件夹中（如 "
-                                    "C:\\Program Files\\Brenvolt）");
+        EXPECT_EQ(refused.line,
+                  "拒绝登记监控服务：" + place +
+                      "可被非管理员修改，请把Brenvolt安装在只有管理员能修改的文件夹中（如 "
+                      "C:\\Program Files\\Brenvolt）");
         EXPECT_TRUE(manager.calls.empty()) << place;
         EXPECT_TRUE(manager.sources.empty()) << place;
     }
@@ -209,7 +212,8 @@ TEST(ServiceSetupTest, AProgramWithinOthersReachIsNotRegistered) {
 TEST(ServiceSetupTest, WithoutAdministratorRightsItSaysSoAndChangesNothing) {
     ScriptedManager manager;
     manager.denied = true;
-    const SetupResult install = InstallMonitorService(manager, kProgram, ExistingStart::Keep, places_);
+    const SetupResult install =
+        InstallMonitorService(manager, kProgram, ExistingStart::Keep, places_);
     EXPECT_EQ(install.exitCode, 5);
     EXPECT_EQ(install.line, "需要管理员权限");
     EXPECT_EQ(manager.calls, std::vector<std::string>{"create"});

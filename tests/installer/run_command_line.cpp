@@ -13,7 +13,8 @@
 int main() {
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!arguments || (count != 2 && !(count == 4 && std::wstring(arguments[1]) == L"--holding-mutex"))) {
+    if (!arguments ||
+        (count != 2 && !(count == 4 && std::wstring(arguments[1]) == L"--holding-mutex"))) {
         return 87;
     }
     std::wstring line = arguments[count - 1];

@@ -69,8 +69,8 @@ TEST(AlertGatewayTest, EachAddressIsKnownByItsPathWhereverItIsServed) {
         EXPECT_EQ(gateways[0].kind, known.kind) << known.address;
         EXPECT_EQ(GatewayName(gateways[0]), known.name) << known.address;
         EXPECT_EQ(gateways[0].secret, known.secret) << known.address;
-        EXPECT_EQ(gateways[0].address.find('#'),
-                  known.kind == GatewayKind::Address ? std::string(known.address).find('#')
+        EXPECT_EQ(gateways[0].address.find('#'), known.kind == GatewayKind::Address
+                                                     ? std::string(known.address).find('#')
                                                      : std::string::npos)
             << "a robot's secret is never part of its address: " << known.address;
     }
@@ -110,8 +110,8 @@ TEST(AlertGatewayTest, RobotsGetTheirJsonAndSignaturesAsTheyCheckThem) {
               "&timestamp=1797386410000&sign=feTm2oGEoCyzjFFxsYTXTPIghTE2MNdWa2eJkUCDBe8%3D");
     EXPECT_EQ(Json::parse(dingTalk->json), Json::parse(weCom->json));
     const auto unsignedDingTalk =
-        RequestFor(ReadGateways("https://oapi.dingtalk.com/robot/send?access_token=t")[0],
-                   fields, kMilliseconds);
+        RequestFor(ReadGateways("https://oapi.dingtalk.com/robot/send?access_token=t")[0], fields,
+                   kMilliseconds);
     ASSERT_TRUE(unsignedDingTalk);
     EXPECT_EQ(unsignedDingTalk->url, "https://oapi.dingtalk.com/robot/send?access_token=t");
 
@@ -133,7 +133,8 @@ TEST(AlertGatewayTest, RobotsGetTheirJsonAndSignaturesAsTheyCheckThem) {
         RequestFor(ReadGateways("http://sms.example/s?m={msg}#frag")[0], {"a b", "", ""}, 0);
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->post);
-    EXPECT_EQ(plain->url, "http://sms.example/s?m=a%20b#frag") << "the fragment is the client's to drop";
+    EXPECT_EQ(plain->url, "http://sms.example/s?m=a%20b#frag")
+        << "the fragment is the client's to drop";
 }
 
 HttpAnswer Answer(int status, const std::string& body) {
@@ -164,8 +165,8 @@ TEST(AlertGatewayTest, ARobotTookTheMessageOnlyWhenItsJsonSaysSo) {
         {kWeCom, Answer(200, R"({"errcode":93000,"errmsg":"invalid webhook url,\nhint: [x]"})"),
          Verdict::Refused, 93000, "invalid webhook url, hint: [x]"},
         {kFeishu, Answer(200, R"({"code":0,"data":{},"msg":"success"})"), Verdict::Taken, 0, ""},
-        {kFeishu, Answer(200, R"({"code":19021,"msg":"sign match fail"})"), Verdict::Refused,
-         19021, "sign match fail"},
+        {kFeishu, Answer(200, R"({"code":19021,"msg":"sign match fail"})"), Verdict::Refused, 19021,
+         "sign match fail"},
         {kFeishu, Answer(200, R"({"Extra":null,"StatusCode":0,"StatusMessage":"success"})"),
          Verdict::Taken, 0, ""},
         {kFeishu, Answer(200, R"({"StatusCode":9499,"StatusMessage":"Bad Request"})"),
@@ -209,7 +210,8 @@ TEST(AlertGatewayTest, TheLogLineNamesTheRobotByKindAndHostAndSaysWhatItAnswered
     refused.verdict = Verdict::Refused;
     refused.code = 310000;
     EXPECT_EQ(GatewayLine(dingTalk, refused, "keywords not in content"),
-              "发送短信通知（钉钉机器人 oapi.dingtalk.com）：未送达，机器人拒绝：310000 keywords not in content");
+              "发送短信通知（钉钉机器人 oapi.dingtalk.com）：未送达，机器人拒绝：310000 keywords "
+              "not in content");
     GatewayOutcome taken;
     taken.verdict = Verdict::Taken;
     EXPECT_EQ(GatewayLine(ReadGateways(kFeishu)[0], taken, ""),

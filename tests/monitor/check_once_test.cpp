@@ -37,25 +37,34 @@ TEST(CheckOnceTest, TheLinesSayTheResultInTheMonitorsWordsAndWhatTheAnswerWas) {
     redirected.certificate = CertificateEnd{1800000000, "2027-01-15"};
     HttpAnswer unreachable = testing::NoAnswer();
     const Told cases[] = {
-        {"a good page", Page(200, "<p>welcome home</p>" + std::string(81, ' ')), {12, 40},
+        {"a good page",
+         Page(200, "<p>welcome home</p>" + std::string(81, ' ')),
+         {12, 40},
          {"检测结果：正常", "监控网址：http://www.example.com/",
           "HTTP 状态：200，用时 12 ms，网页大小 100 字节", "重定向：无", "关键字“welcome”：找到",
           "CPU占用率：12%（阈值 90%）", "内存占用率：40%（不计错误）"}},
-        {"redirects to https, a busy processor", redirected, {95, 40},
+        {"redirects to https, a busy processor",
+         redirected,
+         {95, 40},
          {"检测结果：CPU占用率 95%", "监控网址：http://www.example.com/",
           "HTTP 状态：200，用时 12 ms，网页大小 19 字节",
           "重定向：2 次，最终网址：https://www.example.com/home", "关键字“welcome”：找到",
           "网站证书到期：2027-01-15", "CPU占用率：95%（阈值 90%）", "内存占用率：40%（不计错误）"}},
-        {"no keyword, the processor not yet measured", Page(200, "<p>maintenance</p>"),
+        {"no keyword, the processor not yet measured",
+         Page(200, "<p>maintenance</p>"),
          {std::nullopt, 40},
          {"检测结果：网页不含关键字：HTTP 200，用时 12 ms", "监控网址：http://www.example.com/",
           "HTTP 状态：200，用时 12 ms，网页大小 18 字节", "重定向：无", "关键字“welcome”：未找到",
           "CPU占用率：无法测得（阈值 90%）", "内存占用率：40%（不计错误）"}},
-        {"an error page", Page(503, "welcome"), {10, 40},
+        {"an error page",
+         Page(503, "welcome"),
+         {10, 40},
          {"检测结果：网页运行错误：HTTP 503，用时 12 ms", "监控网址：http://www.example.com/",
           "HTTP 状态：503，用时 12 ms，网页大小 7 字节", "重定向：无", "关键字“welcome”：找到",
           "CPU占用率：10%（阈值 90%）", "内存占用率：40%（不计错误）"}},
-        {"no answer", unreachable, {10, 40},
+        {"no answer",
+         unreachable,
+         {10, 40},
          {"检测结果：网页无法访问：超时，用时 8000 ms", "监控网址：http://www.example.com/",
           "CPU占用率：10%（阈值 90%）", "内存占用率：40%（不计错误）"}},
     };
@@ -68,7 +77,7 @@ TEST(CheckOnceTest, TheLinesSayTheResultInTheMonitorsWordsAndWhatTheAnswerWas) {
 }
 
 TEST(CheckOnceTest, AChineseKeywordSaysWhichEncodingHeldIt) {
-    const std::string gbk = "\xbb\xb6\xd3\xad";            // 欢迎
+    const std::string gbk = "\xbb\xb6\xd3\xad";           // 欢迎
     const std::string utf8 = "\xe6\xac\xa2\xe8\xbf\x8e";  // the same in UTF-8
     const MonitorSettings settings = Settings(gbk);
     for (const auto& [body, found] : {std::pair{"<p>" + gbk + "</p>", "找到（GBK）"},
@@ -125,8 +134,9 @@ TEST_F(CheckOnceRunTest, AStopWhileItWaitsForThePageTellsNoResult) {
     cancelled.failure = RequestFailure::Cancelled;
     system_.answers = {cancelled};
     std::vector<std::string> printed;
-    EXPECT_EQ(CheckOnce(system_, settings, [&](const std::string& line) { printed.push_back(line); }),
-              kCheckFailedExit);
+    EXPECT_EQ(
+        CheckOnce(system_, settings, [&](const std::string& line) { printed.push_back(line); }),
+        kCheckFailedExit);
     EXPECT_EQ(printed, std::vector<std::string>{"检测已取消"});
 }
 

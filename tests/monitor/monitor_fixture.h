@@ -58,7 +58,8 @@ class ScriptedSystem : public MonitorSystem {
         return answer;
     }
     // A robot's answer, unless the test gave one for the address.
-    HttpAnswer postJson(const std::string& url, const std::string& json, int timeoutSeconds) override {
+    HttpAnswer postJson(const std::string& url, const std::string& json,
+                        int timeoutSeconds) override {
         posts.push_back({url, json});
         timeouts.push_back(timeoutSeconds);
         if (const auto given = robotAnswers.find(url); given != robotAnswers.end()) {
@@ -121,7 +122,8 @@ class ScriptedSystem : public MonitorSystem {
     }
     std::string fromUtf8(const std::string& utf8) override {
         std::string ansi = utf8;
-        for (std::size_t at = 0; (at = ansi.find("\xe6\xac\xa2\xe8\xbf\x8e", at)) != std::string::npos;) {
+        for (std::size_t at = 0;
+             (at = ansi.find("\xe6\xac\xa2\xe8\xbf\x8e", at)) != std::string::npos;) {
             ansi.replace(at, 6, "\xbb\xb6\xd3\xad");  // 欢迎
         }
         return ansi;

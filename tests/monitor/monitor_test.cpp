@@ -22,7 +22,6 @@ using testing::ReadBytes;
 using testing::ScriptedSystem;
 using testing::WriteBytes;
 
-
 TEST_F(MonitorTest, ErrorsOfFailingChecksAddUpAndACleanCheckResetsThem) {
     writeSettings([](PlainSettings& s) { s[setting::kFailureLimit].setText("3"); });
     system_.answers = {NoAnswer(), Page(500, "oops"), Good(), Page(200, "no word here")};
@@ -452,7 +451,9 @@ TEST_F(TrustedFilesTest, AProgramIsNotRunWhileWhatLiesBesideItIsInOthersReach) {
     system_.rules["C:\\tools\\helper.dll"] = "O:BAD:P(A;;FA;;;BA)(A;;FW;;;BU)";
     monitor().check();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
-    EXPECT_EQ(logLines()[2], "运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools\\helper.dll可被非管理员修改");
+    EXPECT_EQ(
+        logLines()[2],
+        "运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools\\helper.dll可被非管理员修改");
 }
 
 TEST_F(TrustedFilesTest, SettingsOthersCouldChangeStopEveryActionWithOneLogLine) {

@@ -86,9 +86,11 @@ TEST_F(OutageTest, ATenHourOutageSendsOneAlertAReminderEachHourAndOneRecovery) {
     const std::vector<std::string> sent = messages();
     ASSERT_EQ(sent.size(), 11u);
     EXPECT_EQ(sent[0],
-              "Brenvolt监控报警：http://www.example.com/ 已累计 3 次错误，最近一次：网页无法访问：超时，用时 8000 ms");
+              "Brenvolt监控报警：http://www.example.com/ 已累计 3 "
+              "次错误，最近一次：网页无法访问：超时，用时 8000 ms");
     EXPECT_EQ(sent[1],
-              "Brenvolt监控报警：http://www.example.com/ 仍未恢复，已持续 60 分钟，最近一次：网页无法访问：超时，用时 8000 ms");
+              "Brenvolt监控报警：http://www.example.com/ 仍未恢复，已持续 60 "
+              "分钟，最近一次：网页无法访问：超时，用时 8000 ms");
     EXPECT_NE(sent[9].find("已持续 540 分钟"), std::string::npos) << sent[9];
     EXPECT_EQ(sent[10], "Brenvolt监控：http://www.example.com/ 已恢复正常，故障持续 598 分钟");
     EXPECT_NE(system_.requests.back().find("key=secret&m="), std::string::npos)
@@ -119,7 +121,8 @@ TEST_F(OutageTest, EveryGatewayIsToldOnceOfTheOutageAndOnceOfItsEnd) {
         s[setting::kInterval].setText("60");
         s[setting::kFailureLimit].setText("2");
         s[setting::kSms].setChecked(true);
-        s[setting::kGateways].setText(weCom + " " + dingTalk + "#SECding-secret  http://sms.example/send?m={msg}");
+        s[setting::kGateways].setText(weCom + " " + dingTalk +
+                                      "#SECding-secret  http://sms.example/send?m={msg}");
     });
     // WeCom refuses, in words of its own (UTF-8, converted for the log).
     system_.robotAnswers[weCom] = testing::Page(
@@ -133,7 +136,8 @@ TEST_F(OutageTest, EveryGatewayIsToldOnceOfTheOutageAndOnceOfItsEnd) {
     checks(1, false);
 
     std::vector<std::string> posted;
-    for (const auto& post : system_.posts) posted.push_back(post.url.substr(0, post.url.find("&timestamp=")));
+    for (const auto& post : system_.posts)
+        posted.push_back(post.url.substr(0, post.url.find("&timestamp=")));
     EXPECT_EQ(posted, (std::vector<std::string>{weCom, dingTalk, weCom, dingTalk}));
     EXPECT_EQ(system_.posts[1].url.substr(dingTalk.size()),
               "&timestamp=" + std::to_string(alertClock * 1000) + "&sign=" +
@@ -142,15 +146,18 @@ TEST_F(OutageTest, EveryGatewayIsToldOnceOfTheOutageAndOnceOfItsEnd) {
     const auto alert = nlohmann::json::parse(system_.posts[1].json);
     EXPECT_EQ(alert["msgtype"], "text");
     const std::string content = alert["text"]["content"].get<std::string>();
-    EXPECT_TRUE(content.starts_with("Brenvolt") && content.find("http://www.example.com/") != std::string::npos)
+    EXPECT_TRUE(content.starts_with("Brenvolt") &&
+                content.find("http://www.example.com/") != std::string::npos)
         << content;
     EXPECT_EQ(messages().size(), 2u) << "the plain gateway: the alert and the recovery";
 
     EXPECT_EQ(linesStarting("发送短信通知"),
               (std::vector<std::string>{
-                  "发送短信通知（企业微信机器人 qyapi.weixin.qq.com）：未送达，机器人拒绝：93000 invalid webhook url 欢迎",
+                  "发送短信通知（企业微信机器人 qyapi.weixin.qq.com）：未送达，机器人拒绝：93000 "
+                  "invalid webhook url 欢迎",
                   "发送短信通知（钉钉机器人 127.0.0.1:8080）：已送达",
-                  "发送短信通知（企业微信机器人 qyapi.weixin.qq.com）：未送达，机器人拒绝：93000 invalid webhook url 欢迎",
+                  "发送短信通知（企业微信机器人 qyapi.weixin.qq.com）：未送达，机器人拒绝：93000 "
+                  "invalid webhook url 欢迎",
                   "发送短信通知（钉钉机器人 127.0.0.1:8080）：已送达"}));
     EXPECT_EQ(linesStarting("短信通知：网关 http://sms.example 返回 HTTP 200").size(), 2u);
     const std::string log = ReadBytes(paths_.logFile);
@@ -255,8 +262,9 @@ TEST_F(OutageTest, TheRepairProgramRunsAgainAtEachCountButNeverTwiceAtOnce) {
     checks(2, true);
     EXPECT_EQ(system_.events.size(), 1u) << "not while the last one runs";
     EXPECT_EQ(linesStarting("运行指定程序"),
-              (std::vector<std::string>{"运行指定程序 C:\\tools\\fix.bat：已启动",
-                                        "运行指定程序 C:\\tools\\fix.bat：未启动，上次启动的程序仍在运行"}));
+              (std::vector<std::string>{
+                  "运行指定程序 C:\\tools\\fix.bat：已启动",
+                  "运行指定程序 C:\\tools\\fix.bat：未启动，上次启动的程序仍在运行"}));
     system_.programRunning = false;
     checks(2, true);
     EXPECT_EQ(system_.events.size(), 2u) << "a repair attempt once it has ended";
@@ -298,7 +306,8 @@ TEST_F(OutageTest, AClockSetBackDelaysNeitherTheReminderNorTheReport) {
     system_.clock -= 60 * 60;
     std::filesystem::remove(paths_.reportFile);
     checks(5, true);
-    ASSERT_TRUE(std::filesystem::exists(paths_.reportFile)) << "five minutes on, whatever the clock";
+    ASSERT_TRUE(std::filesystem::exists(paths_.reportFile))
+        << "five minutes on, whatever the clock";
     EXPECT_NE(ReadBytes(paths_.reportFile).find("<td>尚未恢复</td><td>0 分钟</td>"),
               std::string::npos)
         << "its start is later than the clock now";
@@ -333,8 +342,10 @@ TEST_F(OutageTest, ACertificateNearItsEndIsWarnedOfOnceADayAndMessagedOnceAtAWee
     ASSERT_EQ(warnings.size(), 15u) << "once a day from 14 days on";
     EXPECT_EQ(warnings.front(), "网站证书将于 2027-01-05 到期（还有 14 天）");
     EXPECT_EQ(warnings.back(), "网站证书将于 2027-01-05 到期（还有 0 天）");
-    EXPECT_EQ(messages(), std::vector<std::string>{
-                              "Brenvolt监控：http://www.example.com/ 的网站证书将于 2027-01-05 到期（还有 7 天）"});
+    EXPECT_EQ(
+        messages(),
+        std::vector<std::string>{
+            "Brenvolt监控：http://www.example.com/ 的网站证书将于 2027-01-05 到期（还有 7 天）"});
 
     // A renewed certificate far from its end says nothing; one near it again, once more.
     system_.answers = {Secure(system_.clock + 90 * kDay, "2027-04-05"),
@@ -425,8 +436,9 @@ TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {
 
     ASSERT_TRUE(RecordPastOutage(paths, {"2026-12-16 10:00:10 +08:00", "2026-12-16 10:47:10 +08:00",
                                          47, "a \"quoted\", cause\nsplit", 3}));
-    WriteBytes(folder.file("brenvoltoutages-2026.csv"),
-               ReadBytes(folder.file("brenvoltoutages-2026.csv")) + "2026-12-17 01:00:00 +08:00,cut");
+    WriteBytes(
+        folder.file("brenvoltoutages-2026.csv"),
+        ReadBytes(folder.file("brenvoltoutages-2026.csv")) + "2026-12-17 01:00:00 +08:00,cut");
     const std::vector<PastOutage> past = ReadPastOutages(paths, {"2026", "2025"}, 50);
     ASSERT_EQ(past.size(), 1u) << "the cut line is skipped";
     EXPECT_EQ(past[0].firstCause, "a \"quoted\", cause split");

@@ -39,18 +39,18 @@ TEST(PrometheusMetricsTest, BeforeTheFirstCheckOnlyWhatIsKnownIsWritten) {
     metrics.address = "http://a.cn/";
     metrics.startedUtc = 1797386410;
     const std::string before = PrometheusText(metrics);
-    for (const char* absent : {"brenvolt_up", "brenvolt_last_check_timestamp_seconds",
-                               "brenvolt_response_seconds", "brenvolt_http_status",
-                               "brenvolt_cpu_ratio", "brenvolt_outage_start_timestamp_seconds",
-                               "brenvolt_availability_ratio",
-                               "brenvolt_certificate_expiry_timestamp_seconds"}) {
+    for (const char* absent :
+         {"brenvolt_up", "brenvolt_last_check_timestamp_seconds", "brenvolt_response_seconds",
+          "brenvolt_http_status", "brenvolt_cpu_ratio", "brenvolt_outage_start_timestamp_seconds",
+          "brenvolt_availability_ratio", "brenvolt_certificate_expiry_timestamp_seconds"}) {
         EXPECT_EQ(before.find(std::string("\n") + absent + "{"), std::string::npos) << absent;
         EXPECT_EQ(before.find(std::string("# HELP ") + absent + " "), std::string::npos) << absent;
     }
     EXPECT_NE(before.find("brenvolt_checks_total{url=\"http://a.cn/\",result=\"mem\"} 0\n"),
               std::string::npos);
-    EXPECT_NE(before.find("brenvolt_monitor_start_timestamp_seconds{url=\"http://a.cn/\"} 1797386410\n"),
-              std::string::npos);
+    EXPECT_NE(
+        before.find("brenvolt_monitor_start_timestamp_seconds{url=\"http://a.cn/\"} 1797386410\n"),
+        std::string::npos);
 
     metrics.lastCheck = CheckFigures{1797386470, false, 0, 8000, std::nullopt, 37};
     const std::string after = PrometheusText(metrics);
@@ -85,9 +85,9 @@ TEST_F(MetricsFileTest, TheFileFollowsEachCheckAndAFailureToWriteItIsSaidOnce) {
     for (const std::string& line : logLines()) {
         if (line.starts_with("监控指标文件")) said.push_back(line);
     }
-    EXPECT_EQ(said, (std::vector<std::string>{
-                        "监控指标文件" + paths_.metricsFile + "无法写入：Prometheus等读取的仍是上一次的内容",
-                        "监控指标文件" + paths_.metricsFile + "已恢复写入"}));
+    EXPECT_EQ(said, (std::vector<std::string>{"监控指标文件" + paths_.metricsFile +
+                                                  "无法写入：Prometheus等读取的仍是上一次的内容",
+                                              "监控指标文件" + paths_.metricsFile + "已恢复写入"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(paths_.metricsFile));
 }
 

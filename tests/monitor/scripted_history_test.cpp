@@ -43,7 +43,8 @@ class ScriptedHistoryTest : public MonitorTest {
             s[setting::kProgramPath].setText("C:\\tools\\repair.bat");
             s[setting::kRestart].setChecked(true);
             s[setting::kSms].setChecked(true);
-            s[setting::kGateways].setText("http://sms.example/send?user=ops&key=secret&m={msg}&t={time}");
+            s[setting::kGateways].setText(
+                "http://sms.example/send?user=ops&key=secret&m={msg}&t={time}");
         });
         // 2026-12-16 23:40:10 +08:00: midnight comes during the outage.
         system_.clock = 1797435610;
@@ -62,8 +63,8 @@ class ScriptedHistoryTest : public MonitorTest {
             if (waits == 4) {  // the outage began at this check, and its report was made
                 monitorsReport_ = ReadBytes(paths_.reportFile);
                 const std::int64_t madeAt = system_.clock - system_.waited.back() / 1000;
-                const ReportContext asReportCommand{"http://www.example.com/", MonitorMode::Process, 90,
-                                                    101, std::nullopt, ""};
+                const ReportContext asReportCommand{
+                    "http://www.example.com/", MonitorMode::Process, 90, 101, std::nullopt, ""};
                 commandsReport_ = MakeReport(
                     ReadReportInput(paths_, asReportCommand, testing::ChinaTimestamp(madeAt)));
             }

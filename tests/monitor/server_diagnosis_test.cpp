@@ -31,29 +31,45 @@ TEST(ServerDiagnosisTest, EachStateGivesItsFindingsAndTheMostTellingClause) {
     const std::vector<ProcessShare> calm = {{"w3wp.exe", 12}, {"sqlservr.exe", 5}, {"System", 1}};
     const std::vector<ProcessShare> memory = {{"sqlservr.exe", 31}, {"w3wp.exe", 12}};
     const Seen cases[] = {
-        {"nothing listens", {PortListener{80, false, ""}, calm, memory, {}, {}},
+        {"nothing listens",
+         {PortListener{80, false, ""}, calm, memory, {}, {}},
          {"本机 80 端口无程序监听", "CPU：w3wp.exe 12%，sqlservr.exe 5%，System 1%",
           "内存：sqlservr.exe 31%，w3wp.exe 12%"},
          "本机80端口无程序监听"},
-        {"another program on the port", {PortListener{8080, true, "nginx.exe"}, calm, {}, {}, {}},
+        {"another program on the port",
+         {PortListener{8080, true, "nginx.exe"}, calm, {}, {}, {}},
          {"本机 8080 端口由 nginx.exe 监听", "CPU：w3wp.exe 12%，sqlservr.exe 5%，System 1%"},
          ""},
         {"one process at 90 %",
-         {std::nullopt, {{"w3wp.exe", 90}, {"svchost.exe", 4}, {"System", 2}, {"idle.exe", 1}}, {}, {}, {}},
+         {std::nullopt,
+          {{"w3wp.exe", 90}, {"svchost.exe", 4}, {"System", 2}, {"idle.exe", 1}},
+          {},
+          {},
+          {}},
          {"CPU：w3wp.exe 90%，svchost.exe 4%，System 2%"},
          "w3wp.exe 占用CPU 90%"},
         {"a full disk and one with room",
-         {std::nullopt, {}, {}, {{"C:", kGb * 4 / 10, 100 * kGb}, {"D:", 300 * kGb, 500 * kGb}}, {}},
+         {std::nullopt,
+          {},
+          {},
+          {{"C:", kGb * 4 / 10, 100 * kGb}, {"D:", 300 * kGb, 500 * kGb}},
+          {}},
          {"C: 仅剩 0.4 GB（0%）"},
          "C: 仅剩 0.4 GB"},
         {"three crashes and a warning",
-         {PortListener{80, true, "w3wp.exe"}, {}, {}, {},
+         {PortListener{80, true, "w3wp.exe"},
+          {},
+          {},
+          {},
           {{"W3SVC", "03:02:30", "一个警告", 3},
            {"Application Error", "03:02:11", "错误应用程序名称: w3wp.exe"},
-           {"Service Control Manager", "03:01:50", "World Wide Web Publishing Service 服务意外终止"},
+           {"Service Control Manager", "03:01:50",
+            "World Wide Web Publishing Service 服务意外终止"},
            {"WAS", "03:00:02", "应用程序池 DefaultAppPool 被禁用"}}},
-         {"本机 80 端口由 w3wp.exe 监听", "错误事件：Application Error 03:02:11 错误应用程序名称: w3wp.exe",
-          "错误事件：Service Control Manager 03:01:50 World Wide Web Publishing Service 服务意外终止",
+         {"本机 80 端口由 w3wp.exe 监听",
+          "错误事件：Application Error 03:02:11 错误应用程序名称: w3wp.exe",
+          "错误事件：Service Control Manager 03:01:50 World Wide Web Publishing Service "
+          "服务意外终止",
           "错误事件：WAS 03:00:02 应用程序池 DefaultAppPool 被禁用"},
          "Application Error：错误应用程序名称: w3wp.exe"},
         {"nothing found", {}, {}, ""},
@@ -68,7 +84,8 @@ TEST(ServerDiagnosisTest, EachStateGivesItsFindingsAndTheMostTellingClause) {
 TEST(ServerDiagnosisTest, TheClauseHoldsAtMostFortyCharactersAndNoHalfOfOne) {
     ServerState state;
     state.crashes = {{"Application Error", "03:02:11",
-                      "错误应用程序名称: w3wp.exe，版本: 10.0.17763.1，时间戳: 0x5b9c9ebb，错误模块名称: ntdll.dll"}};
+                      "错误应用程序名称: w3wp.exe，版本: 10.0.17763.1，时间戳: "
+                      "0x5b9c9ebb，错误模块名称: ntdll.dll"}};
     const std::string clause = Diagnose(state).clause;
     EXPECT_EQ(clause, "Application Error：错误应用程序名称: w3wp.exe，版本:");  // 40
     EXPECT_EQ(FirstCharacters("ab" + std::string("\xbb\xb6"), 3), "ab\xbb\xb6");
@@ -104,15 +121,15 @@ TEST_F(DiagnosedOutageTest, AnOutagesStartSaysWhatTheServerShows) {
     EXPECT_EQ(system_.looks[0].site->port, 80);
     EXPECT_EQ(system_.looks[0].withinMilliseconds, 3000) << "within the page's time-out";
     const std::string started =
-        "网站故障开始：累计 1 次错误，首次：网页无法访问：超时，用时 8000 ms；诊断：本机 80 端口无程序监听；CPU：w3wp.exe 3%";
+        "网站故障开始：累计 1 次错误，首次：网页无法访问：超时，用时 8000 ms；诊断：本机 80 "
+        "端口无程序监听；CPU：w3wp.exe 3%";
     EXPECT_EQ(logLines()[1], started);
     EXPECT_EQ(system_.reported[0].text, started);
     ASSERT_TRUE(ReadOutage(paths_));
     EXPECT_EQ(ReadOutage(paths_)->diagnosis, "本机 80 端口无程序监听；CPU：w3wp.exe 3%");
 
     ASSERT_EQ(system_.requests.size(), 2u);
-    EXPECT_TRUE(system_.requests[1].ends_with(
-        PercentEncode("；本机80端口无程序监听")))
+    EXPECT_TRUE(system_.requests[1].ends_with(PercentEncode("；本机80端口无程序监听")))
         << system_.requests[1];
     ASSERT_EQ(system_.posts.size(), 1u);
     const std::string content =
@@ -127,8 +144,9 @@ TEST_F(DiagnosedOutageTest, AnOutagesStartSaysWhatTheServerShows) {
     const auto past = ReadPastOutages(paths_, {std::to_string(2026)}, 10);
     ASSERT_EQ(past.size(), 1u);
     EXPECT_EQ(past[0].diagnosis, "本机 80 端口无程序监听；CPU：w3wp.exe 3%");
-    EXPECT_NE(testing::ReadBytes(paths_.reportFile).find(system_.toUtf8("诊断：本机 80 端口无程序监听")),
-              std::string::npos);
+    EXPECT_NE(
+        testing::ReadBytes(paths_.reportFile).find(system_.toUtf8("诊断：本机 80 端口无程序监听")),
+        std::string::npos);
 }
 
 }  // namespace

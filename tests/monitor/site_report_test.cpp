@@ -45,12 +45,14 @@ TEST(SiteReportFigures, AvailabilityIsTimeUpOverTimeMonitored) {
     EXPECT_NEAR(*day.percent(), 100.0 * (79200 - 3600) / 79200, 1e-9);
 
     // Six whole days up, today so far down for an hour of its ten hours.
-    for (int i = 0; i < 6; ++i) input.days.push_back({"2026121" + std::to_string(i), 1440, 0, 86400, 0, 40, 60});
+    for (int i = 0; i < 6; ++i)
+        input.days.push_back({"2026121" + std::to_string(i), 1440, 0, 86400, 0, 40, 60});
     input.days.push_back({"20261216", 600, 60, 36000, 3600, 40, 8000});
     const Availability week = LastDays(input, 7);
     EXPECT_EQ(week.periodSeconds, 6 * 86400 + 36000);
     EXPECT_EQ(week.monitoredSeconds, 6 * 86400 + 36000);
-    EXPECT_NEAR(*week.percent(), 100.0 * (week.monitoredSeconds - 3600) / week.monitoredSeconds, 1e-9);
+    EXPECT_NEAR(*week.percent(), 100.0 * (week.monitoredSeconds - 3600) / week.monitoredSeconds,
+                1e-9);
     const Availability year = LastDays(input, 365);
     EXPECT_EQ(year.periodSeconds - year.monitoredSeconds, 358 * 86400) << "not monitored";
     EXPECT_FALSE(Availability{}.percent()) << "nothing monitored: no figure";
@@ -76,7 +78,8 @@ TEST(SiteReportFigures, TheLastDaysAreChosenAndDrawnByTheirDates) {
     const auto slot = [&](int fromEnd) {
         const std::string x = "<rect x=\"" + std::to_string((89 - fromEnd) * 8) + "\"";
         const std::size_t at = page.find(x);
-        return at == std::string::npos ? std::string() : page.substr(at, page.find("</rect>", at) - at);
+        return at == std::string::npos ? std::string()
+                                       : page.substr(at, page.find("</rect>", at) - at);
     };
     EXPECT_NE(slot(52).find("#d43a30"), std::string::npos) << slot(52);
     EXPECT_NE(slot(52).find("20261025"), std::string::npos) << slot(52);
@@ -87,7 +90,8 @@ TEST(SiteReportFigures, TheLastDaysAreChosenAndDrawnByTheirDates) {
 // A 24-hour outage: time down is never more than time monitored, every figure in 0..100 %.
 TEST(SiteReportFigures, AvailabilityIsNeverBelowNothing) {
     ReportInput input = Input();
-    for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60) input.recent.push_back(Compact(EntryAt(t, true)));
+    for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60)
+        input.recent.push_back(Compact(EntryAt(t, true)));
     const Availability day = LastDay(input);
     ASSERT_TRUE(day.percent());
     EXPECT_GE(*day.percent(), 0.0);
@@ -102,9 +106,11 @@ TEST(SiteReportFigures, AvailabilityIsNeverBelowNothing) {
 TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
     ReportInput input = Input();
     input.address = "http://www.example.com/?a=<b>";
-    for (std::int64_t t = kNow - 3600; t < kNow; t += 60) input.recent.push_back(Compact(EntryAt(t, false)));
+    for (std::int64_t t = kNow - 3600; t < kNow; t += 60)
+        input.recent.push_back(Compact(EntryAt(t, false)));
     input.days.push_back({"20261216", 60, 0, 3600, 0, 40, 40});
-    input.outage = Outage{kNow - 600, "2026-12-16 09:50:00 +08:00", "网页无法访问：超时", 1, kNow - 600};
+    input.outage =
+        Outage{kNow - 600, "2026-12-16 09:50:00 +08:00", "网页无法访问：超时", 1, kNow - 600};
     input.outages.push_back({"2026-12-15 08:00:00 +08:00", "2026-12-15 08:47:00 +08:00", 47,
                              "网页运行错误：HTTP 500", 2, 3, 1});
     input.certificate = CertificateEnd{kNow + 9 * 86400, "2026-12-25"};
@@ -112,8 +118,10 @@ TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(page.find("http://www.example.com/?a=&lt;b&gt;"), std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos) << "the address is text, not markup";
-    EXPECT_NE(page.find("<span class=\"down\">故障</span>，始于 2026-12-16 09:50:00 +08:00"), std::string::npos);
-    EXPECT_NE(page.find("<tr><td>最近 24 小时</td><td>100.000%</td><td>0 分钟</td><td>23 小时 0 分钟</td></tr>"),
+    EXPECT_NE(page.find("<span class=\"down\">故障</span>，始于 2026-12-16 09:50:00 +08:00"),
+              std::string::npos);
+    EXPECT_NE(page.find("<tr><td>最近 24 小时</td><td>100.000%</td><td>0 分钟</td><td>23 小时 0 "
+                        "分钟</td></tr>"),
               std::string::npos);
     EXPECT_NE(page.find("<td>2026-12-15 08:47:00 +08:00</td><td>47 分钟</td>"), std::string::npos);
     EXPECT_NE(page.find("<td>短信 2 条，运行程序 3 次，重启服务器 1 次</td>"), std::string::npos);

@@ -127,7 +127,8 @@ TEST(WebAddressTest, ARedirectsLocationIsResolvedAsTheRfcSays) {
     const std::string withCredentials = "http://u:p?w@www.example.com:8080/shop/list.php?page=2";
     EXPECT_EQ(ResolveLocation(withCredentials, "./a:b"),
               "http://u:p?w@www.example.com:8080/shop/a:b");
-    EXPECT_EQ(ResolveLocation(withCredentials, "/login"), "http://u:p?w@www.example.com:8080/login");
+    EXPECT_EQ(ResolveLocation(withCredentials, "/login"),
+              "http://u:p?w@www.example.com:8080/login");
     EXPECT_EQ(ResolveLocation("http://h/a/c", "../b"), "http://h/b");
     EXPECT_EQ(ResolveLocation("http://h/a/c", "#x"), "http://h/a/c#x");
     EXPECT_EQ(ResolveLocation("http://host", "next"), "http://host/next");

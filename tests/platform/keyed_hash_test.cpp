@@ -49,8 +49,12 @@ TEST(KeyedHashTest, HmacSha256GivesThePublishedDigests) {
 
 TEST(KeyedHashTest, Base64GivesThePublishedTexts) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-        {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"foobar", "Zm9vYmFy"},
         // Past 76 characters still one line, and the bytes above 127 as they are.
         {std::string(60, '\xff'), std::string(80, '/')},
     };

@@ -37,8 +37,7 @@ TEST(ProgramReachTest, WhatTheProgramLoadsOrCallsDecidesAsMuchAsTheProgram) {
          "C:\\tools\\helper.dll"},
         {"a script beside a batch file", "C:\\tools\\fix.bat", "C:\\tools\\step.cmd",
          "C:\\tools\\step.cmd"},
-        {"the folder above, which could replace it", "C:\\tools\\fix.exe", "C:\\",
-         "C:\\"},
+        {"the folder above, which could replace it", "C:\\tools\\fix.exe", "C:\\", "C:\\"},
         {"a subfolder of a program's folder", "C:\\tools\\fix.exe", "C:\\tools\\data", nullptr},
         {"a subfolder of a batch file's folder", "C:\\tools\\fix.bat", "C:\\tools\\data",
          "C:\\tools\\data"},
@@ -49,8 +48,8 @@ TEST(ProgramReachTest, WhatTheProgramLoadsOrCallsDecidesAsMuchAsTheProgram) {
     };
     for (const auto& example : cases) {
         ScriptedPlaces places;
-        places.folders["C:\\tools"] = {File("C:\\tools\\fix.exe"), File("C:\\tools\\fix.bat"),
-                                       File("C:\\tools\\fix.cmd"), File("C:\\tools\\helper.dll"),
+        places.folders["C:\\tools"] = {File("C:\\tools\\fix.exe"),  File("C:\\tools\\fix.bat"),
+                                       File("C:\\tools\\fix.cmd"),  File("C:\\tools\\helper.dll"),
                                        File("C:\\tools\\step.cmd"), Folder("C:\\tools\\data")};
         places.folders["C:\\tools\\data"] = {Folder("C:\\tools\\data\\deep")};
         places.folders["C:\\tools\\data\\deep"] = {File("C:\\tools\\data\\deep\\x.ps1")};
@@ -129,7 +128,7 @@ TEST(ProgramReachTest, AFileIsJudgedWithTheFoldersAboveButNotWhatLiesBesideIt) {
 TEST(ProgramReachTest, AFolderForTheProgramsIsJudgedWithWhatItHoldsAndTheFoldersAbove) {
     ScriptedPlaces places;
     places.folders["D:\\apps\\Brenvolt"] = {File("D:\\apps\\Brenvolt\\old.dll"),
-                                             Folder("D:\\apps\\Brenvolt\\data")};
+                                            Folder("D:\\apps\\Brenvolt\\data")};
     EXPECT_FALSE(ProgramFolderReachableByOthers("D:\\apps\\Brenvolt", places));
     places.rules["D:\\apps\\Brenvolt\\data"] = kUsersMayWrite;
     EXPECT_FALSE(ProgramFolderReachableByOthers("D:\\apps\\Brenvolt", places));

@@ -45,10 +45,11 @@ TEST(CheckRecordLine, IsShortAndReadBackAsWritten) {
 }
 
 TEST(CheckRecordLine, ADamagedOrCutShortLineIsNoEntry) {
-    for (const char* line : {"", "10:00:10+08:00,ok,200,12,10,40,0", "10:00:10+08:00,ok,200,12,10,40,0,6x",
-                             "25:00:10+08:00,ok,200,12,10,40,0,60", "10:00:10+08:00,up,200,12,10,40,0,60",
-                             "10:00:10+08:00,ok,200,12,10,40,2,60", "时间,结果,HTTP状态,响应时间(ms),CPU(%),内存(%),故障中,间隔(s)",
-                             "10:00:1"}) {
+    for (const char* line :
+         {"", "10:00:10+08:00,ok,200,12,10,40,0", "10:00:10+08:00,ok,200,12,10,40,0,6x",
+          "25:00:10+08:00,ok,200,12,10,40,0,60", "10:00:10+08:00,up,200,12,10,40,0,60",
+          "10:00:10+08:00,ok,200,12,10,40,2,60",
+          "时间,结果,HTTP状态,响应时间(ms),CPU(%),内存(%),故障中,间隔(s)", "10:00:1"}) {
         EXPECT_FALSE(ParseEntry(line, "20261216")) << line;
     }
     EXPECT_FALSE(ParseEntry("10:00:10+08:00,ok,200,12,10,40,0,60", "2026121"));
@@ -66,14 +67,22 @@ TEST(CheckRecordSummary, TimeMonitoredAndDownFollowTheChecksAndTheGaps) {
     } cases[] = {
         {"three checks a minute apart", {At(10, 0, 0), At(10, 1, 0), At(10, 2, 0)}, 180, 0, 0},
         {"the monitor was not running for an hour",
-         {At(10, 0, 0), At(11, 0, 0), At(11, 1, 0)}, 180, 0, 0},
+         {At(10, 0, 0), At(11, 0, 0), At(11, 1, 0)},
+         180,
+         0,
+         0},
         {"stopped after a few seconds", {At(10, 0, 0), At(10, 0, 20, R::Stopped)}, 20, 0, 0},
         {"a start marker covers nothing",
-         {At(9, 59, 59, R::Started), At(10, 0, 0), At(10, 1, 0)}, 120, 0, 0},
+         {At(9, 59, 59, R::Started), At(10, 0, 0), At(10, 1, 0)},
+         120,
+         0,
+         0},
         {"an outage of two minutes",
          {At(10, 0, 0, R::Unreachable), At(10, 1, 0, R::Unreachable, true),
           At(10, 2, 0, R::Unreachable, true), At(10, 3, 0)},
-         240, 120, 3},
+         240,
+         120,
+         3},
         {"the last check covers its interval", {At(23, 59, 30)}, 60, 0, 0},
     };
     for (const auto& example : cases) {
@@ -90,7 +99,8 @@ TEST(CheckRecordSummary, AnOutageAcrossMidnightAndARestartCountsOnlyItsMonitored
     using R = CheckResult;
     std::vector<CheckEntry> before;
     std::vector<CheckEntry> after;
-    for (int minute = 50; minute < 60; ++minute) before.push_back(At(23, minute, 0, R::Unreachable, true));
+    for (int minute = 50; minute < 60; ++minute)
+        before.push_back(At(23, minute, 0, R::Unreachable, true));
     for (int minute = 0; minute < 10; ++minute) {
         CheckEntry entry = At(0, minute, 0, R::Unreachable, true);
         entry.time.utcSeconds += 86400;
@@ -107,11 +117,13 @@ TEST(CheckRecordSummary, AnOutageAcrossMidnightAndARestartCountsOnlyItsMonitored
     EXPECT_EQ(first.downSeconds + second.downSeconds, 20 * 60) << "the whole outage, 20 minutes";
 
     // Stopped at 10:02:30 for a restart, running again at 10:20:00, the outage still on.
-    const std::vector<CheckEntry> restarted = {
-        At(10, 0, 0, R::Unreachable, true), At(10, 1, 0, R::Unreachable, true),
-        At(10, 2, 0, R::Unreachable, true), At(10, 2, 30, R::Stopped, true),
-        At(10, 20, 0, R::Started, true),    At(10, 20, 0, R::Unreachable, true),
-        At(10, 21, 0)};
+    const std::vector<CheckEntry> restarted = {At(10, 0, 0, R::Unreachable, true),
+                                               At(10, 1, 0, R::Unreachable, true),
+                                               At(10, 2, 0, R::Unreachable, true),
+                                               At(10, 2, 30, R::Stopped, true),
+                                               At(10, 20, 0, R::Started, true),
+                                               At(10, 20, 0, R::Unreachable, true),
+                                               At(10, 21, 0)};
     const DaySummary day = Summarize("20261216", restarted);
     EXPECT_EQ(day.downSeconds, 60 + 60 + 30 + 60) << "not the 17.5 minutes it did not run";
     EXPECT_EQ(day.monitoredSeconds, day.downSeconds + 60);
@@ -142,7 +154,8 @@ TEST(CheckRecordFiles, ADayFileWithItsHeaderSummarizedWhenTheNextDayBeginsAndRem
     ASSERT_TRUE(record.add(At(10, 0, 0)).written);
     ASSERT_TRUE(record.add(At(10, 1, 0, CheckResult::KeywordMissing)).written);
     const std::string first = ReadBytes(record.dayFile("20261216"));
-    EXPECT_TRUE(first.starts_with("时间,结果,HTTP状态,响应时间(ms),CPU(%),内存(%),故障中,间隔(s)\r\n"))
+    EXPECT_TRUE(
+        first.starts_with("时间,结果,HTTP状态,响应时间(ms),CPU(%),内存(%),故障中,间隔(s)\r\n"))
         << first;
     EXPECT_EQ(record.day("20261216").size(), 2u);
 

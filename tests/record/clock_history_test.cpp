@@ -22,10 +22,10 @@ constexpr std::int64_t kFirst = 1796176810;  // 2026-12-02 10:00:10 +08:00
 
 struct ClockHistory {
     const char* name;
-    std::vector<std::int64_t> checks;           // UTC seconds, in the order the clock gave them
-    std::vector<std::string> remainingDays;     // day files that must be there at the end
-    std::vector<std::string> setAside;          // day files moved aside
-    std::vector<std::string> summarizedYears;   // summary files that must be there
+    std::vector<std::int64_t> checks;          // UTC seconds, in the order the clock gave them
+    std::vector<std::string> remainingDays;    // day files that must be there at the end
+    std::vector<std::string> setAside;         // day files moved aside
+    std::vector<std::string> summarizedYears;  // summary files that must be there
 };
 
 // Fifteen days a check each, from 2026-12-02 to 2026-12-16.
@@ -43,7 +43,8 @@ std::vector<std::int64_t> Then(std::vector<std::int64_t> checks,
 
 std::vector<std::string> FifteenDates() {
     std::vector<std::string> dates;
-    for (int day = 2; day <= 16; ++day) dates.push_back("202612" + std::string(day < 10 ? "0" : "") + std::to_string(day));
+    for (int day = 2; day <= 16; ++day)
+        dates.push_back("202612" + std::string(day < 10 ? "0" : "") + std::to_string(day));
     return dates;
 }
 
@@ -74,20 +75,33 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ClockHistory{"YearsAheadForAMomentThenRight",
                      Then(FifteenDays(), {kLast + 3 * 365 * kDay, kLast + 60, kLast + kDay}),
-                     FifteenDates(), {"20291215"},
+                     FifteenDates(),
+                     {"20291215"},
                      {"2026"}},
-        ClockHistory{"ADayAheadThenBack", Then(FifteenDays(), {kLast + kDay, kLast + 120}),
-                     FifteenDates(), {"20261217"}, {"2026"}},
-        ClockHistory{"SetBackADayDuringTheDay", Then(FifteenDays(), {kLast - kDay + 3600}),
-                     {"20261202", "20261215"}, {"20261216"}, {"2026"}},
+        ClockHistory{"ADayAheadThenBack",
+                     Then(FifteenDays(), {kLast + kDay, kLast + 120}),
+                     FifteenDates(),
+                     {"20261217"},
+                     {"2026"}},
+        ClockHistory{"SetBackADayDuringTheDay",
+                     Then(FifteenDays(), {kLast - kDay + 3600}),
+                     {"20261202", "20261215"},
+                     {"20261216"},
+                     {"2026"}},
         ClockHistory{"AcrossTheYearsEnd",
                      {kLast + 14 * kDay, kLast + 15 * kDay, kLast + 16 * kDay, kLast + 17 * kDay},
-                     {"20261230", "20261231", "20270101", "20270102"}, {}, {"2026", "2027"}},
+                     {"20261230", "20261231", "20270101", "20270102"},
+                     {},
+                     {"2026", "2027"}},
         ClockHistory{"YearsAheadAcrossAYearsEndThenRight",
-                     Then(FifteenDays(), {kLast + 20 * kDay, kLast + 2 * 365 * kDay,
-                                          kLast + 20 * kDay + 60}),
-                     {"20261202", "20270105"}, {"20281215"}, {"2026"}}),
-    [](const ::testing::TestParamInfo<ClockHistory>& info) { return std::string(info.param.name); });
+                     Then(FifteenDays(),
+                          {kLast + 20 * kDay, kLast + 2 * 365 * kDay, kLast + 20 * kDay + 60}),
+                     {"20261202", "20270105"},
+                     {"20281215"},
+                     {"2026"}}),
+    [](const ::testing::TestParamInfo<ClockHistory>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(ClockHistory, ADayClosedEarlyByAClockAheadIsSummarizedAgainWithWhatCameAfter) {
     TempFolder folder;

@@ -16,14 +16,14 @@ TEST(MetricsFileTest, TheMonitorsOwnStateIsReadBackAndAnythingElseIsNoState) {
     const MonitorPaths paths = MonitorPaths::In(folder.file(""));
     EXPECT_FALSE(ReadMonitorState(paths)) << "no file";
 
-    ASSERT_TRUE(WriteMetricsFile(
-        paths,
-        "# HELP brenvolt_monitor_running Whether the monitor runs.\n"
-        "brenvolt_monitor_running{url=\"http://a b/\"} 1\n"
-        "brenvolt_interval_seconds{url=\"http://a b/\"} 60\n"
-        "brenvolt_timeout_seconds{url=\"http://a b/\"} 8\n"
-        "brenvolt_last_check_timestamp_seconds{url=\"http://a b/\"} 1797439921\n"
-        "brenvolt_response_seconds{url=\"http://a b/\"} 0.012\n"));
+    ASSERT_TRUE(
+        WriteMetricsFile(paths,
+                         "# HELP brenvolt_monitor_running Whether the monitor runs.\n"
+                         "brenvolt_monitor_running{url=\"http://a b/\"} 1\n"
+                         "brenvolt_interval_seconds{url=\"http://a b/\"} 60\n"
+                         "brenvolt_timeout_seconds{url=\"http://a b/\"} 8\n"
+                         "brenvolt_last_check_timestamp_seconds{url=\"http://a b/\"} 1797439921\n"
+                         "brenvolt_response_seconds{url=\"http://a b/\"} 0.012\n"));
     const std::optional<MonitorStateInFile> state = ReadMonitorState(paths);
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->running);
@@ -37,8 +37,8 @@ TEST(MetricsFileTest, TheMonitorsOwnStateIsReadBackAndAnythingElseIsNoState) {
     EXPECT_FALSE(stopped->running);
     EXPECT_FALSE(stopped->lastCheckUtc) << "no check yet";
 
-    for (const char* other : {"", "brenvolt_up 1\n", "brenvolt_monitor_running x\n",
-                              "brenvolt_monitor_running\n"}) {
+    for (const char* other :
+         {"", "brenvolt_up 1\n", "brenvolt_monitor_running x\n", "brenvolt_monitor_running\n"}) {
         ASSERT_TRUE(WriteMetricsFile(paths, other));
         EXPECT_FALSE(ReadMonitorState(paths)) << other;
     }

@@ -334,12 +334,14 @@ TEST(SettingsFolderRules, AccountSourcesAreAskedOnlyUntilTheRulesAreSettled) {
     }
     ASSERT_FALSE(NonAdministratorsCanChange(*rules, owner)) << *text;
 
-    EXPECT_EQ(JudgeFolder(path, kSettingsFolderRules, {source("cheap", owner), source("costly", owner)}),
-              safe);
+    EXPECT_EQ(
+        JudgeFolder(path, kSettingsFolderRules, {source("cheap", owner), source("costly", owner)}),
+        safe);
     EXPECT_EQ(asked, std::vector<std::string>{"cheap"});
     asked.clear();
-    EXPECT_EQ(JudgeFolder(path, kSettingsFolderRules, {source("cheap", {}), source("costly", owner)}),
-              safe);
+    EXPECT_EQ(
+        JudgeFolder(path, kSettingsFolderRules, {source("cheap", {}), source("costly", owner)}),
+        safe);
     EXPECT_EQ(asked, (std::vector<std::string>{"cheap", "costly"}));
 }
 

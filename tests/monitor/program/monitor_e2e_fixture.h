@@ -75,7 +75,8 @@ class MonitorEndToEnd : public ::testing::Test {
         settings[setting::kKeyword].setText("welcome");
         settings[setting::kInterval].setText("1");
         settings[setting::kTimeout].setText("2");
-        settings[setting::kCpuThreshold].setText("101");  // loads never reach these: only the page counts
+        settings[setting::kCpuThreshold].setText(
+            "101");  // loads never reach these: only the page counts
         settings[setting::kMemoryThreshold].setText("101");
         change(settings);
         WriteSettingsFile(kSettingsFile, settings.components());

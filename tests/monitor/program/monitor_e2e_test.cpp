@@ -156,7 +156,8 @@ TEST_F(MonitorEndToEnd, SlowPageTimesOutRedirectIsFollowedRefusedPortFails) {
 
     mark = Log().size();
     writeSettings([&](PlainSettings& s) {
-        s[setting::kUrl].setText("http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/");
+        s[setting::kUrl].setText(
+            "http://127.0.0.1:" + std::to_string(TestHttpServer::ClosedPort()) + "/");
         s[setting::kFailureLimit].setText("99");
     });
     EXPECT_TRUE(LogShows("网页无法访问：无法连接", mark)) << Log().substr(mark);
@@ -206,8 +207,8 @@ TEST_F(MonitorEndToEnd, AnOutageSendsOneAlertAndOneRecoveryThroughTheGateway) {
         return sent;
     };
     // Two more clean checks: no more messages.
-    ASSERT_TRUE(WaitFor(
-        [&] { return server_.requestsFor("/site") >= 8 ? GetDesktopWindow() : nullptr; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return server_.requestsFor("/site") >= 8 ? GetDesktopWindow() : nullptr; }));
     const std::vector<std::string> sent = messages();
     ASSERT_EQ(sent.size(), 2u) << Log();
     EXPECT_NE(sent[0].find("%E7%B4%AF%E8%AE%A1"), std::string::npos) << "累计: " << sent[0];
@@ -223,7 +224,8 @@ TEST_F(MonitorEndToEnd, ReportIsWrittenFromTheRecordAndSaysWhenThereIsNone) {
     writeSettings([](PlainSettings&) {});
     {
         Program monitor(MonitorPath());
-        ASSERT_TRUE(WaitFor([&] { return server_.requestsFor("/ok") >= 3 ? GetDesktopWindow() : nullptr; }));
+        ASSERT_TRUE(WaitFor(
+            [&] { return server_.requestsFor("/ok") >= 3 ? GetDesktopWindow() : nullptr; }));
         ASSERT_TRUE(std::filesystem::exists(kSettingsFolder + std::string("brenvoltreport.html")))
             << "made at the first check";
         ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
@@ -258,7 +260,8 @@ TEST_F(MonitorEndToEnd, CheckOnceTellsWhatOneCheckFindsAndLeavesNoTrace) {
     writeSettings([&](PlainSettings& s) { s[setting::kUrl].setText(server_.url("/nothing")); });
     const CommandOutput missing = RunCommand(MonitorPath(), "--check-once");
     EXPECT_EQ(missing.exitCode, 1u) << missing.output;
-    EXPECT_TRUE(missing.output.starts_with("检测结果：网页不含关键字：HTTP 200，用时 ")) << missing.output;
+    EXPECT_TRUE(missing.output.starts_with("检测结果：网页不含关键字：HTTP 200，用时 "))
+        << missing.output;
     EXPECT_NE(missing.output.find("关键字“welcome”：未找到"), std::string::npos) << missing.output;
 
     // A server that never answers: the check ends with the time-out (cs 2), and a second.
@@ -284,8 +287,9 @@ TEST_F(MonitorEndToEnd, AFailingSiteIsDiagnosedWithWhatThisServerShows) {
     });
     const CommandOutput stopped = RunCommand(MonitorPath(), "--check-once");
     EXPECT_EQ(stopped.exitCode, 1u) << stopped.output;
-    EXPECT_NE(stopped.output.find("\r\n诊断：\r\n本机 " + std::to_string(closed) + " 端口无程序监听\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        stopped.output.find("\r\n诊断：\r\n本机 " + std::to_string(closed) + " 端口无程序监听\r\n"),
+        std::string::npos)
         << stopped.output;
 
     std::atomic<bool> busy{true};
@@ -310,7 +314,9 @@ TEST_F(MonitorEndToEnd, AFailingSiteIsDiagnosedWithWhatThisServerShows) {
     busy = false;
     for (std::thread& spinner : spinners) spinner.join();
     const std::string log = Log();
-    const std::string started = log.substr(log.find("网站故障开始"), log.find('\n', log.find("网站故障开始")) - log.find("网站故障开始"));
+    const std::string started =
+        log.substr(log.find("网站故障开始"),
+                   log.find('\n', log.find("网站故障开始")) - log.find("网站故障开始"));
     EXPECT_NE(started.find("；诊断："), std::string::npos) << started;
     EXPECT_NE(started.find("CPU：monitor_e2e_tests.exe "), std::string::npos) << started;
     std::string sms;
@@ -401,13 +407,15 @@ class HeldFileEndToEnd : public MonitorEndToEnd {
         // Opened as such a program opens it: again while the monitor is just appending.
         HANDLE held = INVALID_HANDLE_VALUE;
         for (int attempt = 0; attempt < 200 && held == INVALID_HANDLE_VALUE; ++attempt) {
-            held = CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+            held =
+                CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
             if (held == INVALID_HANDLE_VALUE) Sleep(10);
         }
         EXPECT_NE(held, INVALID_HANDLE_VALUE) << path << ": " << GetLastError();
         const int before = server_.requestsFor("/500");
-        EXPECT_TRUE(WaitFor(
-            [&] { return server_.requestsFor("/500") >= before + 3 ? GetDesktopWindow() : nullptr; }));
+        EXPECT_TRUE(WaitFor([&] {
+            return server_.requestsFor("/500") >= before + 3 ? GetDesktopWindow() : nullptr;
+        }));
         CloseHandle(held);
         // A check after the file was let go has its line: every earlier one must be there too.
         const int checks = server_.requestsFor("/500") + 1;

@@ -272,8 +272,8 @@ TEST_F(ServiceEndToEnd, NamedObjectsAreGlobalUsersMayWaitOnlyAdministratorsMaySt
         EXPECT_NE(rules.find(";;;BA)"), std::string::npos) << rules;
     }
     // Waiting on a mutex takes it: users wait on "active" instead.
-    EXPECT_EQ(running.find(";;;AU)"), std::string::npos) << "users may not take the lock: "
-                                                         << running;
+    EXPECT_EQ(running.find(";;;AU)"), std::string::npos)
+        << "users may not take the lock: " << running;
     EXPECT_NE(active.find(";;;AU)"), std::string::npos) << active;
     EXPECT_NE(ready.find(";;;AU)"), std::string::npos) << ready;
     EXPECT_EQ(stop.find(";;;AU)"), std::string::npos) << "users may not stop it: " << stop;

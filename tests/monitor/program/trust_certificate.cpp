@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     std::ifstream file(argv[1], std::ios::binary);
     const std::string der((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (der.empty()) return 2;
-    if (!CertAddEncodedCertificateToSystemStoreA(
-            "ROOT", reinterpret_cast<const BYTE*>(der.data()), static_cast<DWORD>(der.size()))) {
+    if (!CertAddEncodedCertificateToSystemStoreA("ROOT", reinterpret_cast<const BYTE*>(der.data()),
+                                                 static_cast<DWORD>(der.size()))) {
         return static_cast<int>(GetLastError());
     }
     return 0;
