@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything natively and for Windows, runs every test natively and under Wine, saves
-# screenshots of the console's tabs and its tools' boxes in artifacts/screenshots, then a short
-# fuzz run. Exits
-# non-zero on any failure.
+# Checks that the sources keep .clang-format, builds everything natively and for Windows, runs
+# every test natively and under Wine, saves screenshots of the console's tabs and its tools'
+# boxes in artifacts/screenshots, then a short fuzz run. Exits non-zero on any failure.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 scripts/install-deps.sh
+
+echo "== source format (.clang-format)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
 
 echo "== native build and tests"
 cmake -S . -B build/native -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
