@@ -31,6 +31,8 @@ TEST(AddressHost, LeavesOutPathQueryAndCredentials) {
     EXPECT_EQ(AddressHost("https://user:pass@sms.example/x"), "https://sms.example");
     EXPECT_EQ(AddressHost("http://sms.example"), "http://sms.example");
     EXPECT_EQ(AddressHost("http://user:p@ss@sms.example/send?m=a@b"), "http://sms.example");
+    EXPECT_EQ(AddressHost("https://user:pa#ss@sms.example/x"), "https://sms.example");
+    EXPECT_EQ(AddressHost("https://user:pa?ss@sms.example"), "https://sms.example");
 }
 
 }  // namespace

@@ -62,6 +62,11 @@ TEST(AlertGatewayTest, EachAddressIsKnownByItsPathWhereverItIsServed) {
          "网关 https://open.feishu.cn", ""},
         {"http://sms.example/send?key=secret&m={msg}", GatewayKind::Address,
          "网关 http://sms.example", ""},
+        // A "#" or "?" in a password belongs to the password, as the request sends it.
+        {"https://user:pa#ss@sms.example/send?m={msg}", GatewayKind::Address,
+         "网关 https://sms.example", ""},
+        {"https://u:p?w@relay.corp/robot/send?access_token=t#SEC", GatewayKind::DingTalk,
+         "钉钉机器人 relay.corp", "SEC"},
     };
     for (const Known& known : cases) {
         const std::vector<AlertGateway> gateways = ReadGateways(known.address);

@@ -391,8 +391,12 @@ TEST_F(MonitorTest, SettingsThatStopTheMonitorAreAnErrorInTheEventLog) {
     EXPECT_EQ(system_.reported[0].text, "设置不正确：关键字不能为空，监控结束");
 }
 
-TEST_F(MonitorTest, AUserNameAndPasswordInTheAddressReachNeitherTheLogNorTheMessage) {
-    const std::string page = "http://admin:secret@www.example.com/";
+// A "?" or "#" in the password belongs to the password, as the request sends it: never shown.
+class CredentialsTest : public MonitorTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CredentialsTest, AUserNameAndPasswordInTheAddressReachNeitherTheLogNorTheMessage) {
+    const std::string password = GetParam();
+    const std::string page = "http://admin:" + password + "@www.example.com/";
     writeSettings([&](PlainSettings& s) {
         s[setting::kUrl].setText(page);
         s[setting::kFailureLimit].setText("1");
@@ -404,11 +408,18 @@ TEST_F(MonitorTest, AUserNameAndPasswordInTheAddressReachNeitherTheLogNorTheMess
     EXPECT_EQ(loop.run(), 0);
     ASSERT_EQ(system_.requests.size(), 2u);
     EXPECT_EQ(system_.requests[0], page) << "the page is asked for as it is";
-    EXPECT_EQ(system_.requests[1].find("secret"), std::string::npos) << system_.requests[1];
     EXPECT_NE(system_.requests[1].find("www.example.com"), std::string::npos);
-    EXPECT_EQ(ReadBytes(paths_.logFile).find("secret"), std::string::npos);
+    const std::string pass = password.substr(0, 4);
+    for (const std::string& said : {system_.requests[1], ReadBytes(paths_.logFile),
+                                    ReadBytes(paths_.metricsFile), ReadBytes(paths_.reportFile)}) {
+        EXPECT_EQ(said.find(pass), std::string::npos) << said.substr(0, 400);
+        EXPECT_EQ(said.find("admin"), std::string::npos) << said.substr(0, 400);
+    }
     EXPECT_NE(ReadBytes(paths_.logFile).find("监控 http://www.example.com/"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Passwords, CredentialsTest,
+                         ::testing::Values("secret", "pa?ss", "pa#ss?x=1"));
 
 class TrustedFilesTest : public MonitorTest {
   protected:
