@@ -6,7 +6,7 @@
 
 #include "platform/file_error.h"
 #include "platform/file_system.h"
-#include "platform/number_text.h"
+#include "record/csv.h"
 
 namespace brenvolt {
 
@@ -32,18 +32,9 @@ std::pair<std::string_view, std::string_view> SampleOf(std::string_view line) {
 }  // namespace
 
 std::optional<MonitorStateInFile> ReadMonitorState(const MonitorPaths& paths) {
-    std::string text;
-    try {
-        text = fs::ReadSharedFile(paths.metricsFile);
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
     MonitorStateInFile state;
     bool known = false;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = std::string_view(text).substr(at, end - at);
-        at = end + 1;
+    for (const std::string& line : csv::ReadLines(paths.metricsFile)) {
         if (line.starts_with('#')) continue;
         const auto [name, value] = SampleOf(line);
         const std::optional<std::int64_t> number = NumberIn<std::int64_t>(value);
