@@ -201,9 +201,14 @@ void Monitor::record(CheckResult result, const HttpAnswer& answer, const Machine
     if (!news.clockAhead.empty()) {
         journal_.logEvent(EventSeverity::Warning, texts::ClockAhead(news.clockAhead));
     }
-    if (!news.clockBack.empty()) {
-        journal_.logEvent(EventSeverity::Warning, texts::ClockBack(news.clockBack, news.setAside));
+    if (!news.keptApart.empty()) {
+        journal_.logEvent(EventSeverity::Warning,
+                          texts::ClockBehind(news.clockBack, news.keptApart));
+    } else if (!news.clockBack.empty()) {
+        journal_.logEvent(EventSeverity::Warning,
+                          texts::ClockBackFromAJump(news.clockBack, news.setAside));
     }
+    if (!news.broughtBack.empty()) journal_.log(texts::DaysBroughtBack(news.broughtBack));
     if (news.writtenAgain) {
         journal_.log(texts::kRecordWrittenAgain);
     } else if (news.firstUnwritten) {

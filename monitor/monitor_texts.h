@@ -386,12 +386,22 @@ inline constexpr char kUsage[] =
 inline std::string ClockAhead(const std::string& date) {
     return "系统时钟似乎被调快：检测日期 " + date + " 远在已记录的最近一天之后，暂不清理旧记录";
 }
-inline std::string ClockBack(const std::string& date, const std::vector<std::string>& setAside) {
-    std::string text = "系统时钟被调回到 " + date + "：";
-    if (setAside.empty()) return text + "已记录的日期晚于它的检测保留原样";
-    text += "日期晚于它的记录已移到一边：";
-    for (std::size_t i = 0; i < setAside.size(); ++i) text += (i ? "，" : "") + setAside[i];
+inline std::string Listed(const std::vector<std::string>& files) {
+    std::string text;
+    for (std::size_t i = 0; i < files.size(); ++i) text += (i ? "，" : "") + files[i];
     return text;
+}
+inline std::string ClockBehind(const std::string& date, const std::string& keptApart) {
+    return "系统时钟被调回到 " + date +
+           "，早于已记录的最近一天：已记录的检测保留原样，此后的检测另存于 " + keptApart +
+           "，不计入记录，直到时钟回到已记录的日期";
+}
+inline std::string ClockBackFromAJump(const std::string& date,
+                                      const std::vector<std::string>& setAside) {
+    return "系统时钟回到 " + date + "：时钟调快期间记录的日期已移到一边：" + Listed(setAside);
+}
+inline std::string DaysBroughtBack(const std::vector<std::string>& files) {
+    return "之前因时钟移到一边的检测记录已放回：" + Listed(files);
 }
 inline constexpr char kRecordWaits[] =
     "检测记录暂时无法写入（文件可能被其他程序占用），写入前先保留，稍后补写";

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <set>
 
+#include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "record/csv.h"
 
@@ -46,6 +48,62 @@ std::optional<std::pair<int, int>> TimeOfDay(std::string_view text) {
     }
     const int offset = (*offsetHours * 3600 + *offsetMinutes * 60) * (text[8] == '-' ? -1 : 1);
     return std::pair{*hours * 3600 + *minutes * 60 + *seconds, offset};
+}
+
+constexpr std::string_view kAsideSuffix = "-ahead";
+
+// The days recorded in day files, oldest first.
+std::vector<std::string> RecordedDays(const std::string& folder) {
+    std::vector<std::string> days = StampsOf(folder, RecordFiles::Days);
+    std::erase_if(days, [](const std::string& stamp) { return !DayOfDate(stamp); });
+    return days;
+}
+
+long long DaysBetween(const std::string& earlier, const std::string& later) {
+    return (*DayOfDate(later) - *DayOfDate(earlier)).count();
+}
+
+// Where the newest run of days begins when it has not stayed: the days after the last gap of
+// more than kClockAheadDays, fewer than kRecordDays of them. days.size() when there is none.
+std::size_t UnsettledRunStart(const std::vector<std::string>& days) {
+    for (std::size_t at = days.size(); at-- > 1;) {
+        if (DaysBetween(days[at - 1], days[at]) > kClockAheadDays) {
+            return days.size() - at < static_cast<std::size_t>(kRecordDays) ? at : days.size();
+        }
+    }
+    return days.size();
+}
+
+// The lines of a record file after its header, all of them, damaged ones too.
+std::vector<std::string> DataLines(const std::string& path) {
+    std::vector<std::string> lines = csv::ReadLines(path);
+    if (!lines.empty() && lines.front() == kDayHeader) lines.erase(lines.begin());
+    return lines;
+}
+
+bool AppendDataLines(const std::string& from, const std::string& to) {
+    std::string bytes;
+    for (const std::string& line : DataLines(from)) bytes += line + "\r\n";
+    return bytes.empty() || fs::AppendToFile(to, bytes, "");
+}
+
+// The day file with the lines of from among its own, by their time of day, in one step.
+bool MergeInto(const std::string& from, const std::string& dayFile) {
+    if (!fs::FileExists(dayFile)) return fs::MoveReplacing(from, dayFile);
+    std::vector<std::string> lines = DataLines(dayFile);
+    const std::vector<std::string> more = DataLines(from);
+    lines.insert(lines.end(), more.begin(), more.end());
+    std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        return a.substr(0, 8) < b.substr(0, 8);
+    });
+    std::string bytes = std::string(kDayHeader) + "\r\n";
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    try {
+        fs::ReplaceFileContents(dayFile, bytes);
+    } catch (const FileError&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -221,29 +279,15 @@ RecordNews CheckRecord::add(const CheckEntry& entry) {
     RecordNews news;
     const std::string date = DateOf(entry.time);
     if (date != lastDate_ && DayOfDate(date)) {
-        const std::vector<std::string> days = StampsOf(paths_.folder, RecordFiles::Days);
-        std::string newest;  // the newest day recorded
-        for (auto day = days.rbegin(); day != days.rend() && newest.empty(); ++day) {
-            if (DayOfDate(*day)) newest = *day;
-        }
-        if (!newest.empty() && date < newest) {
-            news.clockBack = date;
-            setAsideAfter(date, news);
-        } else if (!newest.empty() &&
-                   *DayOfDate(date) - *DayOfDate(newest) > std::chrono::days{kClockAheadDays}) {
-            news.clockAhead = date;
-        }
-        // Kept by what was recorded: only a day that follows a recorded one moves the keeping on.
-        const bool prune = news.clockAhead.empty() &&
-                           std::find(days.begin(), days.end(), DateBefore(date, 1)) != days.end();
-        closeDaysBefore(date, prune);
+        takeNewDate(date, news);
         lastDate_ = date;
     }
     news.dateOutOfRange = date.size() != 8;
     if (!news.dateOutOfRange) {
         const bool wereWaiting = !waiting_.empty();
         if (waiting_.size() >= kMaxWaitingEntries) waiting_.pop_front();
-        waiting_.push_back({date, FormatEntry(entry)});
+        waiting_.push_back(
+            {wrongClock_ ? paths_.wrongClockFile(date) : dayFile(date), FormatEntry(entry)});
         news.written = writeWaiting();
         news.firstUnwritten = !news.written && !wereWaiting;
         news.writtenAgain = news.written && wereWaiting;
@@ -251,20 +295,64 @@ RecordNews CheckRecord::add(const CheckEntry& entry) {
     return news;
 }
 
+// A clock before the newest day recorded is wrong, unless it came back to where the record was
+// before a jump ahead that did not stay: then the jump's days are the wrong ones.
+void CheckRecord::takeNewDate(const std::string& date, RecordNews& news) {
+    std::vector<std::string> days = RecordedDays(paths_.folder);
+    const bool wasWrong = wrongClock_;
+    wrongClock_ = false;
+    if (!days.empty() && date < days.back()) {
+        const std::size_t run = UnsettledRunStart(days);
+        const bool backFromAJump = run < days.size() && days[run] > date && date >= days[run - 1];
+        if (!backFromAJump) {
+            wrongClock_ = true;
+            if (!wasWrong) {
+                news.clockBack = date;
+                news.keptApart = paths_.wrongClockFile(date);
+            }
+            return;
+        }
+        news.clockBack = date;
+        setApart({days.begin() + static_cast<std::ptrdiff_t>(run), days.end()}, news);
+        days.resize(run);
+    } else if (!days.empty() && DaysBetween(days.back(), date) > kClockAheadDays) {
+        news.clockAhead = date;
+    }
+    bringBack(date, news);
+    closeDaysBefore(date, std::move(days));
+}
+
 bool CheckRecord::writeWaiting() {
     while (!waiting_.empty()) {
         const Waiting& next = waiting_.front();
-        if (!csv::AppendLine(dayFile(next.date), kDayHeader, next.line)) return false;
+        if (!csv::AppendLine(next.file, kDayHeader, next.line)) return false;
         waiting_.pop_front();
     }
     return true;
 }
 
-void CheckRecord::setAsideAfter(const std::string& date, RecordNews& news) {
-    for (const std::string& day : StampsOf(paths_.folder, RecordFiles::Days)) {
-        if (!DayOfDate(day) || day <= date) continue;
+// Moved to their wrong-clock files; where one is there already, appended to it, never over it.
+void CheckRecord::setApart(const std::vector<std::string>& days, RecordNews& news) {
+    for (const std::string& day : days) {
+        const std::string apart = paths_.wrongClockFile(day);
+        const bool moved = fs::FileExists(apart) ? AppendDataLines(dayFile(day), apart) &&
+                                                       fs::RemoveFile(dayFile(day))
+                                                 : fs::MoveReplacing(dayFile(day), apart);
+        if (moved) news.setAside.push_back(apart);
+    }
+}
+
+// Days an earlier version set aside when the clock went back were right: once the clock has
+// reached them they are in their day files again, with what came since, in time order.
+void CheckRecord::bringBack(const std::string& date, RecordNews& news) {
+    for (const std::string& stamp : StampsOf(paths_.folder, RecordFiles::Days)) {
+        if (!stamp.ends_with(kAsideSuffix)) continue;
+        const std::string day = stamp.substr(0, stamp.size() - kAsideSuffix.size());
+        if (!DayOfDate(day) || day > date) continue;
         const std::string aside = paths_.dayFileAside(day);
-        if (fs::MoveReplacing(dayFile(day), aside)) news.setAside.push_back(aside);
+        if (MergeInto(aside, dayFile(day)) && fs::RemoveFile(aside)) {
+            news.broughtBack.push_back(dayFile(day));
+        }
     }
 }
 
@@ -288,17 +376,27 @@ std::vector<DaySummary> CheckRecord::summaries(std::string_view year) const {
     return found;
 }
 
-void CheckRecord::closeDaysBefore(const std::string& date, bool prune) {
-    const std::chrono::sys_days today = *DayOfDate(date);
-    std::map<std::string, int> summarized;  // the checks of a day's last summary
-    for (const std::string& year : StampsOf(paths_.folder, RecordFiles::Summaries)) {
-        for (const DaySummary& summary : summaries(year)) summarized[summary.date] = summary.checks;
+// Kept by what was recorded: a day's file goes only when more than kRecordDays later days hold
+// checks of their own, not counting a newest run of days that has not stayed (a jump ahead), and
+// a year's figures only when more than kSummaryYears later years hold a month of figures each.
+void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::string> days) {
+    if (!std::binary_search(days.begin(), days.end(), date)) {
+        days.insert(std::upper_bound(days.begin(), days.end(), date), date);
     }
-    for (const std::string& day : StampsOf(paths_.folder, RecordFiles::Days)) {
-        const auto number = DayOfDate(day);
-        if (!number || *number >= today) continue;
+    std::map<std::string, int> summarized;  // the checks of a day's last summary
+    std::map<std::string, std::set<std::string>> figuresByYear;
+    for (const std::string& year : StampsOf(paths_.folder, RecordFiles::Summaries)) {
+        for (const DaySummary& summary : summaries(year)) {
+            summarized[summary.date] = summary.checks;
+            figuresByYear[year].insert(summary.date);
+        }
+    }
+    const std::size_t settled = UnsettledRunStart(days);
+    for (std::size_t i = 0; i < days.size() && days[i] < date; ++i) {
+        const std::string& day = days[i];
         const auto found = summarized.find(day);
-        const bool keptLong = prune && (today - *number).count() > kRecordDays;
+        const std::size_t later = settled > i + 1 ? settled - i - 1 : 0;
+        const bool keptLong = later > static_cast<std::size_t>(kRecordDays);
         if (found == summarized.end() || !keptLong) {
             // A day closed early (by a clock ahead, say) is summarized again once it grew.
             const DaySummary summary = Summarize(day, this->day(day));
@@ -309,11 +407,12 @@ void CheckRecord::closeDaysBefore(const std::string& date, bool prune) {
         }
         if (keptLong) fs::RemoveFile(dayFile(day));
     }
-    if (!prune) return;
-    const int year = static_cast<int>(std::chrono::year_month_day{today}.year());
-    for (const std::string& stamp : StampsOf(paths_.folder, RecordFiles::Summaries)) {
-        const auto old = csv::NumberIn<int>(stamp);
-        if (old && *old < year - kSummaryYears) fs::RemoveFile(summaryFile(stamp));
+    for (auto year = figuresByYear.begin(); year != figuresByYear.end(); ++year) {
+        const auto fullLater =
+            std::count_if(std::next(year), figuresByYear.end(), [](const auto& later) {
+                return later.second.size() > static_cast<std::size_t>(kRecordDays);
+            });
+        if (fullLater > kSummaryYears) fs::RemoveFile(summaryFile(year->first));
     }
 }
 

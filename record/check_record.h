@@ -101,7 +101,10 @@ struct RecordNews {
     bool dateOutOfRange = false;  // a year the files cannot name (past 9999): not recorded
     std::string clockAhead;       // the date of an entry far ahead of the record's newest day
     std::string clockBack;        // the date of an entry before the record's newest day
-    std::vector<std::string> setAside;  // day files dated after it, moved aside
+    std::string keptApart;        // where the checks of a clock behind the record go meanwhile
+    std::vector<std::string> setAside;  // the days of a jump ahead that did not stay, moved apart
+    std::vector<std::string>
+        broughtBack;  // days an earlier version set aside, in their files again
 };
 
 class CheckRecord {
@@ -112,9 +115,11 @@ class CheckRecord {
     // Appends the entry to its day's file; one that cannot be written now (a reader holding the
     // file without sharing, say) waits, up to kMaxWaitingEntries, and goes before the next. The
     // first entry of a new day summarizes the days before it that have no summary, or that grew
-    // after it, and removes what is past keeping, but only when the day before it was recorded
-    // too: a date the clock gave once removes nothing. An entry dated before the newest day
-    // recorded sets the day files after it aside ("-ahead"), never deleting them.
+    // after it, and removes what is past keeping by what was recorded (closeDaysBefore). An
+    // entry dated before the newest day recorded is of a wrong clock: it goes to its
+    // wrong-clock file, apart from the days, until the clock reaches the record again; unless
+    // the clock came back to where the record was before a jump ahead of fewer than
+    // kRecordDays days: then those days go apart and the entry to its day.
     RecordNews add(const CheckEntry& entry);
 
     // A day's entries as its file holds them, damaged lines left out.
@@ -132,15 +137,18 @@ class CheckRecord {
 
   private:
     struct Waiting {
-        std::string date;
+        std::string file;
         std::string line;
     };
+    void takeNewDate(const std::string& date, RecordNews& news);
     bool writeWaiting();
-    void closeDaysBefore(const std::string& date, bool prune);
-    void setAsideAfter(const std::string& date, RecordNews& news);
+    void closeDaysBefore(const std::string& date, std::vector<std::string> days);
+    void setApart(const std::vector<std::string>& days, RecordNews& news);
+    void bringBack(const std::string& date, RecordNews& news);
 
     MonitorPaths paths_;
-    std::string lastDate_;  // of the last entry added
+    std::string lastDate_;     // of the last entry added
+    bool wrongClock_ = false;  // its entries go apart
     std::deque<Waiting> waiting_;
 };
 

@@ -52,6 +52,10 @@ std::string MonitorPaths::dayFileAside(std::string_view date) const {
     return folder + kDayPrefix + std::string(date) + "-ahead" + kRecordSuffix;
 }
 
+std::string MonitorPaths::wrongClockFile(std::string_view date) const {
+    return folder + kDayPrefix + std::string(date) + "-wrongclock" + kRecordSuffix;
+}
+
 std::string MonitorPaths::summaryFile(std::string_view year) const {
     return folder + kSummaryPrefix + std::string(year) + kRecordSuffix;
 }

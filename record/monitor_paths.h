@@ -32,8 +32,12 @@ struct MonitorPaths {
 
     // brenvoltrecord-20261216.csv: one day's checks.
     std::string dayFile(std::string_view date) const;
-    // brenvoltrecord-20291216-ahead.csv: a day file dated after the clock, set aside.
+    // brenvoltrecord-20291216-ahead.csv: a day file an earlier version set aside when the clock
+    // went back; it comes back when the clock reaches its day.
     std::string dayFileAside(std::string_view date) const;
+    // brenvoltrecord-20200101-wrongclock.csv: checks made on a clock the record shows wrong,
+    // by the date that clock gave, kept apart from the days.
+    std::string wrongClockFile(std::string_view date) const;
     // brenvoltdays-2026.csv: a year's day figures.
     std::string summaryFile(std::string_view year) const;
     // brenvoltoutages-2026.csv: the outages that started in a year and ended.

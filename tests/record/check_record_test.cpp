@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,21 +178,40 @@ TEST(CheckRecordFiles, ADayFileWithItsHeaderSummarizedWhenTheNextDayBeginsAndRem
     EXPECT_TRUE(std::filesystem::exists(record.dayFile("20270102")));
 }
 
-TEST(CheckRecordFiles, SummariesOlderThanTwoYearsBeforeThisOneGoInWholeFiles) {
+// A year's figures go, in whole files, only when more than two later years hold more than a
+// month of figures each: never for a year the clock gave for a moment.
+TEST(CheckRecordFiles, AYearsFiguresGoOnlyWhenThreeLaterYearsHoldAMonthOfFiguresEach) {
     TempFolder folder;
     CheckRecord record(folder.file(""));
-    for (const char* year : {"2023", "2024", "2025"}) {
-        WriteBytes(record.summaryFile(year), std::string(year) + "0101,1,0,60,0,12,12\r\n");
-    }
-    // The keeping moves on with a day that follows a recorded one.
+    const auto figures = [](const std::string& year, int days) {
+        std::string lines;
+        for (int day = 1; day <= days; ++day) {
+            const int month = 1 + (day - 1) / 28;
+            const int dayOfMonth = 1 + (day - 1) % 28;
+            char date[16];
+            std::snprintf(date, sizeof date, "%s%02d%02d", year.c_str(), month, dayOfMonth);
+            lines += std::string(date) + ",1,0,60,0,12,12\r\n";
+        }
+        return lines;
+    };
+    WriteBytes(record.summaryFile("2023"), figures("2023", 40));
+    WriteBytes(record.summaryFile("2024"), figures("2024", 40));
+    WriteBytes(record.summaryFile("2025"), figures("2025", 40));
+    WriteBytes(record.summaryFile("2029"), figures("2029", 2));  // a clock ahead, once
     CheckEntry dayBefore = At(10, 0, 0);
     dayBefore.time = testing::ChinaTimestamp(dayBefore.time.utcSeconds - 86400);
     ASSERT_TRUE(record.add(dayBefore).written);
-    EXPECT_TRUE(std::filesystem::exists(record.summaryFile("2023"))) << "not after one day alone";
     ASSERT_TRUE(record.add(At(10, 0, 0)).written);
+    EXPECT_TRUE(std::filesystem::exists(record.summaryFile("2023")))
+        << "2026 holds a day of figures, 2029 two: not years of their own";
+    WriteBytes(record.summaryFile("2026"), figures("2026", 40));
+    CheckRecord later(folder.file(""));
+    CheckEntry nextDay = At(10, 0, 0);
+    nextDay.time = testing::ChinaTimestamp(nextDay.time.utcSeconds + 86400);
+    ASSERT_TRUE(later.add(nextDay).written);
     EXPECT_FALSE(std::filesystem::exists(record.summaryFile("2023")));
     EXPECT_TRUE(std::filesystem::exists(record.summaryFile("2024")));
-    EXPECT_EQ(ReadBytes(record.summaryFile("2025")), "20250101,1,0,60,0,12,12\r\n") << "untouched";
+    EXPECT_EQ(ReadBytes(record.summaryFile("2025")), figures("2025", 40)) << "untouched";
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
-// The record against the clocks of real servers: set ahead for a moment and corrected, set back,
-// across midnight and a year's end, and far in the future. Nothing recorded is deleted because
-// of a date the clock gave once; a file dated after the clock is set aside, never deleted.
+// The record against the clocks of real servers: a CMOS battery that resets the clock at boot, a
+// virtual machine restored from a snapshot, NTP that corrects a few minutes later. No wrong
+// clock of less than a month, either way and across any number of midnights, deletes, moves
+// for good or replaces a right check or a right day's figures; the checks of the wrong clock
+// are kept apart, every one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,87 +23,125 @@ using testing::EntryAt;
 using testing::TempFolder;
 
 constexpr std::int64_t kDay = 86400;
-constexpr std::int64_t kFirst = 1796176810;  // 2026-12-02 10:00:10 +08:00
+constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kFirst = 1796176810;     // 2026-12-02 10:00:10 +08:00
+const std::int64_t kLast = kFirst + 14 * kDay;  // 2026-12-16 10:00:10
+
+// A check as the clock gave it, and whether that clock was right.
+struct Check {
+    std::int64_t utc;
+    bool right;
+};
+using History = std::vector<Check>;
+
+History Right(std::int64_t from, std::int64_t to, std::int64_t step) {
+    History checks;
+    for (std::int64_t utc = from; utc <= to; utc += step) checks.push_back({utc, true});
+    return checks;
+}
+History Wrong(std::int64_t from, int count, std::int64_t step) {
+    History checks;
+    for (int i = 0; i < count; ++i) checks.push_back({from + i * step, false});
+    return checks;
+}
+History Then(History first, const History& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
 
 struct ClockHistory {
     const char* name;
-    std::vector<std::int64_t> checks;          // UTC seconds, in the order the clock gave them
-    std::vector<std::string> remainingDays;    // day files that must be there at the end
-    std::vector<std::string> setAside;         // day files moved aside
-    std::vector<std::string> summarizedYears;  // summary files that must be there
+    History checks;
 };
 
-// Fifteen days a check each, from 2026-12-02 to 2026-12-16.
-std::vector<std::int64_t> FifteenDays() {
-    std::vector<std::int64_t> checks;
-    for (int day = 0; day < 15; ++day) checks.push_back(kFirst + day * kDay);
-    return checks;
-}
-
-std::vector<std::int64_t> Then(std::vector<std::int64_t> checks,
-                               const std::vector<std::int64_t>& more) {
-    checks.insert(checks.end(), more.begin(), more.end());
-    return checks;
-}
-
-std::vector<std::string> FifteenDates() {
-    std::vector<std::string> dates;
-    for (int day = 2; day <= 16; ++day)
-        dates.push_back("202612" + std::string(day < 10 ? "0" : "") + std::to_string(day));
-    return dates;
+std::size_t DataLinesIn(const std::string& path) {
+    if (!std::filesystem::exists(path)) return 0;
+    const std::string bytes = testing::ReadBytes(path);
+    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    return lines > 0 ? lines - 1 : 0;  // the header
 }
 
 class ClockHistories : public ::testing::TestWithParam<ClockHistory> {};
 
-TEST_P(ClockHistories, KeepWhatWasRecorded) {
+TEST_P(ClockHistories, KeepEveryRightCheckAndDayFigureAndEveryWrongCheckApart) {
     const ClockHistory& history = GetParam();
     TempFolder folder;
     CheckRecord record(folder.file(""));
-    for (const std::int64_t utc : history.checks) record.add(EntryAt(utc));
-    for (const std::string& date : history.remainingDays) {
-        EXPECT_TRUE(std::filesystem::exists(record.dayFile(date))) << date;
-    }
     const MonitorPaths paths = MonitorPaths::In(folder.file(""));
-    for (const std::string& date : history.setAside) {
-        EXPECT_TRUE(std::filesystem::exists(paths.dayFileAside(date))) << date;
-        EXPECT_FALSE(std::filesystem::exists(record.dayFile(date))) << date;
+    std::map<std::string, std::size_t> rightByDay;
+    std::size_t wrong = 0;
+    std::int64_t lastRight = 0;
+    for (const Check& check : history.checks) {
+        ASSERT_TRUE(record.add(EntryAt(check.utc)).written);
+        if (check.right) {
+            ++rightByDay[DateOf(testing::ChinaTimestamp(check.utc))];
+            lastRight = check.utc;
+        } else {
+            ++wrong;
+        }
     }
-    for (const std::string& year : history.summarizedYears) {
-        EXPECT_TRUE(std::filesystem::exists(record.summaryFile(year))) << year;
+    const std::string lastDay = DateOf(testing::ChinaTimestamp(lastRight));
+    std::set<std::string> figures;
+    for (const std::string& year : {"2019", "2020", "2026", "2027", "2028", "2029", "2030"}) {
+        for (const DaySummary& summary : record.summaries(year)) figures.insert(summary.date);
     }
+    // The record keeps a month of days in their files, and every day's figures.
+    const std::string keptFrom = DateOf(testing::ChinaTimestamp(lastRight - kRecordDays * kDay));
+    for (const auto& [day, checks] : rightByDay) {
+        const std::size_t inFile = DataLinesIn(record.dayFile(day));
+        if (day >= keptFrom || inFile > 0) {
+            EXPECT_EQ(inFile, checks) << "the right checks of " << day;
+        }
+        if (day < lastDay) EXPECT_TRUE(figures.count(day)) << "the figures of " << day;
+    }
+    std::size_t apart = 0;
+    for (const std::string& stamp : StampsOf(folder.file(""), RecordFiles::Days)) {
+        if (stamp.ends_with("-wrongclock")) {
+            apart += DataLinesIn(paths.wrongClockFile(stamp.substr(0, 8)));
+        } else if (rightByDay.count(stamp) == 0) {
+            ADD_FAILURE() << "a day file of the wrong clock in the record: " << stamp;
+        }
+    }
+    EXPECT_EQ(apart, wrong) << "every check of the wrong clock, kept apart";
 }
 
-const std::int64_t kLast = kFirst + 14 * kDay;  // 2026-12-16 10:00:10
+// Right checks every hour for 33 days, to the morning of 2026-12-16.
+History Month() {
+    return Right(kLast - 32 * kDay, kLast, kHour);
+}
+
+constexpr std::int64_t k20291209_235830 = 1891526310;  // +08:00
+constexpr std::int64_t k20200101_0900 = 1577840400;
+constexpr std::int64_t k20191231_2200 = 1577800810;
+constexpr std::int64_t k20261231_2200 = 1798725610;
 
 INSTANTIATE_TEST_SUITE_P(
     Record, ClockHistories,
     ::testing::Values(
-        ClockHistory{"YearsAheadForAMomentThenRight",
-                     Then(FifteenDays(), {kLast + 3 * 365 * kDay, kLast + 60, kLast + kDay}),
-                     FifteenDates(),
-                     {"20291215"},
-                     {"2026"}},
-        ClockHistory{"ADayAheadThenBack",
-                     Then(FifteenDays(), {kLast + kDay, kLast + 120}),
-                     FifteenDates(),
-                     {"20261217"},
-                     {"2026"}},
-        ClockHistory{"SetBackADayDuringTheDay",
-                     Then(FifteenDays(), {kLast - kDay + 3600}),
-                     {"20261202", "20261215"},
-                     {"20261216"},
-                     {"2026"}},
-        ClockHistory{"AcrossTheYearsEnd",
-                     {kLast + 14 * kDay, kLast + 15 * kDay, kLast + 16 * kDay, kLast + 17 * kDay},
-                     {"20261230", "20261231", "20270101", "20270102"},
-                     {},
-                     {"2026", "2027"}},
-        ClockHistory{"YearsAheadAcrossAYearsEndThenRight",
-                     Then(FifteenDays(),
-                          {kLast + 20 * kDay, kLast + 2 * 365 * kDay, kLast + 20 * kDay + 60}),
-                     {"20261202", "20270105"},
-                     {"20281215"},
-                     {"2026"}}),
+        ClockHistory{"AMomentAhead", Then(Then(Month(), Wrong(kLast + 3 * 365 * kDay, 1, 60)),
+                                          Right(kLast + 60, kLast + kDay, kHour))},
+        // Four minutes across the wrong date's midnight, then right again for three days.
+        ClockHistory{"MinutesAheadAcrossTheWrongMidnight",
+                     Then(Then(Month(), Wrong(k20291209_235830, 4, 60)),
+                          Right(kLast + 60, kLast + 3 * kDay, kHour))},
+        ClockHistory{"TwoDaysFortyDaysAhead",
+                     Then(Then(Month(), Wrong(kLast + 40 * kDay, 48, kHour)),
+                          Right(kLast + 2 * kDay, kLast + 4 * kDay, kHour))},
+        ClockHistory{"AMonthAheadForADay", Then(Then(Month(), Wrong(kLast + 31 * kDay, 24, kHour)),
+                                                Right(kLast + kDay, kLast + 3 * kDay, kHour))},
+        // A boot on 2020-01-01, then NTP sets the clock right.
+        ClockHistory{"YearsBehindAtBootThenRight",
+                     Then(Then(Month(), Wrong(k20200101_0900, 110, 60)),
+                          Right(kLast + 2 * kHour, kLast + kDay, kHour))},
+        ClockHistory{"TwiceBehind", Then(Then(Then(Then(Month(), Wrong(k20200101_0900, 30, 60)),
+                                                   Right(kLast + kHour, kLast + 5 * kHour, kHour)),
+                                              Wrong(k20200101_0900, 30, 60)),
+                                         Right(kLast + 6 * kHour, kLast + kDay, kHour))},
+        ClockHistory{"BehindAcrossTheYearsEnd",
+                     Then(Then(Month(), Wrong(k20191231_2200, 5, kHour)),
+                          Right(kLast + 2 * kHour, kLast + kDay, kHour))},
+        ClockHistory{"AheadAcrossTheYearsEnd", Then(Then(Month(), Wrong(k20261231_2200, 5, kHour)),
+                                                    Right(kLast + 60, kLast + kDay, kHour))}),
     [](const ::testing::TestParamInfo<ClockHistory>& info) {
         return std::string(info.param.name);
     });
@@ -119,18 +162,53 @@ TEST(ClockHistory, ADayClosedEarlyByAClockAheadIsSummarizedAgainWithWhatCameAfte
     EXPECT_EQ(checks, 10);
 }
 
-TEST(ClockHistory, NothingIsPrunedRelativeToADateSeenOnce) {
+TEST(ClockHistory, WhatTheRecordSaysOfAJumpAheadAndOfAClockBehind) {
     TempFolder folder;
     CheckRecord record(folder.file(""));
+    const MonitorPaths paths = MonitorPaths::In(folder.file(""));
     const RecordNews before = record.add(EntryAt(kLast));
     EXPECT_TRUE(before.clockAhead.empty());
     const RecordNews ahead = record.add(EntryAt(kLast + 3 * 365 * kDay));
     EXPECT_EQ(ahead.clockAhead, "20291215");
     const RecordNews back = record.add(EntryAt(kLast + 60));
     EXPECT_EQ(back.clockBack, "20261216");
-    ASSERT_EQ(back.setAside.size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(record.dayFile("20261216")));
+    EXPECT_TRUE(back.keptApart.empty()) << "the jump's days were the wrong ones";
+    EXPECT_EQ(back.setAside, std::vector<std::string>{paths.wrongClockFile("20291215")});
     EXPECT_EQ(record.day("20261216").size(), 2u);
+
+    const RecordNews behind = record.add(EntryAt(k20200101_0900));
+    EXPECT_EQ(behind.clockBack, "20200101");
+    EXPECT_EQ(behind.keptApart, paths.wrongClockFile("20200101"));
+    EXPECT_TRUE(record.add(EntryAt(k20200101_0900 + kDay)).clockBack.empty()) << "said once";
+    EXPECT_TRUE(record.add(EntryAt(kLast + 120)).clockBack.empty());
+    EXPECT_EQ(record.day("20261216").size(), 3u);
+    EXPECT_FALSE(std::filesystem::exists(record.dayFile("20200101")));
+}
+
+// What an earlier version set aside when the clock went back was right: it comes back, with
+// what was recorded since, in time order; nothing of either is lost.
+TEST(ClockHistory, ADaySetAsideByAnEarlierVersionComesBack) {
+    TempFolder folder;
+    const MonitorPaths paths = MonitorPaths::In(folder.file(""));
+    {
+        CheckRecord earlier(folder.file(""));
+        earlier.add(EntryAt(kLast - kDay));
+        earlier.add(EntryAt(kLast));
+        earlier.add(EntryAt(kLast + 60));
+    }
+    // Set aside at a boot on a wrong clock; the right clock began the day's file anew.
+    std::filesystem::rename(paths.dayFile("20261216"), paths.dayFileAside("20261216"));
+    TempFolder other;
+    CheckRecord(other.file("")).add(EntryAt(kLast + 120));
+    std::filesystem::copy_file(MonitorPaths::In(other.file("")).dayFile("20261216"),
+                               paths.dayFile("20261216"));
+    CheckRecord now(folder.file(""));
+    const RecordNews next = now.add(EntryAt(kLast + 180));
+    EXPECT_EQ(next.broughtBack, std::vector<std::string>{paths.dayFile("20261216")});
+    EXPECT_FALSE(std::filesystem::exists(paths.dayFileAside("20261216")));
+    std::vector<std::int64_t> times;
+    for (const CheckEntry& entry : now.day("20261216")) times.push_back(entry.time.utcSeconds);
+    EXPECT_EQ(times, (std::vector<std::int64_t>{kLast, kLast + 60, kLast + 120, kLast + 180}));
 }
 
 TEST(ClockHistory, AnEntryThatCannotBeWrittenWaitsAndGoesInBeforeTheNext) {
@@ -148,6 +226,25 @@ TEST(ClockHistory, AnEntryThatCannotBeWrittenWaitsAndGoesInBeforeTheNext) {
     EXPECT_TRUE(record.add(EntryAt(kLast + 120)).written);
     EXPECT_EQ(record.waiting(), 0u);
     EXPECT_EQ(record.day("20261216").size(), 3u);
+}
+
+// A day of checks a minute apart waits at most; past it the oldest go first.
+TEST(ClockHistory, AtMostADayOfEntriesWaitsTheOldestDroppedFirst) {
+    TempFolder folder;
+    CheckRecord record(folder.file(""));
+    const std::int64_t midnight = kLast - 10 * kHour;  // 2026-12-16 00:00:10
+    std::filesystem::create_directory(record.dayFile("20261216"));
+    for (std::size_t i = 0; i < kMaxWaitingEntries + 5; ++i) {
+        EXPECT_FALSE(record.add(EntryAt(midnight + static_cast<std::int64_t>(i) * 30)).written);
+    }
+    EXPECT_EQ(record.waiting(), kMaxWaitingEntries);
+    std::filesystem::remove(record.dayFile("20261216"));
+    const std::int64_t next = midnight + static_cast<std::int64_t>(kMaxWaitingEntries + 5) * 30;
+    EXPECT_TRUE(record.add(EntryAt(next)).written);
+    const std::vector<CheckEntry> day = record.day("20261216");
+    ASSERT_EQ(day.size(), kMaxWaitingEntries) << "the new one counted among them";
+    EXPECT_EQ(day.front().time.utcSeconds, midnight + 6 * 30) << "the six oldest dropped";
+    EXPECT_EQ(day.back().time.utcSeconds, next);
 }
 
 TEST(ClockHistory, TheLastYearTheFilesCanNameIsRecordedAndTheNextIsSaidToBeOutOfRange) {
