@@ -28,5 +28,5 @@ scripts/screenshots.sh build/windows/bin/Project2.exe artifacts/screenshots
 scripts/tool-screenshots.sh build/windows/bin/Project2.exe artifacts/screenshots
 wine_session_stop
 
-echo "== fuzzing the settings reader"
+echo "== fuzzing the settings reader and the readers of the monitor's files"
 fuzz/run.sh "${BRENVOLT_FUZZ_SECONDS:-30}"
