@@ -33,16 +33,18 @@ std::optional<Outage> ReadOutage(const MonitorPaths& paths) {
     bool started = false;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
-        const std::string_view line = std::string_view(text).substr(at, end - at);
+        std::string_view line = std::string_view(text).substr(at, end - at);
         at = end + 1;
+        // A file saved with CR LF (an editor's) reads as the monitor's own.
+        if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.starts_with(kStart)) {
             const auto start = csv::NumberIn<std::int64_t>(line.substr(kStart.size()));
             started = start.has_value();
             if (start) outage.startUtc = *start;
         } else if (line.starts_with(kLocal)) {
-            outage.startLocal = line.substr(kLocal.size());
+            outage.startLocal = csv::OneLine(std::string(line.substr(kLocal.size())));
         } else if (line.starts_with(kCause)) {
-            outage.firstCause = line.substr(kCause.size());
+            outage.firstCause = csv::OneLine(std::string(line.substr(kCause.size())));
         } else if (line.starts_with(kMessages)) {
             outage.messagesSent = csv::NumberIn<int>(line.substr(kMessages.size())).value_or(0);
         } else if (line.starts_with(kReminded)) {
@@ -53,9 +55,9 @@ std::optional<Outage> ReadOutage(const MonitorPaths& paths) {
         } else if (line.starts_with(kRestarts)) {
             outage.restarts = csv::NumberIn<int>(line.substr(kRestarts.size())).value_or(0);
         } else if (line.starts_with(kLatestCause)) {
-            outage.latestCause = line.substr(kLatestCause.size());
+            outage.latestCause = csv::OneLine(std::string(line.substr(kLatestCause.size())));
         } else if (line.starts_with(kDiagnosis)) {
-            outage.diagnosis = line.substr(kDiagnosis.size());
+            outage.diagnosis = csv::OneLine(std::string(line.substr(kDiagnosis.size())));
         }
     }
     if (!started) return std::nullopt;
