@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
         }
         if (day == 1) reportDayTwo = ReportMilliseconds(paths, kStart + 2 * kDay - 1);
     }
+    const long lastDayResident = StatusKilobytes("VmRSS:");
+    const long lastDayPeak = StatusKilobytes("VmHWM:");
     const double reportLastDay = ReportMilliseconds(paths, kStart + days * kDay - 1);
     std::size_t inDays = 0, apart = 0;
     for (const auto& file : std::filesystem::directory_iterator(folder)) {

@@ -30,3 +30,8 @@ PY
 # The record and the report (targets: a check recorded in 2 % of a check's own processor time,
 # the report in 20 ms from what the monitor holds, in 1 s from the files after a restart).
 "$build/bench/record_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+
+# A month of checks a second apart with clock jumps: every check kept, memory, the report's time
+# at day 2 and day 31, a check's recording time (targets in its output).
+cmake --build "$build" --target record_month >/dev/null
+"$build/bench/record_month" 31
