@@ -209,6 +209,9 @@ void Monitor::record(CheckResult result, const HttpAnswer& answer, const Machine
                           texts::ClockBackFromAJump(news.clockBack, news.setAside));
     }
     if (!news.broughtBack.empty()) journal_.log(texts::DaysBroughtBack(news.broughtBack));
+    for (const auto& [file, lines] : news.damaged) {
+        journal_.logEvent(EventSeverity::Warning, texts::RecordLinesDamaged(file, lines));
+    }
     if (news.writtenAgain) {
         journal_.log(texts::kRecordWrittenAgain);
     } else if (news.firstUnwritten) {

@@ -400,6 +400,10 @@ inline std::string ClockBackFromAJump(const std::string& date,
                                       const std::vector<std::string>& setAside) {
     return "系统时钟回到 " + date + "：时钟调快期间记录的日期已移到一边：" + Listed(setAside);
 }
+inline std::string RecordLinesDamaged(const std::string& file, std::size_t lines) {
+    return "记录文件 " + file + " 中有 " + std::to_string(lines) +
+           " 行无法读取，已跳过，其余照常使用，文件保留原样";
+}
 inline std::string DaysBroughtBack(const std::vector<std::string>& files) {
     return "之前因时钟移到一边的检测记录已放回：" + Listed(files);
 }

@@ -74,10 +74,13 @@ std::size_t UnsettledRunStart(const std::vector<std::string>& days) {
     return days.size();
 }
 
-// The lines of a record file after its header, all of them, damaged ones too.
+// The lines of a record file after its header, all of them but empty ones, damaged ones too.
 std::vector<std::string> DataLines(const std::string& path) {
     std::vector<std::string> lines = csv::ReadLines(path);
-    if (!lines.empty() && lines.front() == kDayHeader) lines.erase(lines.begin());
+    if (!lines.empty() && (lines.front() == kDayHeader || lines.front() == kSummaryHeader)) {
+        lines.erase(lines.begin());
+    }
+    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
     return lines;
 }
 
@@ -319,7 +322,7 @@ void CheckRecord::takeNewDate(const std::string& date, RecordNews& news) {
         news.clockAhead = date;
     }
     bringBack(date, news);
-    closeDaysBefore(date, std::move(days));
+    closeDaysBefore(date, std::move(days), news);
 }
 
 bool CheckRecord::writeWaiting() {
@@ -379,14 +382,17 @@ std::vector<DaySummary> CheckRecord::summaries(std::string_view year) const {
 // Kept by what was recorded: a day's file goes only when more than kRecordDays later days hold
 // checks of their own, not counting a newest run of days that has not stayed (a jump ahead), and
 // a year's figures only when more than kSummaryYears later years hold a month of figures each.
-void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::string> days) {
+void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::string> days,
+                                  RecordNews& news) {
     if (!std::binary_search(days.begin(), days.end(), date)) {
         days.insert(std::upper_bound(days.begin(), days.end(), date), date);
     }
     std::map<std::string, int> summarized;  // the checks of a day's last summary
     std::map<std::string, std::set<std::string>> figuresByYear;
     for (const std::string& year : StampsOf(paths_.folder, RecordFiles::Summaries)) {
-        for (const DaySummary& summary : summaries(year)) {
+        const std::vector<DaySummary> figures = summaries(year);
+        noteDamaged(summaryFile(year), DataLines(summaryFile(year)).size() - figures.size(), news);
+        for (const DaySummary& summary : figures) {
             summarized[summary.date] = summary.checks;
             figuresByYear[year].insert(summary.date);
         }
@@ -399,7 +405,9 @@ void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::stri
         const bool keptLong = later > static_cast<std::size_t>(kRecordDays);
         if (found == summarized.end() || !keptLong) {
             // A day closed early (by a clock ahead, say) is summarized again once it grew.
-            const DaySummary summary = Summarize(day, this->day(day));
+            const std::vector<CheckEntry> entries = this->day(day);
+            noteDamaged(dayFile(day), DataLines(dayFile(day)).size() - entries.size(), news);
+            const DaySummary summary = Summarize(day, entries);
             if (found == summarized.end() || summary.checks > found->second) {
                 csv::AppendLine(summaryFile(day.substr(0, 4)), kSummaryHeader,
                                 FormatSummary(summary));
@@ -414,6 +422,10 @@ void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::stri
             });
         if (fullLater > kSummaryYears) fs::RemoveFile(summaryFile(year->first));
     }
+}
+
+void CheckRecord::noteDamaged(const std::string& file, std::size_t lines, RecordNews& news) {
+    if (lines > 0 && saidDamaged_.insert(file).second) news.damaged.emplace_back(file, lines);
 }
 
 RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,9 +103,13 @@ struct RecordNews {
     std::string clockAhead;       // the date of an entry far ahead of the record's newest day
     std::string clockBack;        // the date of an entry before the record's newest day
     std::string keptApart;        // where the checks of a clock behind the record go meanwhile
-    std::vector<std::string> setAside;  // the days of a jump ahead that did not stay, moved apart
-    std::vector<std::string>
-        broughtBack;  // days an earlier version set aside, in their files again
+    // The days of a jump ahead that did not stay, moved apart; days an earlier version set
+    // aside, in their files again.
+    std::vector<std::string> setAside;
+    std::vector<std::string> broughtBack;
+    // Files of the record with lines that could not be read, and how many: read as far as they
+    // are right, never rewritten from what was read; each said once while the record lives.
+    std::vector<std::pair<std::string, std::size_t>> damaged;
 };
 
 class CheckRecord {
@@ -142,13 +147,16 @@ class CheckRecord {
     };
     void takeNewDate(const std::string& date, RecordNews& news);
     bool writeWaiting();
-    void closeDaysBefore(const std::string& date, std::vector<std::string> days);
+    void closeDaysBefore(const std::string& date, std::vector<std::string> days, RecordNews& news);
+    // Lines of a file that could not be read, for news once.
+    void noteDamaged(const std::string& file, std::size_t lines, RecordNews& news);
     void setApart(const std::vector<std::string>& days, RecordNews& news);
     void bringBack(const std::string& date, RecordNews& news);
 
     MonitorPaths paths_;
     std::string lastDate_;     // of the last entry added
     bool wrongClock_ = false;  // its entries go apart
+    std::set<std::string> saidDamaged_;
     std::deque<Waiting> waiting_;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "record/check_record.h"
+#include "record/csv.h"
 #include "support/check_entries.h"
 #include "support/temp_folder.h"
 
@@ -245,6 +246,27 @@ TEST(ClockHistory, AtMostADayOfEntriesWaitsTheOldestDroppedFirst) {
     ASSERT_EQ(day.size(), kMaxWaitingEntries) << "the new one counted among them";
     EXPECT_EQ(day.front().time.utcSeconds, midnight + 6 * 30) << "the six oldest dropped";
     EXPECT_EQ(day.back().time.utcSeconds, next);
+}
+
+// A damaged day file and a damaged year of figures are read as far as they are right, said once
+// each, and left as they are.
+TEST(ClockHistory, DamagedLinesAreSkippedSaidOnceAndTheFilesLeftAsTheyAre) {
+    TempFolder folder;
+    CheckRecord record(folder.file(""));
+    record.add(EntryAt(kLast - kDay));
+    record.add(EntryAt(kLast - kDay + 60));
+    csv::AppendLine(record.dayFile("20261215"), "", "10:0\x01:10+08:00,ok,2");
+    csv::AppendLine(record.summaryFile("2026"), "", "20261201,not,a,figure");
+    const std::string day = testing::ReadBytes(record.dayFile("20261215"));
+    const RecordNews next = record.add(EntryAt(kLast));
+    ASSERT_EQ(next.damaged.size(), 2u);
+    EXPECT_EQ(next.damaged[0], (std::pair{record.summaryFile("2026"), std::size_t{1}}));
+    EXPECT_EQ(next.damaged[1], (std::pair{record.dayFile("20261215"), std::size_t{1}}));
+    EXPECT_EQ(testing::ReadBytes(record.dayFile("20261215")), day) << "never rewritten";
+    const std::vector<DaySummary> figures = record.summaries("2026");
+    ASSERT_EQ(figures.size(), 1u);
+    EXPECT_EQ(figures[0].checks, 2) << "the day's figures from its right lines";
+    EXPECT_TRUE(record.add(EntryAt(kLast + kDay)).damaged.empty()) << "said once";
 }
 
 TEST(ClockHistory, TheLastYearTheFilesCanNameIsRecordedAndTheNextIsSaidToBeOutOfRange) {
