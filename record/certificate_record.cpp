@@ -1,15 +1,25 @@
 #include "record/certificate_record.h"
 
 #include "platform/file_system.h"
+#include "platform/number_text.h"
 #include "record/csv.h"
 
 namespace brenvolt {
+namespace {
+
+// "2027-01-05"
+bool IsLocalDate(std::string_view text) {
+    return text.size() == 10 && text[4] == '-' && text[7] == '-' && AllDigits(text.substr(0, 4)) &&
+           AllDigits(text.substr(5, 2)) && AllDigits(text.substr(8, 2));
+}
+
+}  // namespace
 
 std::optional<CertificateEnd> ReadCertificateEnd(const MonitorPaths& paths) {
     const std::vector<std::string> lines = csv::ReadLines(paths.certificateRecord);
     if (lines.size() < 2) return std::nullopt;
     const auto utc = csv::NumberIn<std::int64_t>(lines[0]);
-    if (!utc || lines[1].size() != 10) return std::nullopt;
+    if (!utc || !IsLocalDate(lines[1])) return std::nullopt;
     return CertificateEnd{*utc, lines[1]};
 }
 
