@@ -4,6 +4,7 @@
 
 #include "monitor/check_verdict.h"
 #include "monitor/monitor_texts.h"
+#include "monitor/outside_text.h"
 #include "monitor/web_address.h"
 #include "platform/keyed_hash.h"
 
@@ -82,19 +83,8 @@ std::optional<std::int64_t> IntegerAt(const Json& answer, const char* name) {
 std::string OneLine(const Json& answer, const char* name) {
     const auto found = answer.find(name);
     if (found == answer.end() || !found->is_string()) return {};
-    const std::string& text = found->get_ref<const std::string&>();
-    std::string line;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        line.push_back(byte < 0x20 || byte == 0x7f ? ' ' : c);
-    }
     constexpr std::size_t kMaxBytes = 200;
-    if (line.size() > kMaxBytes) {
-        std::size_t cut = kMaxBytes;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-        line.resize(cut);
-    }
-    return line;
+    return Utf8Prefix(Blanked(found->get_ref<const std::string&>()), kMaxBytes);
 }
 
 }  // namespace
@@ -145,8 +135,9 @@ std::optional<GatewayRequest> RequestFor(const AlertGateway& gateway, const Aler
         return request;
     }
     request.post = true;
+    const std::string text = Utf8Prefix(fields.message, kMaxRobotTextBytes);
     if (gateway.kind == GatewayKind::Feishu) {
-        Json body = {{"msg_type", "text"}, {"content", {{"text", fields.message}}}};
+        Json body = {{"msg_type", "text"}, {"content", {{"text", text}}}};
         if (!gateway.secret.empty()) {
             // The key is the time and the secret; what is signed, nothing.
             const std::string timestamp = std::to_string(unixMilliseconds / 1000);
@@ -158,7 +149,7 @@ std::optional<GatewayRequest> RequestFor(const AlertGateway& gateway, const Aler
         request.json = Dumped(body);
         return request;
     }
-    request.json = Dumped({{"msgtype", "text"}, {"text", {{"content", fields.message}}}});
+    request.json = Dumped({{"msgtype", "text"}, {"text", {{"content", text}}}});
     if (gateway.kind == GatewayKind::DingTalk && !gateway.secret.empty()) {
         const std::string timestamp = std::to_string(unixMilliseconds);
         const auto sign = SignatureOf(gateway.secret, timestamp + "\n" + gateway.secret);

@@ -43,6 +43,9 @@ std::optional<GatewayRequest> RequestFor(const AlertGateway& gateway, const Aler
 
 // The most of a robot's answer that is read as one: its answers are a few dozen bytes.
 inline constexpr std::size_t kMaxRobotAnswerBytes = 4096;
+// What a robot takes of a text message, in bytes of UTF-8 (WeCom refuses more): the message is
+// cut there, its address, count and cause coming first.
+inline constexpr std::size_t kMaxRobotTextBytes = 2048;
 
 struct GatewayOutcome {
     enum class Verdict {

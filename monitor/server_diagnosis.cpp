@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "monitor/monitor_texts.h"
+#include "monitor/outside_text.h"
 
 namespace brenvolt {
 namespace {
@@ -20,7 +21,8 @@ std::string Gigabytes(std::uint64_t bytes) {
 std::string Shares(const std::vector<ProcessShare>& shares) {
     std::string text;
     for (std::size_t i = 0; i < shares.size() && i < kNamedProcesses; ++i) {
-        text += (i ? "，" : "") + shares[i].name + " " + std::to_string(shares[i].percent) + "%";
+        text += (i ? "，" : "") + Blanked(shares[i].name) + " " +
+                std::to_string(shares[i].percent) + "%";
     }
     return text;
 }
@@ -49,14 +51,17 @@ Diagnosis Diagnose(const ServerState& state) {
             diagnosis.findings.push_back(texts::NoListener(listener->port));
             clauses.push_back(texts::NoListenerClause(listener->port));
         } else {
-            diagnosis.findings.push_back(texts::ListenerOnPort(listener->port, listener->program));
+            diagnosis.findings.push_back(
+                texts::ListenerOnPort(listener->port, Blanked(listener->program)));
         }
     }
     std::size_t named = 0;
     for (const CrashEntry& crash : state.crashes) {
         if (crash.level < 1 || crash.level > 2 || named == kNamedCrashes) continue;
-        diagnosis.findings.push_back(texts::Crashed(crash.source, crash.time, crash.text));
-        if (named++ == 0) clauses.push_back(texts::CrashedClause(crash.source, crash.text));
+        const std::string source = Blanked(crash.source);
+        const std::string text = Blanked(crash.text);
+        diagnosis.findings.push_back(texts::Crashed(source, Blanked(crash.time), text));
+        if (named++ == 0) clauses.push_back(texts::CrashedClause(source, text));
     }
     for (const DiskSpace& disk : state.disks) {
         if (!DiskIsLow(disk)) continue;
@@ -68,7 +73,7 @@ Diagnosis Diagnose(const ServerState& state) {
     if (!state.processor.empty()) {
         diagnosis.findings.push_back(texts::ProcessorHolders(Shares(state.processor)));
         if (state.processor.front().percent >= kHoldingPercent) {
-            clauses.push_back(texts::ProcessorHolderClause(state.processor.front().name,
+            clauses.push_back(texts::ProcessorHolderClause(Blanked(state.processor.front().name),
                                                            state.processor.front().percent));
         }
     }
@@ -76,8 +81,12 @@ Diagnosis Diagnose(const ServerState& state) {
         diagnosis.findings.push_back(texts::MemoryHolders(Shares(state.memory)));
         if (state.memory.front().percent >= kHoldingPercent) {
             clauses.push_back(
-                texts::MemoryHolderClause(state.memory.front().name, state.memory.front().percent));
+                texts::MemoryHolderClause(Blanked(state.memory.front().name),
+                                          state.memory.front().percent));
         }
+    }
+    for (std::string& finding : diagnosis.findings) {
+        finding = FirstCharacters(finding, kFindingCharacters);
     }
     if (!clauses.empty()) diagnosis.clause = FirstCharacters(clauses.front(), kClauseCharacters);
     return diagnosis;

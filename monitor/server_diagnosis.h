@@ -15,6 +15,7 @@ inline constexpr std::int64_t kMaxLookMilliseconds = 5000;
 inline constexpr std::size_t kNamedProcesses = 3;
 inline constexpr std::size_t kNamedCrashes = 3;
 inline constexpr std::size_t kClauseCharacters = 40;
+inline constexpr std::size_t kFindingCharacters = 120;
 
 struct PortListener {
     int port = 0;
@@ -63,6 +64,8 @@ bool DiskIsLow(const DiskSpace& disk);
 // character is one), never between the two bytes of one.
 std::string FirstCharacters(const std::string& text, std::size_t characters);
 
+// Every text from outside (a program's name, an event's source and words) in one line; every
+// finding at most kFindingCharacters.
 Diagnosis Diagnose(const ServerState& state);
 
 }  // namespace brenvolt

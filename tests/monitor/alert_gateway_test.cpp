@@ -158,6 +158,28 @@ struct Judged {
     std::string robotMessage;
 };
 
+// WeCom refuses more than 2,048 bytes: every robot's text is cut there, between characters, the
+// message's beginning (address, count, cause) kept.
+TEST(AlertGatewayTest, ARobotsTextIsWithinTwoKilobytesOfUtf8CutBetweenCharacters) {
+    // As UTF-8: 欢迎 again and again after the beginning.
+    std::string message = "Brenvolt: http://a.cn/ 3 errors, cause: timeout";
+    while (message.size() < 5000) message += " \xe6\xac\xa2\xe8\xbf\x8e";
+    const AlertFields fields{message, "http://a.cn/", "now"};
+    for (const char* address : {kWeCom, kDingTalk, kFeishu}) {
+        const auto request = RequestFor(ReadGateways(address)[0], fields, kMilliseconds);
+        ASSERT_TRUE(request);
+        const Json body = Json::parse(request->json);
+        const std::string text = body.contains("text") ? body["text"]["content"].get<std::string>()
+                                                       : body["content"]["text"].get<std::string>();
+        EXPECT_LE(text.size(), kMaxRobotTextBytes) << address;
+        EXPECT_GT(text.size(), kMaxRobotTextBytes - 4) << address;
+        EXPECT_TRUE(message.starts_with(text)) << "a prefix, whole characters: " << address;
+    }
+    const auto plain = RequestFor(ReadGateways("http://sms.example/?m={msg}")[0], fields, 0);
+    ASSERT_TRUE(plain);
+    EXPECT_GT(plain->url.size(), 5000u) << "a plain gateway's text keeps its bound";
+}
+
 TEST(AlertGatewayTest, ARobotTookTheMessageOnlyWhenItsJsonSaysSo) {
     HttpAnswer unreachable;
     unreachable.failure = RequestFailure::CannotConnect;

@@ -98,6 +98,27 @@ TEST(ServerDiagnosisTest, TheClauseHoldsAtMostFortyCharactersAndNoHalfOfOne) {
     EXPECT_FALSE(DiskIsLow({"C:", 0, 0})) << "a drive that said nothing";
 }
 
+// Names and words that any user can give a process or an event log entry: one line each, every
+// finding at most 120 characters.
+TEST(ServerDiagnosisTest, WhatUsersCanWriteIsOneLineAndEachFindingShort) {
+    const std::string longName = std::string(250, 'x') + "\r\nforged line.exe";
+    ServerState state;
+    state.listener = PortListener{80, true, "evil\nname.exe"};
+    state.processor = {{longName, 60}, {longName, 30}, {longName, 9}};
+    state.crashes = {{"Application\tError", "03:02:11", std::string(30000, 'y') + "\x7f"}};
+    const Diagnosis diagnosis = Diagnose(state);
+    ASSERT_EQ(diagnosis.findings.size(), 3u);
+    for (const std::string& finding : diagnosis.findings) {
+        EXPECT_LE(finding.size(), 2 * kFindingCharacters) << finding;
+        EXPECT_EQ(finding, FirstCharacters(finding, kFindingCharacters));
+        EXPECT_TRUE(std::none_of(finding.begin(), finding.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        })) << finding;
+    }
+    EXPECT_EQ(diagnosis.findings[0], "本机 80 端口由 evil name.exe 监听");
+    EXPECT_EQ(diagnosis.clause.find('\n'), std::string::npos);
+}
+
 class DiagnosedOutageTest : public testing::MonitorTest {};
 
 // The start line, the event log, the record, the report, the plain gateway's message with the

@@ -1,0 +1,17 @@
+// Text that came from outside the monitor (process names, event log entries, a robot's words, a
+// page's status text) made safe to say: one line, and within a bound, cut between characters.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace brenvolt {
+
+// Control characters (below 0x20 and 0x7F) as blanks: never a line of its own in the log.
+std::string Blanked(std::string_view text);
+
+// At most maxBytes of UTF-8 text, never cut inside a character.
+std::string Utf8Prefix(std::string_view text, std::size_t maxBytes);
+
+}  // namespace brenvolt
