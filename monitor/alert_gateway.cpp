@@ -89,13 +89,52 @@ std::string OneLine(const Json& answer, const char* name) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view kIdeographicSpace = "\xA1\xA1";  // U+3000 in code page 936
+
+// The addresses of the setting: separated by blanks, tabs and the blank a Chinese input method
+// types (read a character at a time, so that no byte inside a double-byte character counts).
+std::vector<std::string_view> AddressesIn(std::string_view setting) {
+    std::vector<std::string_view> addresses;
+    std::size_t start = 0;
+    std::size_t at = 0;
+    const auto endHere = [&](std::size_t separator, std::size_t next) {
+        if (separator > start) addresses.push_back(setting.substr(start, separator - start));
+        start = at = next;
+    };
+    while (at < setting.size()) {
+        const char c = setting[at];
+        if (c == ' ' || c == '\t') {
+            endHere(at, at + 1);
+        } else if (setting.substr(at).starts_with(kIdeographicSpace)) {
+            endHere(at, at + 2);
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            at += byte >= 0x81 && byte <= 0xFE && at + 1 < setting.size() ? 2 : 1;
+        }
+    }
+    endHere(setting.size(), setting.size());
+    return addresses;
+}
+
+}  // namespace
+
+std::vector<std::string> GatewayWarnings(std::string_view setting) {
+    std::vector<std::string> warnings;
+    for (const std::string_view address : AddressesIn(setting)) {
+        if (KindOf(address) != GatewayKind::Address) continue;
+        const std::size_t hash = address.find('#');
+        if (hash != std::string_view::npos && HoldsPlaceholder(address.substr(hash))) {
+            warnings.push_back(texts::GatewayHashCutsMessage(AddressHost(address)));
+        }
+    }
+    return warnings;
+}
+
 std::vector<AlertGateway> ReadGateways(std::string_view setting) {
     std::vector<AlertGateway> gateways;
-    std::size_t at = 0;
-    while ((at = setting.find_first_not_of(" \t", at)) != std::string_view::npos) {
-        const std::size_t end = std::min(setting.find_first_of(" \t", at), setting.size());
-        const std::string_view address = setting.substr(at, end - at);
-        at = end;
+    for (const std::string_view address : AddressesIn(setting)) {
         AlertGateway gateway;
         gateway.kind = KindOf(address);
         if (gateway.kind == GatewayKind::Address) {

@@ -25,6 +25,9 @@ struct AlertGateway {
 
 // The addresses of the setting, separated by blanks, in their order.
 std::vector<AlertGateway> ReadGateways(std::string_view setting);
+// What is wrong with the setting's plain addresses: a "#" before a placeholder (WinHTTP sends
+// nothing after a "#").
+std::vector<std::string> GatewayWarnings(std::string_view setting);
 
 // The gateway as the log and the console name it: its kind and host, nothing secret.
 std::string GatewayName(const AlertGateway& gateway);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "monitor/alert_gateway.h"
 #include "monitor/monitor_texts.h"
 #include "platform/file_system.h"
 #include "platform/number_text.h"
@@ -128,6 +129,8 @@ SettingsReading SettingsOf(PlainSettings& entries) {
     settings.programPath = entries[setting::kProgramPath].text();
     settings.sms = entries[setting::kSms].checked();
     settings.smsUrl = entries[setting::kGateways].text();
+    for (std::string& warning : GatewayWarnings(settings.smsUrl))
+        notes.push_back(std::move(warning));
     settings.reboot = entries[setting::kRestart].checked();
     settings.mode =
         entries[setting::kAsService].checked() ? MonitorMode::Service : MonitorMode::Process;

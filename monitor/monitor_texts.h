@@ -418,6 +418,9 @@ inline std::string MetricsNotWritten(const std::string& file) {
 inline std::string MetricsWrittenAgain(const std::string& file) {
     return "监控指标文件" + file + "已恢复写入";
 }
+inline std::string GatewayHashCutsMessage(const std::string& host) {
+    return "短信网关地址中“#”之后的内容不会发送（" + host + "），请把“#”写成 %23";
+}
 inline std::string FileNotWritten(const std::string& file) {
     return "文件" + file + "无法写入（可能被其他程序占用），将在下次更新时重试";
 }

@@ -32,6 +32,7 @@ int SendTestAlert(bool fromInput, const std::function<void(const std::string&)>&
         print(std::string(texts::kSendMessage) + "：" + texts::kNoGatewaySet);
         return kTestAlertNoGatewayExit;
     }
+    for (const std::string& warning : GatewayWarnings(settings.smsUrl)) print(warning);
     // The machine without the stop event and the lock, as for --check-once.
     WindowsSystem system(nullptr);
     const std::string address = WithoutCredentials(settings.url);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "monitor/monitor_texts.h"
+
 namespace brenvolt {
 namespace {
 
@@ -92,6 +94,26 @@ TEST(AlertGatewayTest, SeveralAddressesAreSeparatedByBlanks) {
     EXPECT_EQ(gateways[3].kind, GatewayKind::Feishu);
     EXPECT_TRUE(ReadGateways(" \t ").empty());
     EXPECT_TRUE(ReadGateways("").empty());
+}
+
+// The blank a Chinese input method types (U+3000, GBK A1 A1) separates addresses too, but never
+// the second byte of one character and the first of the next.
+TEST(AlertGatewayTest, AnIdeographicSpaceSeparatesAddresses) {
+    const std::vector<AlertGateway> two =
+        ReadGateways(std::string(kWeCom) + "\xA1\xA1" + kDingTalk + "\xA1\xA1");
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[0].kind, GatewayKind::WeCom);
+    EXPECT_EQ(two[1].kind, GatewayKind::DingTalk);
+    // "\xB0\xA1" and "\xA1\xC0" are characters: no blank between them.
+    const std::vector<AlertGateway> one = ReadGateways("http://h/\xB0\xA1\xA1\xC0?m={msg}");
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].address, "http://h/\xB0\xA1\xA1\xC0?m={msg}");
+}
+
+TEST(AlertGatewayTest, AHashBeforeAPlaceholderIsSaid) {
+    EXPECT_EQ(GatewayWarnings("http://sms.example/send?user=a&pass=pa#ss&msg={msg} " +
+                              std::string(kDingTalk) + " http://ok.example/?m={msg}#top"),
+              std::vector<std::string>{texts::GatewayHashCutsMessage("http://sms.example")});
 }
 
 TEST(AlertGatewayTest, RobotsGetTheirJsonAndSignaturesAsTheyCheckThem) {
