@@ -124,9 +124,10 @@ int main(int argc, char** argv) {
     std::printf("checks: %zu (%zu of a wrong clock); in day files %zu, kept apart %zu: %s\n", added,
                 wrong, inDays, apart,
                 inDays == added - wrong && apart == wrong ? "every one" : "MISSING");
+    // The peak after day 1 is the report's at day 2, which reads both days' files.
     std::printf(
         "memory: day 1 resident %ld kB (peak %ld kB); day %d resident %ld kB (peak %ld kB)\n",
-        dayOneResident, dayOnePeak, days, StatusKilobytes("VmRSS:"), StatusKilobytes("VmHWM:"));
+        dayOneResident, dayOnePeak, days, lastDayResident, lastDayPeak);
     std::printf(
         "report from the files: day 2 %.1f ms, day %d %.1f ms (%.2fx; target at most 1.5x)\n",
         reportDayTwo, days, reportLastDay, reportLastDay / reportDayTwo);

@@ -211,6 +211,12 @@ GatewayOutcome JudgeGatewayAnswer(const AlertGateway& gateway, const HttpAnswer&
         return outcome;
     }
     outcome.status = answer.status;
+    // A robot answers its POST itself: a redirect is no robot's answer.
+    if (gateway.kind != GatewayKind::Address && answer.status >= 300 && answer.status < 400) {
+        outcome.verdict = Verdict::Redirected;
+        outcome.redirectedTo = AddressHost(answer.location);
+        return outcome;
+    }
     if (answer.status >= 400) {
         outcome.verdict = Verdict::Status;
         return outcome;
@@ -299,6 +305,8 @@ std::string GatewayLine(const AlertGateway& gateway, const GatewayOutcome& outco
                 return texts::kRobotUnsigned;
             case Verdict::Cancelled:
                 return texts::kRobotCancelled;
+            case Verdict::Redirected:
+                return texts::RobotRedirected(outcome.redirectedTo);
         }
         return {};
     }();

@@ -60,12 +60,14 @@ struct GatewayOutcome {
         Unreachable,  // no answer: detail says why
         Unsigned,     // the signature could not be made, nothing was sent
         Cancelled,    // the monitor was told to stop while it waited
+        Redirected,   // a robot's address answered 3xx: no robot took it
     };
     Verdict verdict = Verdict::Unreachable;
     int status = 0;
     std::int64_t code = 0;     // a refusal's code
     std::string robotMessage;  // a refusal's message, UTF-8, at most 200 bytes, one line
     std::string error;         // why there was no answer, ANSI
+    std::string redirectedTo;  // where a robot's address sent it: scheme, host and port
 
     bool taken() const { return verdict == Verdict::Taken; }
 };

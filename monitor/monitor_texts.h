@@ -418,6 +418,10 @@ inline std::string MetricsNotWritten(const std::string& file) {
 inline std::string MetricsWrittenAgain(const std::string& file) {
     return "监控指标文件" + file + "已恢复写入";
 }
+inline std::string RobotRedirected(const std::string& where) {
+    return "机器人地址被重定向到 " + (where.empty() ? std::string("未知地址") : where) +
+           "，消息未送达";
+}
 inline std::string GatewayHashCutsMessage(const std::string& host) {
     return "短信网关地址中“#”之后的内容不会发送（" + host + "），请把“#”写成 %23";
 }

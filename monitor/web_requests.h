@@ -43,6 +43,7 @@ struct HttpAnswer {
     std::optional<CertificateEnd> certificate;  // when the page came over https
     int redirects = 0;                          // followed on the way to the answer
     std::string finalUrl;                       // the answer's address, after them
+    std::string location;  // where a redirect not followed (a POST's) points, resolved
 
     bool cancelled() const { return failure == RequestFailure::Cancelled; }
 };
@@ -53,7 +54,8 @@ class WebRequests {
 
     // GET with redirects followed, within the time-out; a stop cancels it.
     virtual HttpAnswer get(const std::string& url, int timeoutSeconds) = 0;
-    // POST of a JSON text (UTF-8) as application/json, under the same rules.
+    // POST of a JSON text (UTF-8) as application/json, under the same rules but that it follows
+    // no redirect: a robot answers its POST itself, and its body never goes to another host.
     virtual HttpAnswer postJson(const std::string& url, const std::string& json,
                                 int timeoutSeconds) = 0;
 };

@@ -209,9 +209,9 @@ bool Fetch::send(bool post) {
 
 // Asks until an answer that is no redirect to follow here; 0, or the system's error number.
 DWORD Fetch::arrive(ULONGLONG deadline, Arrival& arrival) {
-    bool post = json_.has_value();
-    // Redirects are followed here with credentials, so that they stay behind, and for a POST,
-    // which Wine's WinHTTP fails to take on by GET after a 302 (error 12019).
+    const bool post = json_.has_value();
+    // Redirects are followed here with credentials, so that they stay behind; a POST's are not
+    // followed at all.
     bool ownRedirects = post;
     std::optional<Target> first;
     const std::optional<WebAddress> asked = WebAddress::Parse(url_);
@@ -234,14 +234,13 @@ DWORD Fetch::arrive(ULONGLONG deadline, Arrival& arrival) {
         DWORD redirectStatus = 0;
         const std::optional<std::string> location =
             ownRedirects ? RedirectLocation(live(request_), redirectStatus) : std::nullopt;
-        if (!location) {
+        if (!location || post) {
             arrival.redirects = ownRedirects ? static_cast<int>(redirects) : notes_.redirects;
             // Not WINHTTP_OPTION_URL: Wine's keeps the first address.
             arrival.address = ownRedirects ? hop : notes_.address;
+            if (location && !location->empty()) arrival.location = ResolveLocation(hop, *location);
             return 0;
         }
-        // As WinHTTP does itself: only 307 and 308 keep the method and the body.
-        if (redirectStatus != 307 && redirectStatus != 308) post = false;
         if (location->empty()) return ERROR_WINHTTP_HEADER_NOT_FOUND;
         if (redirects >= kMaxRedirects) return ERROR_WINHTTP_REDIRECT_FAILED;
         if (GetTickCount64() > deadline) return ERROR_WINHTTP_TIMEOUT;
@@ -298,6 +297,7 @@ HttpAnswer Fetch::request() {
     HttpAnswer answer;
     answer.redirects = arrival.redirects;
     answer.finalUrl = std::move(arrival.address);
+    answer.location = std::move(arrival.location);
     // Compressed whether it was asked for or not: judged as the page a browser shows.
     std::optional<std::string> page =
         DecodeContent(ContentEncoding(live(request_)), body, kMaxBody);

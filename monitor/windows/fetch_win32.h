@@ -64,6 +64,7 @@ class Fetch {
     struct Arrival {
         std::string address;
         int redirects = 0;
+        std::string location;  // a POST's redirect, not followed
     };
 
     bool keep(UniqueInternetHandle& slot, HINTERNET handle);

@@ -32,7 +32,8 @@ class HttpClient final : public WebRequests {
     // at most 8 MB of the body is read, and a gzip or deflate body is judged decompressed. While
     // two requests given up on are still under way no other starts: the answer says so.
     HttpAnswer get(const std::string& url, int timeoutSeconds) override;
-    // The same by POST, with the JSON as its body; a redirect by 301, 302 or 303 goes on by GET.
+    // The same by POST, with the JSON as its body; a redirect is not followed: the answer is the
+    // redirect's, with its Location.
     HttpAnswer postJson(const std::string& url, const std::string& json,
                         int timeoutSeconds) override;
 

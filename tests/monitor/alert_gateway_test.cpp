@@ -232,6 +232,10 @@ TEST(AlertGatewayTest, ARobotTookTheMessageOnlyWhenItsJsonSaysSo) {
         {kDingTalk, Answer(502, R"({"errcode":0})"), Verdict::Status, 0, ""},
         {kDingTalk, unreachable, Verdict::Unreachable, 0, ""},
         {kDingTalk, cancelled, Verdict::Cancelled, 0, ""},
+        // A robot answers its POST itself: a redirect, even one with a robot's JSON, is none.
+        {kDingTalk, Answer(302, R"({"errcode":0})"), Verdict::Redirected, 0, ""},
+        {kWeCom, Answer(307, ""), Verdict::Redirected, 0, ""},
+        {kFeishu, Answer(308, R"({"code":0})"), Verdict::Redirected, 0, ""},
         // A plain address by its status alone.
         {"http://sms.example/s", Answer(302, "anything"), Verdict::Taken, 0, ""},
         {"http://sms.example/s", Answer(404, ""), Verdict::Status, 0, ""},
@@ -243,6 +247,19 @@ TEST(AlertGatewayTest, ARobotTookTheMessageOnlyWhenItsJsonSaysSo) {
         EXPECT_EQ(outcome.code, judged.code) << judged.answer.body.substr(0, 80);
         EXPECT_EQ(outcome.robotMessage, judged.robotMessage);
     }
+}
+
+TEST(AlertGatewayTest, ARedirectedRobotIsNotTakenAndTheLineSaysWhereItWasSentWithoutItsKey) {
+    HttpAnswer moved = Answer(302, "");
+    moved.location = "http://u:p@127.0.0.2:8080/elsewhere?access_token=leaked";
+    const AlertGateway dingTalk = ReadGateways(kDingTalk)[0];
+    const GatewayOutcome outcome = JudgeGatewayAnswer(dingTalk, moved);
+    EXPECT_FALSE(outcome.taken());
+    EXPECT_EQ(outcome.redirectedTo, "http://127.0.0.2:8080");
+    EXPECT_EQ(GatewayLine(dingTalk, outcome, ""),
+              texts::SendThroughRobot(GatewayName(dingTalk)) + "：" +
+                  texts::RobotRedirected("http://127.0.0.2:8080"));
+    EXPECT_NE(texts::RobotRedirected("x").find("未送达"), std::string::npos);
 }
 
 TEST(AlertGatewayTest, ARobotsWordsAreCutToOneShortLineBetweenCharacters) {

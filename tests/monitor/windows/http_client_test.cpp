@@ -152,28 +152,33 @@ TEST_F(HttpClientTest, TheAnswerSaysTheRedirectsFollowedAndTheFinalAddress) {
     EXPECT_EQ(direct.finalUrl, server_.url("/ok"));
 }
 
-// A robot's message by POST: JSON it says it is, and through a redirect the method browsers
-// keep, whether WinHTTP follows it or, with credentials, the client does.
-TEST_F(HttpClientTest, APostSaysItsJsonAndKeepsItsMethodOnlyThrough307) {
+// A robot's message by POST: JSON it says it is, and no redirect followed, with credentials or
+// without: the answer is the redirect's, with where it pointed, and the body went nowhere else.
+TEST_F(HttpClientTest, APostSaysItsJsonAndFollowsNoRedirect) {
     const std::string port = std::to_string(server_.port());
+    const std::size_t before = server_.headsFor("/ok").size();
+    const HttpAnswer direct = client_.postJson(server_.url("/ok"), R"({"a":1})", 5);
+    EXPECT_EQ(direct.status, 200) << RequestFailureText(direct);
+    const auto posted = server_.headsFor("/ok");
+    ASSERT_EQ(posted.size(), before + 1);
+    EXPECT_TRUE(posted.back().starts_with("POST /ok ")) << posted.back();
+    EXPECT_NE(posted.back().find("Content-Type: application/json; charset=utf-8"),
+              std::string::npos)
+        << posted.back();
+    EXPECT_NE(posted.back().find("Content-Length: 7"), std::string::npos) << posted.back();
     for (const std::string credentials : {"", "admin:secret@"}) {
         const std::string base = "http://" + credentials + "127.0.0.1:" + port;
-        const std::size_t before = server_.headsFor("/ok").size();
-        EXPECT_EQ(client_.postJson(base + "/keep", R"({"a":1})", 5).status, 200);
-        const auto kept = server_.headsFor("/ok");
-        ASSERT_EQ(kept.size(), before + 1) << credentials;
-        EXPECT_TRUE(kept.back().starts_with("POST /ok ")) << kept.back();
-        EXPECT_NE(kept.back().find("Content-Type: application/json; charset=utf-8"),
-                  std::string::npos)
-            << kept.back();
-        EXPECT_NE(kept.back().find("Content-Length: 7"), std::string::npos) << kept.back();
+        const std::size_t ok = server_.headsFor("/ok").size();
+        const HttpAnswer kept = client_.postJson(base + "/keep", R"({"a":1})", 5);
+        EXPECT_EQ(kept.status, 307) << credentials << RequestFailureText(kept);
+        EXPECT_EQ(kept.location, base + "/ok");
+        EXPECT_EQ(server_.headsFor("/ok").size(), ok) << "not posted again";
 
         const std::size_t away = server_.headsFor("/elsewhere").size();
         const HttpAnswer moved = client_.postJson(base + "/away?to=" + port, "{}", 5);
-        EXPECT_EQ(moved.status, 200) << credentials << RequestFailureText(moved);
-        const auto changed = server_.headsFor("/elsewhere");
-        ASSERT_EQ(changed.size(), away + 1) << credentials;
-        EXPECT_TRUE(changed.back().starts_with("GET /elsewhere ")) << changed.back();
+        EXPECT_EQ(moved.status, 302) << credentials << RequestFailureText(moved);
+        EXPECT_EQ(moved.location, "http://localhost:" + port + "/elsewhere");
+        EXPECT_EQ(server_.headsFor("/elsewhere").size(), away) << "nothing went elsewhere";
     }
 }
 
