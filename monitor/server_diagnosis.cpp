@@ -80,9 +80,8 @@ Diagnosis Diagnose(const ServerState& state) {
     if (!state.memory.empty()) {
         diagnosis.findings.push_back(texts::MemoryHolders(Shares(state.memory)));
         if (state.memory.front().percent >= kHoldingPercent) {
-            clauses.push_back(
-                texts::MemoryHolderClause(Blanked(state.memory.front().name),
-                                          state.memory.front().percent));
+            clauses.push_back(texts::MemoryHolderClause(Blanked(state.memory.front().name),
+                                                        state.memory.front().percent));
         }
     }
     for (std::string& finding : diagnosis.findings) {
