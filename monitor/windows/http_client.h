@@ -30,7 +30,8 @@ class HttpClient final : public WebRequests {
     // own connection: none is kept from one check to the next. The fragment is not sent;
     // "user:password@" goes as basic authentication; a body shorter than announced is a failure;
     // at most 8 MB of the body is read, and a gzip or deflate body is judged decompressed. While
-    // two requests given up on are still under way no other starts: the answer says so.
+    // two requests given up on are still under way no other starts: it waits up to 2 s for one
+    // of them to end, then the answer says so.
     HttpAnswer get(const std::string& url, int timeoutSeconds) override;
     // The same by POST, with the JSON as its body; a redirect is not followed: the answer is the
     // redirect's, with its Location.

@@ -11,6 +11,11 @@ namespace brenvolt {
 namespace {
 
 constexpr std::size_t kMaxAbandoned = 2;
+// How long a request waits for one given up on to end when kMaxAbandoned are still under way:
+// WinHTTP's own time-out of the step under way ends it about when the wait for it gave up, so
+// that several gateways that all time out are each tried in turn.
+constexpr ULONGLONG kAbandonedEndWaitMilliseconds = 2000;
+constexpr DWORD kAbandonedPollMilliseconds = 50;
 
 HttpAnswer Failed(RequestFailure failure, ULONGLONG milliseconds = 0) {
     HttpAnswer answer;
@@ -51,8 +56,18 @@ HttpAnswer HttpClient::send(const std::string& url, std::optional<std::string> j
         static_cast<DWORD>(std::clamp(timeoutSeconds, 1, kMaxTimeoutSeconds)) * 1000u;
     // Requests given up on are bounded: while WinHTTP still holds kMaxAbandoned of them, no
     // other is started. One is left for the text message after a page that did not answer.
-    std::erase_if(abandoned_, [](const auto& thread) { return thread->ended(); });
-    if (abandoned_.size() >= kMaxAbandoned) return Failed(RequestFailure::EarlierRequestAlive);
+    const ULONGLONG waitFrom = GetTickCount64();
+    for (;;) {
+        std::erase_if(abandoned_, [](const auto& thread) { return thread->ended(); });
+        if (abandoned_.size() < kMaxAbandoned) break;
+        if (GetTickCount64() - waitFrom >= kAbandonedEndWaitMilliseconds) {
+            return Failed(RequestFailure::EarlierRequestAlive);
+        }
+        if (stop_ && WaitForSingleObject(stop_, kAbandonedPollMilliseconds) == WAIT_OBJECT_0) {
+            return Failed(RequestFailure::Cancelled);
+        }
+        if (!stop_) Sleep(kAbandonedPollMilliseconds);
+    }
     auto fetch = std::make_shared<Fetch>(session_.get(), url, std::move(json), limit);
     if (!thread_) thread_ = RequestThread::Start();
     if (!fetch->done() || !thread_) {

@@ -22,9 +22,11 @@ fail() {
     exit 1
 }
 robots=""
+silent=""
 cleanup() {
     wine "$monitor" --stop </dev/null >/dev/null 2>&1 || true
     [ -n "$robots" ] && kill "$robots" 2>/dev/null
+    [ -n "$silent" ] && kill "$silent" 2>/dev/null
     rm -rf "$work" "$folder"
 }
 trap cleanup EXIT
@@ -42,9 +44,10 @@ gateways+="	$base/open-apis/bot/v2/hook/feishu-token-1#feishu-secret-1"
 gateways+=" $base/cgi-bin/webhook/send?key=wecom-key-refused"
 gateways+=" $base/open-apis/bot/v2/hook/feishu-token-garbage"
 gateways+=" $base/sms?m={msg}"
+# gateways [time-out]
 write_settings() {
-    printf '2`url`%s/site\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`5\r\n2`err`2\r\n2`cpu`101\r\n2`mem`101\r\n4`sms`-1\r\n1`smsurl`%s\r\n' \
-        "$base" "$1" >"$folder/brenvolt.txt"
+    printf '2`url`%s/site\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`%s\r\n2`err`2\r\n2`cpu`101\r\n2`mem`101\r\n4`sms`-1\r\n1`smsurl`%s\r\n' \
+        "$base" "${2:-5}" "$1" >"$folder/brenvolt.txt"
 }
 rm -rf "$folder"
 mkdir -p "$folder"
@@ -130,4 +133,27 @@ write_settings " "
 status=0
 wine "$monitor" --test-alert </dev/null >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "--test-alert ended with $status without a gateway"
-echo "each robot and the gateway: told once of the outage and once of its end; --test-alert reached each"
+# Five gateways that accept and never answer, a time-out of 2 s: each is tried in turn, each
+# times out, none is refused for the ones given up on before it.
+coproc SILENT { exec python3 -c '
+import socket, time
+server = socket.socket(); server.bind(("127.0.0.1", 0)); server.listen(64)
+print("ready", server.getsockname()[1], flush=True)
+held = []
+while True:
+    held.append(server.accept()[0])
+'; }
+silent=$SILENT_PID
+read -r -t 10 ready silentPort <&"${SILENT[0]}" || fail "the silent server did not start"
+quiet=""
+for i in 1 2 3 4 5; do quiet+=" http://127.0.0.1:$silentPort/sms$i?m={msg}"; done
+write_settings "$quiet" 2
+started=$(date +%s)
+output=$(wine "$monitor" --test-alert </dev/null 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r') || true
+took=$(( $(date +%s) - started ))
+echo "five silent gateways, time-out 2 s: $took s"
+echo "$output"
+[ "$(echo "$output" | grep -c "超时")" -eq 5 ] || fail "not every silent gateway was tried to its time-out"
+echo "$output" | grep -qF "上一次检测的请求仍未结束" && fail "a gateway was not tried"
+[ "$took" -le 25 ] || fail "five silent gateways took $took s"
+echo "each robot and the gateway: told once of the outage and once of its end; --test-alert reached each; five silent gateways each tried"
