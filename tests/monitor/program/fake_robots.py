@@ -3,7 +3,8 @@ checks what the real one checks: the method, the content type, the JSON's shape,
 key, and, where it is set to sign, the time and the signature (with Python's own hmac); and
 answers as the real one does, with its code in JSON under HTTP 200. Also a plain SMS gateway
 (GET /sms) and the page watched (/site: FAILURES times 500, then the page). Each request to a
-robot or the gateway goes as one JSON line into RECORD. Prints "ready PORT"; stops when its
+robot or the gateway goes as one JSON line into RECORD. /moved302/... and /moved307/... send
+a robot's POST to /elsewhere/... (which no request may reach); WeCom takes at most 2,048 bytes. Prints "ready PORT"; stops when its
 standard input closes.
 
     fake_robots.py FAILURES RECORD
@@ -71,6 +72,14 @@ class Robots(http.server.BaseHTTPRequestHandler):
             "content_type": self.headers.get("Content-Type"),
             "body": raw.decode("utf-8", "replace"),
         }
+        # Relays that send the robot elsewhere: no robot does; nothing may follow them there.
+        for moved, status in (("/moved302", 302), ("/moved307", 307)):
+            if url.path.startswith(moved + "/"):
+                self.note("moved", request, "redirected")
+                return self.redirect(status, "/elsewhere" + self.path[len(moved):])
+        if url.path.startswith("/elsewhere/"):
+            self.note("elsewhere", request, "reached")
+            return self.json(200, {"errcode": 0, "errmsg": "ok", "code": 0})
         if self.headers.get("Content-Type") != "application/json; charset=utf-8":
             return self.refuse("content type", request, 400, {"errcode": 40008, "errmsg": "invalid content type"})
         try:
@@ -103,6 +112,8 @@ class Robots(http.server.BaseHTTPRequestHandler):
             return self.refuse("key", request, 200, {"errcode": 93000, "errmsg": "invalid webhook url"})
         if text is None:
             return self.refuse("shape", request, 200, {"errcode": 40008, "errmsg": "invalid message type"})
+        if len(text.encode("utf-8")) > 2048:
+            return self.refuse("too long", request, 200, {"errcode": 40058, "errmsg": "content exceed max length"})
         if WECOM_KEYS[key] == "refuse":
             return self.refuse("refused", request, 200, {"errcode": 93000, "errmsg": "invalid webhook url, hint: [x]"})
         self.note("wecom", request, "taken", text)
@@ -157,6 +168,14 @@ class Robots(http.server.BaseHTTPRequestHandler):
 
     def json(self, status, answer):
         self.answer(status, json.dumps(answer, ensure_ascii=False), "application/json; charset=utf-8")
+
+    def redirect(self, status, location):
+        self.send_response(status)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
 
     def answer(self, status, text, content_type="text/html; charset=utf-8"):
         body = text.encode("utf-8")

@@ -133,6 +133,19 @@ write_settings " "
 status=0
 wine "$monitor" --test-alert </dev/null >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "--test-alert ended with $status without a gateway"
+# Robots' addresses that redirect (302 and 307): not taken, said with where, and nothing of
+# the message reaches where they point.
+: >"$record"
+write_settings "$base/moved302/robot/send?access_token=ding-token-1#SECding-secret-1 $base/moved307/cgi-bin/webhook/send?key=wecom-key-1"
+status=0
+output=$(wine "$monitor" --test-alert </dev/null 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r') || status=$?
+echo "$output"
+[ "$status" -eq 1 ] || fail "--test-alert ended with $status for redirected robots"
+[ "$(echo "$output" | grep -cF "机器人地址被重定向到 $base，消息未送达")" -eq 2 ] ||
+    fail "a redirected robot was not said to be not taken"
+[ "$(count moved)" -eq 2 ] || fail "the redirecting addresses were reached $(count moved) times"
+[ "$(count elsewhere)" -eq 0 ] || fail "a robot's body went where the redirect pointed"
+
 # Five gateways that accept and never answer, a time-out of 2 s: each is tried in turn, each
 # times out, none is refused for the ones given up on before it.
 coproc SILENT { exec python3 -c '
