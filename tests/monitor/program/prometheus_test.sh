@@ -3,7 +3,8 @@
 # node_exporter's textfile collector (which parses as windows_exporter's does) serves the
 # prefix's c:\qelconfig, Prometheus scrapes and evaluates every second with the project's rules,
 # and Alertmanager hands the alerts to a local webhook. BrenvoltSiteDown reaches the webhook when
-# the page fails, BrenvoltMonitorStale fires once the monitor is killed. Everything on loopback
+# the page fails and ends when the monitor is stopped in the outage, BrenvoltMonitorStale fires
+# at that stop and once the monitor is killed. Everything on loopback
 # ports picked here, stopped at the end. Runs only in the private test prefix.
 #   prometheus_test.sh MONITOR_EXE RULES_FILE
 set -euo pipefail
@@ -156,8 +157,26 @@ cat "$metrics"
 python3 -c "import sys; print('BrenvoltSiteDown at the webhook %.1f s after the page failed' % (float(sys.argv[2]) - float(sys.argv[1])))" "$failed" "$received"
 grep -q '^brenvolt_outage{.*} 1$' "$metrics" || fail "no outage in the file"
 
-# Killed, the monitor writes nothing more: stale after 3 intervals and 2 time-outs (7 s).
+# Stopped in the outage: the last file keeps the outage beside "not running"; the site alert
+# ends, the stale one says the monitor stopped.
+wine "$monitor" --stop </dev/null >/dev/null 2>&1 || fail "the monitor did not stop"
+for _ in $(seq 300); do
+    [ "$(firing BrenvoltMonitorStale)" = yes ] && [ -z "$(firing BrenvoltSiteDown)" ] && break
+    sleep 0.1
+done
+grep -q '^brenvolt_monitor_running{.*} 0$' "$metrics" || fail "the stop is not in the file"
+[ -z "$(firing BrenvoltSiteDown)" ] || fail "BrenvoltSiteDown fired from a stopped monitor's file"
+[ "$(firing BrenvoltMonitorStale)" = yes ] || fail "BrenvoltMonitorStale did not fire at the stop"
+echo "stopped in the outage: BrenvoltSiteDown ended, BrenvoltMonitorStale firing"
+# Started again on a good page, then killed: it writes nothing more, stale after 3 intervals
+# and 2 time-outs (7 s).
 rm -f "$work/down"
+wine "$monitor" </dev/null >/dev/null 2>&1 &
+for _ in $(seq 300); do
+    [ -z "$(firing BrenvoltMonitorStale)" ] && [ "$(query 'brenvolt_up')" = 1 ] && break
+    sleep 0.1
+done
+[ -z "$(firing BrenvoltMonitorStale)" ] || fail "BrenvoltMonitorStale still fires after the start"
 wine taskkill /F /IM brenvolt-monitor.exe </dev/null >/dev/null 2>&1 || fail "the monitor could not be killed"
 killed=$(date +%s)
 for _ in $(seq 300); do
