@@ -3,7 +3,9 @@
 # the real ones do) and a plain gateway, all at once: an outage with err 2 reaches each once
 # and its end once; a refusal is logged with the robot's code, an answer that is not the
 # robot's as such; no key, token or secret reaches the log or the report. Then --test-alert
-# reaches each gateway and says so line by line. Runs only in the private test prefix.
+# reaches each gateway and says so line by line; robots' addresses that redirect are said not to
+# have taken it and nothing reaches where they point; five gateways that never answer are each
+# tried to their time-out. Runs only in the private test prefix.
 #   robots_test.sh MONITOR_EXE
 set -euo pipefail
 monitor=$1
