@@ -42,6 +42,7 @@
 #include "monitor/program/monitor_service.h"
 #include "monitor/program/report_command.h"
 #include "monitor/program/test_alert.h"
+#include "brenvolt/product.h"
 #include "platform/file_system.h"
 #include "platform/unique_handle.h"
 #include "platform/wide_text.h"
@@ -109,6 +110,19 @@ std::string ProgramPath() {
     return std::string(path, length);
 }
 
+constexpr const wchar_t* kCommands[] = {L"--service",
+                                        L"--install-service",
+                                        L"--uninstall-service",
+                                        L"--start-service",
+                                        L"--stop-service",
+                                        L"--stop",
+                                        L"--prepare-settings-folder",
+                                        L"--report",
+                                        L"--protect-program-folder",
+                                        L"--check-program-folder",
+                                        L"--check-once",
+                                        L"--test-alert"};
+
 int Finish(const brenvolt::SetupResult& result) {
     PrintLine(result.line);
     return result.exitCode;
@@ -161,6 +175,20 @@ int Run() {
     if (command == L"--protect-program-folder") {
         return Finish(brenvolt::ProtectProgramFolder(ProgramPath()));
     }
+    if (command == L"--help" || command == L"-h" || command == L"/?") {
+        PrintLine(brenvolt::texts::kUsage);
+        for (const char* line : brenvolt::texts::kHelpLines) PrintLine(line);
+        return 0;
+    }
+    if (command == L"--version") {
+        PrintLine(brenvolt::texts::VersionLine(BRENVOLT_PRODUCT_VERSION_TEXT));
+        return 0;
+    }
+    // What was not understood, named: the first unknown word, or the whole line.
+    const bool known =
+        std::find(std::begin(kCommands), std::end(kCommands), arguments[0]) != std::end(kCommands);
+    PrintLine(brenvolt::texts::UnknownArgument(
+        brenvolt::Narrow(known && arguments.size() > 1 ? arguments[1] : arguments[0])));
     PrintLine(brenvolt::texts::kUsage);
     return ERROR_INVALID_PARAMETER;
 }

@@ -8,6 +8,7 @@
 #include <regex>
 #include <thread>
 #include <vector>
+#include "brenvolt/product.h"
 #include "control/service_manager_win32.h"
 #include "control/service_setup.h"
 #include "settings/setting_names.h"
@@ -282,8 +283,26 @@ TEST_F(ServiceEndToEnd, NamedObjectsAreGlobalUsersMayWaitOnlyAdministratorsMaySt
 TEST_F(ServiceEndToEnd, UnknownArgumentsChangeNothingAndSaySo) {
     const CommandOutput wrong = RunCommand(MonitorPath(), "--install");
     EXPECT_EQ(wrong.exitCode, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    EXPECT_TRUE(wrong.output.starts_with("用法：")) << wrong.output;
+    EXPECT_TRUE(wrong.output.starts_with("未知参数：--install\r\n用法：")) << wrong.output;
+    const CommandOutput extra = RunCommand(MonitorPath(), "--stop bogus");
+    EXPECT_EQ(extra.exitCode, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(extra.output.starts_with("未知参数：bogus\r\n")) << extra.output;
     EXPECT_EQ(status().state, ServiceState::NotInstalled);
+}
+
+TEST_F(ServiceEndToEnd, HelpSaysEachCommandAndTheExitCodesAndVersionTheVersion) {
+    for (const char* asked : {"--help", "-h", "/?"}) {
+        const CommandOutput help = RunCommand(MonitorPath(), asked);
+        EXPECT_EQ(help.exitCode, 0u) << asked;
+        EXPECT_TRUE(help.output.starts_with("用法：")) << help.output;
+        for (const char* named : {"--check-once", "--test-alert", "--stop-service", "1062", "87"}) {
+            EXPECT_NE(help.output.find(named), std::string::npos) << asked << ": " << named;
+        }
+    }
+    const CommandOutput version = RunCommand(MonitorPath(), "--version");
+    EXPECT_EQ(version.exitCode, 0u);
+    EXPECT_EQ(version.output,
+              "Brenvolt 监控程序 brenvolt-monitor.exe " BRENVOLT_PRODUCT_VERSION_TEXT "\r\n");
 }
 
 }  // namespace
