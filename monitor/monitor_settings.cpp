@@ -27,6 +27,11 @@ namespace {
 constexpr int kFileNotFound = 2;
 constexpr int kPathNotFound = 3;
 
+std::string UnreadableLine(const SettingsError& error) {
+    return error.line() > 0 ? texts::SettingsLineUnreadable(error.line(), error.what())
+                            : texts::SettingsUnreadable(error.what());
+}
+
 // A whole number written in decimal, however large: saturated past the range of long long.
 std::optional<long long> DecimalValue(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -79,6 +84,9 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
         reading.problem = texts::SettingsUnreadable(error.what());
         reading.retryable = error.code() != kFileNotFound && error.code() != kPathNotFound;
         return reading;
+    } catch (const SettingsError& error) {
+        reading.problem = UnreadableLine(error);
+        return reading;
     } catch (const std::exception& error) {
         reading.problem = texts::SettingsUnreadable(error.what());
         return reading;
@@ -90,6 +98,10 @@ SettingsReading ReadMonitorSettingsText(std::string_view bytes) {
     PlainSettings entries = PlainSettings::Defaults();
     try {
         LoadSettingsFromText(bytes, entries.components(), fs::UserDecimalSeparator());
+    } catch (const SettingsError& error) {
+        SettingsReading reading;
+        reading.problem = UnreadableLine(error);
+        return reading;
     } catch (const std::exception& error) {
         SettingsReading reading;
         reading.problem = texts::SettingsUnreadable(error.what());

@@ -349,6 +349,11 @@ inline std::string NoSettingsFile(const std::string& path) {
 inline std::string SettingsUnreadable(const std::string& why) {
     return "设置文件无法读取：" + why;
 }
+// The reader's own words inside, as the console shows them too.
+inline std::string SettingsLineUnreadable(int line, const std::string& why) {
+    return "设置文件第 " + std::to_string(line) + " 行无法读取（" + why +
+           "），请在控制台中重新保存设置";
+}
 inline std::string SettingsWrong(const std::string& why) {
     return "设置不正确：" + why;
 }

@@ -86,7 +86,9 @@ void LoadSettingsFromText(std::string_view bytes, SettingsItems components, char
     LineApplier applier(components, decimalSeparator);
     std::string withoutCr;
     std::size_t position = 0;
+    int number = 0;
     while (position < bytes.size()) {
+        ++number;
         const std::size_t lineFeed = bytes.find('\n', position);
         const bool lastLine = lineFeed == std::string_view::npos;
         const std::size_t lineEnd = lastLine ? bytes.size() : lineFeed;
@@ -103,7 +105,11 @@ void LoadSettingsFromText(std::string_view bytes, SettingsItems components, char
             line = withoutCr;
         }
         if (lastLine && endMarked && line.empty()) return;
-        applier.apply(line);
+        try {
+            applier.apply(line);
+        } catch (const SettingsError& error) {
+            throw SettingsError(error.what(), number);
+        }
     }
 }
 

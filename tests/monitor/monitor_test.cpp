@@ -182,7 +182,10 @@ TEST_F(MonitorTest, MissingOrWrongSettingsAreLoggedAndEndTheMonitor) {
     WriteBytes(paths_.settingsFile, "2`url`http://www.example.com/\r\n\r\n");
     Monitor unreadable(system_, paths_);
     EXPECT_EQ(unreadable.run(), 1);
-    EXPECT_EQ(logLines().back(), "设置文件无法读取：List index out of bounds (0)，监控结束");
+    EXPECT_EQ(logLines().back(),
+              "设置文件第 2 行无法读取（List index out of bounds "
+              "(0)），请在控制台中重新保存设置，监控结束")
+        << "the reader's own words inside, the line and what to do around them";
 }
 
 TEST_F(MonitorTest, SettingsThatGoWrongOrMissingLaterLeaveTheLastGoodOnesInForce) {
