@@ -45,9 +45,10 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-// "12 小时 5 分钟"
+// "12 小时 5 分钟"; under a minute, but more than nothing, "40 秒".
 // Never less than nothing: a clock set back makes no time negative.
 std::string Duration(std::int64_t seconds) {
+    if (seconds > 0 && seconds < 60) return std::to_string(seconds) + " 秒";
     const std::int64_t minutes = std::max<std::int64_t>(0, seconds) / 60;
     if (minutes < 60) return std::to_string(minutes) + " 分钟";
     if (minutes < 24 * 60) {
@@ -324,7 +325,8 @@ std::string DailyResponseSection(const ReportInput& input) {
         dayP95.push_back(answered ? std::optional<double>(day.p95Milliseconds) : std::nullopt);
         dayTop = std::max<double>(dayTop, day.p95Milliseconds);
     }
-    if (!dayMedians.empty()) {
+    if (dayMedians.empty()) return "<h2>最近 30 天</h2><p class=\"none\">尚无数据</p>";
+    {
         dayTop = NiceTop(dayTop);
         html += ChartStart("最近 30 天，每天：中位数（蓝）与 95%（灰）", dayTop, " ms") +
                 Polylines(dayP95, dayTop, "#999") + Polylines(dayMedians, dayTop, "#2a6fdb") +
@@ -335,6 +337,7 @@ std::string DailyResponseSection(const ReportInput& input) {
 
 // One bar a day for 90 days.
 std::string DayBarsSection(const ReportInput& input) {
+    if (input.days.empty()) return "<h2>最近 90 天</h2><p class=\"none\">尚无数据</p>";
     std::string html;
     html +=
         "<h2>最近 90 天</h2><svg id=\"days\" xmlns=\"http://www.w3.org/2000/svg\" width=\"720\" "

@@ -103,6 +103,23 @@ TEST(SiteReportFigures, AvailabilityIsNeverBelowNothing) {
     EXPECT_EQ(MakeReport(input).find("-0."), std::string::npos);
 }
 
+// The first minutes: an outage under a minute in seconds, beside the share it already costs,
+// and the 30- and 90-day charts, with no day yet, say so.
+TEST(SiteReportPage, TheFirstMinutesShowSecondsAndSayThereAreNoDaysYet) {
+    ReportInput input = Input();
+    for (std::int64_t t = kNow - 240; t < kNow; t += 20) {
+        input.recent.push_back(Compact(EntryAt(t, t >= kNow - 40)));
+    }
+    input.outage =
+        Outage{kNow - 40, "2026-12-16 09:59:20 +08:00", "网页无法访问：超时", 0, kNow - 40};
+    const std::string page = MakeReport(input);
+    EXPECT_NE(page.find("<td>尚未恢复</td><td>40 秒</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>40 秒</td>"), std::string::npos) << "the 24 hours' time down";
+    EXPECT_NE(page.find("<h2>最近 30 天</h2><p class=\"none\">尚无数据</p>"), std::string::npos);
+    EXPECT_NE(page.find("<h2>最近 90 天</h2><p class=\"none\">尚无数据</p>"), std::string::npos);
+    EXPECT_EQ(page.find("<svg id=\"days\""), std::string::npos) << "no empty frame";
+}
+
 TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
     ReportInput input = Input();
     input.address = "http://www.example.com/?a=<b>";
