@@ -9,17 +9,24 @@ namespace brenvolt {
 MachineLoad MachineLoadSampler::sample() {
     MachineLoad load;
     FILETIME idle{}, kernel{}, user{};
+    const ULONGLONG now = GetTickCount64();
     if (GetSystemTimes(&idle, &kernel, &user)) {
         const ULONGLONG idleTicks = TicksOf(idle);
         const ULONGLONG total = TicksOf(kernel) + TicksOf(user);  // kernel time includes idle time
         const ULONGLONG totalDelta = total - previousTotal_;
-        // At least 100 ms of processor time, or the figure says nothing.
-        if (previousTotal_ != 0 && totalDelta >= 1000000) {
+        // Over at least a second of wall time, or the figure says nothing: the first check comes
+        // right after the monitor's own start-up, which would be all the window showed.
+        if (previousTotal_ != 0 && now - previousTick_ >= kMinimumWindowMilliseconds &&
+            totalDelta > 0) {
             const ULONGLONG busy = totalDelta - std::min(totalDelta, idleTicks - previousIdle_);
             load.cpuPercent = static_cast<int>((busy * 100 + totalDelta / 2) / totalDelta);
         }
-        previousIdle_ = idleTicks;
-        previousTotal_ = total;
+        // A window too short goes on into the next.
+        if (previousTotal_ == 0 || now - previousTick_ >= kMinimumWindowMilliseconds) {
+            previousIdle_ = idleTicks;
+            previousTotal_ = total;
+            previousTick_ = now;
+        }
     }
     MEMORYSTATUSEX memory{};
     memory.dwLength = sizeof memory;

@@ -9,13 +9,15 @@ namespace brenvolt {
 
 class MachineLoadSampler {
   public:
-    // The processor load since the last sample (none the first time, or after less than 100 ms
-    // of processor time), and the memory load now.
+    // The processor load since the last sample that began a window (none the first time, or
+    // when less than a second has passed: the window then goes on), and the memory load now.
     MachineLoad sample();
 
   private:
+    static constexpr ULONGLONG kMinimumWindowMilliseconds = 1000;
     ULONGLONG previousIdle_ = 0;
     ULONGLONG previousTotal_ = 0;
+    ULONGLONG previousTick_ = 0;
 };
 
 }  // namespace brenvolt
