@@ -57,7 +57,7 @@ source bench/wine_processes.sh
 gateways=""
 for i in 1 2 3 4 5; do gateways+=" http://127.0.0.1:$silent/sms$i?m={msg}"; done
 mkdir -p "$WINEPREFIX/drive_c/qelconfig"
-printf '2`url`http://127.0.0.1:%s/\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`2\r\n2`err`1\r\n2`cpu`101\r\n2`mem`101\r\n4`sms`-1\r\n1`smsurl`%s\r\n' \
+printf '2`url`http://127.0.0.1:%s/\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`2\r\n2`err`2\r\n2`cpu`101\r\n2`mem`101\r\n4`sms`-1\r\n1`smsurl`%s\r\n' \
     "$page" "$gateways" >"$WINEPREFIX/drive_c/qelconfig/brenvolt.txt"
 log="$WINEPREFIX/drive_c/qelconfig/brenvoltlog.txt"
 tried() { iconv -f gbk -t utf-8 "$log" 2>/dev/null | grep -c "网关 http://127.0.0.1:$silent 无法访问：超时" || true; }
@@ -69,11 +69,16 @@ held() {
     printf '%s threads, %s descriptors' "$(awk '/^Threads/ {print $2}' "/proc/$pid/status")" \
         "$(ls "/proc/$pid/fd" | wc -l)"
 }
+# The first failing check counts one error; the second starts the outage and its round.
+for _ in $(seq 100); do
+    iconv -f gbk -t utf-8 "$log" 2>/dev/null | grep -q "累计错误" && break
+    sleep 0.1
+done
 before=$(held)
 started=$(date +%s.%N)
 for _ in $(seq 600); do [ "$(tried)" -ge 5 ] && break; sleep 0.1; done
 first=$(python3 -c "import sys; print('%.1f' % (float(sys.argv[2]) - float(sys.argv[1])))" "$started" "$(date +%s.%N)")
-echo "the outage's first round: $(tried) of 5 gateways tried to their time-out in about $first s (from the monitor's start)"
+echo "the outage's first round: $(tried) of 5 gateways tried to their time-out in about $first s (from the first failing check)"
 # Later rounds: the outage's reminders come an hour apart; --test-alert's rounds are the same
 # requests through the same client.
 for round in $(seq "$rounds"); do

@@ -91,8 +91,8 @@ class TestHttpServer {
     TestHttpServer& operator=(const TestHttpServer&) = delete;
     ~TestHttpServer() {
         stopping_ = true;
-        closesocket(listener_);
         acceptor_.join();
+        closesocket(listener_);
         for (std::thread& connection : threads_) connection.join();
         WSACleanup();
     }
@@ -138,8 +138,17 @@ class TestHttpServer {
     }
 
   private:
+    // In short slices, as receive: a close from another thread is not relied on to wake an
+    // accept that waits.
     void acceptLoop() {
         while (!stopping_) {
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(listener_, &readable);
+            timeval slice{0, 50 * 1000};
+            const int ready = select(0, &readable, nullptr, nullptr, &slice);
+            if (ready < 0) break;
+            if (ready == 0) continue;
             SOCKET client = accept(listener_, nullptr, nullptr);
             if (client == INVALID_SOCKET) break;
             ++connections_;
