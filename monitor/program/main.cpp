@@ -38,6 +38,7 @@
 #include "control/setup_commands_win32.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/program/check_once_command.h"
+#include "monitor/program/command_texts.h"
 #include "monitor/program/monitor_program.h"
 #include "monitor/program/monitor_service.h"
 #include "monitor/program/report_command.h"
@@ -128,6 +129,27 @@ int Finish(const brenvolt::SetupResult& result) {
     return result.exitCode;
 }
 
+// --help, --version, or what was not understood, named: the first unknown word, or the word
+// after a command that takes none.
+int AnswerTheRest(const std::vector<std::wstring>& arguments) {
+    const std::wstring& command = arguments[0];
+    if (command == L"--help" || command == L"-h" || command == L"/?") {
+        PrintLine(brenvolt::texts::kUsage);
+        for (const char* line : brenvolt::texts::kHelpLines) PrintLine(line);
+        return 0;
+    }
+    if (command == L"--version" && arguments.size() == 1) {
+        PrintLine(brenvolt::texts::VersionLine(BRENVOLT_PRODUCT_VERSION_TEXT));
+        return 0;
+    }
+    const bool known =
+        std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands);
+    PrintLine(brenvolt::texts::UnknownArgument(
+        brenvolt::Narrow(known && arguments.size() > 1 ? arguments[1] : command)));
+    PrintLine(brenvolt::texts::kUsage);
+    return ERROR_INVALID_PARAMETER;
+}
+
 int Run() {
     const std::vector<std::wstring> arguments = Arguments();
     std::wstring command = arguments.empty() ? L"" : arguments[0];
@@ -175,22 +197,7 @@ int Run() {
     if (command == L"--protect-program-folder") {
         return Finish(brenvolt::ProtectProgramFolder(ProgramPath()));
     }
-    if (command == L"--help" || command == L"-h" || command == L"/?") {
-        PrintLine(brenvolt::texts::kUsage);
-        for (const char* line : brenvolt::texts::kHelpLines) PrintLine(line);
-        return 0;
-    }
-    if (command == L"--version") {
-        PrintLine(brenvolt::texts::VersionLine(BRENVOLT_PRODUCT_VERSION_TEXT));
-        return 0;
-    }
-    // What was not understood, named: the first unknown word, or the whole line.
-    const bool known =
-        std::find(std::begin(kCommands), std::end(kCommands), arguments[0]) != std::end(kCommands);
-    PrintLine(brenvolt::texts::UnknownArgument(
-        brenvolt::Narrow(known && arguments.size() > 1 ? arguments[1] : arguments[0])));
-    PrintLine(brenvolt::texts::kUsage);
-    return ERROR_INVALID_PARAMETER;
+    return AnswerTheRest(arguments);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// What brenvolt-monitor.exe says of its own command line: the usage, --help, --version and an
+// argument it does not know. Texts in the ANSI code page (the sources are compiled to GBK).
+#pragma once
+
+#include <string>
+
+namespace brenvolt::texts {
+
+// The program's command line.
+inline constexpr char kUsage[] =
+    "用法：brenvolt-monitor.exe [--install-service [\"程序\"] | --uninstall-service | "
+    "--start-service | --stop-service | --stop | --prepare-settings-folder | "
+    "--protect-program-folder | --check-program-folder \"文件夹\" | --report | "
+    "--check-once [-] | --test-alert [-]]";
+
+// --help: each command on its line, then the exit codes.
+inline constexpr const char* kHelpLines[] = {
+    "  （无参数）                 以启动它的用户的进程监控网站，直到被告知停止",
+    "  --service                  作为系统服务 BrenvoltMonitor 运行（由服务控制管理器启动）",
+    "  --install-service [\"程序\"] 登记或更新监控服务",
+    "  --uninstall-service        停止并删除监控服务",
+    "  --start-service            启动已登记的监控服务",
+    "  --stop-service             停止监控服务（未在运行时退出码 1062）",
+    "  --stop                     停止正在运行的监控（服务或进程）",
+    "  --prepare-settings-folder  建立只有管理员可以修改的设置文件夹，或给已有的文件夹这些权限",
+    "  --protect-program-folder   其他用户可以修改程序文件夹时，给它只有管理员可以修改的权限",
+    "  --check-program-folder \"文件夹\"  判断程序能否放在该文件夹中",
+    "  --report                   立即根据记录生成监控报告",
+    "  --check-once [-]           按设置检测一次并逐行说明：通过 0，未通过 1，没有设置 2",
+    "  --test-alert [-]           通过每个短信网关发送测试通知：都送达 0，有未送达 1，没有网关 2",
+    "  （带“-”时从标准输入读取设置文件的内容）",
+    "  --help, -h, /?             显示本说明；--version 显示版本",
+    "退出码：0 成功；87 参数不正确；1060 服务未登记；1056 服务已在运行；1062 服务未在运行；"
+    "监控本身：1 设置缺失或不正确，2 已有监控在运行，3 无法建立锁和事件，4 内部错误，5 检测停滞，"
+    "6 设置文件夹不安全",
+};
+inline std::string UnknownArgument(const std::string& argument) {
+    return "未知参数：" + argument;
+}
+inline std::string VersionLine(const std::string& version) {
+    return "Brenvolt 监控程序 brenvolt-monitor.exe " + version;
+}
+
+}  // namespace brenvolt::texts
