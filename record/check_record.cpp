@@ -84,6 +84,22 @@ std::vector<std::string> DataLines(const std::string& path) {
     return lines;
 }
 
+// The entries of a day file's lines and the figures of a year's: damaged lines left out.
+std::vector<CheckEntry> EntriesIn(const std::vector<std::string>& lines, std::string_view date) {
+    std::vector<CheckEntry> entries;
+    for (const std::string& line : lines) {
+        if (auto entry = ParseEntry(line, date)) entries.push_back(std::move(*entry));
+    }
+    return entries;
+}
+std::vector<DaySummary> SummariesIn(const std::vector<std::string>& lines) {
+    std::vector<DaySummary> found;
+    for (const std::string& line : lines) {
+        if (auto summary = ParseSummary(line)) found.push_back(std::move(*summary));
+    }
+    return found;
+}
+
 bool AppendDataLines(const std::string& from, const std::string& to) {
     std::string bytes;
     for (const std::string& line : DataLines(from)) bytes += line + "\r\n";
@@ -360,11 +376,7 @@ void CheckRecord::bringBack(const std::string& date, RecordNews& news) {
 }
 
 std::vector<CheckEntry> CheckRecord::day(std::string_view date) const {
-    std::vector<CheckEntry> entries;
-    for (const std::string& line : csv::ReadLines(dayFile(date))) {
-        if (auto entry = ParseEntry(line, date)) entries.push_back(std::move(*entry));
-    }
-    return entries;
+    return EntriesIn(DataLines(dayFile(date)), date);
 }
 
 bool CheckRecord::holdsAnyDay() const {
@@ -372,11 +384,7 @@ bool CheckRecord::holdsAnyDay() const {
 }
 
 std::vector<DaySummary> CheckRecord::summaries(std::string_view year) const {
-    std::vector<DaySummary> found;
-    for (const std::string& line : csv::ReadLines(summaryFile(year))) {
-        if (auto summary = ParseSummary(line)) found.push_back(std::move(*summary));
-    }
-    return found;
+    return SummariesIn(DataLines(summaryFile(year)));
 }
 
 // Kept by what was recorded: a day's file goes only when more than kRecordDays later days hold
@@ -390,8 +398,9 @@ void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::stri
     std::map<std::string, int> summarized;  // the checks of a day's last summary
     std::map<std::string, std::set<std::string>> figuresByYear;
     for (const std::string& year : StampsOf(paths_.folder, RecordFiles::Summaries)) {
-        const std::vector<DaySummary> figures = summaries(year);
-        noteDamaged(summaryFile(year), DataLines(summaryFile(year)).size() - figures.size(), news);
+        const std::vector<std::string> lines = DataLines(summaryFile(year));
+        const std::vector<DaySummary> figures = SummariesIn(lines);
+        noteDamaged(summaryFile(year), lines.size() - figures.size(), news);
         for (const DaySummary& summary : figures) {
             summarized[summary.date] = summary.checks;
             figuresByYear[year].insert(summary.date);
@@ -405,8 +414,9 @@ void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::stri
         const bool keptLong = later > static_cast<std::size_t>(kRecordDays);
         if (found == summarized.end() || !keptLong) {
             // A day closed early (by a clock ahead, say) is summarized again once it grew.
-            const std::vector<CheckEntry> entries = this->day(day);
-            noteDamaged(dayFile(day), DataLines(dayFile(day)).size() - entries.size(), news);
+            const std::vector<std::string> lines = DataLines(dayFile(day));
+            const std::vector<CheckEntry> entries = EntriesIn(lines, day);
+            noteDamaged(dayFile(day), lines.size() - entries.size(), news);
             const DaySummary summary = Summarize(day, entries);
             if (found == summarized.end() || summary.checks > found->second) {
                 csv::AppendLine(summaryFile(day.substr(0, 4)), kSummaryHeader,

@@ -40,8 +40,8 @@ DWORD StatusOf(HINTERNET request) {
     return status;
 }
 
-std::optional<std::string> RedirectLocation(HINTERNET request, DWORD& status) {
-    status = StatusOf(request);
+std::optional<std::string> RedirectLocation(HINTERNET request) {
+    const DWORD status = StatusOf(request);
     if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308) {
         return std::nullopt;
     }

@@ -20,8 +20,7 @@ inline constexpr DWORD kMaxHeaderBytes = 64u << 10;
 DWORD StatusOf(HINTERNET request);
 
 // Where a redirect points (empty when it names no place); nothing when the answer is none.
-// status: the answer's.
-std::optional<std::string> RedirectLocation(HINTERNET request, DWORD& status);
+std::optional<std::string> RedirectLocation(HINTERNET request);
 
 // The Content-Length the server announced, if it did.
 std::optional<unsigned long long> AnnouncedLength(HINTERNET request);

@@ -231,9 +231,8 @@ DWORD Fetch::arrive(ULONGLONG deadline, Arrival& arrival) {
             return error;
         }
         if (!send(post)) return lastError();
-        DWORD redirectStatus = 0;
         const std::optional<std::string> location =
-            ownRedirects ? RedirectLocation(live(request_), redirectStatus) : std::nullopt;
+            ownRedirects ? RedirectLocation(live(request_)) : std::nullopt;
         if (!location || post) {
             arrival.redirects = ownRedirects ? static_cast<int>(redirects) : notes_.redirects;
             // Not WINHTTP_OPTION_URL: Wine's keeps the first address.
