@@ -186,6 +186,7 @@ void Monitor::writeSiteReport() {
         siteReport_.write({WithoutCredentials(settings_.url), mode_, settings_.cpuThreshold,
                            settings_.memoryThreshold, certificates_.last(), outages_.lastCause()});
     journal_.fileWritten(paths_.reportFile, written);
+    journal_.damagedRead(siteReport_.damaged());
 }
 
 void Monitor::record(CheckResult result, const HttpAnswer& answer, const MachineLoad& load) {
@@ -209,9 +210,7 @@ void Monitor::record(CheckResult result, const HttpAnswer& answer, const Machine
                           texts::ClockBackFromAJump(news.clockBack, news.setAside));
     }
     if (!news.broughtBack.empty()) journal_.log(texts::DaysBroughtBack(news.broughtBack));
-    for (const auto& [file, lines] : news.damaged) {
-        journal_.logEvent(EventSeverity::Warning, texts::RecordLinesDamaged(file, lines));
-    }
+    journal_.damagedRead(news.damaged);
     if (news.writtenAgain) {
         journal_.log(texts::kRecordWrittenAgain);
     } else if (news.firstUnwritten) {

@@ -26,4 +26,14 @@ void MonitorJournal::fileWritten(const std::string& path, bool written) {
     }
 }
 
+void MonitorJournal::damagedRead(const DamagedFiles& files) {
+    for (const DamagedFile& damaged : files) {
+        if (firstDamaged(damaged.file)) {
+            logEvent(EventSeverity::Warning,
+                     damaged.keptWhole ? texts::WholeFileLinesDamaged(damaged.file, damaged.lines)
+                                       : texts::RecordLinesDamaged(damaged.file, damaged.lines));
+        }
+    }
+}
+
 }  // namespace brenvolt

@@ -6,6 +6,7 @@
 
 #include "monitor/monitor_log.h"
 #include "monitor/monitor_system.h"
+#include "record/csv.h"
 
 namespace brenvolt {
 
@@ -25,11 +26,16 @@ class MonitorJournal {
     // certificate's end): that it could not be written is said once in both logs, and once
     // that it could be again.
     void fileWritten(const std::string& path, bool written);
+    // Files of the record read as far as they were right: each said once in both logs.
+    void damagedRead(const DamagedFiles& files);
+    // True the first time a file is found damaged, for words of the caller's own.
+    bool firstDamaged(const std::string& file) { return saidDamaged_.insert(file).second; }
 
   private:
     MonitorSystem& system_;
     MonitorLog& log_;
     std::set<std::string> unwritten_;
+    std::set<std::string> saidDamaged_;
 };
 
 }  // namespace brenvolt

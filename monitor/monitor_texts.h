@@ -402,6 +402,13 @@ inline std::string RecordLinesDamaged(const std::string& file, std::size_t lines
     return "记录文件 " + file + " 中有 " + std::to_string(lines) +
            " 行无法读取，已跳过，其余照常使用，文件保留原样";
 }
+inline std::string WholeFileLinesDamaged(const std::string& file, std::size_t lines) {
+    return "文件 " + file + " 中有 " + std::to_string(lines) +
+           " 行无法读取，已跳过；该文件由监控程序整体保存，下次保存时按当前状态重写";
+}
+inline std::string OutageRecordUnreadable(const std::string& file) {
+    return "进行中的故障记录 " + file + " 无法读取（没有开始时间），按没有进行中的故障继续检测";
+}
 inline std::string DaysBroughtBack(const std::vector<std::string>& files) {
     return "之前因时钟移到一边的检测记录已放回：" + Listed(files);
 }

@@ -14,11 +14,18 @@ int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc) {
 
 OutageTracker::OutageTracker(MonitorSystem& system, const MonitorPaths& paths,
                              MonitorJournal& journal, MonitorActions& actions)
-    : system_(system),
-      paths_(paths),
-      journal_(journal),
-      actions_(actions),
-      outage_(ReadOutage(paths)) {}
+    : system_(system), paths_(paths), journal_(journal), actions_(actions) {
+    DamagedFiles damaged;
+    outage_ = ReadOutage(paths, &damaged);
+    if (!outage_ && !damaged.empty()) {
+        if (journal_.firstDamaged(paths.outageRecord)) {
+            journal_.logEvent(EventSeverity::Warning,
+                              texts::OutageRecordUnreadable(paths.outageRecord));
+        }
+    } else {
+        journal_.damagedRead(damaged);
+    }
+}
 
 void OutageTracker::countError(const std::string& cause, const MonitorSettings& settings) {
     if (errorCount_ == 0) firstCause_ = cause;

@@ -18,10 +18,10 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     input.memoryThreshold = context.memoryThreshold;
     input.certificate = context.certificate;
     input.outageCause = context.outageCause;
-    input.outage = ReadOutage(paths);
+    input.outage = ReadOutage(paths, &input.damaged);
     // What only the running monitor hears, as it keeps it in the record: --report shows it too.
     if (input.outageCause.empty() && input.outage) input.outageCause = input.outage->latestCause;
-    if (!input.certificate) input.certificate = ReadCertificateEnd(paths);
+    if (!input.certificate) input.certificate = ReadCertificateEnd(paths, &input.damaged);
     if (!recent) recent = ReadRecentChecks(paths.folder, now);
     input.recent = std::move(recent->checks);
     input.lastCheck = std::move(recent->last);
@@ -58,7 +58,7 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     }
     input.days.push_back(SummarizeChecks(today, input.recent, firstToday));
 
-    input.outages = ReadPastOutages(paths, years, kReportedOutages);
+    input.outages = ReadPastOutages(paths, years, kReportedOutages, &input.damaged);
     return input;
 }
 

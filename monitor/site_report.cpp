@@ -10,7 +10,6 @@
 namespace brenvolt {
 namespace {
 
-constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
 constexpr int kBucketSeconds = 5 * 60;
 constexpr int kBuckets = static_cast<int>(kDaySeconds / kBucketSeconds);  // 288
 constexpr int kChartWidth = 720;

@@ -31,6 +31,7 @@ struct ReportInput {
     std::optional<CertificateEnd> certificate;
     int cpuThreshold = 101;
     int memoryThreshold = 101;
+    DamagedFiles damaged;  // files of the record read as far as they were right
 };
 
 // What was done about an outage: "短信 2 条，运行程序 3 次，重启服务器 1 次", or "无".

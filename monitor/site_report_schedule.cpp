@@ -44,6 +44,7 @@ bool SiteReportSchedule::write(const ReportContext& context) {
         }
     }
     recent_ = {std::move(input.recent), std::move(input.lastCheck)};
+    damaged_ = std::move(input.damaged);
     return WriteReportPage(paths_, system_.toUtf8(page));
 }
 

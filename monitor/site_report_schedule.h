@@ -34,6 +34,8 @@ class SiteReportSchedule {
     const std::vector<std::pair<std::string, double>>& availability() const {
         return availability_;
     }
+    // The files the last report read as far as they were right.
+    const DamagedFiles& damaged() const { return damaged_; }
 
   private:
     MonitorSystem& system_;
@@ -41,6 +43,7 @@ class SiteReportSchedule {
     RecentChecks recent_;
     std::optional<std::int64_t> writtenSteady_;  // when the report was last written
     std::vector<std::pair<std::string, double>> availability_;
+    DamagedFiles damaged_;
 };
 
 }  // namespace brenvolt

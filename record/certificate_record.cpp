@@ -15,11 +15,15 @@ bool IsLocalDate(std::string_view text) {
 
 }  // namespace
 
-std::optional<CertificateEnd> ReadCertificateEnd(const MonitorPaths& paths) {
-    const std::vector<std::string> lines = csv::ReadLines(paths.certificateRecord);
-    if (lines.size() < 2) return std::nullopt;
+std::optional<CertificateEnd> ReadCertificateEnd(const MonitorPaths& paths, DamagedFiles* damaged) {
+    std::vector<std::string> lines = csv::ReadLines(paths.certificateRecord);
+    std::erase(lines, "");
+    if (lines.empty()) return std::nullopt;
     const auto utc = csv::NumberIn<std::int64_t>(lines[0]);
-    if (!utc || !IsLocalDate(lines[1])) return std::nullopt;
+    if (lines.size() < 2 || !utc || !IsLocalDate(lines[1])) {
+        if (damaged) damaged->push_back({paths.certificateRecord, lines.size(), true});
+        return std::nullopt;
+    }
     return CertificateEnd{*utc, lines[1]};
 }
 

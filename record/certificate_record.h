@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "record/csv.h"
 #include "record/monitor_paths.h"
 
 namespace brenvolt {
@@ -15,8 +16,9 @@ struct CertificateEnd {
     std::string localDate;  // "2027-01-05"
 };
 
-// Nothing when there is none, or none that can be read.
-std::optional<CertificateEnd> ReadCertificateEnd(const MonitorPaths& paths);
+// Nothing when there is none, or none that can be read: then added to damaged, when given.
+std::optional<CertificateEnd> ReadCertificateEnd(const MonitorPaths& paths,
+                                                 DamagedFiles* damaged = nullptr);
 // In one step, never through a link. False when it could not be written.
 [[nodiscard]] bool WriteCertificateEnd(const MonitorPaths& paths, const CertificateEnd& end);
 

@@ -15,40 +15,6 @@ namespace {
 constexpr char kDayHeader[] = "时间,结果,HTTP状态,响应时间(ms),CPU(%),内存(%),故障中,间隔(s)";
 constexpr char kSummaryHeader[] =
     "日期,检测次数,失败次数,监控时长(s),故障时长(s),响应时间中位数(ms),响应时间95%(ms)";
-constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
-
-constexpr struct {
-    CheckResult result;
-    std::string_view code;
-} kResultCodes[] = {
-    {CheckResult::Ok, "ok"},
-    {CheckResult::Unreachable, "down"},
-    {CheckResult::HttpError, "http"},
-    {CheckResult::KeywordMissing, "keyword"},
-    {CheckResult::ProcessorHigh, "cpu"},
-    {CheckResult::MemoryHigh, "mem"},
-    {CheckResult::Started, "start"},
-    {CheckResult::Stopped, "stop"},
-};
-
-// "10:00:10+08:00" as seconds of the day and the offset's seconds.
-std::optional<std::pair<int, int>> TimeOfDay(std::string_view text) {
-    if (text.size() != 14 || text[2] != ':' || text[5] != ':' ||
-        (text[8] != '+' && text[8] != '-') || text[11] != ':') {
-        return std::nullopt;
-    }
-    const auto hours = csv::NumberIn<int>(text.substr(0, 2));
-    const auto minutes = csv::NumberIn<int>(text.substr(3, 2));
-    const auto seconds = csv::NumberIn<int>(text.substr(6, 2));
-    const auto offsetHours = csv::NumberIn<int>(text.substr(9, 2));
-    const auto offsetMinutes = csv::NumberIn<int>(text.substr(12, 2));
-    if (!hours || !minutes || !seconds || !offsetHours || !offsetMinutes || *hours > 23 ||
-        *minutes > 59 || *seconds > 60 || *offsetHours > 14 || *offsetMinutes > 59) {
-        return std::nullopt;
-    }
-    const int offset = (*offsetHours * 3600 + *offsetMinutes * 60) * (text[8] == '-' ? -1 : 1);
-    return std::pair{*hours * 3600 + *minutes * 60 + *seconds, offset};
-}
 
 constexpr std::string_view kAsideSuffix = "-ahead";
 
@@ -126,163 +92,6 @@ bool MergeInto(const std::string& from, const std::string& dayFile) {
 }
 
 }  // namespace
-
-int NearestRankPercentile(std::vector<int> values, int percent) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t rank = (values.size() * static_cast<std::size_t>(percent) + 99) / 100;
-    return values[std::max<std::size_t>(rank, 1) - 1];
-}
-
-std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds) {
-    if (monitoredSeconds <= 0) return std::nullopt;
-    const std::int64_t up =
-        std::clamp<std::int64_t>(monitoredSeconds - downSeconds, 0, monitoredSeconds);
-    return static_cast<double>(up) / static_cast<double>(monitoredSeconds);
-}
-
-std::string_view ResultCode(CheckResult result) {
-    for (const auto& known : kResultCodes) {
-        if (known.result == result) return known.code;
-    }
-    return "ok";
-}
-
-std::string FormatEntry(const CheckEntry& entry) {
-    const std::string& local = entry.time.local;  // "2026-12-16 10:00:10 +08:00"
-    std::string line;
-    if (local.size() >= 26) {
-        line.append(local, 11, 8).append(local, 20, 6);  // "10:00:10+08:00"
-    } else {
-        line = local;
-    }
-    line.append(",").append(ResultCode(entry.result));
-    line.append(",").append(std::to_string(entry.status));
-    line.append(",").append(std::to_string(entry.milliseconds)).append(",");
-    if (entry.cpuPercent) line.append(std::to_string(*entry.cpuPercent));
-    line.append(",").append(std::to_string(entry.memoryPercent));
-    line.append(",").append(entry.inOutage ? "1" : "0");
-    line.append(",").append(std::to_string(entry.intervalSeconds));
-    return line;
-}
-
-std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date) {
-    const std::vector<std::string_view> fields = csv::PlainFields(line);
-    const auto day = DayOfDate(date);
-    if (fields.size() != 8 || !day) return std::nullopt;
-    const auto time = TimeOfDay(fields[0]);
-    if (!time) return std::nullopt;
-    CheckEntry entry;
-    bool known = false;
-    for (const auto& code : kResultCodes) {
-        if (fields[1] == code.code) {
-            entry.result = code.result;
-            known = true;
-        }
-    }
-    const auto status = csv::NumberIn<int>(fields[2]);
-    const auto milliseconds = csv::NumberIn<int>(fields[3]);
-    const auto memory = csv::NumberIn<int>(fields[5]);
-    const auto interval = csv::NumberIn<int>(fields[7]);
-    if (!known || !status || !milliseconds || !memory || !interval ||
-        (fields[6] != "0" && fields[6] != "1")) {
-        return std::nullopt;
-    }
-    if (!fields[4].empty()) {
-        entry.cpuPercent = csv::NumberIn<int>(fields[4]);
-        if (!entry.cpuPercent) return std::nullopt;
-    }
-    entry.status = *status;
-    entry.milliseconds = *milliseconds;
-    entry.memoryPercent = *memory;
-    entry.inOutage = fields[6] == "1";
-    entry.intervalSeconds = *interval;
-    const std::int64_t midnight =
-        std::chrono::duration_cast<std::chrono::seconds>(day->time_since_epoch()).count();
-    entry.time = Timestamp::At(midnight + time->first - time->second, time->second);
-    return entry;
-}
-
-static_assert(sizeof(CompactCheck) == 24);
-
-CompactCheck Compact(const CheckEntry& entry) {
-    CompactCheck check;
-    check.utcSeconds = entry.time.utcSeconds;
-    check.milliseconds = entry.milliseconds;
-    check.intervalSeconds = entry.intervalSeconds;
-    check.status = static_cast<std::uint16_t>(std::clamp(entry.status, 0, 65535));
-    check.cpuPercent =
-        entry.cpuPercent ? static_cast<std::int8_t>(std::clamp(*entry.cpuPercent, 0, 127)) : -1;
-    check.memoryPercent = static_cast<std::uint8_t>(std::clamp(entry.memoryPercent, 0, 255));
-    check.result = entry.result;
-    check.inOutage = entry.inOutage;
-    return check;
-}
-
-template <class Checks>
-DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first) {
-    DaySummary summary;
-    summary.date = date;
-    std::vector<int> times;
-    for (std::size_t i = first; i < checks.size(); ++i) {
-        const CompactCheck& check = checks[i];
-        if (IsMarker(check.result)) continue;
-        ++summary.checks;
-        if (check.result != CheckResult::Ok) ++summary.failures;
-        if (check.status > 0) times.push_back(check.milliseconds);
-        std::int64_t covered = check.intervalSeconds;
-        if (i + 1 < checks.size()) {
-            const CompactCheck& next = checks[i + 1];
-            const std::int64_t gap = std::int64_t{next.utcSeconds} - std::int64_t{check.utcSeconds};
-            if (next.result == CheckResult::Stopped) {
-                covered = std::clamp<std::int64_t>(gap, 0, covered);
-            } else if (gap >= 0 && gap <= 2 * std::int64_t{check.intervalSeconds}) {
-                covered = gap;
-            }
-        }
-        summary.monitoredSeconds += covered;
-        if (check.inOutage) summary.downSeconds += covered;
-    }
-    // The last check of a day covers its interval into the next: a day holds a day at most.
-    if (!date.empty()) {
-        summary.monitoredSeconds = std::min(summary.monitoredSeconds, kDaySeconds);
-        summary.downSeconds = std::min(summary.downSeconds, kDaySeconds);
-    }
-    summary.medianMilliseconds = NearestRankPercentile(times, 50);
-    summary.p95Milliseconds = NearestRankPercentile(times, 95);
-    return summary;
-}
-
-template DaySummary SummarizeChecks(std::string_view, const std::vector<CompactCheck>&,
-                                    std::size_t);
-template DaySummary SummarizeChecks(std::string_view, const std::deque<CompactCheck>&, std::size_t);
-
-DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries) {
-    std::vector<CompactCheck> checks;
-    checks.reserve(entries.size());
-    for (const CheckEntry& entry : entries) checks.push_back(Compact(entry));
-    return SummarizeChecks(date, checks);
-}
-
-std::string FormatSummary(const DaySummary& summary) {
-    return summary.date + "," + std::to_string(summary.checks) + "," +
-           std::to_string(summary.failures) + "," + std::to_string(summary.monitoredSeconds) + "," +
-           std::to_string(summary.downSeconds) + "," + std::to_string(summary.medianMilliseconds) +
-           "," + std::to_string(summary.p95Milliseconds);
-}
-
-std::optional<DaySummary> ParseSummary(std::string_view line) {
-    const std::vector<std::string_view> fields = csv::PlainFields(line);
-    if (fields.size() != 7 || !DayOfDate(fields[0])) return std::nullopt;
-    const auto checks = csv::NumberIn<int>(fields[1]);
-    const auto failures = csv::NumberIn<int>(fields[2]);
-    const auto monitored = csv::NumberIn<std::int64_t>(fields[3]);
-    const auto down = csv::NumberIn<std::int64_t>(fields[4]);
-    const auto median = csv::NumberIn<int>(fields[5]);
-    const auto p95 = csv::NumberIn<int>(fields[6]);
-    if (!checks || !failures || !monitored || !down || !median || !p95) return std::nullopt;
-    return DaySummary{std::string(fields[0]), *checks, *failures, *monitored, *down, *median, *p95};
-}
 
 CheckRecord::CheckRecord(std::string folder) : paths_(MonitorPaths::In(folder)) {}
 
@@ -435,7 +244,7 @@ void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::stri
 }
 
 void CheckRecord::noteDamaged(const std::string& file, std::size_t lines, RecordNews& news) {
-    if (lines > 0 && saidDamaged_.insert(file).second) news.damaged.emplace_back(file, lines);
+    if (lines > 0 && saidDamaged_.insert(file).second) news.damaged.push_back({file, lines});
 }
 
 RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now) {

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "platform/local_time.h"
+#include "record/check_entry.h"
+#include "record/csv.h"
+#include "record/day_summary.h"
 #include "record/monitor_paths.h"
 #include "record/record_dates.h"
 
@@ -21,78 +24,6 @@ namespace brenvolt {
 
 inline constexpr int kRecordDays = 31;
 inline constexpr int kSummaryYears = 2;  // besides this year's
-
-enum class CheckResult : std::uint8_t {
-    Ok,
-    Unreachable,
-    HttpError,
-    KeywordMissing,
-    ProcessorHigh,
-    MemoryHigh,
-    Started,
-    Stopped
-};
-
-// A start or stop of the monitor, which the record holds beside the checks.
-inline bool IsMarker(CheckResult result) {
-    return result == CheckResult::Started || result == CheckResult::Stopped;
-}
-
-struct CheckEntry {
-    Timestamp time;
-    CheckResult result = CheckResult::Ok;
-    int status = 0;        // HTTP status; 0 without an answer
-    int milliseconds = 0;  // the page's response time
-    std::optional<int> cpuPercent;
-    int memoryPercent = 0;
-    bool inOutage = false;  // the monitor is in an outage after this check
-    int intervalSeconds = 0;
-};
-
-// A check as the report needs it, in 24 bytes: the last 24 hours of checks a second fit in
-// about 2 MB.
-struct CompactCheck {
-    std::int64_t utcSeconds = 0;
-    std::int32_t milliseconds = 0;
-    std::int32_t intervalSeconds = 0;
-    std::uint16_t status = 0;
-    std::int8_t cpuPercent = -1;  // -1: none
-    std::uint8_t memoryPercent = 0;
-    CheckResult result = CheckResult::Ok;
-    bool inOutage = false;
-};
-CompactCheck Compact(const CheckEntry& entry);
-
-// One line of a day's file, and back; nothing for a line that is not one. date: "20261216".
-std::string FormatEntry(const CheckEntry& entry);
-// The record's word for a result: "ok", "down", "http", "keyword", "cpu", "mem", "start", "stop".
-std::string_view ResultCode(CheckResult result);
-std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date);
-
-struct DaySummary {
-    std::string date;  // "20261216"
-    int checks = 0;
-    int failures = 0;
-    std::int64_t monitoredSeconds = 0;
-    std::int64_t downSeconds = 0;
-    int medianMilliseconds = 0;  // of the answered checks
-    int p95Milliseconds = 0;
-};
-
-// A day's figures from its entries in time order: each check covers the time to the next, or
-// its interval when the next is more than two intervals away (the monitor was not running), up
-// to a stop that came; time in an outage is down. With a date, at most a day; without one, the
-// entries may span days.
-DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries);
-// Time up over time monitored, 0 to 1; nothing when nothing was monitored.
-std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds);
-// The value at the nearest rank of percent (50: the lower median); 0 for none.
-int NearestRankPercentile(std::vector<int> values, int percent);
-// The same for compact checks in time order, from the first of them on.
-template <class Checks>
-DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first = 0);
-std::string FormatSummary(const DaySummary& summary);
-std::optional<DaySummary> ParseSummary(std::string_view line);
 
 // What adding an entry did beyond appending it, for the monitor to say once.
 struct RecordNews {
@@ -109,7 +40,7 @@ struct RecordNews {
     std::vector<std::string> broughtBack;
     // Files of the record with lines that could not be read, and how many: read as far as they
     // are right, never rewritten from what was read; each said once while the record lives.
-    std::vector<std::pair<std::string, std::size_t>> damaged;
+    DamagedFiles damaged;
 };
 
 class CheckRecord {

@@ -9,6 +9,19 @@
 
 #include "platform/number_text.h"
 
+namespace brenvolt {
+
+// A file read as far as it was right.
+struct DamagedFile {
+    std::string file;
+    std::size_t lines = 0;   // that could not be read
+    bool keptWhole = false;  // one the monitor writes whole: its next write replaces it
+    bool operator==(const DamagedFile&) const = default;
+};
+using DamagedFiles = std::vector<DamagedFile>;
+
+}  // namespace brenvolt
+
 namespace brenvolt::csv {
 
 using ::brenvolt::NumberIn;

@@ -22,7 +22,36 @@ constexpr std::string_view kDiagnosis = "diagnosis=";
 
 }  // namespace
 
-std::optional<Outage> ReadOutage(const MonitorPaths& paths) {
+namespace {
+
+template <typename Number>
+bool TakeNumber(std::string_view line, std::string_view key, Number& field) {
+    const auto number = csv::NumberIn<Number>(line.substr(key.size()));
+    if (number) field = *number;
+    return number.has_value();
+}
+
+// One line of the file into the outage; false when it is none the monitor writes.
+bool TakeLine(std::string_view line, Outage& outage, bool& started) {
+    const auto text = [&](std::string_view key, std::string& field) {
+        field = csv::OneLine(std::string(line.substr(key.size())));
+        return true;
+    };
+    if (line.starts_with(kStart)) return started = TakeNumber(line, kStart, outage.startUtc);
+    if (line.starts_with(kLocal)) return text(kLocal, outage.startLocal);
+    if (line.starts_with(kCause)) return text(kCause, outage.firstCause);
+    if (line.starts_with(kMessages)) return TakeNumber(line, kMessages, outage.messagesSent);
+    if (line.starts_with(kReminded)) return TakeNumber(line, kReminded, outage.remindedUtc);
+    if (line.starts_with(kProgramRuns)) return TakeNumber(line, kProgramRuns, outage.programRuns);
+    if (line.starts_with(kRestarts)) return TakeNumber(line, kRestarts, outage.restarts);
+    if (line.starts_with(kLatestCause)) return text(kLatestCause, outage.latestCause);
+    if (line.starts_with(kDiagnosis)) return text(kDiagnosis, outage.diagnosis);
+    return false;
+}
+
+}  // namespace
+
+std::optional<Outage> ReadOutage(const MonitorPaths& paths, DamagedFiles* damaged) {
     std::string text;
     try {
         text = fs::ReadWholeFile(paths.outageRecord);
@@ -31,35 +60,21 @@ std::optional<Outage> ReadOutage(const MonitorPaths& paths) {
     }
     Outage outage;
     bool started = false;
+    std::size_t lines = 0;
+    std::size_t unread = 0;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t end = std::min(text.find('\n', at), text.size());
         std::string_view line = std::string_view(text).substr(at, end - at);
         at = end + 1;
         // A file saved with CR LF (an editor's) reads as the monitor's own.
         if (line.ends_with('\r')) line.remove_suffix(1);
-        if (line.starts_with(kStart)) {
-            const auto start = csv::NumberIn<std::int64_t>(line.substr(kStart.size()));
-            started = start.has_value();
-            if (start) outage.startUtc = *start;
-        } else if (line.starts_with(kLocal)) {
-            outage.startLocal = csv::OneLine(std::string(line.substr(kLocal.size())));
-        } else if (line.starts_with(kCause)) {
-            outage.firstCause = csv::OneLine(std::string(line.substr(kCause.size())));
-        } else if (line.starts_with(kMessages)) {
-            outage.messagesSent = csv::NumberIn<int>(line.substr(kMessages.size())).value_or(0);
-        } else if (line.starts_with(kReminded)) {
-            outage.remindedUtc =
-                csv::NumberIn<std::int64_t>(line.substr(kReminded.size())).value_or(0);
-        } else if (line.starts_with(kProgramRuns)) {
-            outage.programRuns = csv::NumberIn<int>(line.substr(kProgramRuns.size())).value_or(0);
-        } else if (line.starts_with(kRestarts)) {
-            outage.restarts = csv::NumberIn<int>(line.substr(kRestarts.size())).value_or(0);
-        } else if (line.starts_with(kLatestCause)) {
-            outage.latestCause = csv::OneLine(std::string(line.substr(kLatestCause.size())));
-        } else if (line.starts_with(kDiagnosis)) {
-            outage.diagnosis = csv::OneLine(std::string(line.substr(kDiagnosis.size())));
-        }
+        if (line.empty()) continue;
+        ++lines;
+        if (!TakeLine(line, outage, started)) ++unread;
     }
+    // Without its start nothing of it can go on.
+    if (!started) unread = lines;
+    if (damaged && unread > 0) damaged->push_back({paths.outageRecord, unread, true});
     if (!started) return std::nullopt;
     if (outage.remindedUtc == 0) outage.remindedUtc = outage.startUtc;
     return outage;
@@ -96,6 +111,11 @@ namespace {
 
 constexpr char kPastHeader[] = "开始,结束,时长(分钟),首次原因,短信条数,运行程序次数,重启次数,诊断";
 
+// This version's header or an earlier one's, which had no diagnosis.
+bool IsPastHeader(std::string_view line) {
+    return std::string_view(kPastHeader).starts_with(line) && line.starts_with("开始,");
+}
+
 // The fields of a line written by RecordPastOutage; nothing when it is not one.
 std::optional<PastOutage> PastOutageIn(std::string_view line) {
     const std::optional<std::vector<std::string>> fields = csv::Fields(line);
@@ -127,12 +147,22 @@ bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage) {
 }
 
 std::vector<PastOutage> ReadPastOutages(const MonitorPaths& paths,
-                                        const std::vector<std::string>& years, std::size_t limit) {
+                                        const std::vector<std::string>& years, std::size_t limit,
+                                        DamagedFiles* damaged) {
     std::vector<PastOutage> outages;
     for (const std::string& year : years) {
-        for (const std::string& line : csv::ReadLines(paths.pastOutageFile(year))) {
-            if (auto outage = PastOutageIn(line)) outages.push_back(std::move(*outage));
+        const std::string file = paths.pastOutageFile(year);
+        const std::vector<std::string> lines = csv::ReadLines(file);
+        std::size_t unread = 0;
+        for (std::size_t at = 0; at < lines.size(); ++at) {
+            auto outage = PastOutageIn(lines[at]);
+            if (outage) {
+                outages.push_back(std::move(*outage));
+            } else if (!lines[at].empty() && !(at == 0 && IsPastHeader(lines[at]))) {
+                ++unread;
+            }
         }
+        if (damaged && unread > 0) damaged->push_back({file, unread});
     }
     std::sort(outages.begin(), outages.end(),
               [](const PastOutage& a, const PastOutage& b) { return a.startLocal > b.startLocal; });

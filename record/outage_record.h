@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "record/csv.h"
 #include "record/monitor_paths.h"
 
 namespace brenvolt {
@@ -26,8 +27,9 @@ struct Outage {
     std::string diagnosis{};       // what the server showed at its start, one line
 };
 
-// Nothing when there is no record, or one that does not hold a start time.
-std::optional<Outage> ReadOutage(const MonitorPaths& paths);
+// Nothing when there is no record, or one that does not hold a start time. Lines that could not
+// be read are added to damaged, when given.
+std::optional<Outage> ReadOutage(const MonitorPaths& paths, DamagedFiles* damaged = nullptr);
 // In one step, never through a link. False when it could not be written.
 [[nodiscard]] bool WriteOutage(const MonitorPaths& paths, const Outage& outage);
 void RemoveOutage(const MonitorPaths& paths);
@@ -46,8 +48,10 @@ struct PastOutage {
 
 // Appends it to its year's file (made with a header). False when it could not be written.
 bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage);
-// The outages of these years' files, newest first, at most limit; damaged lines skipped.
+// The outages of these years' files, newest first, at most limit; damaged lines skipped, and
+// added to damaged when given.
 std::vector<PastOutage> ReadPastOutages(const MonitorPaths& paths,
-                                        const std::vector<std::string>& years, std::size_t limit);
+                                        const std::vector<std::string>& years, std::size_t limit,
+                                        DamagedFiles* damaged = nullptr);
 
 }  // namespace brenvolt

@@ -57,7 +57,8 @@ StartedProgram StartProgram(const std::string& path) {
     if (!CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
                         CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, environment.data(),
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
-        return {{false, texts::Failed(fs::SystemErrorText(static_cast<int>(GetLastError())))}};
+        return {{false, texts::Failed(fs::SystemErrorText(static_cast<int>(GetLastError())))},
+                UniqueHandle()};
     }
     UniqueHandle(process.hThread).close();
     return {{true, texts::ProgramStarted(process.dwProcessId)}, UniqueHandle(process.hProcess)};

@@ -203,6 +203,33 @@ TEST_F(OutageTest, AnOutageFileThatCannotBeWrittenIsSaidOnceAndItsReturnToo) {
     EXPECT_TRUE(ReadOutage(paths_));
 }
 
+// Each is read as far as it is right and said once in both logs; watching goes on and the files
+// the monitor only appends to stay as they are.
+TEST_F(OutageTest, DamagedFilesOfTheRecordAreSaidOnceAndNothingStops) {
+    settings(2, false);
+    WriteBytes(paths_.outageRecord, "start=garbage\ncause=网页无法访问\n");
+    ASSERT_TRUE(RecordPastOutage(
+        paths_, {"2026-12-15 10:00:10 +08:00", "2026-12-15 10:47:10 +08:00", 47, "超时", 1}));
+    const std::string ended = paths_.pastOutageFile("2026");
+    WriteBytes(ended, ReadBytes(ended) + "2026-12-16 01:00:00 +08:00,cut\r\n");
+    const std::string endedBytes = ReadBytes(ended);
+    WriteBytes(paths_.certificateRecord, "x\r\n2026-12-26\r\n");
+    checks(12, false);  // three reports
+    EXPECT_EQ(linesStarting("进行中的故障记录 " + paths_.outageRecord + " 无法读取").size(), 1u);
+    EXPECT_EQ(linesStarting("记录文件 " + ended + " 中有 1 行无法读取").size(), 1u);
+    EXPECT_EQ(linesStarting("文件 " + paths_.certificateRecord + " 中有 2 行无法读取").size(), 1u);
+    std::size_t inEventLog = 0;
+    for (const auto& entry : system_.reported)
+        inEventLog += entry.text.find("无法读取") != std::string::npos;
+    EXPECT_EQ(inEventLog, 3u);
+    EXPECT_EQ(ReadBytes(ended), endedBytes);
+    EXPECT_NE(ReadBytes(paths_.reportFile).find("<td>47 分钟</td>"), std::string::npos)
+        << "the outage that could be read";
+    EXPECT_FALSE(monitor().outage());
+    checks(2, true);
+    EXPECT_EQ(linesStarting("网站故障开始").size(), 1u) << "watching went on";
+}
+
 TEST_F(OutageTest, AFlappingSiteHasTwoOutagesEachWithItsAlertAndItsRecovery) {
     settings(2, true);
     checks(2, true);
@@ -410,16 +437,21 @@ TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {
     const struct {
         const char* text;
         bool outage;
+        std::size_t damagedLines;
     } cases[] = {
-        {"", false},
-        {"garbage\n", false},
-        {"start=12x\ncause=a\n", false},
-        {"start=1800000000", true},
-        {"cause=a\nstart=1800000000\nmessages=zz\n", true},
+        {"", false, 0},
+        {"\r\n\n", false, 0},
+        {"garbage\n", false, 1},
+        {"start=12x\ncause=a\n", false, 2},
+        {"start=1800000000", true, 0},
+        {"cause=a\r\nstart=1800000000\r\nmessages=zz\nnext=1\n", true, 2},
     };
     for (const auto& example : cases) {
         WriteBytes(paths.outageRecord, example.text);
-        EXPECT_EQ(ReadOutage(paths).has_value(), example.outage) << example.text;
+        DamagedFiles damaged;
+        EXPECT_EQ(ReadOutage(paths, &damaged).has_value(), example.outage) << example.text;
+        const DamagedFiles expected{{paths.outageRecord, example.damagedLines, true}};
+        EXPECT_EQ(damaged, example.damagedLines ? expected : DamagedFiles{}) << example.text;
     }
     const Outage written{1800000000, "2026-12-16 10:00:10 +08:00", "网页无法访问\r\n第二行", 2,
                          1800003600};
@@ -436,11 +468,15 @@ TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {
 
     ASSERT_TRUE(RecordPastOutage(paths, {"2026-12-16 10:00:10 +08:00", "2026-12-16 10:47:10 +08:00",
                                          47, "a \"quoted\", cause\nsplit", 3}));
-    WriteBytes(
-        folder.file("brenvoltoutages-2026.csv"),
-        ReadBytes(folder.file("brenvoltoutages-2026.csv")) + "2026-12-17 01:00:00 +08:00,cut");
-    const std::vector<PastOutage> past = ReadPastOutages(paths, {"2026", "2025"}, 50);
+    // Under an earlier version's header, which had no diagnosis.
+    std::string bytes = ReadBytes(folder.file("brenvoltoutages-2026.csv"));
+    bytes.replace(bytes.find(",诊断"), std::string(",诊断").size(), "");
+    WriteBytes(folder.file("brenvoltoutages-2026.csv"), bytes + "2026-12-17 01:00:00 +08:00,cut");
+    DamagedFiles damaged;
+    const std::vector<PastOutage> past = ReadPastOutages(paths, {"2026", "2025"}, 50, &damaged);
     ASSERT_EQ(past.size(), 1u) << "the cut line is skipped";
+    EXPECT_EQ(damaged, (DamagedFiles{{folder.file("brenvoltoutages-2026.csv"), 1}}))
+        << "the header is no damaged line";
     EXPECT_EQ(past[0].firstCause, "a \"quoted\", cause split");
     EXPECT_EQ(past[0].minutes, 47);
     EXPECT_EQ(past[0].endLocal, "2026-12-16 10:47:10 +08:00");

@@ -25,8 +25,15 @@ TEST(CertificateRecord, OnlyASecondAndADateAreAnEndAndWhatIsReadIsWrittenBackThe
           "9610\r\n",
           "1798299610\r\n2026/12/26\r\n", "x\r\n2026-12-26\r\n", "1798299610\r\n"}) {
         WriteBytes(paths.certificateRecord, damaged);
-        EXPECT_FALSE(ReadCertificateEnd(paths)) << damaged;
+        DamagedFiles said;
+        EXPECT_FALSE(ReadCertificateEnd(paths, &said)) << damaged;
+        ASSERT_EQ(said.size(), 1u) << damaged;
+        EXPECT_TRUE(said[0].keptWhole);
     }
+    DamagedFiles said;
+    WriteBytes(paths.certificateRecord, "");
+    EXPECT_FALSE(ReadCertificateEnd(paths, &said));
+    EXPECT_TRUE(said.empty()) << "an empty file is none that is damaged";
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_P(ClockHistories, KeepEveryRightCheckAndDayFigureAndEveryWrongCheckApart) {
     }
     const std::string lastDay = DateOf(testing::ChinaTimestamp(lastRight));
     std::set<std::string> figures;
-    for (const std::string& year : {"2019", "2020", "2026", "2027", "2028", "2029", "2030"}) {
+    for (const char* year : {"2019", "2020", "2026", "2027", "2028", "2029", "2030"}) {
         for (const DaySummary& summary : record.summaries(year)) figures.insert(summary.date);
     }
     // The record keeps a month of days in their files, and every day's figures.
@@ -93,7 +93,9 @@ TEST_P(ClockHistories, KeepEveryRightCheckAndDayFigureAndEveryWrongCheckApart) {
         if (day >= keptFrom || inFile > 0) {
             EXPECT_EQ(inFile, checks) << "the right checks of " << day;
         }
-        if (day < lastDay) EXPECT_TRUE(figures.count(day)) << "the figures of " << day;
+        if (day < lastDay) {
+            EXPECT_TRUE(figures.count(day)) << "the figures of " << day;
+        }
     }
     std::size_t apart = 0;
     for (const std::string& stamp : StampsOf(folder.file(""), RecordFiles::Days)) {
@@ -260,8 +262,8 @@ TEST(ClockHistory, DamagedLinesAreSkippedSaidOnceAndTheFilesLeftAsTheyAre) {
     const std::string day = testing::ReadBytes(record.dayFile("20261215"));
     const RecordNews next = record.add(EntryAt(kLast));
     ASSERT_EQ(next.damaged.size(), 2u);
-    EXPECT_EQ(next.damaged[0], (std::pair{record.summaryFile("2026"), std::size_t{1}}));
-    EXPECT_EQ(next.damaged[1], (std::pair{record.dayFile("20261215"), std::size_t{1}}));
+    EXPECT_EQ(next.damaged[0], (DamagedFile{record.summaryFile("2026"), 1}));
+    EXPECT_EQ(next.damaged[1], (DamagedFile{record.dayFile("20261215"), 1}));
     EXPECT_EQ(testing::ReadBytes(record.dayFile("20261215")), day) << "never rewritten";
     const std::vector<DaySummary> figures = record.summaries("2026");
     ASSERT_EQ(figures.size(), 1u);

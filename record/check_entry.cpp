@@ -1,0 +1,127 @@
+#include "record/check_entry.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+#include <vector>
+
+#include "record/csv.h"
+#include "record/record_dates.h"
+
+namespace brenvolt {
+namespace {
+
+constexpr struct {
+    CheckResult result;
+    std::string_view code;
+} kResultCodes[] = {
+    {CheckResult::Ok, "ok"},
+    {CheckResult::Unreachable, "down"},
+    {CheckResult::HttpError, "http"},
+    {CheckResult::KeywordMissing, "keyword"},
+    {CheckResult::ProcessorHigh, "cpu"},
+    {CheckResult::MemoryHigh, "mem"},
+    {CheckResult::Started, "start"},
+    {CheckResult::Stopped, "stop"},
+};
+
+// "10:00:10+08:00" as seconds of the day and the offset's seconds.
+std::optional<std::pair<int, int>> TimeOfDay(std::string_view text) {
+    if (text.size() != 14 || text[2] != ':' || text[5] != ':' ||
+        (text[8] != '+' && text[8] != '-') || text[11] != ':') {
+        return std::nullopt;
+    }
+    const auto hours = csv::NumberIn<int>(text.substr(0, 2));
+    const auto minutes = csv::NumberIn<int>(text.substr(3, 2));
+    const auto seconds = csv::NumberIn<int>(text.substr(6, 2));
+    const auto offsetHours = csv::NumberIn<int>(text.substr(9, 2));
+    const auto offsetMinutes = csv::NumberIn<int>(text.substr(12, 2));
+    if (!hours || !minutes || !seconds || !offsetHours || !offsetMinutes || *hours > 23 ||
+        *minutes > 59 || *seconds > 60 || *offsetHours > 14 || *offsetMinutes > 59) {
+        return std::nullopt;
+    }
+    const int offset = (*offsetHours * 3600 + *offsetMinutes * 60) * (text[8] == '-' ? -1 : 1);
+    return std::pair{*hours * 3600 + *minutes * 60 + *seconds, offset};
+}
+
+}  // namespace
+
+std::string_view ResultCode(CheckResult result) {
+    for (const auto& known : kResultCodes) {
+        if (known.result == result) return known.code;
+    }
+    return "ok";
+}
+
+std::string FormatEntry(const CheckEntry& entry) {
+    const std::string& local = entry.time.local;  // "2026-12-16 10:00:10 +08:00"
+    std::string line;
+    if (local.size() >= 26) {
+        line.append(local, 11, 8).append(local, 20, 6);  // "10:00:10+08:00"
+    } else {
+        line = local;
+    }
+    line.append(",").append(ResultCode(entry.result));
+    line.append(",").append(std::to_string(entry.status));
+    line.append(",").append(std::to_string(entry.milliseconds)).append(",");
+    if (entry.cpuPercent) line.append(std::to_string(*entry.cpuPercent));
+    line.append(",").append(std::to_string(entry.memoryPercent));
+    line.append(",").append(entry.inOutage ? "1" : "0");
+    line.append(",").append(std::to_string(entry.intervalSeconds));
+    return line;
+}
+
+std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date) {
+    const std::vector<std::string_view> fields = csv::PlainFields(line);
+    const auto day = DayOfDate(date);
+    if (fields.size() != 8 || !day) return std::nullopt;
+    const auto time = TimeOfDay(fields[0]);
+    if (!time) return std::nullopt;
+    CheckEntry entry;
+    bool known = false;
+    for (const auto& code : kResultCodes) {
+        if (fields[1] == code.code) {
+            entry.result = code.result;
+            known = true;
+        }
+    }
+    const auto status = csv::NumberIn<int>(fields[2]);
+    const auto milliseconds = csv::NumberIn<int>(fields[3]);
+    const auto memory = csv::NumberIn<int>(fields[5]);
+    const auto interval = csv::NumberIn<int>(fields[7]);
+    if (!known || !status || !milliseconds || !memory || !interval ||
+        (fields[6] != "0" && fields[6] != "1")) {
+        return std::nullopt;
+    }
+    if (!fields[4].empty()) {
+        entry.cpuPercent = csv::NumberIn<int>(fields[4]);
+        if (!entry.cpuPercent) return std::nullopt;
+    }
+    entry.status = *status;
+    entry.milliseconds = *milliseconds;
+    entry.memoryPercent = *memory;
+    entry.inOutage = fields[6] == "1";
+    entry.intervalSeconds = *interval;
+    const std::int64_t midnight =
+        std::chrono::duration_cast<std::chrono::seconds>(day->time_since_epoch()).count();
+    entry.time = Timestamp::At(midnight + time->first - time->second, time->second);
+    return entry;
+}
+
+static_assert(sizeof(CompactCheck) == 24);
+
+CompactCheck Compact(const CheckEntry& entry) {
+    CompactCheck check;
+    check.utcSeconds = entry.time.utcSeconds;
+    check.milliseconds = entry.milliseconds;
+    check.intervalSeconds = entry.intervalSeconds;
+    check.status = static_cast<std::uint16_t>(std::clamp(entry.status, 0, 65535));
+    check.cpuPercent =
+        entry.cpuPercent ? static_cast<std::int8_t>(std::clamp(*entry.cpuPercent, 0, 127)) : -1;
+    check.memoryPercent = static_cast<std::uint8_t>(std::clamp(entry.memoryPercent, 0, 255));
+    check.result = entry.result;
+    check.inOutage = entry.inOutage;
+    return check;
+}
+
+}  // namespace brenvolt

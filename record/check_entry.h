@@ -1,0 +1,61 @@
+// A check as a day file holds it: one CSV line of the time of day, the result, the status, the
+// response time, the load, whether an outage is under way and the interval.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/local_time.h"
+
+namespace brenvolt {
+
+enum class CheckResult : std::uint8_t {
+    Ok,
+    Unreachable,
+    HttpError,
+    KeywordMissing,
+    ProcessorHigh,
+    MemoryHigh,
+    Started,
+    Stopped
+};
+
+// A start or stop of the monitor, which the record holds beside the checks.
+inline bool IsMarker(CheckResult result) {
+    return result == CheckResult::Started || result == CheckResult::Stopped;
+}
+
+struct CheckEntry {
+    Timestamp time;
+    CheckResult result = CheckResult::Ok;
+    int status = 0;        // HTTP status; 0 without an answer
+    int milliseconds = 0;  // the page's response time
+    std::optional<int> cpuPercent;
+    int memoryPercent = 0;
+    bool inOutage = false;  // the monitor is in an outage after this check
+    int intervalSeconds = 0;
+};
+
+// A check as the report needs it, in 24 bytes: the last 24 hours of checks a second fit in
+// about 2 MB.
+struct CompactCheck {
+    std::int64_t utcSeconds = 0;
+    std::int32_t milliseconds = 0;
+    std::int32_t intervalSeconds = 0;
+    std::uint16_t status = 0;
+    std::int8_t cpuPercent = -1;  // -1: none
+    std::uint8_t memoryPercent = 0;
+    CheckResult result = CheckResult::Ok;
+    bool inOutage = false;
+};
+CompactCheck Compact(const CheckEntry& entry);
+
+// One line of a day's file, and back; nothing for a line that is not one. date: "20261216".
+std::string FormatEntry(const CheckEntry& entry);
+// The record's word for a result: "ok", "down", "http", "keyword", "cpu", "mem", "start", "stop".
+std::string_view ResultCode(CheckResult result);
+std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date);
+
+}  // namespace brenvolt

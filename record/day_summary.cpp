@@ -1,0 +1,90 @@
+#include "record/day_summary.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "record/csv.h"
+#include "record/record_dates.h"
+
+namespace brenvolt {
+
+int NearestRankPercentile(std::vector<int> values, int percent) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t rank = (values.size() * static_cast<std::size_t>(percent) + 99) / 100;
+    return values[std::max<std::size_t>(rank, 1) - 1];
+}
+
+std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds) {
+    if (monitoredSeconds <= 0) return std::nullopt;
+    const std::int64_t up =
+        std::clamp<std::int64_t>(monitoredSeconds - downSeconds, 0, monitoredSeconds);
+    return static_cast<double>(up) / static_cast<double>(monitoredSeconds);
+}
+
+template <class Checks>
+DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first) {
+    DaySummary summary;
+    summary.date = date;
+    std::vector<int> times;
+    for (std::size_t i = first; i < checks.size(); ++i) {
+        const CompactCheck& check = checks[i];
+        if (IsMarker(check.result)) continue;
+        ++summary.checks;
+        if (check.result != CheckResult::Ok) ++summary.failures;
+        if (check.status > 0) times.push_back(check.milliseconds);
+        std::int64_t covered = check.intervalSeconds;
+        if (i + 1 < checks.size()) {
+            const CompactCheck& next = checks[i + 1];
+            const std::int64_t gap = std::int64_t{next.utcSeconds} - std::int64_t{check.utcSeconds};
+            if (next.result == CheckResult::Stopped) {
+                covered = std::clamp<std::int64_t>(gap, 0, covered);
+            } else if (gap >= 0 && gap <= 2 * std::int64_t{check.intervalSeconds}) {
+                covered = gap;
+            }
+        }
+        summary.monitoredSeconds += covered;
+        if (check.inOutage) summary.downSeconds += covered;
+    }
+    // The last check of a day covers its interval into the next: a day holds a day at most.
+    if (!date.empty()) {
+        summary.monitoredSeconds = std::min(summary.monitoredSeconds, kDaySeconds);
+        summary.downSeconds = std::min(summary.downSeconds, kDaySeconds);
+    }
+    summary.medianMilliseconds = NearestRankPercentile(times, 50);
+    summary.p95Milliseconds = NearestRankPercentile(times, 95);
+    return summary;
+}
+
+template DaySummary SummarizeChecks(std::string_view, const std::vector<CompactCheck>&,
+                                    std::size_t);
+template DaySummary SummarizeChecks(std::string_view, const std::deque<CompactCheck>&, std::size_t);
+
+DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries) {
+    std::vector<CompactCheck> checks;
+    checks.reserve(entries.size());
+    for (const CheckEntry& entry : entries) checks.push_back(Compact(entry));
+    return SummarizeChecks(date, checks);
+}
+
+std::string FormatSummary(const DaySummary& summary) {
+    return summary.date + "," + std::to_string(summary.checks) + "," +
+           std::to_string(summary.failures) + "," + std::to_string(summary.monitoredSeconds) + "," +
+           std::to_string(summary.downSeconds) + "," + std::to_string(summary.medianMilliseconds) +
+           "," + std::to_string(summary.p95Milliseconds);
+}
+
+std::optional<DaySummary> ParseSummary(std::string_view line) {
+    const std::vector<std::string_view> fields = csv::PlainFields(line);
+    if (fields.size() != 7 || !DayOfDate(fields[0])) return std::nullopt;
+    const auto checks = csv::NumberIn<int>(fields[1]);
+    const auto failures = csv::NumberIn<int>(fields[2]);
+    const auto monitored = csv::NumberIn<std::int64_t>(fields[3]);
+    const auto down = csv::NumberIn<std::int64_t>(fields[4]);
+    const auto median = csv::NumberIn<int>(fields[5]);
+    const auto p95 = csv::NumberIn<int>(fields[6]);
+    if (!checks || !failures || !monitored || !down || !median || !p95) return std::nullopt;
+    return DaySummary{std::string(fields[0]), *checks, *failures, *monitored, *down, *median, *p95};
+}
+
+}  // namespace brenvolt

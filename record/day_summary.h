@@ -1,0 +1,42 @@
+// A day's figures, as a year's file of them holds them: checks, failures, time monitored and
+// down, and the response time's median and 95th percentile.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "record/check_entry.h"
+
+namespace brenvolt {
+
+inline constexpr std::int64_t kDaySeconds = 24 * 60 * 60;  // what a day's figures hold at most
+
+struct DaySummary {
+    std::string date;  // "20261216"
+    int checks = 0;
+    int failures = 0;
+    std::int64_t monitoredSeconds = 0;
+    std::int64_t downSeconds = 0;
+    int medianMilliseconds = 0;  // of the answered checks
+    int p95Milliseconds = 0;
+};
+
+// A day's figures from its entries in time order: each check covers the time to the next, or
+// its interval when the next is more than two intervals away (the monitor was not running), up
+// to a stop that came; time in an outage is down. With a date, at most a day; without one, the
+// entries may span days.
+DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries);
+// Time up over time monitored, 0 to 1; nothing when nothing was monitored.
+std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds);
+// The value at the nearest rank of percent (50: the lower median); 0 for none.
+int NearestRankPercentile(std::vector<int> values, int percent);
+// The same for compact checks in time order, from the first of them on.
+template <class Checks>
+DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first = 0);
+std::string FormatSummary(const DaySummary& summary);
+std::optional<DaySummary> ParseSummary(std::string_view line);
+
+}  // namespace brenvolt
