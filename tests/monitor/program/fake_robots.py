@@ -2,7 +2,8 @@
 checks what the real one checks: the method, the content type, the JSON's shape, its token or
 key, and, where it is set to sign, the time and the signature (with Python's own hmac); and
 answers as the real one does, with its code in JSON under HTTP 200. Also a plain SMS gateway
-(GET /sms) and the page watched (/site: FAILURES times 500, then the page). Each request to a
+(GET /sms) and the page watched (/site: FAILURES times 500, then the page; /flap: 500 and the
+page by turns). Each request to a
 robot or the gateway goes as one JSON line into RECORD. /moved302/... and /moved307/... send
 a robot's POST to /elsewhere/... (which no request may reach); WeCom takes at most 2,048 bytes. Prints "ready PORT"; stops when its
 standard input closes.
@@ -21,6 +22,7 @@ import urllib.parse
 
 failures = int(sys.argv[1])
 record = sys.argv[2]
+flaps = 0
 lock = threading.Lock()
 
 WECOM_KEYS = {"wecom-key-1": "taken", "wecom-key-refused": "refuse"}
@@ -45,8 +47,14 @@ class Robots(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
     def do_GET(self):
-        global failures
+        global failures, flaps
         url = urllib.parse.urlsplit(self.path)
+        if url.path == "/flap":
+            with lock:
+                failing = flaps % 2 == 0
+                flaps += 1
+            self.answer(500 if failing else 200, "<html>welcome</html>" if not failing else "down")
+            return
         if url.path == "/site":
             with lock:
                 failing = failures > 0

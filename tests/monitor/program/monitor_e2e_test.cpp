@@ -14,6 +14,7 @@
 #include "record/check_record.h"
 #include "settings/setting_names.h"
 #include "support/command_output.h"
+#include "support/held_by_process.h"
 
 namespace brenvolt {
 namespace {
@@ -509,28 +510,6 @@ TEST_F(MonitorEndToEnd, OnlyOneMonitorRunsAtATime) {
     EXPECT_NE(Log().find("监控程序已在运行"), std::string::npos);
 }
 
-// What a process holds: its threads and its handles.
-struct Held {
-    int threads = 0;
-    DWORD handles = 0;
-};
-Held HeldBy(DWORD processId) {
-    Held held;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        held.threads += entry.th32OwnerProcessID == processId;
-    }
-    CloseHandle(snapshot);
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId);
-    if (process) {
-        GetProcessHandleCount(process, &held.handles);
-        CloseHandle(process);
-    }
-    return held;
-}
-
 // Sick servers, checked every second with a time-out of 1 s: every check fails, and what the
 // monitor holds stays as it was after the first checks.
 TEST_F(MonitorEndToEnd, AServerThatHangsOrTricklesCostsTheMonitorNothingMoreCheckAfterCheck) {
@@ -549,6 +528,7 @@ TEST_F(MonitorEndToEnd, AServerThatHangsOrTricklesCostsTheMonitorNothingMoreChec
         const Held late = HeldBy(monitor.processId());
         EXPECT_LE(late.threads, early.threads + 2) << path;
         EXPECT_LE(late.handles, early.handles + 4) << path;
+        EXPECT_GT(early.handles, 0u) << "handles not counted";
         EXPECT_LE(server_.requestsFor(path), 17) << path;
         ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped) << path;
         EXPECT_EQ(Log().find("网站恢复正常", mark), std::string::npos) << path;

@@ -5,10 +5,15 @@
 # robot's as such; no key, token or secret reaches the log or the report. Then --test-alert
 # reaches each gateway and says so line by line; robots' addresses that redirect are said not to
 # have taken it and nothing reaches where they point; five gateways that never answer are each
-# tried to their time-out. Runs only in the private test prefix.
-#   robots_test.sh MONITOR_EXE
+# tried to their time-out. Busy programs under long hostile names fill the diagnosis: every
+# finding stays within 120 characters and each robot takes the alert whole within its limit;
+# outage after outage through five silent gateways leaves the monitor's threads and handles
+# flat. Runs only in the private test prefix.
+#   robots_test.sh MONITOR_EXE BUSY_PROGRAM_EXE HELD_BY_EXE
 set -euo pipefail
 monitor=$1
+busy_program=$2
+held_by=$3
 source "$(dirname "$0")/../../support/test_script.sh"
 require_private_prefix
 require_tools python3 iconv
@@ -25,8 +30,10 @@ fail() {
 }
 robots=""
 silent=""
+busy=()
 cleanup() {
     wine "$monitor" --stop </dev/null >/dev/null 2>&1 || true
+    for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null; done
     [ -n "$robots" ] && kill "$robots" 2>/dev/null
     [ -n "$silent" ] && kill "$silent" 2>/dev/null
     rm -rf "$work" "$folder"
@@ -46,10 +53,10 @@ gateways+="	$base/open-apis/bot/v2/hook/feishu-token-1#feishu-secret-1"
 gateways+=" $base/cgi-bin/webhook/send?key=wecom-key-refused"
 gateways+=" $base/open-apis/bot/v2/hook/feishu-token-garbage"
 gateways+=" $base/sms?m={msg}"
-# gateways [time-out]
+# gateways [time-out] [page] [failure count]
 write_settings() {
-    printf '2`url`%s/site\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`%s\r\n2`err`2\r\n2`cpu`101\r\n2`mem`101\r\n4`sms`-1\r\n1`smsurl`%s\r\n' \
-        "$base" "${2:-5}" "$1" >"$folder/brenvolt.txt"
+    printf '2`url`%s/%s\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`%s\r\n2`err`%s\r\n2`cpu`101\r\n2`mem`101\r\n4`sms`-1\r\n1`smsurl`%s\r\n' \
+        "$base" "${3:-site}" "${2:-5}" "${4:-2}" "$1" >"$folder/brenvolt.txt"
 }
 rm -rf "$folder"
 mkdir -p "$folder"
@@ -171,4 +178,79 @@ echo "$output"
 [ "$(echo "$output" | grep -c "超时")" -eq 5 ] || fail "not every silent gateway was tried to its time-out"
 echo "$output" | grep -qF "上一次检测的请求仍未结束" && fail "a gateway was not tried"
 [ "$took" -le 25 ] || fail "five silent gateways took $took s"
-echo "each robot and the gateway: told once of the outage and once of its end; --test-alert reached each; five silent gateways each tried"
+
+# Three busy programs whose names an ordinary user chose, long and hostile: the diagnosis names
+# them, every finding within 120 characters, and each robot takes the whole alert, within 2,048
+# bytes of UTF-8, the address and the cause first.
+names=("$(printf '服%.0s' $(seq 70))=cmd,calc&'x'" "$(printf 'p%.0s' $(seq 240))"
+    "$(printf '很长的进程名%.0s' $(seq 13))")
+for name in "${names[@]}"; do
+    cp "$busy_program" "$work/$name.exe"
+    wine "$work/$name.exe" 60 </dev/null >/dev/null 2>&1 &
+    busy+=($!)
+done
+sleep 3
+: >"$record"
+rm -f "$log"
+robotsOnly="$base/cgi-bin/webhook/send?key=wecom-key-1 $base/robot/send?access_token=ding-token-1#SECding-secret-1"
+robotsOnly+=" $base/open-apis/bot/v2/hook/feishu-token-1#feishu-secret-1"
+write_settings "$robotsOnly" 5 missing 1
+output=$(wine "$monitor" --check-once </dev/null 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d '\r') || true
+echo "$output"
+python3 - "$output" <<'PY' || fail "a finding is longer than 120 characters, or names no busy program"
+import sys
+lines = sys.argv[1].split("\n")
+findings = [line for line in lines[lines.index("诊断：") + 1:] if line]
+assert findings, lines
+assert all(len(finding) <= 120 for finding in findings), [len(f) for f in findings]
+assert any("服服服" in finding or "ppp" in finding or "进程名" in finding for finding in findings), findings
+PY
+wine "$monitor" </dev/null >/dev/null 2>&1 &
+for _ in $(seq 300); do
+    [ "$(grep -c '"robot": "' "$record" 2>/dev/null)" -ge 3 ] && break
+    sleep 0.1
+done
+wine "$monitor" --stop </dev/null >/dev/null 2>&1
+for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+busy=()
+python3 - "$record" "$base/missing" <<'PY' || fail "a robot did not take the alert whole"
+import json, sys
+record, address = sys.argv[1:3]
+entries = [json.loads(line) for line in open(record, encoding="utf-8")]
+assert sorted(entry["robot"] for entry in entries) == ["dingtalk", "feishu", "wecom"], entries
+for entry in entries:
+    text = entry["text"]
+    print(entry["robot"], len(text.encode("utf-8")), "bytes:", text[:160], "…")
+    assert len(text.encode("utf-8")) <= 2048, entry
+    assert text.index(address) < text.index("诊断") if "诊断" in text else address in text, text
+    assert "\x00" not in text and "\r" not in text, text
+PY
+iconv -f GBK -t UTF-8 "$log" | grep -q "网站故障开始.*；诊断：.*CPU：" ||
+    fail "the outage's start names no busy program"
+
+# Outage after outage (the page fails and answers by turns), each start and end told to five
+# gateways that never answer and a robot, time-out 1 s: the monitor's threads and handles stay
+# as they were after the first outages.
+: >"$record"
+write_settings "$quiet $base/cgi-bin/webhook/send?key=wecom-key-1" 1 flap 1
+wine "$monitor" </dev/null >/dev/null 2>&1 &
+# outages [seconds to wait]
+wait_outages() {
+    for _ in $(seq $(( ${2:-120} * 10 ))); do
+        [ "$(grep -c '"robot": "wecom"' "$record" 2>/dev/null)" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "no $1 messages to the robot"
+}
+wait_outages 4
+early=$(wine "$held_by" brenvolt-monitor.exe </dev/null 2>/dev/null | tr -d '\r')
+wait_outages 10
+late=$(wine "$held_by" brenvolt-monitor.exe </dev/null 2>/dev/null | tr -d '\r')
+wine "$monitor" --stop </dev/null >/dev/null 2>&1
+echo "threads and handles after 2 outages: $early; after 5: $late"
+read -r earlyThreads earlyHandles <<<"$early"
+read -r lateThreads lateHandles <<<"$late"
+[ -n "$earlyThreads" ] && [ -n "$lateThreads" ] || fail "the monitor's threads could not be counted"
+[ "$lateThreads" -le $((earlyThreads + 2)) ] || fail "threads grew from $earlyThreads to $lateThreads"
+[ "$lateHandles" -le $((earlyHandles + 8)) ] || fail "handles grew from $earlyHandles to $lateHandles"
+echo "each robot and the gateway: told once of the outage and once of its end; --test-alert reached each; five silent gateways each tried; hostile names within bounds; threads and handles flat"
