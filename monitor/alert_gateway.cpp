@@ -1,5 +1,7 @@
 #include "monitor/alert_gateway.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "monitor/check_verdict.h"
@@ -123,6 +125,12 @@ std::vector<std::string_view> AddressesIn(std::string_view setting) {
 std::vector<std::string> GatewayWarnings(std::string_view setting) {
     std::vector<std::string> warnings;
     for (const std::string_view address : AddressesIn(setting)) {
+        // A blank the splitter does not take (a form feed, a vertical tab) or another control
+        // character joins two addresses or spoils one: the host never sees what was meant.
+        if (std::any_of(address.begin(), address.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+            warnings.push_back(texts::GatewayHoldsControl(AddressHost(Blanked(address))));
+        }
         if (KindOf(address) != GatewayKind::Address) continue;
         const std::size_t hash = address.find('#');
         if (hash != std::string_view::npos && HoldsPlaceholder(address.substr(hash))) {

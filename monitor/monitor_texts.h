@@ -430,6 +430,10 @@ inline std::string RobotRedirected(const std::string& where) {
 inline std::string GatewayHashCutsMessage(const std::string& host) {
     return "短信网关地址中“#”之后的内容不会发送（" + host + "），请把“#”写成 %23";
 }
+inline std::string GatewayHoldsControl(const std::string& host) {
+    return "短信网关地址中有不可见的控制字符（" + host +
+           "），该地址可能无法使用：多个地址之间请用空格分隔";
+}
 inline std::string FileNotWritten(const std::string& file) {
     return "文件" + file + "无法写入（可能被其他程序占用），将在下次更新时重试";
 }

@@ -110,10 +110,15 @@ TEST(AlertGatewayTest, AnIdeographicSpaceSeparatesAddresses) {
     EXPECT_EQ(one[0].address, "http://h/\xB0\xA1\xA1\xC0?m={msg}");
 }
 
-TEST(AlertGatewayTest, AHashBeforeAPlaceholderIsSaid) {
+TEST(AlertGatewayTest, AHashBeforeAPlaceholderAndAControlCharacterAreSaid) {
     EXPECT_EQ(GatewayWarnings("http://sms.example/send?user=a&pass=pa#ss&msg={msg} " +
                               std::string(kDingTalk) + " http://ok.example/?m={msg}#top"),
               std::vector<std::string>{texts::GatewayHashCutsMessage("http://sms.example")});
+    // A form feed where a blank was meant: one address that neither host reads.
+    EXPECT_EQ(GatewayWarnings("http://a.example/?m={msg}\fhttp://b.example/?m={msg}"),
+              std::vector<std::string>{texts::GatewayHoldsControl("http://a.example")});
+    EXPECT_TRUE(GatewayWarnings("http://a.example/?m={msg}\t\xA1\xA1 http://b.example/").empty())
+        << "tabs and ideographic blanks separate";
 }
 
 TEST(AlertGatewayTest, RobotsGetTheirJsonAndSignaturesAsTheyCheckThem) {
