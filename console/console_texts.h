@@ -51,8 +51,8 @@ inline std::string MonitorProgramMissingMessage(const std::string& program) {
 // The console with administrator rights runs no monitoring program that others could change.
 inline std::string MonitorProgramOthersCanChangeMessage(const std::string& place) {
     return "拒绝以管理员权限运行监控程序：" + place +
-           "可被非管理员修改，请把Brenvolt安装在只有管理员能修改的文件夹中（如 C:\\Program "
-           "Files\\Brenvolt）";
+           "可被非管理员修改：请运行安装程序 brenvolt-setup.exe，把Brenvolt安装在只有管理员能修改的"
+           "文件夹中（如 C:\\Program Files\\Brenvolt），再从开始菜单的“Brenvolt控制台”打开";
 }
 inline std::string MonitorProgramFolderTooLargeMessage(const std::string& folder) {
     return "拒绝以管理员权限运行监控程序：" + folder +

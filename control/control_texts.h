@@ -26,8 +26,8 @@ inline constexpr char kNeedsAdministrator[] = "需要管理员权限";
 inline constexpr char kCannotInstallService[] = "无法安装监控服务";
 inline std::string ServiceProgramOthersCanChange(const std::string& place) {
     return "拒绝登记监控服务：" + place +
-           "可被非管理员修改，请把Brenvolt安装在只有管理员能修改的文件夹中（如 C:\\Program "
-           "Files\\Brenvolt）";
+           "可被非管理员修改：请运行安装程序 brenvolt-setup.exe，把Brenvolt安装在只有管理员能修改的"
+           "文件夹中（如 C:\\Program Files\\Brenvolt），再从开始菜单的“Brenvolt控制台”打开";
 }
 inline std::string ServiceProgramFolderTooLarge(const std::string& folder) {
     return "拒绝登记监控服务：" + folder +

@@ -1,27 +1,42 @@
 #!/usr/bin/env bash
-# Builds the console and starts it under Wine in your own prefix, where c:\qelconfig\ lives.
-# Without a display it runs on a virtual one, saves a screenshot of each tab and says where.
+# Builds the console, the monitor and the installer, installs Brenvolt silently into your own
+# Wine prefix (~/.wine or $WINEPREFIX) as an administrator would, in C:\Program Files\Brenvolt,
+# and starts the installed console. Without a display it runs on a virtual one: screenshots of
+# both tabs, then of the console after Start with the monitor running and of a check, in
+# artifacts/run (a demo page on 127.0.0.1 is watched when the prefix has no settings yet).
+# BRENVOLT_BUILD: a configured Windows build folder to use (build/windows unless told).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+build=${BRENVOLT_BUILD:-build/windows}
+out=${BRENVOLT_RUN_OUT:-artifacts/run}
 
 scripts/install-deps.sh
-scripts/configure-windows.sh Release
-cmake --build build/windows --target Project2 brenvolt-monitor >/dev/null
+[ -f "$build/CMakeCache.txt" ] || scripts/configure-windows.sh Release "$build"
+cmake --build "$build" --target Project2 brenvolt-monitor brenvolt-setup window_poke >/dev/null
 
 source scripts/wine-session.sh
 use_chinese_locale
 export WINEDEBUG=${WINEDEBUG:--all}
 # A new prefix asks to install Mono and Gecko; the console needs neither.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-console=build/windows/bin/Project2.exe
+own_display=""
+if [ -z "${DISPLAY:-}" ]; then
+    start_virtual_display
+    own_display=$XVFB_PID
+    trap 'kill "$own_display" 2>/dev/null || true' EXIT
+fi
+wine wineboot </dev/null >/dev/null 2>&1 || true
 
-if [ -n "${DISPLAY:-}" ]; then
+echo "installing into C:\\Program Files\\Brenvolt (brenvolt-setup.exe /S)"
+wine "$build/installer/brenvolt-setup.exe" /S </dev/null >/dev/null 2>&1 ||
+    { echo "run: the installer ended with $?" >&2; exit 1; }
+console="$(winepath -u 'C:\Program Files\Brenvolt\Project2.exe' 2>/dev/null)"
+[ -f "$console" ] || { echo "run: no console at $console" >&2; exit 1; }
+
+if [ -z "$own_display" ]; then
     exec wine "$console"
 fi
-
-start_virtual_display
-trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
-wine wineboot </dev/null >/dev/null 2>&1 || true
-scripts/screenshots.sh "$console" artifacts/run
+scripts/screenshots.sh "$console" "$out"
+scripts/start-screenshots.sh "$console" "$out" "$build/tools/window_poke.exe"
 echo "No display here: the console ran on a virtual one and was closed after the screenshots."

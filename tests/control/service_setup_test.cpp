@@ -1,6 +1,8 @@
 // Installing and removing the monitor's service through a scripted service manager: what is
 // asked of the system, and what the administrator is told.
 #include "control/service_setup.h"
+
+#include "control/control_texts.h"
 #include "support/scripted_places.h"
 
 #include <gtest/gtest.h>
@@ -200,10 +202,8 @@ TEST(ServiceSetupTest, AProgramWithinOthersReachIsNotRegistered) {
         const SetupResult refused =
             InstallMonitorService(manager, kProgram, ExistingStart::Keep, places);
         EXPECT_EQ(refused.exitCode, 161) << place;
-        EXPECT_EQ(refused.line,
-                  "拒绝登记监控服务：" + place +
-                      "可被非管理员修改，请把Brenvolt安装在只有管理员能修改的文件夹中（如 "
-                      "C:\\Program Files\\Brenvolt）");
+        EXPECT_EQ(refused.line, control_texts::ServiceProgramOthersCanChange(place));
+        EXPECT_NE(refused.line.find("请运行安装程序 brenvolt-setup.exe"), std::string::npos);
         EXPECT_TRUE(manager.calls.empty()) << place;
         EXPECT_TRUE(manager.sources.empty()) << place;
     }
