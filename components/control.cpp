@@ -134,7 +134,9 @@ HFONT TControl::font() const {
 }
 
 void TControl::setHint(const std::string& hint) {
+    if (hasHint_ && hint == hint_) return;
     form().addToolTip(handle_, hint);
+    hint_ = hint;
     hasHint_ = true;
 }
 

@@ -50,8 +50,9 @@ class TControl : public TComponent, private AccessibleSource {
     HFONT font() const;
     void setTextColor(COLORREF color) { textColor_ = color; }
     void setCursor(LPCSTR systemCursor) { cursor_ = systemCursor; }
-    // A tool tip shown while the mouse rests on the control.
+    // A tool tip shown while the mouse rests on the control; set again, it replaces the last.
     void setHint(const std::string& hint);
+    const std::string& hint() const { return hint_; }
     // The name assistive technology gives the control, where Windows' own rule (its text, or
     // the static text just before it) would not say what it is.
     void setAccessibleName(std::string name);
@@ -119,6 +120,7 @@ class TControl : public TComponent, private AccessibleSource {
     std::optional<COLORREF> textColor_;
     LPCSTR cursor_ = nullptr;
     bool hasHint_ = false;  // its mouse messages go to the form's tool tip
+    std::string hint_;
     std::optional<std::string> accessibleName_;
     ControlAccessible* accessible_ = nullptr;  // made at the first question
     bool announced_ = false;

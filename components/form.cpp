@@ -100,6 +100,8 @@ void TForm::addToolTip(HWND control, const std::string& text) {
     tool.hwnd = handle();
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = copy.data();
+    // Said again, it replaces what the control's tip said.
+    SendMessageA(toolTip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 

@@ -5,6 +5,7 @@
 #include "console/product_description.h"
 #include "console/settings_view.h"
 #include "console/site.h"
+#include "platform/file_system.h"
 #include "platform/local_time.h"
 #include "platform/unique_handle.h"
 #include "record/monitor_paths.h"
@@ -166,9 +167,14 @@ void TForm2::showMonitorStatus() {
         StatusBar1->setPanelText(0, onDemandStatus_);
         return;
     }
-    StatusBar1->setPanelText(
-        0, MonitorStatusText(environment_.runningMonitor(),
-                             LastLogLine(MonitorPaths::Fixed().logFile), lastCheck));
+    const std::optional<MonitorMode> running = environment_.runningMonitor();
+    std::string status = MonitorStatusText(running, lastCheck);
+    // Start does not save: the monitor runs with the file as it was last saved.
+    const bool unsaved = running && SettingsFileDiffers(kSettingsFile, SettingsView(*this).items());
+    StatusBar1->setHint(
+        MonitorStatusTip(unsaved ? status + "\r\n" + kUnsavedWhileRunningText : status,
+                         LastLogLine(MonitorPaths::Fixed().logFile)));
+    StatusBar1->setPanelText(0, unsaved ? std::string(kUnsavedWhileRunningText) : status);
 }
 
 void TForm2::Button1Click(TComponent&) {
@@ -321,7 +327,10 @@ std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, con
     if (text.empty())
         return std::string(run.exitCode == 0 ? kNothingAnsweredMessage
                                              : OnDemandEndedMessage(run.exitCode));
-    return text;
+    // Which values it used: the window's, saved or not.
+    const bool saved = fs::FileExists(kSettingsFile) &&
+                       !SettingsFileDiffers(kSettingsFile, SettingsView(*this).items());
+    return text + "\r\n" + (saved ? kToolUsedSavedValues : kToolUsedUnsavedValues);
 }
 
 }  // namespace brenvolt

@@ -73,6 +73,13 @@ inline constexpr char kProcessRunningText[] = "监控运行中（当前用户进
 inline constexpr char kNotRunningText[] = "监控未运行";
 inline constexpr char kSeemsStoppedText[] = "监控似乎已停止";
 inline constexpr char kLastCheckText[] = "最近检测";
+inline constexpr char kLastCheckCleanText[] = "正常";
+inline constexpr char kLastCheckFailedText[] = "失败";
+inline constexpr char kInOutageText[] = "故障中";
+inline constexpr char kUnsavedWhileRunningText[] = "监控按上次保存的设置运行，窗口中的修改尚未保存";
+// The tools' boxes end with the values they used.
+inline constexpr char kToolUsedUnsavedValues[] = "（按窗口中的设置，其中有尚未保存的修改）";
+inline constexpr char kToolUsedSavedValues[] = "（按窗口中的设置，与已保存的相同）";
 inline constexpr char kCheckingText[] = "正在检测…";
 inline constexpr char kSendingTestMessageText[] = "正在发送测试通知…";
 

@@ -1,6 +1,5 @@
 #include "console/monitor_status.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "control/stall_rule.h"
@@ -15,27 +14,18 @@ namespace {
 
 constexpr std::size_t kTailBytes = 4096;
 
-// "2026-12-16 10:00:00 +08:00 ", as the log's lines begin.
-bool BeginsWithStamp(std::string_view line) {
-    constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd +dd:dd ";
-    if (line.size() < kShape.size()) return false;
-    for (std::size_t i = 0; i < kShape.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        const bool fits = kShape[i] == 'd'   ? std::isdigit(c) != 0
-                          : kShape[i] == '+' ? c == '+' || c == '-'
-                                             : c == static_cast<unsigned char>(kShape[i]);
-        if (!fits) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<LastCheck> LastCheckOfMonitor(std::int64_t nowUtc, int offsetSeconds) {
     const std::optional<MonitorStateInFile> state = ReadMonitorState(MonitorPaths::Fixed());
     if (!state || !state->lastCheckUtc) return std::nullopt;
-    return LastCheck{LocalText(*state->lastCheckUtc, offsetSeconds), *state->lastCheckUtc, nowUtc,
-                     state->intervalSeconds, state->timeoutSeconds};
+    return LastCheck{LocalText(*state->lastCheckUtc, offsetSeconds),
+                     *state->lastCheckUtc,
+                     nowUtc,
+                     state->intervalSeconds,
+                     state->timeoutSeconds,
+                     state->lastCheckClean,
+                     state->outage};
 }
 
 std::string LastLogLine(const std::string& path) {
@@ -53,24 +43,29 @@ std::string LastLogLine(const std::string& path) {
     return start == std::string::npos ? tail : tail.substr(start + 1);
 }
 
-std::string MonitorStatusText(std::optional<MonitorMode> running, const std::string& lastLogLine,
+std::string MonitorStatusText(std::optional<MonitorMode> running,
                               const std::optional<LastCheck>& lastCheck) {
     std::string text = running == MonitorMode::Service   ? kServiceRunningText
                        : running == MonitorMode::Process ? kProcessRunningText
                                                          : kNotRunningText;
-    if (lastCheck && lastCheck->local.size() >= 19) {
-        const std::int64_t allowed =
-            AllowedSilenceSeconds(lastCheck->intervalSeconds, lastCheck->timeoutSeconds);
-        const bool stalled = running && lastCheck->nowUtc - lastCheck->utcSeconds > allowed;
-        text = stalled ? std::string(kSeemsStoppedText) + "（" + kLastCheckText + " " +
-                             lastCheck->local.substr(5, 14) + "）"
-                       : text + " " + kLastCheckText + " " + lastCheck->local.substr(11, 8);
+    if (!lastCheck || lastCheck->local.size() < 19) return text;
+    const std::int64_t allowed =
+        AllowedSilenceSeconds(lastCheck->intervalSeconds, lastCheck->timeoutSeconds);
+    if (running && lastCheck->nowUtc - lastCheck->utcSeconds > allowed) {
+        return std::string(kSeemsStoppedText) + "（" + kLastCheckText + " " +
+               lastCheck->local.substr(5, 14) + "）";
     }
-    if (lastLogLine.empty()) return text;
-    if (BeginsWithStamp(lastLogLine)) {
-        return text + " " + lastLogLine.substr(5, 14) + " " + lastLogLine.substr(27);
-    }
-    return text + " " + lastLogLine;
+    text += std::string(" ") + kLastCheckText + " " + lastCheck->local.substr(11, 8);
+    if (!running || !lastCheck->clean) return text;
+    // In a few words: what failed is in the tip's log line.
+    return text + " " +
+           (lastCheck->outage   ? kInOutageText
+            : *lastCheck->clean ? kLastCheckCleanText
+                                : kLastCheckFailedText);
+}
+
+std::string MonitorStatusTip(const std::string& status, const std::string& lastLogLine) {
+    return lastLogLine.empty() ? status : status + "\r\n" + lastLogLine;
 }
 
 }  // namespace brenvolt

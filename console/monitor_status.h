@@ -24,16 +24,20 @@ struct LastCheck {
     std::int64_t nowUtc = 0;
     int intervalSeconds = 0;
     int timeoutSeconds = 0;
+    std::optional<bool> clean;  // what it found, where the monitor said
+    bool outage = false;
 };
 
 // The last check as the monitor's metrics file tells it, in local time with offsetSeconds;
 // nothing when there is no file or no check in it.
 std::optional<LastCheck> LastCheckOfMonitor(std::int64_t nowUtc, int offsetSeconds);
 
-// "监控运行中（系统服务） 最近检测 10:00:10 12-16 10:00:00 网站恢复正常…": the state, when the last
-// check ended, then the date without the year, the time and the text of the last log line
-// where there is one. A monitor that runs but has not checked for too long "似乎已停止".
-std::string MonitorStatusText(std::optional<MonitorMode> running, const std::string& lastLogLine,
+// "监控运行中（系统服务） 最近检测 10:00:10 正常": the state and, where known, when the last check
+// ended and, while the monitor runs, what it found ("正常", "失败", "故障中"). A monitor that runs
+// but has not checked for too long "似乎已停止".
+std::string MonitorStatusText(std::optional<MonitorMode> running,
                               const std::optional<LastCheck>& lastCheck = std::nullopt);
+// The panel's tool tip: the status, then the last log line whole, where there is one.
+std::string MonitorStatusTip(const std::string& status, const std::string& lastLogLine);
 
 }  // namespace brenvolt

@@ -48,6 +48,10 @@ std::optional<MonitorStateInFile> ReadMonitorState(const MonitorPaths& paths) {
             state.intervalSeconds = static_cast<int>(*number);
         } else if (name == "brenvolt_timeout_seconds") {
             state.timeoutSeconds = static_cast<int>(*number);
+        } else if (name == "brenvolt_up") {
+            state.lastCheckClean = *number == 1;
+        } else if (name == "brenvolt_outage") {
+            state.outage = *number == 1;
         }
     }
     if (!known) return std::nullopt;

@@ -19,10 +19,13 @@ struct MonitorStateInFile {
     std::optional<std::int64_t> lastCheckUtc;  // nothing before the first check
     int intervalSeconds = 0;
     int timeoutSeconds = 0;
+    std::optional<bool> lastCheckClean;  // brenvolt_up
+    bool outage = false;
 };
 
-// From brenvolt_monitor_running, brenvolt_last_check_timestamp_seconds, brenvolt_interval_seconds
-// and brenvolt_timeout_seconds; nothing when there is no file or it is not the monitor's.
+// From brenvolt_monitor_running, brenvolt_last_check_timestamp_seconds, brenvolt_interval_seconds,
+// brenvolt_timeout_seconds, brenvolt_up and brenvolt_outage; nothing when
+// there is no file or it is not the monitor's.
 std::optional<MonitorStateInFile> ReadMonitorState(const MonitorPaths& paths);
 
 }  // namespace brenvolt

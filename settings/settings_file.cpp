@@ -77,6 +77,46 @@ void LoadSettings(const std::string& path, SettingsItems components) {
     LoadSettingsFromText(bytes, components, fs::UserDecimalSeparator());
 }
 
+namespace {
+
+// A component's saved state, loaded over without touching the window.
+class ItemCopy final : public SettingsItem {
+  public:
+    explicit ItemCopy(const SettingsItem& item)
+        : itemClass_(item.itemClass()),
+          name_(item.name()),
+          text_(item.text()),
+          checked_(item.checked()) {}
+    ItemClass itemClass() const override { return itemClass_; }
+    const std::string& name() const override { return name_; }
+    std::string text() const override { return text_; }
+    void setText(std::string_view text) override { text_ = text; }
+    bool checked() const override { return checked_; }
+    void setChecked(bool checked) override { checked_ = checked; }
+
+  private:
+    ItemClass itemClass_;
+    std::string name_;
+    std::string text_;
+    bool checked_;
+};
+
+}  // namespace
+
+bool SettingsFileDiffers(const std::string& path, SettingsItems components) {
+    std::vector<ItemCopy> copies;
+    copies.reserve(components.size());
+    for (const SettingsItem* item : components) copies.emplace_back(*item);
+    std::vector<SettingsItem*> items;
+    for (ItemCopy& copy : copies) items.push_back(&copy);
+    try {
+        LoadSettings(path, items);
+    } catch (const std::exception&) {
+        return false;  // unreadable or damaged: what the monitor runs with is not known here
+    }
+    return FormatSettings(items) != FormatSettings(components);
+}
+
 void LoadSettingsFromText(std::string_view bytes, SettingsItems components, char decimalSeparator) {
     // Ctrl-Z ends the text, at the start of a line or inside one.
     const std::size_t endOfText = bytes.find(kEndOfText);

@@ -30,6 +30,10 @@ void LoadSettingsFromText(std::string_view bytes, SettingsItems components, char
 // The file's bytes for the saved components, in creation order.
 std::string FormatSettings(SettingsItems components);
 
+// Whether the file at path would give the saved components other values than they hold now
+// (the window's changes are not saved, say): false when it cannot be read, as nothing is known.
+bool SettingsFileDiffers(const std::string& path, SettingsItems components);
+
 // Replaces the file at path with the saved components. On failure the old file stays as it was.
 // A folder that is a link is refused.
 void WriteSettingsFile(const std::string& path, SettingsItems components);

@@ -243,14 +243,16 @@ TEST_F(Form2Test, ClosingTheWindowWhileStartWaitsEndsTheProgramOnceStartIsDone) 
         << "the program still ends";
 }
 
-TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
+// A short state in the panel; the last log line whole in its tool tip.
+TEST_F(Form2Test, StatusPanelShowsWhatRunsAndItsTipTheLastLogLine) {
     std::filesystem::create_directory(kSettingsFolder);
     WriteBytes(MonitorPaths::Fixed().logFile,
                "2026-12-16 09:59:00 +08:00 监控启动\r\n"
                "2026-12-16 10:00:00 +08:00 监控停止\r\n");
     TForm2& form = open();
-    EXPECT_EQ(form.StatusBar1->panelText(0),
-              std::string(kNotRunningText) + " 12-16 10:00:00 监控停止");
+    EXPECT_EQ(form.StatusBar1->panelText(0), kNotRunningText);
+    EXPECT_EQ(form.StatusBar1->hint(),
+              std::string(kNotRunningText) + "\r\n2026-12-16 10:00:00 +08:00 监控停止");
 
     form.key->setText("ok");
     form.url->setText("http://www.example.com/");
@@ -265,15 +267,39 @@ TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
                                                   "\r\n2026-12-16 10:01:00 +08:00 " +
                                                   std::string(300, 'y') + "\r\n");
     form.Timer1->tick();
-    const std::string shown = form.StatusBar1->panelText(0);
-    EXPECT_TRUE(shown.starts_with(std::string(kProcessRunningText) + " 12-16 10:01:00 yyy"))
-        << shown;
-    EXPECT_TRUE(shown.ends_with("…")) << "cut to the panel: " << shown;
-    EXPECT_LT(shown.size(), 150u);
+    EXPECT_EQ(form.StatusBar1->panelText(0), kProcessRunningText);
+    EXPECT_EQ(form.StatusBar1->hint(), std::string(kProcessRunningText) +
+                                           "\r\n2026-12-16 10:01:00 +08:00 " +
+                                           std::string(300, 'y'))
+        << "the whole line";
 
     std::filesystem::remove(MonitorPaths::Fixed().logFile);
     form.Timer1->tick();
     EXPECT_EQ(form.StatusBar1->panelText(0), kProcessRunningText);
+    EXPECT_EQ(form.StatusBar1->hint(), kProcessRunningText);
+}
+
+// Start does not save: while the monitor runs with the file as saved, the panel says that the
+// window's changes are not in it, until they are saved.
+TEST_F(Form2Test, StatusPanelSaysWhenTheMonitorRunsWithOtherValuesThanTheWindows) {
+    TForm2& form = open();
+    form.url->setText("http://www.example.com/");
+    form.key->setText("ok");
+    form.Button1->click();
+    environment_.running = MonitorMode::Process;
+    form.Timer1->tick();
+    EXPECT_EQ(form.StatusBar1->panelText(0), kProcessRunningText);
+    form.jg->setText("15");
+    form.Timer1->tick();
+    EXPECT_EQ(form.StatusBar1->panelText(0), kUnsavedWhileRunningText);
+    EXPECT_NE(form.StatusBar1->hint().find(kProcessRunningText), std::string::npos);
+    form.Button1->click();
+    form.Timer1->tick();
+    EXPECT_EQ(form.StatusBar1->panelText(0), kProcessRunningText) << "saved";
+    environment_.running = std::nullopt;
+    form.jg->setText("20");
+    form.Timer1->tick();
+    EXPECT_EQ(form.StatusBar1->panelText(0), kNotRunningText) << "nothing runs with them";
 }
 
 // From the monitor's own word, its metrics file: when the last check ended, and a monitor that
@@ -282,7 +308,8 @@ TEST_F(Form2Test, StatusPanelShowsWhatRunsAndTheLastLogLine) {
 TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHaveStopped) {
     std::filesystem::create_directory(kSettingsFolder);
     const Timestamp now = TimestampNow();
-    const auto checkedSecondsAgo = [&](std::int64_t seconds) -> std::string {
+    const auto checkedSecondsAgo = [&](std::int64_t seconds,
+                                       const std::string& found = "") -> std::string {
         const std::int64_t checked = now.utcSeconds - seconds;
         const std::string label = "{url=\"http://www.example.com/\"} ";
         WriteBytes(MonitorPaths::Fixed().metricsFile,
@@ -297,7 +324,7 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
                        label +
                        "8\n"
                        "brenvolt_last_check_timestamp_seconds" +
-                       label + std::to_string(checked) + "\n");
+                       label + std::to_string(checked) + "\n" + found);
         return LocalText(checked, now.offsetSeconds);
     };
     environment_.running = MonitorMode::Process;
@@ -306,7 +333,22 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
     form.cs->setText("99999");
     form.Timer1->tick();
     EXPECT_EQ(form.StatusBar1->panelText(0),
-              std::string(kProcessRunningText) + " 最近检测 " + recent.substr(11, 8));
+              std::string(kProcessRunningText) + " 最近检测 " + recent.substr(11, 8))
+        << "what it found is not in this file";
+    const struct {
+        const char* found;
+        const char* said;
+    } findings[] = {
+        {"brenvolt_up 1\nbrenvolt_outage 0\n", " 正常"},
+        {"brenvolt_up 0\nbrenvolt_outage 0\n", " 失败"},
+        {"brenvolt_up 0\nbrenvolt_outage 1\n", " 故障中"},
+    };
+    for (const auto& finding : findings) {
+        const std::string checked = checkedSecondsAgo(10, finding.found);
+        form.Timer1->tick();
+        EXPECT_EQ(form.StatusBar1->panelText(0), std::string(kProcessRunningText) + " 最近检测 " +
+                                                     checked.substr(11, 8) + finding.said);
+    }
 
     const std::string old = checkedSecondsAgo(3 * 60 + 3 * 8 + 30 + 1);  // beyond the rule
     form.Timer1->tick();
@@ -337,8 +379,16 @@ TEST_F(Form2Test, CheckNowChecksTheWindowsValuesThroughTheMonitoringProgram) {
     EXPECT_EQ(environment_.commandInput, FormatSettings(SettingsView(form).items()));
     EXPECT_NE(environment_.commandInput.find("2`url`http://www.example.com/unsaved\r\n"),
               std::string::npos);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"检测结果：正常\r\n监控网址：x"});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{std::string("检测结果：正常\r\n监控网址：x\r\n") +
+                                       kToolUsedUnsavedValues});
     EXPECT_FALSE(std::filesystem::exists(kSettingsFile)) << "nothing saved";
+    form.Button1->click();
+    boxes_.clear();
+    form.CheckNow1->click();
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{std::string("检测结果：正常\r\n监控网址：x\r\n") +
+                                       kToolUsedSavedValues});
 
     environment_.commandRun = {false, false, 0, "", "无法启动监控程序：拒绝访问。"};
     boxes_.clear();
@@ -349,7 +399,7 @@ TEST_F(Form2Test, CheckNowChecksTheWindowsValuesThroughTheMonitoringProgram) {
     boxes_.clear();
     form.CheckNow1->click();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"拒绝以管理员权限运行监控程序：x"});
-    EXPECT_EQ(environment_.commands, 2) << "a refused program is not run";
+    EXPECT_EQ(environment_.commands, 3) << "a refused program is not run";
 }
 
 TEST_F(Form2Test, WhileAToolRunsTheStatusSaysSoTheToolsAreGreyedAndASecondClickIsIgnored) {

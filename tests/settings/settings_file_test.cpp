@@ -102,6 +102,30 @@ TEST(SettingsFile, GraveAccentIsWrittenWholeAndReadBackCut) {
     EXPECT_EQ(loaded[setting::kProgramPath].text(), "C:\\a");
 }
 
+// What Start runs with is the file: a window changed since, the file changed by hand in the
+// same values, a file that cannot be read.
+TEST(SettingsFile, DiffersWhenTheWindowHoldsValuesTheFileDoesNot) {
+    TempFolder folder;
+    const std::string path = folder.file("brenvolt.txt");
+    PlainSettings window = PlainSettings::Defaults();
+    EXPECT_FALSE(SettingsFileDiffers(path, window.components())) << "no file: nothing known";
+    WriteSettingsFile(path, window.components());
+    EXPECT_FALSE(SettingsFileDiffers(path, window.components()));
+    window[setting::kInterval].setText("15");
+    EXPECT_TRUE(SettingsFileDiffers(path, window.components()));
+    window[setting::kInterval].setText(PlainSettings::Defaults()[setting::kInterval].text());
+    window[setting::kSms].setChecked(!window[setting::kSms].checked());
+    EXPECT_TRUE(SettingsFileDiffers(path, window.components())) << "a check box";
+    WriteSettingsFile(path, window.components());
+    // The same values in another order, as an editor may leave them.
+    std::string bytes = ReadBytes(path);
+    const std::size_t second = bytes.find("\r\n") + 2;
+    WriteBytes(path, bytes.substr(second) + bytes.substr(0, second));
+    EXPECT_FALSE(SettingsFileDiffers(path, window.components())) << "same values";
+    WriteBytes(path, "garbage");
+    EXPECT_FALSE(SettingsFileDiffers(path, window.components())) << "damaged: not known";
+}
+
 TEST(SettingsFile, NoFileLeavesTheDefaults) {
     TempFolder folder;
     PlainSettings settings = PlainSettings::Defaults();
