@@ -101,6 +101,9 @@ inline std::string ProgramFolderTooLarge(const std::string& folder) {
     return "不能安装到" + folder +
            "：其中的文件太多，请换一个单独的文件夹（如 C:\\Program Files\\Brenvolt）";
 }
+inline std::string ProgramFolderMissing(const std::string& folder) {
+    return "程序文件夹 " + folder + " 不存在：安装程序会新建它，并只让管理员修改";
+}
 inline std::string ProgramFolderUsable(const std::string& folder) {
     return "程序文件夹 " + folder + "：只有管理员可以修改";
 }

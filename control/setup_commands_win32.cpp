@@ -99,7 +99,10 @@ SetupResult CheckProgramFolder(const std::string& folder) {
         return {static_cast<int>(kErrorUnsafeProgramPlace),
                 control_texts::FolderIsLink(control_texts::kProgramFolder, folder)};
     }
-    if (!fs::DirectoryExists(folder)) return {0, control_texts::ProgramFolderUsable(folder)};
+    // Nothing to judge: setup makes a new folder with the rules itself.
+    if (!fs::DirectoryExists(folder)) {
+        return {ERROR_PATH_NOT_FOUND, control_texts::ProgramFolderMissing(folder)};
+    }
     WindowsPlaceRules places;
     const std::optional<UnsafePlace> unsafe = ProgramFolderReachableByOthers(folder, places);
     if (!unsafe) return {0, control_texts::ProgramFolderUsable(folder)};

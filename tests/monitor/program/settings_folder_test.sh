@@ -63,4 +63,10 @@ echo "$line" | grep -qF "拒绝登记监控服务：C:\open-tools可被非管理
 code=0
 wine "$monitor" --stop-service </dev/null >/dev/null 2>&1 || code=$?
 [ "$code" -eq $((1060 % 256)) ] || fail "a service is installed: --stop-service ended with $code"
-echo "a link refused with nothing written through it; an open folder given the administrators' rules; no service for a program others could change"
+
+echo "== a program folder that is not there is no yes"
+code=0
+line=$(said --check-program-folder 'C:\no-such-folder') || code=$?
+[ "$code" -eq 3 ] || fail "--check-program-folder of a missing folder ended with $code: $line"
+echo "$line" | grep -qF "程序文件夹 C:\no-such-folder 不存在" || fail "it said: $line"
+echo "a link refused with nothing written through it; an open folder given the administrators' rules; no service for a program others could change; a missing program folder said so"
