@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "platform/system_texts.h"
+#include "settings/plain_settings.h"
 #include "settings/settings_error.h"
 #include "settings/split_text.h"
 #include "settings/value_text.h"
@@ -77,38 +78,13 @@ void LoadSettings(const std::string& path, SettingsItems components) {
     LoadSettingsFromText(bytes, components, fs::UserDecimalSeparator());
 }
 
-namespace {
-
-// A component's saved state, loaded over without touching the window.
-class ItemCopy final : public SettingsItem {
-  public:
-    explicit ItemCopy(const SettingsItem& item)
-        : itemClass_(item.itemClass()),
-          name_(item.name()),
-          text_(item.text()),
-          checked_(item.checked()) {}
-    ItemClass itemClass() const override { return itemClass_; }
-    const std::string& name() const override { return name_; }
-    std::string text() const override { return text_; }
-    void setText(std::string_view text) override { text_ = text; }
-    bool checked() const override { return checked_; }
-    void setChecked(bool checked) override { checked_ = checked; }
-
-  private:
-    ItemClass itemClass_;
-    std::string name_;
-    std::string text_;
-    bool checked_;
-};
-
-}  // namespace
-
 bool SettingsFileDiffers(const std::string& path, SettingsItems components) {
-    std::vector<ItemCopy> copies;
-    copies.reserve(components.size());
-    for (const SettingsItem* item : components) copies.emplace_back(*item);
-    std::vector<SettingsItem*> items;
-    for (ItemCopy& copy : copies) items.push_back(&copy);
+    // Loaded over a copy, never over the window.
+    PlainSettings copy;
+    for (const SettingsItem* item : components) {
+        copy.add(item->name(), item->itemClass(), item->text(), item->checked());
+    }
+    const SettingsItems items = copy.components();
     try {
         LoadSettings(path, items);
     } catch (const std::exception&) {
