@@ -1,0 +1,170 @@
+#include "settings/maintenance_schedule.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+
+namespace brenvolt {
+namespace {
+
+constexpr std::string_view kEveryDay = "每天";
+constexpr std::array<std::string_view, 7> kWeekdays = {"周一", "周二", "周三", "周四",
+                                                       "周五", "周六", "周日"};
+constexpr std::string_view kWideSemicolon = "；";
+constexpr std::string_view kWideBlank = "　";
+
+std::string_view Trimmed(std::string_view text) {
+    for (bool cut = true; cut;) {
+        cut = false;
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+            text.remove_prefix(1);
+            cut = true;
+        }
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+            text.remove_suffix(1);
+            cut = true;
+        }
+        if (text.starts_with(kWideBlank)) {
+            text.remove_prefix(kWideBlank.size());
+            cut = true;
+        }
+        if (text.ends_with(kWideBlank)) {
+            text.remove_suffix(kWideBlank.size());
+            cut = true;
+        }
+    }
+    return text;
+}
+
+// The windows' texts: split at ";" and at "；", a character at a time so that no byte inside a
+// double-byte character counts.
+std::vector<std::string_view> Parts(std::string_view text) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t separator = 0;
+        if (text[at] == ';') separator = 1;
+        if (text.substr(at).starts_with(kWideSemicolon)) separator = kWideSemicolon.size();
+        if (separator) {
+            parts.push_back(text.substr(start, at - start));
+            start = at += separator;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(text[at]);
+        at += byte >= 0x81 && byte <= 0xFE && at + 1 < text.size() ? 2 : 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::optional<int> TwoDigits(std::string_view text) {
+    if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9') {
+        return std::nullopt;
+    }
+    return (text[0] - '0') * 10 + (text[1] - '0');
+}
+
+// "HH:MM" as a minute of the day; 24:00 only as an end.
+std::optional<int> MinuteOf(std::string_view text, bool end) {
+    if (text.size() != 5 || text[2] != ':') return std::nullopt;
+    const auto hours = TwoDigits(text.substr(0, 2));
+    const auto minutes = TwoDigits(text.substr(3, 2));
+    if (!hours || !minutes || *minutes > 59) return std::nullopt;
+    const int minute = *hours * 60 + *minutes;
+    if (minute > 24 * 60 || (minute == 24 * 60 && !end)) return std::nullopt;
+    return minute;
+}
+
+std::optional<std::chrono::sys_days> DayOf(std::string_view date) {
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    const std::string text(date);
+    if (std::sscanf(text.c_str(), "%4d-%2u-%2u", &year, &month, &day) != 3) return std::nullopt;
+    const std::chrono::year_month_day civil{std::chrono::year(year), std::chrono::month(month),
+                                            std::chrono::day(day)};
+    if (!civil.ok()) return std::nullopt;
+    return std::chrono::sys_days(civil);
+}
+
+std::optional<MaintenanceWindow> WindowIn(std::string_view text) {
+    MaintenanceWindow window;
+    if (text.starts_with(kEveryDay)) {
+        text.remove_prefix(kEveryDay.size());
+    } else if (DayOf(text.substr(0, 10))) {
+        window.days = MaintenanceWindow::Days::Date;
+        window.date = text.substr(0, 10);
+        text.remove_prefix(10);
+    } else {
+        for (unsigned i = 0; i < kWeekdays.size(); ++i) {
+            if (text.starts_with(kWeekdays[i])) {
+                window.days = MaintenanceWindow::Days::Weekday;
+                window.weekday = i + 1;
+            }
+        }
+        if (window.days != MaintenanceWindow::Days::Weekday) return std::nullopt;
+        text.remove_prefix(kWeekdays[0].size());
+    }
+    text = Trimmed(text);
+    if (text.size() != 11 || text[5] != '-') return std::nullopt;
+    const auto start = MinuteOf(text.substr(0, 5), false);
+    const auto end = MinuteOf(text.substr(6, 5), true);
+    if (!start || !end || *start == *end) return std::nullopt;
+    window.startMinute = *start;
+    window.endMinute = *end;
+    return window;
+}
+
+bool OnDay(const MaintenanceWindow& window, std::chrono::sys_days day) {
+    switch (window.days) {
+        case MaintenanceWindow::Days::Every:
+            return true;
+        case MaintenanceWindow::Days::Weekday:
+            return std::chrono::weekday(day).iso_encoding() == window.weekday;
+        case MaintenanceWindow::Days::Date:
+            return DayOf(window.date) == day;
+    }
+    return false;
+}
+
+}  // namespace
+
+MaintenanceSchedule ParseMaintenanceSchedule(std::string_view text) {
+    MaintenanceSchedule schedule;
+    for (std::string_view part : Parts(text)) {
+        part = Trimmed(part);
+        if (part.empty()) continue;
+        const std::optional<MaintenanceWindow> window = WindowIn(part);
+        if (!window) {
+            schedule.wrongPart = part;
+            schedule.windows.clear();
+            return schedule;
+        }
+        schedule.windows.push_back(*window);
+    }
+    return schedule;
+}
+
+bool InMaintenance(const std::vector<MaintenanceWindow>& windows, std::string_view date,
+                   int minuteOfDay) {
+    const std::optional<std::chrono::sys_days> day = DayOf(date);
+    if (!day) return false;
+    for (const MaintenanceWindow& window : windows) {
+        const bool crosses = window.endMinute <= window.startMinute;
+        if (!crosses) {
+            if (OnDay(window, *day) && minuteOfDay >= window.startMinute &&
+                minuteOfDay < window.endMinute) {
+                return true;
+            }
+            continue;
+        }
+        if (OnDay(window, *day) && minuteOfDay >= window.startMinute) return true;
+        if (OnDay(window, *day - std::chrono::days(1)) && minuteOfDay < window.endMinute) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,70 @@
+// The maintenance schedule as an administrator writes it: what is read, what is refused with the
+// part that is wrong, and which local times fall in its windows.
+#include "settings/maintenance_schedule.h"
+
+#include <gtest/gtest.h>
+
+namespace brenvolt {
+namespace {
+
+TEST(MaintenanceSchedule, WindowsAreReadOrTheWrongPartIsNamed) {
+    const struct {
+        const char* text;
+        std::size_t windows;
+        const char* wrongPart;
+    } cases[] = {
+        {"", 0, ""},
+        {" ；; ", 0, ""},
+        {"每天 03:00-03:30", 1, ""},
+        {"每天03:00-03:30；周日 02:00-04:00;2026-12-20 22:00-23:30", 3, ""},
+        {"　周六 23:30-00:30　", 1, ""},
+        {"每天 22:00-24:00", 1, ""},
+        {"每天 3:00-3:30", 0, "每天 3:00-3:30"},
+        {"每天 03:00-03:30；周八 01:00-02:00", 0, "周八 01:00-02:00"},
+        {"2026-02-30 01:00-02:00", 0, "2026-02-30 01:00-02:00"},
+        {"每天 03:00-03:00", 0, "每天 03:00-03:00"},
+        {"每天 24:00-01:00", 0, "每天 24:00-01:00"},
+        {"每天 03:60-04:00", 0, "每天 03:60-04:00"},
+        {"03:00-04:00", 0, "03:00-04:00"},
+    };
+    for (const auto& example : cases) {
+        const MaintenanceSchedule schedule = ParseMaintenanceSchedule(example.text);
+        EXPECT_EQ(schedule.windows.size(), example.windows) << example.text;
+        EXPECT_EQ(schedule.wrongPart, example.wrongPart) << example.text;
+        EXPECT_EQ(schedule.valid(), std::string(example.wrongPart).empty()) << example.text;
+    }
+}
+
+// 2026-12-19 is a Saturday, 2026-12-20 a Sunday.
+TEST(MaintenanceSchedule, LocalTimesFallInWindowsAndAcrossMidnightIntoTheNextDay) {
+    const auto windows = [](const char* text) { return ParseMaintenanceSchedule(text).windows; };
+    const struct {
+        const char* schedule;
+        const char* date;
+        int minute;
+        bool in;
+    } cases[] = {
+        {"每天 03:00-03:30", "2026-12-19", 3 * 60, true},
+        {"每天 03:00-03:30", "2026-12-19", 3 * 60 + 30, false},
+        {"每天 03:00-03:30", "2026-12-19", 2 * 60 + 59, false},
+        {"周日 02:00-04:00", "2026-12-20", 3 * 60, true},
+        {"周日 02:00-04:00", "2026-12-19", 3 * 60, false},
+        {"周六 23:30-00:30", "2026-12-19", 23 * 60 + 45, true},
+        {"周六 23:30-00:30", "2026-12-20", 15, true},
+        {"周六 23:30-00:30", "2026-12-20", 30, false},
+        {"周六 23:30-00:30", "2026-12-19", 15, false},
+        {"2026-12-31 23:00-01:00", "2027-01-01", 59, true},
+        {"2026-12-31 23:00-01:00", "2026-12-30", 23 * 60 + 30, false},
+        {"每天 22:00-24:00", "2026-12-19", 23 * 60 + 59, true},
+        {"每天 22:00-24:00", "2026-12-20", 0, false},
+        {"每天 03:00-03:30", "no date", 3 * 60, false},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(InMaintenance(windows(example.schedule), example.date, example.minute),
+                  example.in)
+            << example.schedule << " at " << example.date << " minute " << example.minute;
+    }
+}
+
+}  // namespace
+}  // namespace brenvolt
