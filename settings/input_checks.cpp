@@ -1,5 +1,6 @@
 #include "settings/input_checks.h"
 
+#include "settings/maintenance_schedule.h"
 #include "settings/setting_names.h"
 #include "settings/settings_table.h"
 #include "settings/split_text.h"
@@ -81,6 +82,10 @@ std::optional<std::string> RunSaveChecks(SettingsItems components) {
         const SettingEntry* entry = FindSettingEntry(component->name());
         return ForbiddenCharacterMessage(
             entry ? entry->caption : std::string_view(component->name()), *forbidden);
+    }
+    if (const SettingsItem* schedule = FindItem(components, setting::kMaintenanceSchedule)) {
+        const MaintenanceSchedule read = ParseMaintenanceSchedule(schedule->text());
+        if (!read.valid()) return MaintenanceScheduleMessage(read.wrongPart);
     }
     return std::nullopt;
 }

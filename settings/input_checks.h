@@ -19,7 +19,8 @@ bool IsLongEnoughAddress(std::string_view address);
 bool IsPositiveInteger(std::string_view text);
 
 // Address prefix, interval, failure count, keyword; then no saved text may hold what the file
-// cannot carry (a grave accent, CR, LF, Ctrl-Z), nor the program's path a quote.
+// cannot carry (a grave accent, CR, LF, Ctrl-Z), nor the program's path a quote; then the
+// maintenance schedule, where the components hold it.
 std::optional<std::string> RunSaveChecks(SettingsItems components);
 
 // Address prefix and length, interval, failure count, keyword.

@@ -7,6 +7,8 @@ namespace brenvolt {
 
 inline constexpr const char* kSettingsFolder = "c:\\qelconfig\\";
 inline constexpr const char* kSettingsFile = "c:\\qelconfig\\brenvolt.txt";
+// The advanced settings, in the same line format; none: their defaults.
+inline constexpr const char* kMoreSettingsFile = "c:\\qelconfig\\brenvoltmore.txt";
 
 // SYSTEM and Administrators full control, inherited by all inside; signed-in users may list the
 // folder but read nothing in it (the settings may hold passwords); nothing inherited from

@@ -18,4 +18,7 @@ inline constexpr char kCpuThreshold[] = "cpu";
 inline constexpr char kMemoryThreshold[] = "mem";
 inline constexpr char kAsService[] = "CheckBox4";
 
+// The advanced settings, in a file of their own beside the first.
+inline constexpr char kMaintenanceSchedule[] = "whsd";
+
 }  // namespace brenvolt::setting

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/system_texts.h"
 #include "settings/plain_settings.h"
+#include "settings/settings_table.h"
 #include "settings/settings_error.h"
 #include "settings/split_text.h"
 #include "settings/value_text.h"
@@ -76,6 +77,14 @@ void LoadSettings(const std::string& path, SettingsItems components) {
         throw FileError(error.code(), SettingsNeedAdministratorMessage(path), error.failure());
     }
     LoadSettingsFromText(bytes, components, fs::UserDecimalSeparator());
+}
+
+ItemsByFile SplitByFile(SettingsItems components) {
+    ItemsByFile split;
+    for (SettingsItem* item : components) {
+        (InMoreSettings(item->name()) ? split.more : split.first).push_back(item);
+    }
+    return split;
 }
 
 bool SettingsFileDiffers(const std::string& path, SettingsItems components) {

@@ -38,6 +38,13 @@ bool SettingsFileDiffers(const std::string& path, SettingsItems components);
 // A folder that is a link is refused.
 void WriteSettingsFile(const std::string& path, SettingsItems components);
 
+// The components of each file: the advanced settings' to the second, every other to the first.
+struct ItemsByFile {
+    std::vector<SettingsItem*> first;
+    std::vector<SettingsItem*> more;
+};
+ItemsByFile SplitByFile(SettingsItems components);
+
 // Writes the saved components to the fixed settings file.
 inline void SaveSettings(SettingsItems components) {
     WriteSettingsFile(kSettingsFile, components);

@@ -25,11 +25,29 @@ const std::array<SettingEntry, 13> kSettingsTable = {{
     {setting::kAsService, ItemClass::CheckBox, "-1", "作为系统服务运行", "作为系统服务运行"},
 }};
 
-const SettingEntry* FindSettingEntry(std::string_view name) {
-    for (const SettingEntry& entry : kSettingsTable) {
+const std::array<SettingEntry, 1> kMoreSettingsTable = {{
+    {setting::kMaintenanceSchedule, ItemClass::LabeledEdit, "", "维护时段", "维护时段："},
+}};
+
+namespace {
+
+template <std::size_t Size>
+const SettingEntry* EntryIn(const std::array<SettingEntry, Size>& table, std::string_view name) {
+    for (const SettingEntry& entry : table) {
         if (entry.name == name) return &entry;
     }
     return nullptr;
+}
+
+}  // namespace
+
+const SettingEntry* FindSettingEntry(std::string_view name) {
+    if (const SettingEntry* entry = EntryIn(kSettingsTable, name)) return entry;
+    return EntryIn(kMoreSettingsTable, name);
+}
+
+bool InMoreSettings(std::string_view name) {
+    return EntryIn(kMoreSettingsTable, name) != nullptr;
 }
 
 const SettingEntry& SettingNamed(std::string_view name) {

@@ -19,12 +19,16 @@ struct SettingEntry {
 };
 
 extern const std::array<SettingEntry, 13> kSettingsTable;
+// The advanced settings' entries, which kMoreSettingsFile holds in the same line format.
+extern const std::array<SettingEntry, 1> kMoreSettingsTable;
 
-// The entry of that name, or nullptr.
+// The entry of that name in either table, or nullptr.
 const SettingEntry* FindSettingEntry(std::string_view name);
 // The entry of a name the table has; throws std::out_of_range for another.
 const SettingEntry& SettingNamed(std::string_view name);
 
+// Whether the entry of that name is one of the advanced settings, saved in the second file.
+bool InMoreSettings(std::string_view name);
 // Whether a check box is checked by default.
 bool CheckedByDefault(const SettingEntry& entry);
 // The default of a number entry; throws std::out_of_range when it has none.

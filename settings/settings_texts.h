@@ -23,6 +23,12 @@ inline std::string ForbiddenCharacterMessage(std::string_view entryCaption,
            "”，请删除后再保存";
 }
 
+// The advanced settings' check, after the others.
+inline std::string MaintenanceScheduleMessage(std::string_view wrongPart) {
+    return "维护时段格式不正确：" + std::string(wrongPart) +
+           "，例如 每天 03:00-03:30；周日 02:00-04:00";
+}
+
 // What a console without administrator rights is told of settings it may not read.
 inline std::string SettingsNeedAdministratorMessage(std::string_view path) {
     return "需要管理员权限才能读取设置文件" + std::string(path) +

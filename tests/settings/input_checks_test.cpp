@@ -106,5 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
                    kOk},
         ChecksCase{{{"smsurl", "http://a/?q=\"x\""}}, kOk, kOk}));
 
+// The advanced tab's schedule, after every check of the first tab; Start does not read it.
+TEST(InputChecks, AScheduleThatCannotBeReadIsRefusedAtSaveWithItsPart) {
+    PlainSettings settings = PlainSettings::Defaults();
+    settings[setting::kUrl].setText("http://www.example.com/");
+    settings[setting::kKeyword].setText("ok");
+    PlainComponent& schedule =
+        settings.add(setting::kMaintenanceSchedule, ItemClass::LabeledEdit, "每天 03:00-03:30");
+    EXPECT_EQ(RunSaveChecks(settings.components()), std::nullopt);
+    schedule.setText("每天 03:00-03:30；周八 01:00");
+    EXPECT_EQ(MessageOf(RunSaveChecks(settings.components())),
+              "维护时段格式不正确：周八 01:00，例如 每天 03:00-03:30；周日 02:00-04:00");
+    EXPECT_EQ(RunStartChecks(settings.components()), std::nullopt);
+    settings[setting::kKeyword].setText("");
+    EXPECT_EQ(MessageOf(RunSaveChecks(settings.components())), kKeyword) << "the first tab first";
+}
+
 }  // namespace
 }  // namespace brenvolt

@@ -126,6 +126,28 @@ TEST(SettingsFile, DiffersWhenTheWindowHoldsValuesTheFileDoesNot) {
     EXPECT_FALSE(SettingsFileDiffers(path, window.components())) << "damaged: not known";
 }
 
+// The advanced settings go to their own file; the first keeps its thirteen lines byte for byte.
+TEST(SettingsFile, TheAdvancedSettingsGoToTheSecondFileAndTheFirstStaysAsItWas) {
+    TempFolder folder;
+    PlainSettings window = PlainSettings::Defaults();
+    window.add(setting::kMaintenanceSchedule, ItemClass::LabeledEdit, "每天 03:00-03:30");
+    const ItemsByFile files = SplitByFile(window.components());
+    ASSERT_EQ(files.more.size(), 1u);
+    EXPECT_EQ(files.first.size(), 13u);
+    WriteSettingsFile(folder.file("brenvolt.txt"), files.first);
+    WriteSettingsFile(folder.file("brenvoltmore.txt"), files.more);
+    EXPECT_EQ(ReadBytes(folder.file("brenvolt.txt")),
+              FormatSettings(PlainSettings::Defaults().components()));
+    EXPECT_EQ(ReadBytes(folder.file("brenvoltmore.txt")), "2`whsd`每天 03:00-03:30\r\n");
+
+    PlainSettings loaded = PlainSettings::Defaults();
+    PlainComponent& schedule = loaded.add(setting::kMaintenanceSchedule, ItemClass::LabeledEdit);
+    LoadSettings(folder.file("brenvolt.txt"), loaded.components());
+    EXPECT_EQ(schedule.text(), "") << "the first file names no advanced setting";
+    LoadSettings(folder.file("brenvoltmore.txt"), loaded.components());
+    EXPECT_EQ(schedule.text(), "每天 03:00-03:30");
+}
+
 TEST(SettingsFile, NoFileLeavesTheDefaults) {
     TempFolder folder;
     PlainSettings settings = PlainSettings::Defaults();
