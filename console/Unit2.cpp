@@ -77,6 +77,12 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     Button3 = &create<TButton>("Button3", settingsTab, Bounds{440, 305, 81, 39}, "暂停监控");
     Button3->onClick = Handler(this, &TForm2::Button3Click);
 
+    TabSheet3 = &create<TTabSheet>("TabSheet3", *PageControl1, " 高级设置 ");
+    whsd = &labeledEdit(setting::kMaintenanceSchedule, *TabSheet3, Bounds{104, 17, 417, 18}, 60);
+    whsd->setHint("维护期间照常检测并记录，但不运行程序、不发短信、不重启，也不计入可用率");
+    Label10 = &create<TLabel>("Label10", *TabSheet3, 104, 42,
+                              "例如 每天 03:00-03:30；周日 02:00-04:00（服务器本地时间）");
+
     TabSheet2 = &create<TTabSheet>("TabSheet2", *PageControl1, "  功能说明 ");
     Label8 = &link("Label8", *TabSheet2, 75, 9,
                    std::string("软件主页与购买：") + kMakerName + " " + kHomePage,
@@ -152,7 +158,9 @@ void TForm2::FormShow(TComponent&) {
     Timer1->setEnabled(true);
     EnsureSettingsFolder();
     environment_.secureSettingsFolder();
-    LoadSettings(kSettingsFile, SettingsView(*this).items());
+    const SettingsView view(*this);
+    LoadSettings(kSettingsFile, SplitByFile(view.items()).first);
+    LoadSettings(kMoreSettingsFile, SplitByFile(view.items()).more);
 }
 
 void TForm2::Timer1Timer(TComponent&) {
@@ -170,11 +178,18 @@ void TForm2::showMonitorStatus() {
     const std::optional<MonitorMode> running = environment_.runningMonitor();
     std::string status = MonitorStatusText(running, lastCheck);
     // Start does not save: the monitor runs with the file as it was last saved.
-    const bool unsaved = running && SettingsFileDiffers(kSettingsFile, SettingsView(*this).items());
+    const bool unsaved = running && windowDiffersFromFiles();
     StatusBar1->setHint(
         MonitorStatusTip(unsaved ? status + "\r\n" + kUnsavedWhileRunningText : status,
                          LastLogLine(MonitorPaths::Fixed().logFile)));
     StatusBar1->setPanelText(0, unsaved ? std::string(kUnsavedWhileRunningText) : status);
+}
+
+bool TForm2::windowDiffersFromFiles() {
+    const SettingsView view(*this);  // the files' lists point into it
+    const ItemsByFile files = SplitByFile(view.items());
+    return SettingsFileDiffers(kSettingsFile, files.first) ||
+           SettingsFileDiffers(kMoreSettingsFile, files.more);
 }
 
 void TForm2::Button1Click(TComponent&) {
@@ -182,7 +197,10 @@ void TForm2::Button1Click(TComponent&) {
         showMessage(*failure);
         return;
     }
-    SaveSettings(SettingsView(*this).items());
+    const SettingsView view(*this);  // the files' lists point into it
+    const ItemsByFile files = SplitByFile(view.items());
+    SaveSettings(files.first);
+    WriteSettingsFile(kMoreSettingsFile, files.more);
     showMessage(kSavedMessage);
 }
 
@@ -293,7 +311,7 @@ void TForm2::SendTestMessage1Click(TComponent&) {
 std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, const char* status) {
     if (const auto refused = environment_.monitorProgramRefused()) return refused;
     // The window's values, saved or not, as the settings file would hold them.
-    const std::string settings = FormatSettings(SettingsView(*this).items());
+    const std::string settings = FormatSettings(SplitByFile(SettingsView(*this).items()).first);
     const UniqueHandle cancel(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     struct Tools {
         Tools(TForm2& form, const char* status) : form(form) {
@@ -328,8 +346,7 @@ std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, con
         return std::string(run.exitCode == 0 ? kNothingAnsweredMessage
                                              : OnDemandEndedMessage(run.exitCode));
     // Which values it used: the window's, saved or not.
-    const bool saved = fs::FileExists(kSettingsFile) &&
-                       !SettingsFileDiffers(kSettingsFile, SettingsView(*this).items());
+    const bool saved = fs::FileExists(kSettingsFile) && !windowDiffersFromFiles();
     return text + "\r\n" + (saved ? kToolUsedSavedValues : kToolUsedUnsavedValues);
 }
 

@@ -41,6 +41,8 @@ class TForm2 : public TForm {
 
     // Shows in the status bar's first panel which monitor runs and its last log line.
     void showMonitorStatus();
+    // Whether either settings file would give the window's saved components other values.
+    bool windowDiffersFromFiles();
     // Whether Start, Pause, the report or a command of the tools menu is still waiting for the
     // monitor.
     bool commandRunning() const { return commandRunning_; }
@@ -75,6 +77,10 @@ class TForm2 : public TForm {
     TButton* Button1;
     TButton* Button2;
     TButton* Button3;
+    // The advanced settings, saved in their own file.
+    TTabSheet* TabSheet3;
+    TLabeledEdit* whsd;
+    TLabel* Label10;
     TTabSheet* TabSheet2;
     TLabel* Label8;
     TMemo* Memo1;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Screenshots of the console's two tabs as the virtual display shows them.
+# Screenshots of the console's three tabs as the virtual display shows them.
 # Run inside a Wine session (scripts/wine-session.sh): scripts/screenshots.sh CONSOLE_EXE OUT_DIR
 set -euo pipefail
 console=$1
@@ -30,15 +30,17 @@ sleep 0.5
 box=$(window_box)
 convert "$shot" -crop "$box" +repage "$out/settings-tab.png"
 
-# Focus the window on an empty spot of the settings tab, then Ctrl+Tab to the next page.
+# Focus the window on an empty spot of the settings tab, then Ctrl+Tab to the next pages.
 IFS='x+' read -r width height left top <<<"$box"
 xdotool mousemove $((left + width - 20)) $((top + height / 3)) click 1
 sleep 0.3
-xdotool key ctrl+Tab
-sleep 0.5
-import -window root "$shot"
-convert "$shot" -crop "$box" +repage "$out/description-tab.png"
+for page in advanced-tab description-tab; do
+    xdotool key ctrl+Tab
+    sleep 0.5
+    import -window root "$shot"
+    convert "$shot" -crop "$box" +repage "$out/$page.png"
+done
 
 kill "$console_pid" 2>/dev/null || true
 wait "$console_pid" 2>/dev/null || true
-echo "screenshots: $out/settings-tab.png $out/description-tab.png"
+echo "screenshots: $out/settings-tab.png $out/advanced-tab.png $out/description-tab.png"

@@ -182,21 +182,21 @@ TEST_F(AccessibilityEndToEnd, TheTabsAreNamedByTheirCaptionsAndTheirActionTurnsT
     Accessible tabs(strip);
     ASSERT_TRUE(tabs);
     EXPECT_EQ(tabs.role(), ROLE_SYSTEM_PAGETABLIST);
-    EXPECT_EQ(tabs.childCount(), 4) << "two tabs, then the two pages' windows";
+    EXPECT_EQ(tabs.childCount(), 6) << "three tabs, then the three pages' windows";
     EXPECT_EQ(tabs.name(1), "设置");
-    EXPECT_EQ(tabs.name(2), "功能说明");
-    EXPECT_EQ(tabs.role(1), ROLE_SYSTEM_PAGETAB);
-    EXPECT_EQ(tabs.role(2), ROLE_SYSTEM_PAGETAB);
+    EXPECT_EQ(tabs.name(2), "高级设置");
+    EXPECT_EQ(tabs.name(3), "功能说明");
+    for (int tab = 1; tab <= 3; ++tab) EXPECT_EQ(tabs.role(tab), ROLE_SYSTEM_PAGETAB) << tab;
     EXPECT_TRUE(tabs.state(1) & STATE_SYSTEM_SELECTED);
-    EXPECT_FALSE(tabs.state(2) & STATE_SYSTEM_SELECTED);
-    EXPECT_EQ(tabs.name(3), "<none>") << "no third tab";
+    EXPECT_FALSE(tabs.state(3) & STATE_SYSTEM_SELECTED);
+    EXPECT_EQ(tabs.name(4), "<none>") << "no fourth tab";
 
     HWND description = FindChild(form_, "Edit", ProductDescription());
     ASSERT_TRUE(description);
     EXPECT_FALSE(IsWindowVisible(description));
-    ASSERT_TRUE(tabs.doDefaultAction(2));
+    ASSERT_TRUE(tabs.doDefaultAction(3));
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(description) ? description : nullptr; }));
-    EXPECT_TRUE(tabs.state(2) & STATE_SYSTEM_SELECTED);
+    EXPECT_TRUE(tabs.state(3) & STATE_SYSTEM_SELECTED);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console_environment.h"
+#include "console/console_texts.h"
 #include "control/named_objects.h"
 #include "control/service_manager_win32.h"
 #include "record/monitor_paths.h"
@@ -317,7 +318,8 @@ TEST_F(ConsoleEndToEnd, TheToolsCheckAndSendWithTheWindowsValuesWhileTheWindowAn
          server.url("/sms?m={msg}"));
     choose('M');
     EXPECT_EQ(boxText(), "短信通知：网关 http://127.0.0.1:" + std::to_string(server.port()) +
-                             " 返回 HTTP 200");
+                             " 返回 HTTP 200\r\n" + kToolUsedUnsavedValues)
+        << "and which values it used";
     std::string sms;
     for (const std::string& target : server.requests()) {
         if (target.starts_with("/sms")) sms = target;

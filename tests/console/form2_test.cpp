@@ -95,6 +95,33 @@ TEST_F(Form2Test, SaveWritesTheThirteenLinesThenReportsSuccess) {
     EXPECT_EQ(boxes_[0].type, static_cast<UINT>(MB_OK));
 }
 
+// The advanced tab's schedule goes to the second file; the first keeps its thirteen lines.
+TEST_F(Form2Test, TheAdvancedTabSavesAndLoadsTheSecondFileAndLeavesTheFirstAsItWas) {
+    TForm2& form = open();
+    form.key->setText("ok");
+    form.whsd->setText("每天 03:00-03:30；周日 02:00-04:00");
+    form.Button1->click();
+    EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
+    EXPECT_EQ(ReadBytes(kMoreSettingsFile), "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n");
+
+    form.whsd->setText("周八 01:00-02:00");
+    boxes_.clear();
+    form.Button1->click();
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"维护时段格式不正确：周八 01:00-02:00，例如 每天 "
+                                       "03:00-03:30；周日 02:00-04:00"});
+    EXPECT_EQ(ReadBytes(kMoreSettingsFile), "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n")
+        << "nothing written";
+
+    TApplication second;
+    second.setMessageBoxFunction(
+        [](HWND, const std::string&, const std::string&, UINT) { return IDOK; });
+    FakeEnvironment environment;
+    TForm2& reopened = second.createForm<TForm2>(environment);
+    reopened.show();
+    EXPECT_EQ(reopened.whsd->text(), "每天 03:00-03:30；周日 02:00-04:00");
+}
+
 TEST_F(Form2Test, SavedValuesComeBackAtTheNextStart) {
     TForm2& form = open();
     form.url->setText("http://www.example.com/index.html");
@@ -376,7 +403,9 @@ TEST_F(Form2Test, CheckNowChecksTheWindowsValuesThroughTheMonitoringProgram) {
     boxes_.clear();
     form.CheckNow1->click();
     EXPECT_EQ(environment_.commandArguments, "--check-once -");
-    EXPECT_EQ(environment_.commandInput, FormatSettings(SettingsView(form).items()));
+    EXPECT_EQ(environment_.commandInput,
+              FormatSettings(SplitByFile(SettingsView(form).items()).first))
+        << "the first file's lines only";
     EXPECT_NE(environment_.commandInput.find("2`url`http://www.example.com/unsaved\r\n"),
               std::string::npos);
     EXPECT_EQ(boxTexts(),
@@ -520,15 +549,27 @@ TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
     TForm2& form = open();
     std::vector<std::string> names;
     for (const TComponent* component : form.components()) names.push_back(component->name());
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "PageControl1", "TabSheet1",  "Label1",    "Label3",    "Label2",
-                         "Label4",       "Label5",     "Label6",    "Label7",    "Label9",
-                         "url",          "jg",         "key",       "cs",        "err",
-                         "GroupBox1",    "run",        "runfile",   "reboot",    "sms",
-                         "smsurl",       "cpu",        "mem",       "CheckBox4", "Button1",
-                         "Button2",      "Button3",    "TabSheet2", "Label8",    "Memo1",
-                         "StatusBar1",   "MainMenu1",  "N2",        "CheckNow1", "SendTestMessage1",
-                         "N1",           "VisitSite1", "Timer1"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"PageControl1", "TabSheet1",
+                                               "Label1",       "Label3",
+                                               "Label2",       "Label4",
+                                               "Label5",       "Label6",
+                                               "Label7",       "Label9",
+                                               "url",          "jg",
+                                               "key",          "cs",
+                                               "err",          "GroupBox1",
+                                               "run",          "runfile",
+                                               "reboot",       "sms",
+                                               "smsurl",       "cpu",
+                                               "mem",          "CheckBox4",
+                                               "Button1",      "Button2",
+                                               "Button3",      "TabSheet3",
+                                               "whsd",         "Label10",
+                                               "TabSheet2",    "Label8",
+                                               "Memo1",        "StatusBar1",
+                                               "MainMenu1",    "N2",
+                                               "CheckNow1",    "SendTestMessage1",
+                                               "N1",           "VisitSite1",
+                                               "Timer1"}));
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ TEST_F(LayoutTest, ControlsSitWhereTheLayoutPutsThem) {
         {"Button1", "TabSheet1", {208, 305, 87, 41}},
         {"Button2", "TabSheet1", {328, 306, 81, 39}},
         {"Button3", "TabSheet1", {440, 305, 81, 39}},
+        {"whsd", "TabSheet3", {104, 17, 417, 18}},
         {"Memo1", "TabSheet2", {3, 32, 547, 308}},
         {"StatusBar1", "Form2", {0, 391, 563, 19}},
     };
@@ -144,7 +145,7 @@ TEST_F(LayoutTest, LabelsStartWhereTheLayoutPutsThemAndFitTheirText) {
         {"Label2", "TabSheet1", {215, 148}}, {"Label4", "TabSheet1", {215, 101}},
         {"Label5", "TabSheet1", {215, 123}}, {"Label6", "TabSheet1", {272, 69}},
         {"Label7", "TabSheet1", {32, 331}},  {"Label8", "TabSheet2", {75, 9}},
-        {"Label9", "TabSheet1", {128, 331}},
+        {"Label9", "TabSheet1", {128, 331}}, {"Label10", "TabSheet3", {104, 42}},
     };
     for (const Placement& expected : labels) {
         TControl& label = Named(form, expected.name);
@@ -374,6 +375,8 @@ TEST_F(LayoutTest, TabsAndMenuCarryTheirCaptions) {
     SendMessageA(form.PageControl1->handle(), TCM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     EXPECT_STREQ(caption, "  设置  ");
     SendMessageA(form.PageControl1->handle(), TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(caption, " 高级设置 ");
+    SendMessageA(form.PageControl1->handle(), TCM_GETITEMA, 2, reinterpret_cast<LPARAM>(&item));
     EXPECT_STREQ(caption, "  功能说明 ");
 
     EXPECT_EQ(GetMenu(form.handle()), form.MainMenu1->handle());
@@ -419,10 +422,16 @@ TEST_F(LayoutTest, ArrowKeysOnTheStripTurnThePageAndTabReachesTheDescription) {
     SetForegroundWindow(form.handle());
     SetFocus(form.PageControl1->handle());
     press({VK_RIGHT});
+    EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet3);
+    EXPECT_TRUE(form.whsd->visible());
+    EXPECT_EQ(visit({VK_TAB}, 2), (std::vector<std::string>{"PageControl1", "whsd"}));
+    EXPECT_EQ(FocusedName(), "PageControl1");
+    press({VK_RIGHT});
     EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet2);
     EXPECT_TRUE(form.Memo1->visible());
     EXPECT_EQ(visit({VK_TAB}, 2), (std::vector<std::string>{"PageControl1", "Memo1"}));
     EXPECT_EQ(FocusedName(), "PageControl1");
+    press({VK_LEFT});
     press({VK_LEFT});
     EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet1);
     EXPECT_EQ(FocusedName(), "PageControl1");
@@ -497,8 +506,12 @@ TEST_F(LayoutTest, CtrlTabTurnsThePage) {
     SetForegroundWindow(form.handle());
     SetFocus(form.jg->handle());
     press({VK_CONTROL, VK_TAB});
+    EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet3);
+    EXPECT_EQ(FocusedName(), "whsd");
+    press({VK_CONTROL, VK_TAB});
     EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet2);
     EXPECT_EQ(FocusedName(), "Memo1");
+    press({VK_CONTROL, VK_SHIFT, VK_TAB});
     press({VK_CONTROL, VK_SHIFT, VK_TAB});
     EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet1);
     EXPECT_EQ(FocusedName(), "url");
