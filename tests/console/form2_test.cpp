@@ -31,6 +31,18 @@ using testing::WriteBytes;
 
 const char* const kSavedDefaultsWithKeyword = testing::kDefaultsWithKeywordFile;
 
+// The window as the console's next start opens it, from the files the test left.
+struct Reopened {
+    Reopened() : form(application.createForm<TForm2>(environment)) {
+        application.setMessageBoxFunction(
+            [](HWND, const std::string&, const std::string&, UINT) { return IDOK; });
+        form.show();
+    }
+    TApplication application;
+    FakeEnvironment environment;
+    TForm2& form;
+};
+
 TEST_F(Form2Test, FirstStartCreatesTheFolderAndShowsTheDefaults) {
     TForm2& form = open();
     EXPECT_TRUE(std::filesystem::is_directory(kSettingsFolder));
@@ -113,12 +125,8 @@ TEST_F(Form2Test, TheAdvancedTabSavesAndLoadsTheSecondFileAndLeavesTheFirstAsItW
     EXPECT_EQ(ReadBytes(kMoreSettingsFile), "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n")
         << "nothing written";
 
-    TApplication second;
-    second.setMessageBoxFunction(
-        [](HWND, const std::string&, const std::string&, UINT) { return IDOK; });
-    FakeEnvironment environment;
-    TForm2& reopened = second.createForm<TForm2>(environment);
-    reopened.show();
+    const Reopened next;
+    const TForm2& reopened = next.form;
     EXPECT_EQ(reopened.whsd->text(), "每天 03:00-03:30；周日 02:00-04:00");
 }
 
@@ -132,12 +140,8 @@ TEST_F(Form2Test, SavedValuesComeBackAtTheNextStart) {
     form.CheckBox4->setChecked(false);
     form.Button1->click();
 
-    TApplication second;
-    second.setMessageBoxFunction(
-        [](HWND, const std::string&, const std::string&, UINT) { return IDOK; });
-    FakeEnvironment environment;
-    TForm2& reopened = second.createForm<TForm2>(environment);
-    reopened.show();
+    const Reopened next;
+    const TForm2& reopened = next.form;
     EXPECT_EQ(reopened.url->text(), "http://www.example.com/index.html");
     EXPECT_EQ(reopened.jg->text(), "60");
     EXPECT_EQ(reopened.key->text(), "欢迎");
