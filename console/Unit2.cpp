@@ -79,7 +79,7 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
 
     TabSheet3 = &create<TTabSheet>("TabSheet3", *PageControl1, " 高级设置 ");
     whsd = &labeledEdit(setting::kMaintenanceSchedule, *TabSheet3, Bounds{104, 17, 417, 18}, 60);
-    whsd->setHint("维护期间照常检测并记录，但不运行程序、不发短信、不重启，也不计入可用率");
+    whsd->setHint("维护期间照常检测并记录，但不计错误：不运行程序、不发短信、不重启");
     Label10 = &create<TLabel>("Label10", *TabSheet3, 104, 42,
                               "例如 每天 03:00-03:30；周日 02:00-04:00（服务器本地时间）");
 

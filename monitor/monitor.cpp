@@ -6,6 +6,7 @@
 #include "brenvolt/product.h"
 #include "control/stall_rule.h"
 #include "monitor/check_verdict.h"
+#include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/web_address.h"
 #include "record/metrics_file.h"
@@ -52,6 +53,8 @@ bool Monitor::loadSettings() {
         SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
         if (reading.settings) {
             settings_ = *reading.settings;
+            moreFingerprint_.reset();
+            takeMaintenance();
             return true;
         }
         if (!reading.retryable ||
@@ -72,6 +75,7 @@ bool Monitor::loadSettings() {
 }
 
 void Monitor::reloadIfChanged() {
+    takeMaintenance();
     const std::optional<std::string> fingerprint = SettingsFileFingerprint(paths_.settingsFile);
     if (fingerprint && *fingerprint == settingsFingerprint_) return;
     SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
@@ -86,7 +90,9 @@ void Monitor::reloadIfChanged() {
         return;
     }
     settingsFingerprint_ = fingerprint.value_or("");
+    std::vector<MaintenanceWindow> maintenance = std::move(settings_.maintenance);
     settings_ = *reading.settings;
+    settings_.maintenance = std::move(maintenance);
     if (!settingsProblem_.empty()) {
         settingsProblem_.clear();
         journal_.logEvent(EventSeverity::Information, texts::SettingsGoodAgain(settingsInForce()));
@@ -137,7 +143,7 @@ void Monitor::check() {
     if (verdict.pageFailure.empty() && answer.certificate) {
         certificates_.watch(*answer.certificate, settings_);
     }
-    outages_.weigh(verdict, answer, load, settings_);
+    outages_.weigh(verdict, answer, load, settings_, maintenanceNow());
     record(verdict.result, answer, load);
     if (siteReport_.due(inOutage != outages_.outage().has_value())) writeSiteReport();
     metrics_.lastCheck =
@@ -147,6 +153,40 @@ void Monitor::check() {
         if (kCheckResults[i] == verdict.result) ++metrics_.checks[i];
     }
     writeMetrics(true);
+}
+
+void Monitor::takeMaintenance() {
+    const std::optional<std::string> fingerprint = SettingsFileFingerprint(paths_.moreSettingsFile);
+    if (moreFingerprint_ && fingerprint == *moreFingerprint_) return;
+    moreFingerprint_ = fingerprint;
+    MaintenanceReading reading = ReadMaintenanceSchedule(paths_.moreSettingsFile);
+    // Maintenance holds actions back: only a file out of others' reach may decide that.
+    std::string said;
+    if (const auto unsafe = actions_.reachableByOthers(paths_.moreSettingsFile)) {
+        reading.windows.clear();
+        said = texts::MaintenanceFileOthersCanChange(*unsafe);
+    } else if (!reading.problem.empty()) {
+        said = texts::MaintenanceScheduleUnusable(reading.problem);
+    }
+    if (!said.empty() && said != maintenanceSaid_) journal_.logEvent(EventSeverity::Warning, said);
+    maintenanceSaid_ = said;
+    settings_.maintenance = std::move(reading.windows);
+}
+
+bool Monitor::maintenanceNow() {
+    const Timestamp now = system_.now();
+    const std::string& local = now.local;  // "2026-12-16 10:00:10 +08:00"
+    const std::optional<int> end =
+        local.size() >= 16 ? MaintenanceEnd(settings_.maintenance, local.substr(0, 10),
+                                            static_cast<int>(now.secondsSinceMidnight() / 60))
+                           : std::nullopt;
+    if (end && !maintenanceEnd_) {
+        journal_.logEvent(EventSeverity::Information, texts::MaintenanceStarted(*end));
+    } else if (!end && maintenanceEnd_) {
+        journal_.logEvent(EventSeverity::Information, texts::kMaintenanceEnded);
+    }
+    maintenanceEnd_ = end;
+    return end.has_value();
 }
 
 void Monitor::writeMetrics(bool running) {

@@ -59,6 +59,10 @@ class Monitor {
     void writeSiteReport();
     // The metrics file with the state now; running: false at the stop.
     void writeMetrics(bool running);
+    // The advanced settings' schedule into the settings in force, when its file changed.
+    void takeMaintenance();
+    // Whether the check now falls in a maintenance window; its start and end said once each.
+    bool maintenanceNow();
 
     MonitorSystem& system_;
     MonitorPaths paths_;
@@ -68,6 +72,9 @@ class Monitor {
     MonitorSettings settings_;
     std::string settingsFingerprint_;  // of the file the settings in force came from
     std::string settingsProblem_;      // what was last said of a file that could not be used
+    std::optional<std::string> moreFingerprint_;  // of the advanced settings' file taken
+    std::string maintenanceSaid_;                 // what was last said of that file
+    std::optional<int> maintenanceEnd_;           // the window under way, in minutes
     MonitorActions actions_;
     OutageTracker outages_;
     CertificateWatch certificates_;

@@ -27,6 +27,13 @@ class SystemPlaces final : public PlaceRules {
 
 }  // namespace
 
+std::optional<std::string> MonitorActions::reachableByOthers(const std::string& path) {
+    if (!system_.runsAsAdministrator()) return std::nullopt;
+    SystemPlaces places(system_);
+    if (const auto unsafe = FileReachableByOthers(path, places)) return unsafe->path;
+    return std::nullopt;
+}
+
 std::optional<std::string> MonitorActions::trustedFileReachableByOthers() {
     SystemPlaces places(system_);
     if (const auto unsafe = FileReachableByOthers(paths_.settingsFile, places)) {

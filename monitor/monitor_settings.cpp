@@ -94,6 +94,26 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
     return SettingsOf(entries);
 }
 
+MaintenanceReading ReadMaintenanceSchedule(const std::string& path) {
+    MaintenanceReading reading;
+    if (!fs::FileExists(path)) return reading;
+    PlainSettings entries;
+    PlainComponent& schedule = entries.add(setting::kMaintenanceSchedule, ItemClass::LabeledEdit);
+    try {
+        LoadSettings(path, entries.components());
+    } catch (const std::exception& error) {
+        reading.problem = texts::SettingsUnreadable(error.what());
+        return reading;
+    }
+    MaintenanceSchedule parsed = ParseMaintenanceSchedule(schedule.text());
+    if (!parsed.valid()) {
+        reading.problem = MaintenanceScheduleMessage(parsed.wrongPart);
+        return reading;
+    }
+    reading.windows = std::move(parsed.windows);
+    return reading;
+}
+
 SettingsReading ReadMonitorSettingsText(std::string_view bytes) {
     PlainSettings entries = PlainSettings::Defaults();
     try {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/monitor_mode.h"
+#include "settings/maintenance_schedule.h"
 
 namespace brenvolt {
 
@@ -33,6 +34,7 @@ struct MonitorSettings {
     std::string smsUrl;
     bool reboot = false;
     MonitorMode mode = MonitorMode::Service;
+    std::vector<MaintenanceWindow> maintenance;  // from the advanced settings' file
     // Values the file gave that could not be taken as they stand, and what was taken instead.
     std::vector<std::string> notes;
 };
@@ -47,6 +49,14 @@ struct SettingsReading {
 SettingsReading ReadMonitorSettings(const std::string& path);
 // The same for the bytes such a file holds (the console's window, say).
 SettingsReading ReadMonitorSettingsText(std::string_view bytes);
+
+// The advanced settings' maintenance schedule: none without the file; one that cannot be read
+// is none too, with the words why.
+struct MaintenanceReading {
+    std::vector<MaintenanceWindow> windows;
+    std::string problem;
+};
+MaintenanceReading ReadMaintenanceSchedule(const std::string& path);
 
 // What the settings file holds, in short: any change of its contents changes it, whatever its
 // size and however soon after the last. Nothing when it is missing or cannot be read.

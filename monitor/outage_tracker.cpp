@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/server_look.h"
 #include "monitor/web_address.h"
@@ -39,7 +40,8 @@ void OutageTracker::countError(const std::string& cause, const MonitorSettings& 
 }
 
 void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
-                          const MachineLoad& load, const MonitorSettings& settings) {
+                          const MachineLoad& load, const MonitorSettings& settings,
+                          bool inMaintenance) {
     recordEnded();
     if (verdict.clean()) {
         errorCount_ = 0;  // a clean check starts the count again, and ends an outage
@@ -52,6 +54,16 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
         return;
     }
     const bool pageFailed = !verdict.pageFailure.empty();
+    if (inMaintenance) {
+        // A failure still on when the window ends counts from then, as if it began there.
+        errorCount_ = 0;
+        pageFailing_ = pageFailed;
+        const std::string cause = pageFailed              ? verdict.pageFailure
+                                  : verdict.processorHigh ? texts::ProcessorLoad(*load.cpuPercent)
+                                                          : texts::MemoryLoad(load.memoryPercent);
+        journal_.log(texts::NotCountedInMaintenance(cause));
+        return;
+    }
     if (pageFailed) {
         countError(verdict.pageFailure, settings);
     } else if (pageFailing_) {

@@ -32,9 +32,10 @@ class OutageTracker {
     OutageTracker(MonitorSystem& system, const MonitorPaths& paths, MonitorJournal& journal,
                   MonitorActions& actions);
 
-    // Counts the check's errors and acts on them.
+    // Counts the check's errors and acts on them. In maintenance its errors count toward
+    // nothing and nothing is done for them; an outage under way waits, and ends at a clean check.
     void weigh(const CheckVerdict& verdict, const HttpAnswer& answer, const MachineLoad& load,
-               const MonitorSettings& settings);
+               const MonitorSettings& settings, bool inMaintenance = false);
 
     const std::optional<Outage>& outage() const { return outage_; }
     int errorCount() const { return errorCount_; }

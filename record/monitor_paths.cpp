@@ -41,7 +41,8 @@ MonitorPaths MonitorPaths::In(const std::string& folder) {
             folder,
             folder + "brenvolt-monitor.lock",
             folder + "brenvolt-certificate.txt",
-            folder + "brenvolt.prom"};
+            folder + "brenvolt.prom",
+            folder + "brenvoltmore.txt"};
 }
 
 std::string MonitorPaths::dayFile(std::string_view date) const {

@@ -22,6 +22,7 @@ struct MonitorPaths {
     std::string lockFile;
     std::string certificateRecord;
     std::string metricsFile;
+    std::string moreSettingsFile;  // the advanced settings
 
     // c:\qelconfig\brenvolt.txt, brenvoltlog.txt, brenvoltlog.1.txt, brenvolt-reboot.txt,
     // brenvolt-outage.txt, brenvoltreport.html, brenvolt-monitor.lock, brenvolt-certificate.txt,

@@ -146,25 +146,32 @@ MaintenanceSchedule ParseMaintenanceSchedule(std::string_view text) {
     return schedule;
 }
 
-bool InMaintenance(const std::vector<MaintenanceWindow>& windows, std::string_view date,
-                   int minuteOfDay) {
+std::optional<int> MaintenanceEnd(const std::vector<MaintenanceWindow>& windows,
+                                  std::string_view date, int minuteOfDay) {
     const std::optional<std::chrono::sys_days> day = DayOf(date);
-    if (!day) return false;
+    if (!day) return std::nullopt;
+    std::optional<int> end;
+    const auto holds = [&](int windowEnd) {
+        if (!end || windowEnd > *end) end = windowEnd;
+    };
     for (const MaintenanceWindow& window : windows) {
-        const bool crosses = window.endMinute <= window.startMinute;
-        if (!crosses) {
+        if (window.endMinute > window.startMinute) {
             if (OnDay(window, *day) && minuteOfDay >= window.startMinute &&
                 minuteOfDay < window.endMinute) {
-                return true;
+                holds(window.endMinute);
             }
-            continue;
-        }
-        if (OnDay(window, *day) && minuteOfDay >= window.startMinute) return true;
-        if (OnDay(window, *day - std::chrono::days(1)) && minuteOfDay < window.endMinute) {
-            return true;
+        } else if (OnDay(window, *day) && minuteOfDay >= window.startMinute) {
+            holds(24 * 60 + window.endMinute);  // tomorrow's
+        } else if (OnDay(window, *day - std::chrono::days(1)) && minuteOfDay < window.endMinute) {
+            holds(window.endMinute);
         }
     }
-    return false;
+    return end;
+}
+
+bool InMaintenance(const std::vector<MaintenanceWindow>& windows, std::string_view date,
+                   int minuteOfDay) {
+    return MaintenanceEnd(windows, date, minuteOfDay).has_value();
 }
 
 }  // namespace brenvolt

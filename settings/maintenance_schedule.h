@@ -32,5 +32,9 @@ MaintenanceSchedule ParseMaintenanceSchedule(std::string_view text);
 // date that is no date is in none.
 bool InMaintenance(const std::vector<MaintenanceWindow>& windows, std::string_view date,
                    int minuteOfDay);
+// The minute at which the window that holds the local time ends, counted from that day's
+// midnight (past 1440 when it ends tomorrow); nothing when none holds it. Of two, the later.
+std::optional<int> MaintenanceEnd(const std::vector<MaintenanceWindow>& windows,
+                                  std::string_view date, int minuteOfDay);
 
 }  // namespace brenvolt

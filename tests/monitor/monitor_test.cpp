@@ -485,6 +485,18 @@ TEST_F(TrustedFilesTest, SettingsOthersCouldChangeStopEveryActionWithOneLogLine)
     EXPECT_EQ(monitor().errorCount(), 0) << "the checks go on";
 }
 
+// Maintenance holds actions back: a schedule that a non-administrator could have written holds
+// nothing back, and says so.
+TEST_F(TrustedFilesTest, AMaintenanceFileOthersCouldChangeHoldsNothingBack) {
+    WriteBytes(paths_.moreSettingsFile, "2`whsd`每天 00:00-24:00\r\n");
+    system_.rules[paths_.moreSettingsFile] = "O:BAD:(A;;FA;;;BA)(A;;FW;;;WD)";
+    monitor().check();
+    EXPECT_EQ(system_.events, (std::vector<std::string>{"start C:\\tools\\fix.exe", "restart"}));
+    std::size_t said = 0;
+    for (const std::string& line : logLines()) said += line.starts_with("维护时段文件");
+    EXPECT_EQ(said, 1u);
+}
+
 // Each refused before anything is judged or run; as the service a device path once made the
 // walk up its folders loop for ever.
 TEST_F(TrustedFilesTest, OnlyAFullPathOnADriveIsRunAndNoBatchFileWhosePathCmdWouldExpand) {

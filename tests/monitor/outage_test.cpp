@@ -230,6 +230,53 @@ TEST_F(OutageTest, DamagedFilesOfTheRecordAreSaidOnceAndNothingStops) {
     EXPECT_EQ(linesStarting("网站故障开始").size(), 1u) << "watching went on";
 }
 
+// Checks a minute apart from 10:00:10 on a Wednesday. In a window the failures count toward
+// nothing; one still on at its end counts from then.
+TEST_F(OutageTest, FailuresInAMaintenanceWindowCountTowardNothingUntilItEnds) {
+    settings(2, true);
+    WriteBytes(paths_.moreSettingsFile, "2`whsd`周三 10:00-10:04；周四 01:00-02:00\r\n");
+    checks(4, true);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(monitor().outage());
+    EXPECT_EQ(linesStarting("维护开始：至 10:04").size(), 1u);
+    EXPECT_EQ(monitor().errorCount(), 0);
+    std::size_t notCounted = 0;
+    for (const std::string& line : logLines()) notCounted += line.ends_with("（维护中，不计错误）");
+    EXPECT_EQ(notCounted, 4u);
+    checks(1, true);
+    EXPECT_EQ(linesStarting("维护结束").size(), 1u);
+    EXPECT_FALSE(monitor().outage()) << "one error counted since the end";
+    checks(1, true);
+    EXPECT_TRUE(monitor().outage());
+    EXPECT_EQ(messages().size(), 1u) << "the outage's alert, after the window";
+}
+
+// An outage that began before the window: no reminder while it lasts, and its recovery message
+// when the site comes back in it.
+TEST_F(OutageTest, AnOutageBeforeAMaintenanceWindowWaitsInItAndStillRecovers) {
+    settings(2, true);
+    checks(2, true);
+    ASSERT_TRUE(monitor().outage());
+    WriteBytes(paths_.moreSettingsFile, "2`whsd`每天 10:02-11:30\r\n");
+    monitor().reloadIfChanged();
+    checks(70, true);
+    EXPECT_EQ(messages().size(), 1u) << "no reminder in the window";
+    EXPECT_TRUE(linesStarting("网站仍未恢复").empty());
+    checks(1, false);
+    EXPECT_FALSE(monitor().outage());
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_NE(messages()[1].find("已恢复正常"), std::string::npos) << messages()[1];
+}
+
+// A schedule that cannot be read, or a file others could change, holds nothing back.
+TEST_F(OutageTest, AMaintenanceFileThatCannotBeUsedHoldsNothingBack) {
+    settings(2, true);
+    WriteBytes(paths_.moreSettingsFile, "2`whsd`每天 10:00-11:00；周八\r\n");
+    checks(2, true);
+    EXPECT_TRUE(monitor().outage());
+    EXPECT_EQ(linesStarting("维护时段无法使用（维护时段格式不正确：周八").size(), 1u);
+}
+
 TEST_F(OutageTest, AFlappingSiteHasTwoOutagesEachWithItsAlertAndItsRecovery) {
     settings(2, true);
     checks(2, true);
