@@ -160,26 +160,31 @@ void Monitor::takeMaintenance() {
     if (moreFingerprint_ && fingerprint == *moreFingerprint_) return;
     moreFingerprint_ = fingerprint;
     MaintenanceReading reading = ReadMaintenanceSchedule(paths_.moreSettingsFile);
-    // Maintenance holds actions back: only a file out of others' reach may decide that.
-    std::string said;
-    if (const auto unsafe = actions_.reachableByOthers(paths_.moreSettingsFile)) {
-        reading.windows.clear();
-        said = texts::MaintenanceFileOthersCanChange(*unsafe);
-    } else if (!reading.problem.empty()) {
-        said = texts::MaintenanceScheduleUnusable(reading.problem);
-    }
-    if (!said.empty() && said != maintenanceSaid_) journal_.logEvent(EventSeverity::Warning, said);
-    maintenanceSaid_ = said;
+    if (!reading.problem.empty())
+        sayOfMaintenance(texts::MaintenanceScheduleUnusable(reading.problem));
     settings_.maintenance = std::move(reading.windows);
+}
+
+void Monitor::sayOfMaintenance(const std::string& said) {
+    if (said != maintenanceSaid_) journal_.logEvent(EventSeverity::Warning, said);
+    maintenanceSaid_ = said;
 }
 
 bool Monitor::maintenanceNow() {
     const Timestamp now = system_.now();
     const std::string& local = now.local;  // "2026-12-16 10:00:10 +08:00"
-    const std::optional<int> end =
-        local.size() >= 16 ? MaintenanceEnd(settings_.maintenance, local.substr(0, 10),
-                                            static_cast<int>(now.secondsSinceMidnight() / 60))
-                           : std::nullopt;
+    std::optional<int> end = local.size() >= 16
+                                 ? MaintenanceEnd(settings_.maintenance, local.substr(0, 10),
+                                                  static_cast<int>(now.secondsSinceMidnight() / 60))
+                                 : std::nullopt;
+    // Maintenance holds actions back: only a file out of others' reach may decide that, judged
+    // whenever it would.
+    if (end) {
+        if (const auto unsafe = actions_.reachableByOthers(paths_.moreSettingsFile)) {
+            sayOfMaintenance(texts::MaintenanceFileOthersCanChange(*unsafe));
+            end.reset();
+        }
+    }
     if (end && !maintenanceEnd_) {
         journal_.logEvent(EventSeverity::Information, texts::MaintenanceStarted(*end));
     } else if (!end && maintenanceEnd_) {

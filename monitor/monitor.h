@@ -63,6 +63,8 @@ class Monitor {
     void takeMaintenance();
     // Whether the check now falls in a maintenance window; its start and end said once each.
     bool maintenanceNow();
+    // A word on the schedule or its file, said once until it changes.
+    void sayOfMaintenance(const std::string& said);
 
     MonitorSystem& system_;
     MonitorPaths paths_;
