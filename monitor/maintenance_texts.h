@@ -2,17 +2,13 @@
 // compiled to GBK).
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 namespace brenvolt::texts {
 
-// "维护开始：至 03:30"
-inline std::string MaintenanceStarted(int endMinute) {
-    const int minute = endMinute % (24 * 60);
-    char end[8];
-    std::snprintf(end, sizeof end, "%02d:%02d", minute / 60, minute % 60);
-    return std::string("维护开始：至 ") + end + "，期间照常检测，但不计错误、不执行任何操作";
+// "维护开始：至 03:30（发布新版本）"
+inline std::string MaintenanceStarted(const std::string& until) {
+    return "维护开始：至 " + until + "，期间照常检测，但不计错误、不执行任何操作";
 }
 inline constexpr char kMaintenanceEnded[] = "维护结束：此后的错误照常计数";
 inline std::string NotCountedInMaintenance(const std::string& cause) {
@@ -23,6 +19,23 @@ inline std::string MaintenanceScheduleUnusable(const std::string& problem) {
 }
 inline std::string MaintenanceFileOthersCanChange(const std::string& path) {
     return "维护时段文件" + path + "可被非管理员修改，不予采用：按没有维护时段监控";
+}
+
+}  // namespace brenvolt::texts
+
+namespace brenvolt::texts {
+
+// --maintenance.
+inline std::string MaintenanceOrdered(const std::string& endLocal, const std::string& reason) {
+    return "维护开始：至 " + endLocal + (reason.empty() ? "" : "（" + reason + "）") +
+           "，期间照常检测，但不计错误、不执行任何操作";
+}
+inline constexpr char kMaintenanceOrderEnded[] = "维护已结束，错误照常计数";
+inline constexpr char kMaintenanceUsage[] =
+    "用法：brenvolt-monitor.exe --maintenance 30m [\"原因\"] | --maintenance "
+    "end（时长：90s、30m、2h，最长 7 天）";
+inline std::string MaintenanceNotWritten(const std::string& file) {
+    return "无法写入维护记录" + file;
 }
 
 }  // namespace brenvolt::texts

@@ -1,6 +1,7 @@
 #include "monitor/monitor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "brenvolt/product.h"
@@ -8,6 +9,7 @@
 #include "monitor/check_verdict.h"
 #include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
+#include "record/maintenance_order.h"
 #include "monitor/web_address.h"
 #include "record/metrics_file.h"
 
@@ -170,28 +172,39 @@ void Monitor::sayOfMaintenance(const std::string& said) {
     maintenanceSaid_ = said;
 }
 
-bool Monitor::maintenanceNow() {
-    const Timestamp now = system_.now();
-    const std::string& local = now.local;  // "2026-12-16 10:00:10 +08:00"
-    std::optional<int> end = local.size() >= 16
-                                 ? MaintenanceEnd(settings_.maintenance, local.substr(0, 10),
-                                                  static_cast<int>(now.secondsSinceMidnight() / 60))
-                                 : std::nullopt;
+std::optional<std::string> Monitor::maintenanceUntil(const Timestamp& now) {
     // Maintenance holds actions back: only a file out of others' reach may decide that, judged
     // whenever it would.
-    if (end) {
-        if (const auto unsafe = actions_.reachableByOthers(paths_.moreSettingsFile)) {
-            sayOfMaintenance(texts::MaintenanceFileOthersCanChange(*unsafe));
-            end.reset();
-        }
+    const auto trusted = [&](const std::string& file) {
+        const auto unsafe = actions_.reachableByOthers(file);
+        if (unsafe) sayOfMaintenance(texts::MaintenanceFileOthersCanChange(*unsafe));
+        return !unsafe;
+    };
+    if (const auto order = ReadMaintenanceOrder(paths_);
+        order && order->endUtc > now.utcSeconds && trusted(paths_.maintenanceOrder)) {
+        const std::string until = LocalText(order->endUtc, now.offsetSeconds).substr(11, 5);
+        return order->reason.empty() ? until : until + "（" + order->reason + "）";
     }
-    if (end && !maintenanceEnd_) {
-        journal_.logEvent(EventSeverity::Information, texts::MaintenanceStarted(*end));
-    } else if (!end && maintenanceEnd_) {
+    const std::string& local = now.local;  // "2026-12-16 10:00:10 +08:00"
+    if (local.size() < 16) return std::nullopt;
+    const std::optional<int> end =
+        MaintenanceEnd(settings_.maintenance, local.substr(0, 10),
+                       static_cast<int>(now.secondsSinceMidnight() / 60));
+    if (!end || !trusted(paths_.moreSettingsFile)) return std::nullopt;
+    char until[8];
+    std::snprintf(until, sizeof until, "%02d:%02d", *end % (24 * 60) / 60, *end % 60);
+    return std::string(until);
+}
+
+bool Monitor::maintenanceNow() {
+    const std::optional<std::string> until = maintenanceUntil(system_.now());
+    if (until && until != maintenanceUntil_) {
+        journal_.logEvent(EventSeverity::Information, texts::MaintenanceStarted(*until));
+    } else if (!until && maintenanceUntil_) {
         journal_.logEvent(EventSeverity::Information, texts::kMaintenanceEnded);
     }
-    maintenanceEnd_ = end;
-    return end.has_value();
+    maintenanceUntil_ = until;
+    return until.has_value();
 }
 
 void Monitor::writeMetrics(bool running) {

@@ -63,6 +63,8 @@ class Monitor {
     void takeMaintenance();
     // Whether the check now falls in a maintenance window; its start and end said once each.
     bool maintenanceNow();
+    // "03:30", or "03:30（原因）" for an order with its reason, while maintenance holds now.
+    std::optional<std::string> maintenanceUntil(const Timestamp& now);
     // A word on the schedule or its file, said once until it changes.
     void sayOfMaintenance(const std::string& said);
 
@@ -74,9 +76,9 @@ class Monitor {
     MonitorSettings settings_;
     std::string settingsFingerprint_;  // of the file the settings in force came from
     std::string settingsProblem_;      // what was last said of a file that could not be used
-    std::optional<std::string> moreFingerprint_;  // of the advanced settings' file taken
-    std::string maintenanceSaid_;                 // what was last said of that file
-    std::optional<int> maintenanceEnd_;           // the window under way, in minutes
+    std::optional<std::string> moreFingerprint_;   // of the advanced settings' file taken
+    std::string maintenanceSaid_;                  // what was last said of that file
+    std::optional<std::string> maintenanceUntil_;  // the maintenance under way: "03:30（原因）"
     MonitorActions actions_;
     OutageTracker outages_;
     CertificateWatch certificates_;

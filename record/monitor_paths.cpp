@@ -42,7 +42,8 @@ MonitorPaths MonitorPaths::In(const std::string& folder) {
             folder + "brenvolt-monitor.lock",
             folder + "brenvolt-certificate.txt",
             folder + "brenvolt.prom",
-            folder + "brenvoltmore.txt"};
+            folder + "brenvoltmore.txt",
+            folder + "brenvolt-maintenance.txt"};
 }
 
 std::string MonitorPaths::dayFile(std::string_view date) const {

@@ -23,6 +23,7 @@ struct MonitorPaths {
     std::string certificateRecord;
     std::string metricsFile;
     std::string moreSettingsFile;  // the advanced settings
+    std::string maintenanceOrder;  // maintenance now, for a while
 
     // c:\qelconfig\brenvolt.txt, brenvoltlog.txt, brenvoltlog.1.txt, brenvolt-reboot.txt,
     // brenvolt-outage.txt, brenvoltreport.html, brenvolt-monitor.lock, brenvolt-certificate.txt,

@@ -11,7 +11,7 @@ inline constexpr char kUsage[] =
     "用法：brenvolt-monitor.exe [--install-service [\"程序\"] | --uninstall-service | "
     "--start-service | --stop-service | --stop | --prepare-settings-folder | "
     "--protect-program-folder | --check-program-folder \"文件夹\" | --report | "
-    "--check-once [-] | --test-alert [-]]";
+    "--check-once [-] | --test-alert [-] | --maintenance 30m [\"原因\"] | --maintenance end]";
 
 // --help: each command on its line, then the exit codes.
 inline constexpr const char* kHelpLines[] = {
@@ -29,6 +29,9 @@ inline constexpr const char* kHelpLines[] = {
     "  --check-once [-]           按设置检测一次并逐行说明：通过 0，未通过 1，没有设置 2",
     "  --test-alert [-]           通过每个短信网关发送测试通知：都送达 0，有未送达 1，没有网关 2",
     "  （带“-”时从标准输入读取设置文件的内容）",
+    "  --maintenance 30m [\"原因\"]  立即开始维护（90s、30m、2h，最长 7 "
+    "天）：照常检测，不计错误，不执行操作",
+    "  --maintenance end          结束维护",
     "  --help, -h, /?             显示本说明；--version 显示版本",
     "退出码：0 成功；87 参数不正确；1060 服务未登记；1056 服务已在运行；1062 服务未在运行；"
     "监控本身：1 设置缺失或不正确，2 已有监控在运行，3 无法建立锁和事件，4 内部错误，5 检测停滞，"

@@ -21,8 +21,10 @@
 //                         there is none to send through
 //   (with "-" both take the settings, as the file's bytes, from the standard input)
 //   --check-program-folder "folder"
-//                         0 when the programs may be put there: it is not there yet, or only
-//                         administrators could change it, the folders above or what it holds
+//                         0 when the programs may be put there: only administrators could
+//                         change it, the folders above or what it holds; 3 when it is not there
+//   --maintenance 30m ["reason"] | --maintenance end
+//                         maintenance now, for a while (90s, 30m, 2h, up to a week), or no more
 #include <windows.h>
 
 #include <algorithm>
@@ -38,6 +40,7 @@
 #include "control/setup_commands_win32.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/program/check_once_command.h"
+#include "monitor/program/maintenance_command.h"
 #include "monitor/program/command_texts.h"
 #include "monitor/program/monitor_program.h"
 #include "monitor/program/monitor_service.h"
@@ -122,6 +125,7 @@ constexpr const wchar_t* kCommands[] = {L"--service",
                                         L"--protect-program-folder",
                                         L"--check-program-folder",
                                         L"--check-once",
+                                        L"--maintenance",
                                         L"--test-alert"};
 
 int Finish(const brenvolt::SetupResult& result) {
@@ -173,6 +177,11 @@ int Run() {
         brenvolt::WindowsPlaceRules places;
         return Finish(brenvolt::InstallMonitorService(manager, program,
                                                       brenvolt::ExistingStart::Keep, places));
+    }
+    if (command == L"--maintenance" && (arguments.size() == 2 || arguments.size() == 3)) {
+        return Finish(brenvolt::OrderMaintenance(
+            named.empty() ? brenvolt::Narrow(arguments[1]) : named,
+            arguments.size() == 3 ? brenvolt::Narrow(arguments[2]) : ""));
     }
     if (command == L"--check-program-folder" && arguments.size() == 2) {
         return Finish(brenvolt::CheckProgramFolder(named));

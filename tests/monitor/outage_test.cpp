@@ -1,6 +1,7 @@
 // Outages against the scripted machine: one alert when one starts, a reminder by the hour, one
 // recovery message when it ends, across a restart of the monitor too; a repair program that
 // does not pile up.
+#include "record/maintenance_order.h"
 #include "record/outage_record.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,22 @@ TEST_F(OutageTest, AnOutageBeforeAMaintenanceWindowWaitsInItAndStillRecovers) {
     EXPECT_FALSE(monitor().outage());
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_NE(messages()[1].find("已恢复正常"), std::string::npos) << messages()[1];
+}
+
+// What a deploy script orders (--maintenance 5m "发布新版本", then --maintenance end): the same
+// as a window, until its end or its removal.
+TEST_F(OutageTest, MaintenanceOrderedForAWhileHoldsBackUntilItIsEnded) {
+    settings(2, true);
+    ASSERT_TRUE(WriteMaintenanceOrder(paths_, {system_.clock + 5 * 60, "发布新版本"}));
+    checks(4, true);
+    EXPECT_FALSE(monitor().outage());
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(linesStarting("维护开始：至 10:05（发布新版本）").size(), 1u);
+    ASSERT_TRUE(RemoveMaintenanceOrder(paths_));
+    checks(2, true);
+    EXPECT_EQ(linesStarting("维护结束").size(), 1u);
+    EXPECT_TRUE(monitor().outage());
+    EXPECT_EQ(messages().size(), 1u);
 }
 
 // A schedule that cannot be read, or a file others could change, holds nothing back.

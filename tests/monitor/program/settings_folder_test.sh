@@ -69,4 +69,18 @@ code=0
 line=$(said --check-program-folder 'C:\no-such-folder') || code=$?
 [ "$code" -eq 3 ] || fail "--check-program-folder of a missing folder ended with $code: $line"
 echo "$line" | grep -qF "程序文件夹 C:\no-such-folder 不存在" || fail "it said: $line"
-echo "a link refused with nothing written through it; an open folder given the administrators' rules; no service for a program others could change; a missing program folder said so"
+
+echo "== maintenance ordered for a while, and ended"
+mkdir -p "$folder"
+code=0
+line=$(said --maintenance 30m "发布新版本") || code=$?
+[ "$code" -eq 0 ] || fail "--maintenance 30m ended with $code: $line"
+echo "$line" | grep -qE "^维护开始：至 [0-9-]{10} [0-9:]{8} [+-][0-9:]{5}（发布新版本）" || fail "it said: $line"
+grep -q "^reason=" "$folder/brenvolt-maintenance.txt" || fail "no order written"
+code=0
+line=$(said --maintenance 30x) || code=$?
+[ "$code" -eq 87 ] || fail "--maintenance 30x ended with $code: $line"
+code=0
+line=$(said --maintenance end) || code=$?
+[ "$code" -eq 0 ] && [ ! -e "$folder/brenvolt-maintenance.txt" ] || fail "--maintenance end: $code, $line"
+echo "a link refused with nothing written through it; an open folder given the administrators' rules; no service for a program others could change; a missing program folder said so; maintenance ordered and ended"

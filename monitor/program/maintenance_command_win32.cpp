@@ -1,0 +1,32 @@
+#include <windows.h>
+
+#include "monitor/maintenance_texts.h"
+#include "monitor/program/maintenance_command.h"
+#include "platform/administrators.h"
+#include "platform/local_time.h"
+#include "record/maintenance_order.h"
+#include "record/monitor_paths.h"
+
+namespace brenvolt {
+
+SetupResult OrderMaintenance(const std::string& length, const std::string& reason) {
+    const MonitorPaths paths = MonitorPaths::Fixed();
+    const auto seconds = MaintenanceLength(length);
+    if (length != "end" && !seconds) return {ERROR_INVALID_PARAMETER, texts::kMaintenanceUsage};
+    // The order holds every action back: an ordinary user's word must not.
+    if (!RunsAsAdministrator()) return {ERROR_ACCESS_DENIED, kNeedsAdministratorMessage};
+    if (!seconds) {
+        if (!RemoveMaintenanceOrder(paths)) {
+            return {ERROR_WRITE_FAULT, texts::MaintenanceNotWritten(paths.maintenanceOrder)};
+        }
+        return {0, texts::kMaintenanceOrderEnded};
+    }
+    const Timestamp now = TimestampNow();
+    const MaintenanceOrder order{now.utcSeconds + *seconds, reason};
+    if (!WriteMaintenanceOrder(paths, order)) {
+        return {ERROR_WRITE_FAULT, texts::MaintenanceNotWritten(paths.maintenanceOrder)};
+    }
+    return {0, texts::MaintenanceOrdered(LocalText(order.endUtc, now.offsetSeconds), reason)};
+}
+
+}  // namespace brenvolt
