@@ -104,6 +104,13 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     CheckNow1->onClick = Handler(this, &TForm2::CheckNow1Click);
     SendTestMessage1 = &create<TMenuItem>("SendTestMessage1", *N2, "发送测试通知(&M)");
     SendTestMessage1->onClick = Handler(this, &TForm2::SendTestMessage1Click);
+    Maintenance30 = &create<TMenuItem>("Maintenance30", *N2, "开始维护 30 分钟(&W)");
+    Maintenance60 = &create<TMenuItem>("Maintenance60", *N2, "开始维护 1 小时");
+    Maintenance120 = &create<TMenuItem>("Maintenance120", *N2, "开始维护 2 小时");
+    EndMaintenance1 = &create<TMenuItem>("EndMaintenance1", *N2, "结束维护(&E)");
+    for (TMenuItem* item : {Maintenance30, Maintenance60, Maintenance120, EndMaintenance1}) {
+        item->onClick = Handler(this, &TForm2::MaintenanceClick);
+    }
     N1 = &create<TMenuItem>("N1", *MainMenu1, "技术支持与购买");
     VisitSite1 = &create<TMenuItem>("VisitSite1", *N1, std::string("访问官方站点：") + kHomePage);
     VisitSite1->onClick = Handler(this, &TForm2::VisitSite1Click);
@@ -306,6 +313,27 @@ void TForm2::SendTestMessage1Click(TComponent&) {
     if (const auto said = runOnDemand("--test-alert -", kSendingTestMessageText)) {
         showMessage(*said);
     }
+}
+
+void TForm2::MaintenanceClick(TComponent& sender) {
+    if (commandRunning_) return;
+    if (const auto refused = environment_.monitorProgramRefused()) {
+        showMessage(*refused);
+        return;
+    }
+    const std::string length = &sender == Maintenance30    ? "30m"
+                               : &sender == Maintenance60  ? "1h"
+                               : &sender == Maintenance120 ? "2h"
+                                                           : "end";
+    ConsoleEnvironment::CommandRun run;
+    if (!waitForMonitor([&] {
+            run = environment_.runMonitorCommand("--maintenance " + length, "", nullptr);
+        })) {
+        return;
+    }
+    std::string said = run.started ? run.output : run.failure;
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+    showMessage(said.empty() ? OnDemandEndedMessage(run.exitCode) : said);
 }
 
 std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, const char* status) {

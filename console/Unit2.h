@@ -37,6 +37,8 @@ class TForm2 : public TForm {
     void VisitSite1Click(TComponent& sender);
     void CheckNow1Click(TComponent& sender);
     void SendTestMessage1Click(TComponent& sender);
+    // Maintenance now for 30 minutes, an hour or two, or its end, by the monitoring program.
+    void MaintenanceClick(TComponent& sender);
     void Timer1Timer(TComponent& sender);
 
     // Shows in the status bar's first panel which monitor runs and its last log line.
@@ -89,6 +91,10 @@ class TForm2 : public TForm {
     TMenuItem* N2;
     TMenuItem* CheckNow1;
     TMenuItem* SendTestMessage1;
+    TMenuItem* Maintenance30;
+    TMenuItem* Maintenance60;
+    TMenuItem* Maintenance120;
+    TMenuItem* EndMaintenance1;
     TMenuItem* N1;
     TMenuItem* VisitSite1;
     TTimer* Timer1;

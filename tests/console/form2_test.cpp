@@ -461,6 +461,25 @@ TEST_F(Form2Test, WhileAToolRunsTheStatusSaysSoTheToolsAreGreyedAndASecondClickI
     EXPECT_EQ(environment_.commands, 2);
 }
 
+// Maintenance from the tools menu: the monitoring program orders it and its line is shown.
+TEST_F(Form2Test, MaintenanceFromTheToolsMenuIsOrderedByTheMonitoringProgram) {
+    TForm2& form = open();
+    environment_.commandRun = {true, false, 0, "维护开始：至 2026-12-16 10:30:10 +08:00\r\n", ""};
+    form.Maintenance30->click();
+    EXPECT_EQ(environment_.commandArguments, "--maintenance 30m");
+    EXPECT_EQ(environment_.commandInput, "") << "no settings go with it";
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"维护开始：至 2026-12-16 10:30:10 +08:00"});
+    form.Maintenance120->click();
+    EXPECT_EQ(environment_.commandArguments, "--maintenance 2h");
+    form.EndMaintenance1->click();
+    EXPECT_EQ(environment_.commandArguments, "--maintenance end");
+    environment_.refusal = "拒绝以管理员权限运行监控程序：x";
+    boxes_.clear();
+    form.Maintenance60->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"拒绝以管理员权限运行监控程序：x"});
+    EXPECT_EQ(environment_.commands, 3);
+}
+
 TEST_F(Form2Test, ATestMessageWithoutAGatewaySaysSoAndRunsNothing) {
     TForm2& form = open();
     form.url->setText("http://www.example.com/");
@@ -553,26 +572,50 @@ TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
     TForm2& form = open();
     std::vector<std::string> names;
     for (const TComponent* component : form.components()) names.push_back(component->name());
-    EXPECT_EQ(names, (std::vector<std::string>{"PageControl1", "TabSheet1",
-                                               "Label1",       "Label3",
-                                               "Label2",       "Label4",
-                                               "Label5",       "Label6",
-                                               "Label7",       "Label9",
-                                               "url",          "jg",
-                                               "key",          "cs",
-                                               "err",          "GroupBox1",
-                                               "run",          "runfile",
-                                               "reboot",       "sms",
-                                               "smsurl",       "cpu",
-                                               "mem",          "CheckBox4",
-                                               "Button1",      "Button2",
-                                               "Button3",      "TabSheet3",
-                                               "whsd",         "Label10",
-                                               "TabSheet2",    "Label8",
-                                               "Memo1",        "StatusBar1",
-                                               "MainMenu1",    "N2",
-                                               "CheckNow1",    "SendTestMessage1",
-                                               "N1",           "VisitSite1",
+    EXPECT_EQ(names, (std::vector<std::string>{"PageControl1",
+                                               "TabSheet1",
+                                               "Label1",
+                                               "Label3",
+                                               "Label2",
+                                               "Label4",
+                                               "Label5",
+                                               "Label6",
+                                               "Label7",
+                                               "Label9",
+                                               "url",
+                                               "jg",
+                                               "key",
+                                               "cs",
+                                               "err",
+                                               "GroupBox1",
+                                               "run",
+                                               "runfile",
+                                               "reboot",
+                                               "sms",
+                                               "smsurl",
+                                               "cpu",
+                                               "mem",
+                                               "CheckBox4",
+                                               "Button1",
+                                               "Button2",
+                                               "Button3",
+                                               "TabSheet3",
+                                               "whsd",
+                                               "Label10",
+                                               "TabSheet2",
+                                               "Label8",
+                                               "Memo1",
+                                               "StatusBar1",
+                                               "MainMenu1",
+                                               "N2",
+                                               "CheckNow1",
+                                               "SendTestMessage1",
+                                               "Maintenance30",
+                                               "Maintenance60",
+                                               "Maintenance120",
+                                               "EndMaintenance1",
+                                               "N1",
+                                               "VisitSite1",
                                                "Timer1"}));
 }
 
