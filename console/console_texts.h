@@ -76,6 +76,7 @@ inline constexpr char kLastCheckText[] = "最近检测";
 inline constexpr char kLastCheckCleanText[] = "正常";
 inline constexpr char kLastCheckFailedText[] = "失败";
 inline constexpr char kInOutageText[] = "故障中";
+inline constexpr char kInMaintenanceText[] = "维护中，至 ";
 inline constexpr char kUnsavedWhileRunningText[] = "监控按上次保存的设置运行，窗口中的修改尚未保存";
 // The tools' boxes end with the values they used.
 inline constexpr char kToolUsedUnsavedValues[] = "（按窗口中的设置，其中有尚未保存的修改）";

@@ -25,7 +25,9 @@ std::optional<LastCheck> LastCheckOfMonitor(std::int64_t nowUtc, int offsetSecon
                      state->intervalSeconds,
                      state->timeoutSeconds,
                      state->lastCheckClean,
-                     state->outage};
+                     state->outage,
+                     state->maintenanceEndUtc,
+                     offsetSeconds};
 }
 
 std::string LastLogLine(const std::string& path) {
@@ -54,6 +56,10 @@ std::string MonitorStatusText(std::optional<MonitorMode> running,
     if (running && lastCheck->nowUtc - lastCheck->utcSeconds > allowed) {
         return std::string(kSeemsStoppedText) + "（" + kLastCheckText + " " +
                lastCheck->local.substr(5, 14) + "）";
+    }
+    if (running && lastCheck->maintenanceEndUtc) {
+        return text + " " + kInMaintenanceText +
+               LocalText(*lastCheck->maintenanceEndUtc, lastCheck->offsetSeconds).substr(11, 5);
     }
     text += std::string(" ") + kLastCheckText + " " + lastCheck->local.substr(11, 8);
     if (!running || !lastCheck->clean) return text;

@@ -26,6 +26,8 @@ struct LastCheck {
     int timeoutSeconds = 0;
     std::optional<bool> clean;  // what it found, where the monitor said
     bool outage = false;
+    std::optional<std::int64_t> maintenanceEndUtc;  // while maintenance holds
+    int offsetSeconds = 0;                          // of the local time shown
 };
 
 // The last check as the monitor's metrics file tells it, in local time with offsetSeconds;

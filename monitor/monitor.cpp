@@ -172,7 +172,7 @@ void Monitor::sayOfMaintenance(const std::string& said) {
     maintenanceSaid_ = said;
 }
 
-std::optional<std::string> Monitor::maintenanceUntil(const Timestamp& now) {
+std::optional<Monitor::Maintenance> Monitor::maintenanceHolding(const Timestamp& now) {
     // Maintenance holds actions back: only a file out of others' reach may decide that, judged
     // whenever it would.
     const auto trusted = [&](const std::string& file) {
@@ -183,28 +183,29 @@ std::optional<std::string> Monitor::maintenanceUntil(const Timestamp& now) {
     if (const auto order = ReadMaintenanceOrder(paths_);
         order && order->endUtc > now.utcSeconds && trusted(paths_.maintenanceOrder)) {
         const std::string until = LocalText(order->endUtc, now.offsetSeconds).substr(11, 5);
-        return order->reason.empty() ? until : until + "（" + order->reason + "）";
+        return Maintenance{order->reason.empty() ? until : until + "（" + order->reason + "）",
+                           order->endUtc};
     }
     const std::string& local = now.local;  // "2026-12-16 10:00:10 +08:00"
     if (local.size() < 16) return std::nullopt;
-    const std::optional<int> end =
-        MaintenanceEnd(settings_.maintenance, local.substr(0, 10),
-                       static_cast<int>(now.secondsSinceMidnight() / 60));
+    const std::int64_t sinceMidnight = now.secondsSinceMidnight();
+    const std::optional<int> end = MaintenanceEnd(settings_.maintenance, local.substr(0, 10),
+                                                  static_cast<int>(sinceMidnight / 60));
     if (!end || !trusted(paths_.moreSettingsFile)) return std::nullopt;
     char until[8];
     std::snprintf(until, sizeof until, "%02d:%02d", *end % (24 * 60) / 60, *end % 60);
-    return std::string(until);
+    return Maintenance{until, now.utcSeconds - sinceMidnight + std::int64_t{*end} * 60};
 }
 
 bool Monitor::maintenanceNow() {
-    const std::optional<std::string> until = maintenanceUntil(system_.now());
-    if (until && until != maintenanceUntil_) {
-        journal_.logEvent(EventSeverity::Information, texts::MaintenanceStarted(*until));
-    } else if (!until && maintenanceUntil_) {
+    const std::optional<Maintenance> holding = maintenanceHolding(system_.now());
+    if (holding && (!maintenance_ || holding->until != maintenance_->until)) {
+        journal_.logEvent(EventSeverity::Information, texts::MaintenanceStarted(holding->until));
+    } else if (!holding && maintenance_) {
         journal_.logEvent(EventSeverity::Information, texts::kMaintenanceEnded);
     }
-    maintenanceUntil_ = until;
-    return until.has_value();
+    maintenance_ = holding;
+    return holding.has_value();
 }
 
 void Monitor::writeMetrics(bool running) {
@@ -218,6 +219,7 @@ void Monitor::writeMetrics(bool running) {
     metrics_.countedErrors = outages_.errorCount();
     const std::optional<Outage>& outage = outages_.outage();
     metrics_.outageStartUtc = outage ? std::optional(outage->startUtc) : std::nullopt;
+    metrics_.maintenanceEndUtc = maintenance_ ? std::optional(maintenance_->endUtc) : std::nullopt;
     metrics_.availability = siteReport_.availability();
     const std::optional<CertificateEnd>& certificate = certificates_.last();
     metrics_.certificateExpiryUtc =

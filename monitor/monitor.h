@@ -63,8 +63,12 @@ class Monitor {
     void takeMaintenance();
     // Whether the check now falls in a maintenance window; its start and end said once each.
     bool maintenanceNow();
-    // "03:30", or "03:30（原因）" for an order with its reason, while maintenance holds now.
-    std::optional<std::string> maintenanceUntil(const Timestamp& now);
+    struct Maintenance {
+        std::string until;  // "03:30", or "03:30（原因）" for an order with its reason
+        std::int64_t endUtc = 0;
+    };
+    // The maintenance that holds now, if any.
+    std::optional<Maintenance> maintenanceHolding(const Timestamp& now);
     // A word on the schedule or its file, said once until it changes.
     void sayOfMaintenance(const std::string& said);
 
@@ -76,9 +80,9 @@ class Monitor {
     MonitorSettings settings_;
     std::string settingsFingerprint_;  // of the file the settings in force came from
     std::string settingsProblem_;      // what was last said of a file that could not be used
-    std::optional<std::string> moreFingerprint_;   // of the advanced settings' file taken
-    std::string maintenanceSaid_;                  // what was last said of that file
-    std::optional<std::string> maintenanceUntil_;  // the maintenance under way: "03:30（原因）"
+    std::optional<std::string> moreFingerprint_;  // of the advanced settings' file taken
+    std::string maintenanceSaid_;                 // what was last said of that file
+    std::optional<Maintenance> maintenance_;      // the maintenance under way
     MonitorActions actions_;
     OutageTracker outages_;
     CertificateWatch certificates_;

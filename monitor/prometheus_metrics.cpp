@@ -120,6 +120,12 @@ std::string PrometheusText(const MonitorMetrics& metrics) {
         out.gauge("brenvolt_outage_start_timestamp_seconds", "When the outage under way began.",
                   *metrics.outageStartUtc);
     }
+    // Only while maintenance holds: a file without them reads as none.
+    if (metrics.maintenanceEndUtc) {
+        out.gauge("brenvolt_maintenance", "1 while maintenance holds the actions back.", 1);
+        out.gauge("brenvolt_maintenance_end_timestamp_seconds", "When the maintenance ends.",
+                  *metrics.maintenanceEndUtc);
+    }
     out.family("brenvolt_checks_total", "counter", "Checks since the monitor started, by result.");
     for (std::size_t i = 0; i < kCheckResults.size(); ++i) {
         out.sample(metrics.checks[i], Label("result", ResultCode(kCheckResults[i])));

@@ -21,10 +21,12 @@ struct MonitorStateInFile {
     int timeoutSeconds = 0;
     std::optional<bool> lastCheckClean;  // brenvolt_up
     bool outage = false;
+    std::optional<std::int64_t> maintenanceEndUtc;  // while maintenance holds
 };
 
 // From brenvolt_monitor_running, brenvolt_last_check_timestamp_seconds, brenvolt_interval_seconds,
-// brenvolt_timeout_seconds, brenvolt_up and brenvolt_outage; nothing when
+// brenvolt_timeout_seconds, brenvolt_up, brenvolt_outage and
+// brenvolt_maintenance_end_timestamp_seconds; nothing when
 // there is no file or it is not the monitor's.
 std::optional<MonitorStateInFile> ReadMonitorState(const MonitorPaths& paths);
 

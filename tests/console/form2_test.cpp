@@ -380,6 +380,13 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
         EXPECT_EQ(form.StatusBar1->panelText(0), std::string(kProcessRunningText) + " 最近检测 " +
                                                      checked.substr(11, 8) + finding.said);
     }
+    const std::int64_t maintenanceEnd = now.utcSeconds + 1800;
+    checkedSecondsAgo(
+        10, "brenvolt_maintenance_end_timestamp_seconds " + std::to_string(maintenanceEnd) + "\n");
+    form.Timer1->tick();
+    EXPECT_EQ(form.StatusBar1->panelText(0),
+              std::string(kProcessRunningText) + " 维护中，至 " +
+                  LocalText(maintenanceEnd, now.offsetSeconds).substr(11, 5));
 
     const std::string old = checkedSecondsAgo(3 * 60 + 3 * 8 + 30 + 1);  // beyond the rule
     form.Timer1->tick();

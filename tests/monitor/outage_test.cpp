@@ -278,9 +278,20 @@ TEST_F(OutageTest, MaintenanceOrderedForAWhileHoldsBackUntilItIsEnded) {
     EXPECT_FALSE(monitor().outage());
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(linesStarting("维护开始：至 10:05（发布新版本）").size(), 1u);
+    const std::string during = ReadBytes(paths_.metricsFile);
+    EXPECT_NE(during.find("brenvolt_maintenance{url=\"http://www.example.com/\"} 1\n"),
+              std::string::npos)
+        << during;
+    EXPECT_NE(
+        during.find("brenvolt_maintenance_end_timestamp_seconds{url=\"http://www.example.com/\"} " +
+                    std::to_string(1797386410 + 5 * 60) + "\n"),
+        std::string::npos)
+        << during;
     ASSERT_TRUE(RemoveMaintenanceOrder(paths_));
     checks(2, true);
     EXPECT_EQ(linesStarting("维护结束").size(), 1u);
+    EXPECT_EQ(ReadBytes(paths_.metricsFile).find("brenvolt_maintenance"), std::string::npos)
+        << "none once it ended";
     EXPECT_TRUE(monitor().outage());
     EXPECT_EQ(messages().size(), 1u);
 }

@@ -26,7 +26,9 @@ TEST(MetricsFileTest, TheMonitorsOwnStateIsReadBackAndAnythingElseIsNoState) {
                          "brenvolt_response_seconds{url=\"http://a b/\"} 0.012\n"
                          "brenvolt_up{url=\"http://a b/\"} 0\n"
                          "brenvolt_http_status{url=\"http://a b/\"} 503\n"
-                         "brenvolt_outage{url=\"http://a b/\"} 1\n"));
+                         "brenvolt_outage{url=\"http://a b/\"} 1\n"
+                         "brenvolt_maintenance_end_timestamp_seconds{url=\"http://a b/\"} "
+                         "1797441721\n"));
     const std::optional<MonitorStateInFile> state = ReadMonitorState(paths);
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->running);
@@ -35,6 +37,7 @@ TEST(MetricsFileTest, TheMonitorsOwnStateIsReadBackAndAnythingElseIsNoState) {
     EXPECT_EQ(state->timeoutSeconds, 8);
     EXPECT_EQ(state->lastCheckClean, false);
     EXPECT_TRUE(state->outage);
+    EXPECT_EQ(state->maintenanceEndUtc, 1797441721);
 
     ASSERT_TRUE(WriteMetricsFile(paths, "brenvolt_monitor_running 0\n"));
     const std::optional<MonitorStateInFile> stopped = ReadMonitorState(paths);
@@ -42,6 +45,7 @@ TEST(MetricsFileTest, TheMonitorsOwnStateIsReadBackAndAnythingElseIsNoState) {
     EXPECT_FALSE(stopped->running);
     EXPECT_FALSE(stopped->lastCheckUtc) << "no check yet";
     EXPECT_FALSE(stopped->lastCheckClean);
+    EXPECT_FALSE(stopped->maintenanceEndUtc);
 
     for (const char* other :
          {"", "brenvolt_up 1\n", "brenvolt_monitor_running x\n", "brenvolt_monitor_running\n"}) {
