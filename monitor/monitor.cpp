@@ -257,7 +257,8 @@ void Monitor::record(CheckResult result, const HttpAnswer& answer, const Machine
                            load.cpuPercent,
                            load.memoryPercent,
                            outages_.outage().has_value(),
-                           settings_.intervalSeconds};
+                           settings_.intervalSeconds,
+                           !IsMarker(result) && maintenance_.has_value()};
     const RecordNews news = record_.add(entry);
     if (!news.clockAhead.empty()) {
         journal_.logEvent(EventSeverity::Warning, texts::ClockAhead(news.clockAhead));

@@ -68,13 +68,18 @@ std::string FormatEntry(const CheckEntry& entry) {
     line.append(",").append(std::to_string(entry.memoryPercent));
     line.append(",").append(entry.inOutage ? "1" : "0");
     line.append(",").append(std::to_string(entry.intervalSeconds));
+    if (entry.inMaintenance) line.append(",m");
     return line;
 }
 
 std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date) {
     const std::vector<std::string_view> fields = csv::PlainFields(line);
     const auto day = DayOfDate(date);
-    if (fields.size() != 8 || !day) return std::nullopt;
+    // Eight fields; a ninth, "m", in maintenance.
+    if (fields.size() < 8 || fields.size() > 9 || (fields.size() == 9 && fields[8] != "m") ||
+        !day) {
+        return std::nullopt;
+    }
     const auto time = TimeOfDay(fields[0]);
     if (!time) return std::nullopt;
     CheckEntry entry;
@@ -102,6 +107,7 @@ std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view dat
     entry.memoryPercent = *memory;
     entry.inOutage = fields[6] == "1";
     entry.intervalSeconds = *interval;
+    entry.inMaintenance = fields.size() == 9;
     const std::int64_t midnight =
         std::chrono::duration_cast<std::chrono::seconds>(day->time_since_epoch()).count();
     entry.time = Timestamp::At(midnight + time->first - time->second, time->second);
@@ -121,6 +127,7 @@ CompactCheck Compact(const CheckEntry& entry) {
     check.memoryPercent = static_cast<std::uint8_t>(std::clamp(entry.memoryPercent, 0, 255));
     check.result = entry.result;
     check.inOutage = entry.inOutage;
+    check.inMaintenance = entry.inMaintenance;
     return check;
 }
 

@@ -36,6 +36,7 @@ struct CheckEntry {
     int memoryPercent = 0;
     bool inOutage = false;  // the monitor is in an outage after this check
     int intervalSeconds = 0;
+    bool inMaintenance = false;  // maintenance held at this check: a last field "m"
 };
 
 // A check as the report needs it, in 24 bytes: the last 24 hours of checks a second fit in
@@ -49,6 +50,7 @@ struct CompactCheck {
     std::uint8_t memoryPercent = 0;
     CheckResult result = CheckResult::Ok;
     bool inOutage = false;
+    bool inMaintenance = false;
 };
 CompactCheck Compact(const CheckEntry& entry);
 

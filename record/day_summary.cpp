@@ -43,6 +43,11 @@ DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::siz
                 covered = gap;
             }
         }
+        // Maintenance is left out of the availability: neither monitored nor down.
+        if (check.inMaintenance) {
+            summary.maintenanceSeconds += covered;
+            continue;
+        }
         summary.monitoredSeconds += covered;
         if (check.inOutage) summary.downSeconds += covered;
     }
@@ -50,6 +55,7 @@ DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::siz
     if (!date.empty()) {
         summary.monitoredSeconds = std::min(summary.monitoredSeconds, kDaySeconds);
         summary.downSeconds = std::min(summary.downSeconds, kDaySeconds);
+        summary.maintenanceSeconds = std::min(summary.maintenanceSeconds, kDaySeconds);
     }
     summary.medianMilliseconds = NearestRankPercentile(times, 50);
     summary.p95Milliseconds = NearestRankPercentile(times, 95);
@@ -71,20 +77,28 @@ std::string FormatSummary(const DaySummary& summary) {
     return summary.date + "," + std::to_string(summary.checks) + "," +
            std::to_string(summary.failures) + "," + std::to_string(summary.monitoredSeconds) + "," +
            std::to_string(summary.downSeconds) + "," + std::to_string(summary.medianMilliseconds) +
-           "," + std::to_string(summary.p95Milliseconds);
+           "," + std::to_string(summary.p95Milliseconds) +
+           (summary.maintenanceSeconds > 0 ? "," + std::to_string(summary.maintenanceSeconds) : "");
 }
 
 std::optional<DaySummary> ParseSummary(std::string_view line) {
     const std::vector<std::string_view> fields = csv::PlainFields(line);
-    if (fields.size() != 7 || !DayOfDate(fields[0])) return std::nullopt;
+    // Seven fields; an eighth, the maintenance seconds, when there were any.
+    if (fields.size() < 7 || fields.size() > 8 || !DayOfDate(fields[0])) return std::nullopt;
     const auto checks = csv::NumberIn<int>(fields[1]);
     const auto failures = csv::NumberIn<int>(fields[2]);
     const auto monitored = csv::NumberIn<std::int64_t>(fields[3]);
     const auto down = csv::NumberIn<std::int64_t>(fields[4]);
     const auto median = csv::NumberIn<int>(fields[5]);
     const auto p95 = csv::NumberIn<int>(fields[6]);
-    if (!checks || !failures || !monitored || !down || !median || !p95) return std::nullopt;
-    return DaySummary{std::string(fields[0]), *checks, *failures, *monitored, *down, *median, *p95};
+    const auto maintenance = fields.size() == 8 ? csv::NumberIn<std::int64_t>(fields[7])
+                                                : std::optional<std::int64_t>(0);
+    if (!checks || !failures || !monitored || !down || !median || !p95 || !maintenance ||
+        *maintenance < 0) {
+        return std::nullopt;
+    }
+    return DaySummary{
+        std::string(fields[0]), *checks, *failures, *monitored, *down, *median, *p95, *maintenance};
 }
 
 }  // namespace brenvolt

@@ -22,6 +22,7 @@ struct DaySummary {
     std::int64_t downSeconds = 0;
     int medianMilliseconds = 0;  // of the answered checks
     int p95Milliseconds = 0;
+    std::int64_t maintenanceSeconds = 0;  // neither monitored nor down; a last field when not 0
 };
 
 // A day's figures from its entries in time order: each check covers the time to the next, or

@@ -244,6 +244,11 @@ TEST_F(OutageTest, FailuresInAMaintenanceWindowCountTowardNothingUntilItEnds) {
     std::size_t notCounted = 0;
     for (const std::string& line : logLines()) notCounted += line.ends_with("（维护中，不计错误）");
     EXPECT_EQ(notCounted, 4u);
+    std::size_t marked = 0;
+    for (const CheckEntry& entry : CheckRecord(paths_.folder).day("20261216")) {
+        marked += entry.inMaintenance;
+    }
+    EXPECT_EQ(marked, 4u) << "the checks in the window are recorded as such";
     checks(1, true);
     EXPECT_EQ(linesStarting("维护结束").size(), 1u);
     EXPECT_FALSE(monitor().outage()) << "one error counted since the end";

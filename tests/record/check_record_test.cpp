@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -92,6 +93,41 @@ TEST(CheckRecordSummary, TimeMonitoredAndDownFollowTheChecksAndTheGaps) {
         EXPECT_EQ(summary.downSeconds, example.down) << example.what;
         EXPECT_EQ(summary.failures, example.failures) << example.what;
     }
+}
+
+// Maintenance: a last field "m" on the day's line, and its time out of the availability, into a
+// last field of the day's figures (left off without maintenance, so older readers and files
+// agree).
+TEST(CheckRecordSummary, TimeInMaintenanceIsNeitherMonitoredNorDown) {
+    const auto maintained = [](CheckEntry entry) {
+        entry.inMaintenance = true;
+        return entry;
+    };
+    const std::string line = FormatEntry(maintained(At(10, 0, 10, CheckResult::Unreachable)));
+    EXPECT_TRUE(line.ends_with(",60,m")) << line;
+    const auto read = ParseEntry(line, "20261216");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->inMaintenance);
+    EXPECT_FALSE(ParseEntry(FormatEntry(At(10, 0, 10)) + ",x", "20261216"));
+    EXPECT_FALSE(ParseEntry(FormatEntry(At(10, 0, 10)), "20261216")->inMaintenance);
+
+    const DaySummary day = Summarize(
+        "20261216", {At(10, 0, 0, CheckResult::Unreachable, true),
+                     maintained(At(10, 1, 0, CheckResult::Unreachable, true)),
+                     maintained(At(10, 2, 0, CheckResult::Unreachable, true)), At(10, 3, 0)});
+    EXPECT_EQ(day.monitoredSeconds, 120);
+    EXPECT_EQ(day.downSeconds, 60);
+    EXPECT_EQ(day.maintenanceSeconds, 120);
+    EXPECT_EQ(day.checks, 4);
+    const std::string figures = FormatSummary(day);
+    EXPECT_TRUE(figures.ends_with(",120")) << figures;
+    EXPECT_EQ(ParseSummary(figures)->maintenanceSeconds, 120);
+    const DaySummary plain = Summarize("20261216", {At(10, 0, 0), At(10, 1, 0)});
+    const std::string plainFigures = FormatSummary(plain);
+    EXPECT_EQ(ParseSummary(plainFigures)->maintenanceSeconds, 0);
+    EXPECT_EQ(std::count(plainFigures.begin(), plainFigures.end(), ','), 6)
+        << "seven fields without maintenance";
+    EXPECT_FALSE(ParseSummary(plainFigures + ",-5"));
 }
 
 // Across midnight each day's file holds its part; across a restart the time the monitor did not
