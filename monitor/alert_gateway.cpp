@@ -8,6 +8,7 @@
 #include "monitor/monitor_texts.h"
 #include "monitor/outside_text.h"
 #include "monitor/web_address.h"
+#include "platform/ansi_text.h"
 #include "platform/keyed_hash.h"
 
 namespace brenvolt {
@@ -112,8 +113,7 @@ std::vector<std::string_view> AddressesIn(std::string_view setting) {
         } else if (setting.substr(at).starts_with(kIdeographicSpace)) {
             endHere(at, at + 2);
         } else {
-            const auto byte = static_cast<unsigned char>(c);
-            at += byte >= 0x81 && byte <= 0xFE && at + 1 < setting.size() ? 2 : 1;
+            at = NextCharacter(setting, at);
         }
     }
     endHere(setting.size(), setting.size());

@@ -4,6 +4,7 @@
 
 #include "monitor/monitor_texts.h"
 #include "monitor/outside_text.h"
+#include "platform/ansi_text.h"
 
 namespace brenvolt {
 namespace {
@@ -37,8 +38,7 @@ bool DiskIsLow(const DiskSpace& disk) {
 std::string FirstCharacters(const std::string& text, std::size_t characters) {
     std::size_t at = 0;
     for (std::size_t counted = 0; at < text.size() && counted < characters; ++counted) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        at += byte >= 0x81 && byte <= 0xFE && at + 1 < text.size() ? 2 : 1;
+        at = NextCharacter(text, at);
     }
     return text.substr(0, at);
 }

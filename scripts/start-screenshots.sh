@@ -27,20 +27,7 @@ shoot() {  # NAME: the window and any box over it
 }
 
 if [ ! -f "$folder/brenvolt.txt" ]; then
-    coproc SITE { exec python3 -c '
-import http.server
-class Site(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        body = b"<html>welcome</html>"
-        self.send_response(200)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-    def log_message(self, *arguments):
-        pass
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Site)
-print(server.server_address[1], flush=True)
-server.serve_forever()'; }
+    coproc SITE { exec python3 "$(dirname "$0")/demo_site.py"; }
     site=$SITE_PID
     read -r -t 10 port <&"${SITE[0]}" || fail "no demo page"
     mkdir -p "$folder"

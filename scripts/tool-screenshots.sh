@@ -20,20 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-coproc SITE { exec python3 -c '
-import http.server, sys
-class Site(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        status, body = (500, b"down") if self.path == "/down" else (200, b"<html>welcome</html>")
-        self.send_response(status)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-    def log_message(self, *arguments):
-        pass
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Site)
-print(server.server_address[1], flush=True)
-server.serve_forever()'; }
+coproc SITE { exec python3 "$(dirname "$0")/demo_site.py"; }
 server=$SITE_PID
 read -r -t 10 port <&"${SITE[0]}" || { echo "tool screenshots: no site" >&2; exit 1; }
 

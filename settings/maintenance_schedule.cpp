@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/ansi_text.h"
+
 namespace brenvolt {
 namespace {
 
@@ -50,8 +52,7 @@ std::vector<std::string_view> Parts(std::string_view text) {
             start = at += separator;
             continue;
         }
-        const auto byte = static_cast<unsigned char>(text[at]);
-        at += byte >= 0x81 && byte <= 0xFE && at + 1 < text.size() ? 2 : 1;
+        at = NextCharacter(text, at);
     }
     parts.push_back(text.substr(start));
     return parts;
