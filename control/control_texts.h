@@ -17,6 +17,9 @@ inline std::string StopEventTakenByOthers(const std::string& name) {
 inline std::string ActiveEventTakenByOthers(const std::string& name) {
     return "事件" + name + "已被其他程序占用，不予理会：控制台无法得知监控正在运行";
 }
+inline std::string MaintenanceEventTakenByOthers(const std::string& name) {
+    return "事件" + name + "已被其他程序占用，不予理会：维护命令在下次检测时才生效";
+}
 inline std::string ReadyEventTakenByOthers(const std::string& name) {
     return "事件" + name + "已被其他程序占用，不予理会：控制台无法得知监控已启动";
 }

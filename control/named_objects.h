@@ -1,10 +1,12 @@
 // How the console and the monitor find each other: a named mutex held while a monitor runs, an
 // event set as long as it holds it ("active"), an event that tells the user's process to stop
 // (the service is stopped through the service control manager alone), and one the monitor sets
-// once its settings are read and checked. They live in the Global\ namespace, so that a console
-// in a user's session sees a service in session 0. Any signed-in user may wait on "active" and
-// "ready"; only SYSTEM and Administrators may touch the lock (waiting on a mutex takes it) or
-// signal "stop". A name that somebody else made first is not trusted, by either side.
+// once its settings are read and checked, and one that tells it a maintenance order was written
+// or removed, so that it takes the order at once. They live in the Global\ namespace, so that a
+// console in a user's session sees a service in session 0. Any signed-in user may wait on "active"
+// and "ready"; only SYSTEM and Administrators may touch the lock (waiting on a mutex takes it) or
+// signal "stop" and "maintenance". A name that somebody else made first is not trusted, by either
+// side.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +25,7 @@ inline constexpr char kMonitorRunningName[] = "Global\\Brenvolt.Monitor.Running"
 inline constexpr char kMonitorStopName[] = "Global\\Brenvolt.Monitor.Stop";
 inline constexpr char kMonitorReadyName[] = "Global\\Brenvolt.Monitor.Ready";
 inline constexpr char kMonitorActiveName[] = "Global\\Brenvolt.Monitor.Active";
+inline constexpr char kMonitorMaintenanceName[] = "Global\\Brenvolt.Monitor.Maintenance";
 
 // Their access rules, as security descriptor strings.
 inline constexpr char kWaitableObjectSddl[] =
@@ -32,7 +35,7 @@ inline constexpr const char* kLockObjectSddl = kStopObjectSddl;
 
 inline constexpr const char* kMonitorAlreadyRunningMessage = control_texts::kServiceAlreadyRunning;
 
-// The monitor's side: the instance lock and the three events.
+// The monitor's side: the instance lock and the four events.
 class MonitorInstance {
   public:
     // As the service, the stop comes from the service control manager, never through a name.
@@ -47,6 +50,9 @@ class MonitorInstance {
     // False when another monitor runs: this one must end at once.
     bool isOnlyOne() const { return owned_; }
     HANDLE stopEvent() const { return stop_.get(); }
+    // Set (and reset by the wait that sees it) when a maintenance order changed; none when the
+    // name was somebody else's: then orders are taken at the next check.
+    HANDLE maintenanceEvent() const { return maintenance_.get(); }
     void announceReady() const;
     // What the monitor found wrong with the names and worked around, for its log.
     const std::vector<std::string>& warnings() const { return warnings_; }
@@ -61,6 +67,7 @@ class MonitorInstance {
     bool makeStopEvent(MonitorMode mode, SECURITY_ATTRIBUTES* onlyAdministrators);
     // "Ready" and "active", which any signed-in user may wait on.
     void makeSignals(SECURITY_ATTRIBUTES* waitable);
+    void makeMaintenanceEvent(SECURITY_ATTRIBUTES* onlyAdministrators);
 
     const bool asAdministrator_;
     UniqueHandle running_;
@@ -68,6 +75,7 @@ class MonitorInstance {
     UniqueHandle stop_;
     UniqueHandle ready_;
     UniqueHandle active_;
+    UniqueHandle maintenance_;
     bool owned_ = false;
     DWORD failure_ = 0;
     std::vector<std::string> warnings_;
@@ -82,5 +90,11 @@ enum class MonitorStop { NotRunning, Stopped, StillRunning, NotAllowed };
 
 // Tells a running monitor to stop through its event and waits for it to end.
 MonitorStop StopMonitor(DWORD waitMilliseconds);
+
+enum class MaintenanceNews { NoMonitor, Taken, AtNextCheck };
+
+// Tells a running monitor that the maintenance order changed: Taken when it was told, so that it
+// takes it now; AtNextCheck when its event is not there or not its own.
+MaintenanceNews TellMonitorOfMaintenance();
 
 }  // namespace brenvolt

@@ -46,6 +46,7 @@ MonitorInstance::MonitorInstance(MonitorMode mode, bool asAdministrator)
     }
     if (!takeLock(lockOnly.get()) || !makeStopEvent(mode, stopOnly.get())) return;
     makeSignals(waitable.get());
+    makeMaintenanceEvent(stopOnly.get());
 }
 
 // With administrator rights nothing another account made under these names may keep the site
@@ -113,6 +114,19 @@ void MonitorInstance::makeSignals(SECURITY_ATTRIBUTES* waitable) {
     }
 }
 
+void MonitorInstance::makeMaintenanceEvent(SECURITY_ATTRIBUTES* onlyAdministrators) {
+    // Auto-reset: each wait that sees it takes one order's news. Without it orders still reach
+    // the monitor at its next check: no reason to end.
+    const DWORD failureBefore = failure_;
+    maintenance_.reset(CreateEventA(onlyAdministrators, FALSE, FALSE, kMonitorMaintenanceName));
+    const DWORD error = GetLastError();
+    if (usable(maintenance_, error,
+               control_texts::MaintenanceEventTakenByOthers(kMonitorMaintenanceName))) {
+        ResetEvent(maintenance_.get());
+    }
+    failure_ = failureBefore;
+}
+
 bool MonitorInstance::takeLockFile(SECURITY_ATTRIBUTES* onlyAdministrators) {
     const std::string path = MonitorPaths::Fixed().lockFile;
     for (DWORD waited = 0;; waited += kLockFilePollMilliseconds) {
@@ -139,6 +153,7 @@ MonitorInstance::~MonitorInstance() {
     active_.close();
     if (ready_) ResetEvent(ready_.get());
     ready_.close();
+    maintenance_.close();
     stop_.close();
     if (running_ && owned_) ReleaseMutex(running_.get());
     running_.close();
@@ -186,6 +201,16 @@ MonitorStop StopMonitor(DWORD waitMilliseconds) {
         Sleep(kStopPollMilliseconds);
     }
     return IsMonitorRunning() ? MonitorStop::StillRunning : MonitorStop::Stopped;
+}
+
+MaintenanceNews TellMonitorOfMaintenance() {
+    if (!IsMonitorRunning()) return MaintenanceNews::NoMonitor;
+    const UniqueHandle event(
+        OpenEventA(EVENT_MODIFY_STATE | READ_CONTROL, FALSE, kMonitorMaintenanceName));
+    if (!event || !MadeByAdministrators(event.get()) || !SetEvent(event.get())) {
+        return MaintenanceNews::AtNextCheck;
+    }
+    return MaintenanceNews::Taken;
 }
 
 }  // namespace brenvolt

@@ -34,6 +34,10 @@ inline constexpr char kMaintenanceOrderEnded[] = "维护已结束，错误照常
 inline constexpr char kMaintenanceUsage[] =
     "用法：brenvolt-monitor.exe --maintenance 30m [\"原因\"] | --maintenance "
     "end（时长：90s、30m、2h，最长 7 天）";
+// How the running monitor heard of the order, after what it says.
+inline constexpr char kMaintenanceTakenNow[] = "；监控程序已立即采用";
+inline constexpr char kMaintenanceNoMonitor[] = "；监控当前未运行，启动后照此执行";
+inline constexpr char kMaintenanceAtNextCheck[] = "；监控程序将在下次检测时采用";
 inline std::string MaintenanceNotWritten(const std::string& file) {
     return "无法写入维护记录" + file;
 }

@@ -121,9 +121,14 @@ int Monitor::run() {
         const std::int64_t started = system_.steadyMilliseconds();
         check();
         system_.checkEnded(allowedSilenceMilliseconds());
-        const std::int64_t took = system_.steadyMilliseconds() - started;
-        const std::int64_t interval = std::int64_t{settings_.intervalSeconds} * 1000;
-        if (system_.waitForStop(std::max<std::int64_t>(0, interval - took))) break;
+        const std::int64_t due = started + std::int64_t{settings_.intervalSeconds} * 1000;
+        MonitorSystem::Wake woke;
+        while ((woke = system_.waitForNextCheck(
+                    std::max<std::int64_t>(0, due - system_.steadyMilliseconds()))) ==
+               MonitorSystem::Wake::MaintenanceOrdered) {
+            takeMaintenanceOrder();
+        }
+        if (woke == MonitorSystem::Wake::Stop) break;
         journal_.flush();  // lines that waited for the file
         reloadIfChanged();
     }
@@ -206,6 +211,12 @@ bool Monitor::maintenanceNow() {
     }
     maintenance_ = holding;
     return holding.has_value();
+}
+
+void Monitor::takeMaintenanceOrder() {
+    maintenanceNow();
+    writeMetrics(true);
+    journal_.flush();
 }
 
 void Monitor::writeMetrics(bool running) {

@@ -67,6 +67,8 @@ class Monitor {
         std::string until;  // "03:30", or "03:30（原因）" for an order with its reason
         std::int64_t endUtc = 0;
     };
+    // Between checks, at the word of --maintenance: its start or end said, and shown, now.
+    void takeMaintenanceOrder();
     // The maintenance that holds now, if any.
     std::optional<Maintenance> maintenanceHolding(const Timestamp& now);
     // A word on the schedule or its file, said once until it changes.

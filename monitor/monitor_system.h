@@ -40,6 +40,12 @@ class MonitorSystem : public WebRequests {
     virtual Timestamp now() = 0;
     // Waits up to milliseconds; true when the monitor was told to stop.
     virtual bool waitForStop(std::int64_t milliseconds) = 0;
+    enum class Wake { TimeUp, Stop, MaintenanceOrdered };
+    // The wait between checks: up to milliseconds, or until the monitor is told to stop or that
+    // a maintenance order was written or removed.
+    virtual Wake waitForNextCheck(std::int64_t milliseconds) {
+        return waitForStop(milliseconds) ? Wake::Stop : Wake::TimeUp;
+    }
     // A clock that only goes forward, in milliseconds: how long a check took.
     virtual std::int64_t steadyMilliseconds() = 0;
     // An ANSI text as UTF-8, and back.

@@ -1,6 +1,6 @@
 // --maintenance 30m ["原因"] and --maintenance end: maintenance now, for a while, as a deploy or
-// backup script orders it. Only an administrator may; the running monitor takes it at its next
-// check.
+// backup script orders it. Only an administrator may; the running monitor is told, and takes it
+// at once.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "control/named_objects.h"
 #include "monitor/maintenance_texts.h"
 #include "monitor/program/maintenance_command.h"
 #include "platform/administrators.h"
@@ -8,6 +9,22 @@
 #include "record/monitor_paths.h"
 
 namespace brenvolt {
+namespace {
+
+// The running monitor is told, so that it takes the order now, not at its next check.
+std::string Told() {
+    switch (TellMonitorOfMaintenance()) {
+        case MaintenanceNews::Taken:
+            return texts::kMaintenanceTakenNow;
+        case MaintenanceNews::NoMonitor:
+            return texts::kMaintenanceNoMonitor;
+        case MaintenanceNews::AtNextCheck:
+            break;
+    }
+    return texts::kMaintenanceAtNextCheck;
+}
+
+}  // namespace
 
 SetupResult OrderMaintenance(const std::string& length, const std::string& reason) {
     const MonitorPaths paths = MonitorPaths::Fixed();
@@ -19,14 +36,15 @@ SetupResult OrderMaintenance(const std::string& length, const std::string& reaso
         if (!RemoveMaintenanceOrder(paths)) {
             return {ERROR_WRITE_FAULT, texts::MaintenanceNotWritten(paths.maintenanceOrder)};
         }
-        return {0, texts::kMaintenanceOrderEnded};
+        return {0, texts::kMaintenanceOrderEnded + Told()};
     }
     const Timestamp now = TimestampNow();
     const MaintenanceOrder order{now.utcSeconds + *seconds, reason};
     if (!WriteMaintenanceOrder(paths, order)) {
         return {ERROR_WRITE_FAULT, texts::MaintenanceNotWritten(paths.maintenanceOrder)};
     }
-    return {0, texts::MaintenanceOrdered(LocalText(order.endUtc, now.offsetSeconds), reason)};
+    return {0,
+            texts::MaintenanceOrdered(LocalText(order.endUtc, now.offsetSeconds), reason) + Told()};
 }
 
 }  // namespace brenvolt

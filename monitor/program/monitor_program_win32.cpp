@@ -125,10 +125,13 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
     if (!PrepareSettingsFolder(events, secured)) return kMonitorUnsafeFolderExit;
     MonitorInstance instance(mode, RunsAsAdministrator());
     // The console is told before whoever else waits for the start.
-    WindowsSystem system(instance.stopEvent(), events, [&instance, &started] {
-        instance.announceReady();
-        if (started) started();
-    });
+    WindowsSystem system(
+        instance.stopEvent(), events,
+        [&instance, &started] {
+            instance.announceReady();
+            if (started) started();
+        },
+        instance.maintenanceEvent());
     // One log for the whole run: lines waiting for a held file keep their order, and what is
     // still lost at the end reaches the event log.
     MonitorLog log(paths);

@@ -15,8 +15,13 @@
 
 namespace brenvolt {
 
-WindowsSystem::WindowsSystem(HANDLE stop, EventLog* events, std::function<void()> started)
-    : stop_(stop), events_(events), started_(std::move(started)), http_(stop) {}
+WindowsSystem::WindowsSystem(HANDLE stop, EventLog* events, std::function<void()> started,
+                             HANDLE maintenanceOrdered)
+    : stop_(stop),
+      maintenanceOrdered_(maintenanceOrdered),
+      events_(events),
+      started_(std::move(started)),
+      http_(stop) {}
 
 WindowsSystem::~WindowsSystem() = default;
 
@@ -117,6 +122,23 @@ bool WindowsSystem::waitForStop(std::int64_t milliseconds) {
         remaining -= step;
     } while (remaining > 0);
     return false;
+}
+
+MonitorSystem::Wake WindowsSystem::waitForNextCheck(std::int64_t milliseconds) {
+    if (!stop_ || !maintenanceOrdered_)
+        return waitForStop(milliseconds) ? Wake::Stop : Wake::TimeUp;
+    const HANDLE events[] = {stop_, maintenanceOrdered_};
+    ULONGLONG remaining = static_cast<ULONGLONG>(std::max<std::int64_t>(milliseconds, 0));
+    do {
+        const DWORD step = static_cast<DWORD>(std::min<ULONGLONG>(remaining, 0x7FFFFFFF));
+        // The stop first: of both at once it is the one that counts.
+        const DWORD woke = WaitForMultipleObjects(2, events, FALSE, step);
+        if (woke == WAIT_OBJECT_0) return Wake::Stop;
+        if (woke == WAIT_OBJECT_0 + 1) return Wake::MaintenanceOrdered;
+        if (woke == WAIT_FAILED) Sleep(step);
+        remaining -= step;
+    } while (remaining > 0);
+    return Wake::TimeUp;
 }
 
 std::int64_t WindowsSystem::steadyMilliseconds() {

@@ -23,8 +23,9 @@ class WindowsSystem final : public MonitorSystem {
   public:
     // stop: the event that tells the monitor to stop; none for a single check. events: where
     // the event log entries go; none in process mode. started: called once monitoring begins.
+    // maintenanceOrdered: the event set when a maintenance order changed, if there is one.
     explicit WindowsSystem(HANDLE stop, EventLog* events = nullptr,
-                           std::function<void()> started = {});
+                           std::function<void()> started = {}, HANDLE maintenanceOrdered = nullptr);
     WindowsSystem(const WindowsSystem&) = delete;
     WindowsSystem& operator=(const WindowsSystem&) = delete;
     ~WindowsSystem() override;
@@ -37,6 +38,7 @@ class WindowsSystem final : public MonitorSystem {
     ActionResult restartMachine(const std::string& reason) override;
     Timestamp now() override;
     bool waitForStop(std::int64_t milliseconds) override;
+    Wake waitForNextCheck(std::int64_t milliseconds) override;
     std::int64_t steadyMilliseconds() override;
     std::string toUtf8(const std::string& ansi) override;
     std::string fromUtf8(const std::string& utf8) override;
@@ -58,6 +60,7 @@ class WindowsSystem final : public MonitorSystem {
 
   private:
     HANDLE stop_;
+    HANDLE maintenanceOrdered_;
     EventLog* events_;
     std::function<void()> started_;
     std::atomic<std::int64_t> lastCheckEnded_{0};  // steady milliseconds; 0: not begun

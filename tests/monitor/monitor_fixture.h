@@ -90,6 +90,19 @@ class ScriptedSystem : public MonitorSystem {
         if (onWait) onWait(static_cast<int>(waited.size()));
         return static_cast<int>(waited.size()) >= stopAfterWaits;
     }
+    // A wait between checks ends early at each of ordersInWait (milliseconds into it), as when
+    // --maintenance tells the monitor; onOrder(n) runs first, as the command's writing would.
+    Wake waitForNextCheck(std::int64_t milliseconds) override {
+        if (!ordersInWait.empty() && ordersInWait.front() < milliseconds) {
+            const std::int64_t at = ordersInWait.front();
+            ordersInWait.pop_front();
+            steady += at;
+            clock += at / 1000;
+            if (onOrder) onOrder(++ordersTold);
+            return Wake::MaintenanceOrdered;
+        }
+        return waitForStop(milliseconds) ? Wake::Stop : Wake::TimeUp;
+    }
     // Time passes: both clocks move on.
     void pass(std::int64_t seconds) {
         clock += seconds;
@@ -170,6 +183,9 @@ class ScriptedSystem : public MonitorSystem {
     std::int64_t steady = 0;
     int stopAfterWaits = 1;
     std::function<void(int)> onWait;
+    std::deque<std::int64_t> ordersInWait;
+    std::function<void(int)> onOrder;
+    int ordersTold = 0;
 };
 
 class MonitorTest : public ::testing::Test {

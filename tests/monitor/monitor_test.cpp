@@ -1,5 +1,6 @@
 // The monitoring loop against a scripted machine: what it counts, when it acts, what it logs.
 #include "monitor/monitor.h"
+#include "record/maintenance_order.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,38 @@ TEST_F(MonitorTest, RunLogsStartAndStopAndTakesChangedSettingsAtTheNextCheck) {
     EXPECT_NE(lines.front().find("以当前用户的进程运行"), std::string::npos);
     EXPECT_TRUE(lines[1].starts_with("设置文件已更改，使用新的设置")) << lines[1];
     EXPECT_EQ(lines.back(), "监控停止");
+}
+
+// With checks ten minutes apart, --maintenance is heard while the monitor waits: its start and
+// its end are said and shown then, and the checks keep their times.
+TEST_F(MonitorTest, AMaintenanceOrderIsTakenAtOnceBetweenChecks) {
+    writeSettings([](PlainSettings& s) { s[setting::kInterval].setText("600"); });
+    system_.stopAfterWaits = 2;
+    system_.ordersInWait = {30 * 1000, 60 * 1000};
+    std::size_t checksWhenOrdered = 0;
+    std::string metricsInMaintenance;
+    system_.onOrder = [&](int told) {
+        if (told == 1) {
+            ASSERT_TRUE(WriteMaintenanceOrder(paths_, {system_.clock + 20 * 60, "发布"}));
+            return;
+        }
+        checksWhenOrdered = system_.requests.size();
+        metricsInMaintenance = ReadBytes(paths_.metricsFile);
+        ASSERT_TRUE(RemoveMaintenanceOrder(paths_));
+    };
+    Monitor loop(system_, paths_);
+    EXPECT_EQ(loop.run(), 0);
+    EXPECT_EQ(checksWhenOrdered, 1u) << "the order was taken before the next check";
+    EXPECT_NE(metricsInMaintenance.find("brenvolt_maintenance{url=\"http://www.example.com/\"} 1"),
+              std::string::npos)
+        << metricsInMaintenance;
+    const std::vector<std::string> lines = logLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].starts_with("维护开始：至 10:20（发布）")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("维护结束")) << lines[2];
+    EXPECT_EQ(system_.waited, (std::vector<std::int64_t>{600000 - 12 - 90000, 600000 - 12}))
+        << "the second check came when it was due";
+    EXPECT_EQ(system_.requests.size(), 2u);
 }
 
 TEST_F(MonitorTest, MissingOrWrongSettingsAreLoggedAndEndTheMonitor) {

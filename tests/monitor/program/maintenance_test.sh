@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Maintenance ordered by a deploy script while the page fails: the monitor goes on checking and
 # recording, counts nothing and tells the robot nothing; once the order ends, the failures count
-# and the outage's alert reaches the robot. Python plays the robot and the failing page. Runs
+# and the outage's alert reaches the robot. With checks ten minutes apart an order and its end
+# are taken at once. Python plays the robot and the failing page. Runs
 # only in the private test prefix.
 #   maintenance_test.sh MONITOR_EXE
 set -euo pipefail
@@ -50,6 +51,7 @@ printf '2`url`%s/site\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`5\r\n2`err`2\r\n2`cpu`1
 line=$(wine "$monitor" --maintenance 15s "发布新版本" </dev/null 2>/dev/null | iconv -f GBK -t UTF-8) ||
     fail "--maintenance ended with $?: $line"
 echo "$line"
+echo "$line" | grep -qF "监控当前未运行" || fail "--maintenance did not say that no monitor runs"
 wine "$monitor" </dev/null >/dev/null 2>&1 &
 wait_for "维护开始：至 " 20
 wait_for "维护结束" 40
@@ -70,4 +72,18 @@ ended=$(echo "$text" | grep -n "维护结束" | head -1 | cut -d: -f1)
 [ "$(grep -c '"robot": "wecom"' "$record")" -eq 1 ] || fail "the robot was not told once of the outage"
 marked=$(cat "$folder"/brenvoltrecord-*.csv | tr -d '\r' | grep -c ',m$' || true)
 [ "$marked" -ge 5 ] || fail "only $marked checks recorded in maintenance"
+
+rm -f "$log"
+sed -i 's/2`jg`1\r/2`jg`600\r/' "$folder/brenvolt.txt"
+wine "$monitor" </dev/null >/dev/null 2>&1 &
+wait_for "监控启动" 20
+said=$(wine "$monitor" --maintenance 10m </dev/null 2>/dev/null | iconv -f GBK -t UTF-8) ||
+    fail "--maintenance 10m ended with $?: $said"
+echo "$said" | grep -qF "监控程序已立即采用" || fail "the running monitor was not told: $said"
+wait_for "维护开始：至 " 5
+said=$(wine "$monitor" --maintenance end </dev/null 2>/dev/null | iconv -f GBK -t UTF-8) ||
+    fail "--maintenance end ended with $?: $said"
+wait_for "维护结束" 5
+wine "$monitor" --stop </dev/null >/dev/null 2>&1
+echo "at once: \"$said\"; the order and its end taken between checks"
 echo "maintenance: $quiet checks not counted, $marked recorded as such, no message; the outage after it reached the robot once"

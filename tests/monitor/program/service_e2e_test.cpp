@@ -258,6 +258,7 @@ TEST_F(ServiceEndToEnd, NamedObjectsAreGlobalUsersMayWaitOnlyAdministratorsMaySt
     const std::string running = RulesOf(kMonitorRunningName, false);
     const std::string active = RulesOf(kMonitorActiveName, true);
     const std::string ready = RulesOf(kMonitorReadyName, true);
+    const std::string maintenance = RulesOf(kMonitorMaintenanceName, true);
     EXPECT_EQ(OpenEventA(SYNCHRONIZE, FALSE, kMonitorStopName), nullptr)
         << "the service is stopped through the service manager alone";
     ASSERT_EQ(manager_.stop(kServiceName), 0u);
@@ -266,7 +267,7 @@ TEST_F(ServiceEndToEnd, NamedObjectsAreGlobalUsersMayWaitOnlyAdministratorsMaySt
     Program process(MonitorPath());
     ASSERT_TRUE(WaitFor([] { return IsMonitorReady() ? GetDesktopWindow() : nullptr; }));
     const std::string stop = RulesOf(kMonitorStopName, true);
-    for (const std::string& rules : {running, active, ready, stop}) {
+    for (const std::string& rules : {running, active, ready, stop, maintenance}) {
         EXPECT_TRUE(rules.starts_with("O:BAD:P"))
             << "owned by Administrators, inherits nothing: " << rules;
         EXPECT_NE(rules.find(";;;SY)"), std::string::npos) << rules;
@@ -278,6 +279,8 @@ TEST_F(ServiceEndToEnd, NamedObjectsAreGlobalUsersMayWaitOnlyAdministratorsMaySt
     EXPECT_NE(active.find(";;;AU)"), std::string::npos) << active;
     EXPECT_NE(ready.find(";;;AU)"), std::string::npos) << ready;
     EXPECT_EQ(stop.find(";;;AU)"), std::string::npos) << "users may not stop it: " << stop;
+    EXPECT_EQ(maintenance.find(";;;AU)"), std::string::npos)
+        << "users may not wake the service with maintenance news: " << maintenance;
 }
 
 TEST_F(ServiceEndToEnd, UnknownArgumentsChangeNothingAndSaySo) {
