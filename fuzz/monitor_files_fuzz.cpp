@@ -17,6 +17,7 @@
 #include "platform/local_time.h"
 #include "record/certificate_record.h"
 #include "record/check_record.h"
+#include "record/maintenance_record.h"
 #include "record/metrics_file.h"
 #include "record/outage_record.h"
 #include "record/restart_record.h"
@@ -82,6 +83,21 @@ void EndedOutages(std::string_view bytes) {
     ReadPastOutages(Paths(), {"2026"}, 50);
 }
 
+// A spell read is written back and read the same.
+void MaintenanceSpells(std::string_view bytes) {
+    Replace(Paths().maintenanceFile("2026"), bytes);
+    const std::vector<MaintenanceSpell> spells = ReadMaintenanceSpells(Paths(), {"2026"}, 50);
+    if (spells.empty()) return;
+    Replace(Paths().maintenanceFile("2026"), "");
+    Check(RecordMaintenanceSpell(Paths(), spells.front()));
+    const std::vector<MaintenanceSpell> again = ReadMaintenanceSpells(Paths(), {"2026"}, 50);
+    // Written on one line: a line end read inside a field comes back a blank.
+    const MaintenanceSpell& spell = spells.front();
+    Check(again.size() == 1 && again[0].startLocal == csv::OneLine(spell.startLocal) &&
+          again[0].endLocal == csv::OneLine(spell.endLocal) && again[0].seconds == spell.seconds &&
+          again[0].reason == csv::OneLine(spell.reason));
+}
+
 void Restart(std::string_view bytes) {
     Replace(Paths().rebootRecord, bytes);
     if (const auto restart = ReadLastRestart(Paths())) {
@@ -118,11 +134,12 @@ void Metrics(std::string_view bytes) {
     ReadMonitorState(Paths());
 }
 
-// The bytes cut in six, a file each, and the report made from them all.
+// The bytes cut in seven, a file each, and the report made from them all.
 void Report(std::string_view bytes) {
     const std::string files[] = {Paths().dayFile("20261216"),    Paths().dayFile("20261215"),
                                  Paths().summaryFile("2026"),    Paths().outageRecord,
-                                 Paths().pastOutageFile("2026"), Paths().certificateRecord};
+                                 Paths().pastOutageFile("2026"), Paths().certificateRecord,
+                                 Paths().maintenanceFile("2026")};
     for (std::size_t i = 0; i < std::size(files); ++i) {
         const std::size_t cut = bytes.find('\x1e');
         Replace(files[i], bytes.substr(0, cut));
@@ -140,8 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     using Reader = void (*)(std::string_view);
-    constexpr Reader kReaders[] = {DayFile, DayFigures,      OutageUnderWay, EndedOutages,
-                                   Restart, CertificateFile, Metrics,        Report};
+    constexpr Reader kReaders[] = {DayFile,      DayFigures, OutageUnderWay,
+                                   EndedOutages, Restart,    CertificateFile,
+                                   Metrics,      Report,     MaintenanceSpells};
     kReaders[data[0] % std::size(kReaders)](bytes);
     return 0;
 }

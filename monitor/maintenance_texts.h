@@ -10,6 +10,9 @@ namespace brenvolt::texts {
 inline std::string MaintenanceStarted(const std::string& until) {
     return "维护开始：至 " + until + "，期间照常检测，但不计错误、不执行任何操作";
 }
+// What holds a spell, in the report's table of them.
+inline constexpr char kMaintenanceOrdered[] = "维护命令";
+inline constexpr char kMaintenanceScheduled[] = "维护时段";
 inline constexpr char kMaintenanceEnded[] = "维护结束：此后的错误照常计数";
 inline std::string NotCountedInMaintenance(const std::string& cause) {
     return cause + "（维护中，不计错误）";

@@ -10,6 +10,7 @@
 #include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
 #include "record/maintenance_order.h"
+#include "record/maintenance_record.h"
 #include "monitor/web_address.h"
 #include "record/metrics_file.h"
 
@@ -132,6 +133,7 @@ int Monitor::run() {
         journal_.flush();  // lines that waited for the file
         reloadIfChanged();
     }
+    if (maintenance_) recordMaintenanceSpell(system_.now());
     record(CheckResult::Stopped, {}, {});
     writeMetrics(false);
     journal_.logEvent(EventSeverity::Information, texts::kStopped);
@@ -189,7 +191,8 @@ std::optional<Monitor::Maintenance> Monitor::maintenanceHolding(const Timestamp&
         order && order->endUtc > now.utcSeconds && trusted(paths_.maintenanceOrder)) {
         const std::string until = LocalText(order->endUtc, now.offsetSeconds).substr(11, 5);
         return Maintenance{order->reason.empty() ? until : until + "（" + order->reason + "）",
-                           order->endUtc};
+                           order->endUtc,
+                           order->reason.empty() ? texts::kMaintenanceOrdered : order->reason};
     }
     const std::string& local = now.local;  // "2026-12-16 10:00:10 +08:00"
     if (local.size() < 16) return std::nullopt;
@@ -199,18 +202,34 @@ std::optional<Monitor::Maintenance> Monitor::maintenanceHolding(const Timestamp&
     if (!end || !trusted(paths_.moreSettingsFile)) return std::nullopt;
     char until[8];
     std::snprintf(until, sizeof until, "%02d:%02d", *end % (24 * 60) / 60, *end % 60);
-    return Maintenance{until, now.utcSeconds - sinceMidnight + std::int64_t{*end} * 60};
+    return Maintenance{until, now.utcSeconds - sinceMidnight + std::int64_t{*end} * 60,
+                       texts::kMaintenanceScheduled};
 }
 
 bool Monitor::maintenanceNow() {
-    const std::optional<Maintenance> holding = maintenanceHolding(system_.now());
-    if (holding && (!maintenance_ || holding->until != maintenance_->until)) {
+    const Timestamp now = system_.now();
+    std::optional<Maintenance> holding = maintenanceHolding(now);
+    const bool goesOn = holding && maintenance_ && holding->until == maintenance_->until;
+    if (maintenance_ && !goesOn) recordMaintenanceSpell(now);
+    if (goesOn) {
+        holding->startLocal = maintenance_->startLocal;
+        holding->startUtc = maintenance_->startUtc;
+    } else if (holding) {
+        holding->startLocal = now.local;
+        holding->startUtc = now.utcSeconds;
         journal_.logEvent(EventSeverity::Information, texts::MaintenanceStarted(holding->until));
-    } else if (!holding && maintenance_) {
+    } else if (maintenance_) {
         journal_.logEvent(EventSeverity::Information, texts::kMaintenanceEnded);
     }
-    maintenance_ = holding;
-    return holding.has_value();
+    maintenance_ = std::move(holding);
+    return maintenance_.has_value();
+}
+
+void Monitor::recordMaintenanceSpell(const Timestamp& now) {
+    const MaintenanceSpell spell{maintenance_->startLocal, now.local,
+                                 now.utcSeconds - maintenance_->startUtc, maintenance_->reason};
+    journal_.fileWritten(paths_.maintenanceFile(spell.startLocal.substr(0, 4)),
+                         RecordMaintenanceSpell(paths_, spell));
 }
 
 void Monitor::takeMaintenanceOrder() {
@@ -253,9 +272,19 @@ void Monitor::writeMetrics(bool running) {
 
 void Monitor::writeSiteReport() {
     system_.partBegins();
-    const bool written =
-        siteReport_.write({WithoutCredentials(settings_.url), mode_, settings_.cpuThreshold,
-                           settings_.memoryThreshold, certificates_.last(), outages_.lastCause()});
+    ReportContext context{WithoutCredentials(settings_.url),
+                          mode_,
+                          settings_.cpuThreshold,
+                          settings_.memoryThreshold,
+                          certificates_.last(),
+                          outages_.lastCause()};
+    if (maintenance_) {
+        const std::int64_t now = system_.now().utcSeconds;
+        context.maintenance = {maintenance_->startLocal, "", now - maintenance_->startUtc,
+                               maintenance_->reason};
+        context.maintenanceUntil = maintenance_->until.substr(0, 5);
+    }
+    const bool written = siteReport_.write(context);
     journal_.fileWritten(paths_.reportFile, written);
     journal_.damagedRead(siteReport_.damaged());
 }

@@ -66,7 +66,12 @@ class Monitor {
     struct Maintenance {
         std::string until;  // "03:30", or "03:30（原因）" for an order with its reason
         std::int64_t endUtc = 0;
+        std::string reason;        // the order's, or what holds it
+        std::string startLocal{};  // when this monitor found it holding
+        std::int64_t startUtc = 0;
     };
+    // The spell under way into the record, ended now.
+    void recordMaintenanceSpell(const Timestamp& now);
     // Between checks, at the word of --maintenance: its start or end said, and shown, now.
     void takeMaintenanceOrder();
     // The maintenance that holds now, if any.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "record/certificate_record.h"
+#include "record/maintenance_record.h"
 #include "record/outage_record.h"
 #include "record/record_dates.h"
 
@@ -18,6 +19,8 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     input.memoryThreshold = context.memoryThreshold;
     input.certificate = context.certificate;
     input.outageCause = context.outageCause;
+    input.maintenance = context.maintenance;
+    input.maintenanceUntil = context.maintenanceUntil;
     input.outage = ReadOutage(paths, &input.damaged);
     // What only the running monitor hears, as it keeps it in the record: --report shows it too.
     if (input.outageCause.empty() && input.outage) input.outageCause = input.outage->latestCause;
@@ -59,6 +62,8 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     input.days.push_back(SummarizeChecks(today, input.recent, firstToday));
 
     input.outages = ReadPastOutages(paths, years, kReportedOutages, &input.damaged);
+    input.maintenanceSpells =
+        ReadMaintenanceSpells(paths, years, kReportedMaintenance, &input.damaged);
     return input;
 }
 

@@ -21,6 +21,8 @@ struct ReportContext {
     int memoryThreshold = 101;
     std::optional<CertificateEnd> certificate;
     std::string outageCause;
+    std::optional<MaintenanceSpell> maintenance{};  // under way
+    std::string maintenanceUntil{};                 // its end, "03:30"
 };
 
 // The report's input; the recent checks as given (what the monitor holds), else from the files.

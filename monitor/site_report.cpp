@@ -16,6 +16,7 @@ using namespace report;
 struct Bucket {
     std::vector<int> times;
     bool failed = false;
+    bool inMaintenance = false;
     int checks = 0;
     int cpuSum = 0;
     int cpuCount = 0;
@@ -34,6 +35,7 @@ std::vector<Bucket> BucketsOf(const ReportInput& input) {
         ++bucket.checks;
         if (check.status > 0) bucket.times.push_back(check.milliseconds);
         if (check.result != CheckResult::Ok) bucket.failed = true;
+        if (check.inMaintenance) bucket.inMaintenance = true;
         if (check.cpuPercent >= 0) {
             bucket.cpuSum += check.cpuPercent;
             ++bucket.cpuCount;
@@ -57,6 +59,33 @@ std::string Colour(const DaySummary* day) {
     if (up >= 99.0) return "#9ac23c";
     if (up >= 95.0) return "#f0a020";
     return "#d43a30";
+}
+
+constexpr char kMaintenanceColour[] = "#6f86b3";
+
+std::string DayTitle(const DaySummary* day, const std::string& date) {
+    if (!day) return date + " 无数据";
+    if (day->maintenanceSeconds == 0) return day->date;
+    return day->date + "，维护 " + Duration(day->maintenanceSeconds);
+}
+
+// Whether the report has maintenance to show: without any it is the page it always was.
+bool AnyMaintenance(const ReportInput& input) {
+    return input.maintenance || !input.maintenanceSpells.empty() ||
+           std::any_of(input.days.begin(), input.days.end(),
+                       [](const DaySummary& day) { return day.maintenanceSeconds > 0; }) ||
+           std::any_of(input.recent.begin(), input.recent.end(),
+                       [](const CompactCheck& check) { return check.inMaintenance; });
+}
+
+// A day's time in maintenance, as the bottom of its bar: its share of the day, and seen.
+std::string MaintenanceBand(std::size_t slot, const DaySummary& day) {
+    const std::int64_t height =
+        std::clamp<std::int64_t>(day.maintenanceSeconds * 32 / kDaySeconds, 3, 32);
+    return "<rect class=\"maintenance\" x=\"" + std::to_string(slot * 8) + "\" y=\"" +
+           std::to_string(32 - height) + "\" width=\"6\" height=\"" + std::to_string(height) +
+           "\" fill=\"" + kMaintenanceColour + "\"><title>" + Escaped(day.date) + " 维护 " +
+           Duration(day.maintenanceSeconds) + "</title></rect>";
 }
 
 }  // namespace
@@ -83,7 +112,8 @@ std::optional<double> Availability::percent() const {
 Availability LastDay(const ReportInput& input) {
     const DaySummary summary = SummarizeChecks("", input.recent);
     const std::int64_t monitored = std::min(summary.monitoredSeconds, kDaySeconds);
-    return {kDaySeconds, monitored, std::min(summary.downSeconds, monitored)};
+    return {kDaySeconds, monitored, std::min(summary.downSeconds, monitored),
+            std::min(summary.maintenanceSeconds, kDaySeconds - monitored)};
 }
 
 Availability LastDays(const ReportInput& input, int days) {
@@ -95,6 +125,7 @@ Availability LastDays(const ReportInput& input, int days) {
         if (day.date < first) continue;
         availability.monitoredSeconds += day.monitoredSeconds;
         availability.downSeconds += std::min(day.downSeconds, day.monitoredSeconds);
+        availability.maintenanceSeconds += day.maintenanceSeconds;
     }
     return availability;
 }
@@ -148,14 +179,18 @@ std::string StateSection(const ReportInput& input) {
 // Availability over 24 hours, 7, 30 and 365 days.
 std::string AvailabilitySection(const ReportInput& input) {
     std::string html;
+    const bool maintenance = AnyMaintenance(input);
     html +=
-        "<h2>可用率</h2><table id=\"availability\"><tr><th>时段</th><th>可用率</th>"
-        "<th>故障时长</th><th>未监控时长</th></tr>";
+        "<h2>可用率</h2><table "
+        "id=\"availability\"><tr><th>时段</th><th>可用率</th><th>故障时长</th>" +
+        std::string(maintenance ? "<th>维护时长</th>" : "") + "<th>未监控时长</th></tr>";
     const auto row = [&](const std::string& name, const Availability& availability) {
         html += "<tr><td>" + name + "</td><td>" + PercentText(availability) + "</td><td>" +
                 Duration(availability.downSeconds) + "</td><td>" +
-                Duration(std::max<std::int64_t>(
-                    0, availability.periodSeconds - availability.monitoredSeconds)) +
+                (maintenance ? Duration(availability.maintenanceSeconds) + "</td><td>" : "") +
+                Duration(std::max<std::int64_t>(0, availability.periodSeconds -
+                                                       availability.monitoredSeconds -
+                                                       availability.maintenanceSeconds)) +
                 "</td></tr>";
     };
     row("最近 24 小时", LastDay(input));
@@ -179,12 +214,19 @@ std::string ResponseTimeSection(const ReportInput& input, const std::vector<Buck
         top = std::max(top, *slowest[i]);
     }
     top = NiceTop(top);
-    html +=
-        "<h2>响应时间</h2>" +
-        ChartStart("最近 24 小时，每 5 分钟：中位数（蓝）与最慢（灰），失败（红）", top, " ms") +
-        HourAxis(input.now);
+    html += "<h2>响应时间</h2>" +
+            ChartStart("最近 24 小时，每 5 分钟：中位数（蓝）与最慢（灰），失败（红）" +
+                           std::string(AnyMaintenance(input) ? "，维护（蓝灰）" : ""),
+                       top, " ms") +
+            HourAxis(input.now);
     const double step = static_cast<double>(kChartWidth) / kBuckets;
     for (int i = 0; i < kBuckets; ++i) {
+        if (buckets[i].inMaintenance) {
+            html += "<rect class=\"maintenance\" x=\"" + Fixed(i * step, 1) +
+                    "\" y=\"0\" width=\"" + Fixed(step, 1) + "\" height=\"" +
+                    std::to_string(kChartHeight) + "\" fill=\"" + kMaintenanceColour +
+                    "\" fill-opacity=\"0.45\"><title>维护</title></rect>";
+        }
         if (buckets[i].failed) {
             html += "<rect class=\"failed\" x=\"" + Fixed(i * step, 1) + "\" y=\"0\" width=\"" +
                     Fixed(step, 1) + "\" height=\"" + std::to_string(kChartHeight) +
@@ -237,7 +279,8 @@ std::string DayBarsSection(const ReportInput& input) {
         const DaySummary* day = found == byDate.end() ? nullptr : found->second;
         html += "<rect x=\"" + std::to_string(slot * 8) +
                 "\" y=\"0\" width=\"6\" height=\"32\" fill=\"" + Colour(day) + "\"><title>" +
-                (day ? day->date : date + " 无数据") + "</title></rect>";
+                DayTitle(day, date) + "</title></rect>";
+        if (day && day->maintenanceSeconds > 0) html += MaintenanceBand(slot, *day);
     }
     html += "</svg>";
     return html;
@@ -276,6 +319,27 @@ std::string OutagesSection(const ReportInput& input) {
     return html;
 }
 
+// The maintenance under way and the spells that ended, with what held them.
+std::string MaintenanceSection(const ReportInput& input) {
+    if (!AnyMaintenance(input)) return "";
+    std::string html =
+        "<h2>维护记录</h2><table id=\"maintenance\"><tr><th>开始</th><th>结束</th><th>时长</th>"
+        "<th>原因</th></tr>";
+    const auto row = [&](const MaintenanceSpell& spell, const std::string& end) {
+        html += "<tr><td>" + Escaped(spell.startLocal) + "</td><td>" + end + "</td><td>" +
+                Duration(spell.seconds) + "</td><td>" + Escaped(spell.reason) + "</td></tr>";
+    };
+    if (input.maintenance) {
+        row(*input.maintenance, "进行中，至 " + Escaped(input.maintenanceUntil));
+    }
+    for (const MaintenanceSpell& spell : input.maintenanceSpells)
+        row(spell, Escaped(spell.endLocal));
+    if (!input.maintenance && input.maintenanceSpells.empty()) {
+        html += "<tr><td colspan=\"4\">无</td></tr>";
+    }
+    return html + "</table>";
+}
+
 // The load over 24 hours, with its thresholds.
 std::string LoadSection(const ReportInput& input, const std::vector<Bucket>& buckets) {
     std::string html;
@@ -308,8 +372,8 @@ std::string MakeReport(const ReportInput& input) {
     const std::vector<Bucket> buckets = BucketsOf(input);
     return PageHead(input) + StateSection(input) + AvailabilitySection(input) +
            ResponseTimeSection(input, buckets) + DailyResponseSection(input) +
-           DayBarsSection(input) + OutagesSection(input) + LoadSection(input, buckets) +
-           "</body></html>\n";
+           DayBarsSection(input) + OutagesSection(input) + MaintenanceSection(input) +
+           LoadSection(input, buckets) + "</body></html>\n";
 }
 
 }  // namespace brenvolt

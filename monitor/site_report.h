@@ -12,11 +12,13 @@
 
 #include "monitor/monitor_system.h"
 #include "record/check_record.h"
+#include "record/maintenance_record.h"
 #include "record/outage_record.h"
 
 namespace brenvolt {
 
 inline constexpr std::size_t kReportedOutages = 50;
+inline constexpr std::size_t kReportedMaintenance = 50;
 
 struct ReportInput {
     std::string address;              // without a user name and password
@@ -26,8 +28,11 @@ struct ReportInput {
     std::string outageCause;          // its latest cause
     std::deque<CompactCheck> recent;  // the last 24 hours' checks, oldest first
     std::optional<ShownCheck> lastCheck;
-    std::vector<DaySummary> days;     // oldest first, today's so far last
-    std::vector<PastOutage> outages;  // newest first
+    std::vector<DaySummary> days;                     // oldest first, today's so far last
+    std::vector<PastOutage> outages;                  // newest first
+    std::optional<MaintenanceSpell> maintenance;      // under way
+    std::string maintenanceUntil;                     // its end, "03:30"
+    std::vector<MaintenanceSpell> maintenanceSpells;  // ended, newest first
     std::optional<CertificateEnd> certificate;
     int cpuThreshold = 101;
     int memoryThreshold = 101;
@@ -41,6 +46,7 @@ struct Availability {
     std::int64_t periodSeconds = 0;
     std::int64_t monitoredSeconds = 0;
     std::int64_t downSeconds = 0;
+    std::int64_t maintenanceSeconds = 0;  // neither monitored nor down
     // Time up over time monitored, in percent; nothing when nothing was monitored.
     std::optional<double> percent() const;
 };

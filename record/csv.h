@@ -2,6 +2,7 @@
 // doubled, lines ending in CR LF, a header line first. Damaged lines are the reader's to skip.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +43,28 @@ std::vector<std::string> ReadLines(const std::string& path);
 // Appends the line and its CR LF, after the header line when the file is new. A link is refused.
 // False when it could not be written.
 bool AppendLine(const std::string& path, std::string_view header, const std::string& line);
+
+// The entries of these files in their order: each line that parse reads; the others, but for a
+// first line that isHeader, counted per file into damaged when given.
+template <class Entry>
+std::vector<Entry> ReadEntries(const std::vector<std::string>& files,
+                               const std::function<std::optional<Entry>(std::string_view)>& parse,
+                               const std::function<bool(std::string_view)>& isHeader,
+                               DamagedFiles* damaged) {
+    std::vector<Entry> entries;
+    for (const std::string& file : files) {
+        const std::vector<std::string> lines = ReadLines(file);
+        std::size_t unread = 0;
+        for (std::size_t at = 0; at < lines.size(); ++at) {
+            if (auto entry = parse(lines[at])) {
+                entries.push_back(std::move(*entry));
+            } else if (!lines[at].empty() && !(at == 0 && isHeader(lines[at]))) {
+                ++unread;
+            }
+        }
+        if (damaged && unread > 0) damaged->push_back({file, unread});
+    }
+    return entries;
+}
 
 }  // namespace brenvolt::csv

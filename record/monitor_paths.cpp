@@ -11,6 +11,7 @@ namespace {
 constexpr char kDayPrefix[] = "brenvoltrecord-";
 constexpr char kSummaryPrefix[] = "brenvoltdays-";
 constexpr char kPastOutagePrefix[] = "brenvoltoutages-";
+constexpr char kMaintenancePrefix[] = "brenvoltmaintenance-";
 constexpr char kRecordSuffix[] = ".csv";
 
 std::string_view PrefixOf(RecordFiles kind) {
@@ -64,6 +65,10 @@ std::string MonitorPaths::summaryFile(std::string_view year) const {
 
 std::string MonitorPaths::pastOutageFile(std::string_view year) const {
     return folder + kPastOutagePrefix + std::string(year) + kRecordSuffix;
+}
+
+std::string MonitorPaths::maintenanceFile(std::string_view year) const {
+    return folder + kMaintenancePrefix + std::string(year) + kRecordSuffix;
 }
 
 std::vector<std::string> StampsOf(const std::string& folder, RecordFiles kind) {

@@ -44,6 +44,8 @@ struct MonitorPaths {
     std::string summaryFile(std::string_view year) const;
     // brenvoltoutages-2026.csv: the outages that started in a year and ended.
     std::string pastOutageFile(std::string_view year) const;
+    // brenvoltmaintenance-2026.csv: the maintenance that started in a year, once it ended.
+    std::string maintenanceFile(std::string_view year) const;
 };
 
 // The stamps of the files of one kind in the folder, sorted: the dates of the day files

@@ -149,21 +149,10 @@ bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage) {
 std::vector<PastOutage> ReadPastOutages(const MonitorPaths& paths,
                                         const std::vector<std::string>& years, std::size_t limit,
                                         DamagedFiles* damaged) {
-    std::vector<PastOutage> outages;
-    for (const std::string& year : years) {
-        const std::string file = paths.pastOutageFile(year);
-        const std::vector<std::string> lines = csv::ReadLines(file);
-        std::size_t unread = 0;
-        for (std::size_t at = 0; at < lines.size(); ++at) {
-            auto outage = PastOutageIn(lines[at]);
-            if (outage) {
-                outages.push_back(std::move(*outage));
-            } else if (!lines[at].empty() && !(at == 0 && IsPastHeader(lines[at]))) {
-                ++unread;
-            }
-        }
-        if (damaged && unread > 0) damaged->push_back({file, unread});
-    }
+    std::vector<std::string> files;
+    for (const std::string& year : years) files.push_back(paths.pastOutageFile(year));
+    std::vector<PastOutage> outages =
+        csv::ReadEntries<PastOutage>(files, PastOutageIn, IsPastHeader, damaged);
     std::sort(outages.begin(), outages.end(),
               [](const PastOutage& a, const PastOutage& b) { return a.startLocal > b.startLocal; });
     if (outages.size() > limit) outages.resize(limit);

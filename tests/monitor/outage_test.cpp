@@ -2,6 +2,7 @@
 // recovery message when it ends, across a restart of the monitor too; a repair program that
 // does not pile up.
 #include "record/maintenance_order.h"
+#include "record/maintenance_record.h"
 #include "record/outage_record.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,12 @@ TEST_F(OutageTest, FailuresInAMaintenanceWindowCountTowardNothingUntilItEnds) {
     EXPECT_EQ(marked, 4u) << "the checks in the window are recorded as such";
     checks(1, true);
     EXPECT_EQ(linesStarting("维护结束").size(), 1u);
+    const std::vector<MaintenanceSpell> spells = ReadMaintenanceSpells(paths_, {"2026"}, 10);
+    ASSERT_EQ(spells.size(), 1u);
+    EXPECT_EQ(spells[0].startLocal, "2026-12-16 10:00:10 +08:00");
+    EXPECT_EQ(spells[0].endLocal, "2026-12-16 10:04:10 +08:00");
+    EXPECT_EQ(spells[0].seconds, 240);
+    EXPECT_EQ(spells[0].reason, "维护时段");
     EXPECT_FALSE(monitor().outage()) << "one error counted since the end";
     checks(1, true);
     EXPECT_TRUE(monitor().outage());
@@ -295,6 +302,10 @@ TEST_F(OutageTest, MaintenanceOrderedForAWhileHoldsBackUntilItIsEnded) {
     ASSERT_TRUE(RemoveMaintenanceOrder(paths_));
     checks(2, true);
     EXPECT_EQ(linesStarting("维护结束").size(), 1u);
+    const std::vector<MaintenanceSpell> spells = ReadMaintenanceSpells(paths_, {"2026"}, 10);
+    ASSERT_EQ(spells.size(), 1u);
+    EXPECT_EQ(spells[0].reason, "发布新版本");
+    EXPECT_EQ(spells[0].seconds, 4 * 60);
     EXPECT_EQ(ReadBytes(paths_.metricsFile).find("brenvolt_maintenance"), std::string::npos)
         << "none once it ended";
     EXPECT_TRUE(monitor().outage());

@@ -150,5 +150,48 @@ TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
     EXPECT_EQ(page.find("<rect class=\"failed\""), std::string::npos) << "no failure in the hour";
 }
 
+// An hour of checks, the last half in a deploy: the chart, the day's bar, the availability and
+// the table show it, and a page without any maintenance has none of it.
+TEST(SiteReportPage, MaintenanceHasItsColourItsTimeAndItsTable) {
+    ReportInput input = Input();
+    for (std::int64_t t = kNow - 3600; t < kNow; t += 60) {
+        CheckEntry entry = EntryAt(t, false);
+        entry.inMaintenance = t >= kNow - 1800;
+        input.recent.push_back(Compact(entry));
+    }
+    input.days.push_back({"20261215", 1440, 0, 84600, 0, 40, 40, 1800});
+    input.days.push_back({"20261216", 60, 0, 1800, 0, 40, 40, 1800});
+    input.maintenanceSpells.push_back(
+        {"2026-12-15 03:00:00 +08:00", "2026-12-15 03:30:00 +08:00", 1800, "维护时段"});
+    input.maintenance = MaintenanceSpell{"2026-12-16 09:30:00 +08:00", "", 1800, "发布<新版本>"};
+    input.maintenanceUntil = "10:15";
+    const std::string page = MakeReport(input);
+    std::size_t marked = 0;
+    for (std::size_t at = 0;
+         (at = page.find("<rect class=\"maintenance\" x=\"", at)) != std::string::npos; ++at) {
+        ++marked;
+    }
+    EXPECT_EQ(marked, 6u + 2u) << "six five-minute buckets and two days' bars";
+    EXPECT_NE(page.find("<title>20261215，维护 30 分钟</title>"), std::string::npos);
+    EXPECT_NE(page.find("<tr><td>最近 24 小时</td><td>100.000%</td><td>0 分钟</td><td>30 分钟</td>"
+                        "<td>23 小时 0 分钟</td></tr>"),
+              std::string::npos)
+        << "maintenance is neither monitored nor missing";
+    EXPECT_NE(page.find("<tr><td>2026-12-16 09:30:00 +08:00</td><td>进行中，至 10:15</td><td>30 "
+                        "分钟</td><td>发布&lt;新版本&gt;</td></tr><tr><td>2026-12-15 03:00:00 "
+                        "+08:00</td><td>2026-12-15 03:30:00 +08:00</td><td>30 分钟</td><td>维护时段"
+                        "</td></tr>"),
+              std::string::npos)
+        << "under way first, then the newest";
+
+    ReportInput none = Input();
+    for (std::int64_t t = kNow - 3600; t < kNow; t += 60)
+        none.recent.push_back(Compact(EntryAt(t, false)));
+    const std::string plain = MakeReport(none);
+    for (const char* shown : {"维护", "class=\"maintenance\""}) {
+        EXPECT_EQ(plain.find(shown), std::string::npos) << shown;
+    }
+}
+
 }  // namespace
 }  // namespace brenvolt

@@ -1,5 +1,7 @@
-// Maintenance ordered for a while: its length as a script writes it, and its file.
+// Maintenance ordered for a while: its length as a script writes it, and its file; and the
+// record of the spells that ended.
 #include "record/maintenance_order.h"
+#include "record/maintenance_record.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 namespace brenvolt {
 namespace {
 
+using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -48,6 +51,35 @@ TEST(MaintenanceOrder, WhatIsWrittenIsReadBackAndADamagedOneIsNone) {
     EXPECT_TRUE(RemoveMaintenanceOrder(paths));
     EXPECT_TRUE(RemoveMaintenanceOrder(paths)) << "none is there: nothing to remove";
     EXPECT_FALSE(ReadMaintenanceOrder(paths));
+}
+
+// Lines the monitor wrote are read back, newest first; others are counted and skipped.
+TEST(MaintenanceRecord, SpellsAreReadNewestFirstAndDamagedLinesAreCounted) {
+    TempFolder folder;
+    const MonitorPaths paths = MonitorPaths::In(folder.file(""));
+    ASSERT_TRUE(RecordMaintenanceSpell(
+        paths, {"2026-12-15 03:00:10 +08:00", "2026-12-15 03:30:10 +08:00", 1800, "维护时段"}));
+    ASSERT_TRUE(RecordMaintenanceSpell(
+        paths, {"2026-12-16 09:00:00 +08:00", "2026-12-16 09:05:00 +08:00", 300, "发布,\"v2\""}));
+    const std::string file = paths.maintenanceFile("2026");
+    const char* damaged[] = {
+        "2026-12-16 10:00:00 +08:00,2026-12-16 10:05:00 +08:00,-5,x",   // time below nothing
+        "2026-13-16 10:00:00 +08:00,2026-12-16 10:05:00 +08:00,300,x",  // no such day
+        "late 12-16 10:00:00 +08:00,2026-12-16 10:05:00 +08:00,300,x",  // no time
+        "\"2026-12-16 10:00:00,+08:00\",2026-12-16 10:05:00 +08:00,300,x",
+        "2026-12-16 10:00:00 +08:00,2026-12-16 10:05:00 +08:00,300",  // three fields
+        "2026-12-16 10:00:00 +08:00,2026-12-16 10:05:00 +08:00,300,\"open",
+    };
+    std::string bytes = ReadBytes(file);
+    for (const char* line : damaged) bytes += std::string(line) + "\r\n";
+    WriteBytes(file, bytes);
+    DamagedFiles found;
+    const std::vector<MaintenanceSpell> spells = ReadMaintenanceSpells(paths, {"2026"}, 10, &found);
+    ASSERT_EQ(spells.size(), 2u);
+    EXPECT_EQ(spells[0].reason, "发布,\"v2\"") << "newest first, the reason whole";
+    EXPECT_EQ(spells[1].seconds, 1800);
+    EXPECT_EQ(found, (DamagedFiles{{file, std::size(damaged)}}));
+    EXPECT_EQ(ReadMaintenanceSpells(paths, {"2026"}, 1).size(), 1u) << "at most the limit";
 }
 
 }  // namespace

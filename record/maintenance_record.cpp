@@ -1,0 +1,64 @@
+#include "record/maintenance_record.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "record/record_dates.h"
+
+namespace brenvolt {
+namespace {
+
+constexpr char kHeader[] = "开始,结束,时长(秒),原因";
+
+// "2026-12-16 03:00:10 +08:00", as the monitor writes its times: a day of the calendar, never
+// quoted, never with a comma.
+bool IsLocalTime(const std::string& field) {
+    constexpr std::string_view kShape = "dddd-dd-dd dd:dd:dd";
+    if (field.size() < kShape.size() || field.find_first_of(",\"") != std::string::npos) {
+        return false;
+    }
+    for (std::size_t i = 0; i < kShape.size(); ++i) {
+        const bool digit = field[i] >= '0' && field[i] <= '9';
+        if (kShape[i] == 'd' ? !digit : field[i] != kShape[i]) return false;
+    }
+    return DayOfDate(field.substr(0, 4) + field.substr(5, 2) + field.substr(8, 2)).has_value();
+}
+
+std::optional<MaintenanceSpell> SpellIn(std::string_view line) {
+    const std::optional<std::vector<std::string>> fields = csv::Fields(line);
+    if (!fields || fields->size() != 4 || !IsLocalTime((*fields)[0]) ||
+        !IsLocalTime((*fields)[1])) {
+        return std::nullopt;
+    }
+    const auto seconds = csv::NumberIn<std::int64_t>((*fields)[2]);
+    if (!seconds || *seconds < 0) return std::nullopt;
+    return MaintenanceSpell{(*fields)[0], (*fields)[1], *seconds, (*fields)[3]};
+}
+
+}  // namespace
+
+bool RecordMaintenanceSpell(const MonitorPaths& paths, const MaintenanceSpell& spell) {
+    if (spell.startLocal.size() < 19 || spell.endLocal.size() < 19) return false;
+    const std::string line = csv::OneLine(spell.startLocal) + "," + csv::OneLine(spell.endLocal) +
+                             "," + std::to_string(std::max<std::int64_t>(0, spell.seconds)) + "," +
+                             csv::Quoted(spell.reason);
+    return csv::AppendLine(paths.maintenanceFile(spell.startLocal.substr(0, 4)), kHeader, line);
+}
+
+std::vector<MaintenanceSpell> ReadMaintenanceSpells(const MonitorPaths& paths,
+                                                    const std::vector<std::string>& years,
+                                                    std::size_t limit, DamagedFiles* damaged) {
+    std::vector<std::string> files;
+    for (const std::string& year : years) files.push_back(paths.maintenanceFile(year));
+    std::vector<MaintenanceSpell> spells = csv::ReadEntries<MaintenanceSpell>(
+        files, SpellIn, [](std::string_view line) { return line == kHeader; }, damaged);
+    std::stable_sort(spells.begin(), spells.end(),
+                     [](const MaintenanceSpell& a, const MaintenanceSpell& b) {
+                         return a.startLocal > b.startLocal;
+                     });
+    if (spells.size() > limit) spells.resize(limit);
+    return spells;
+}
+
+}  // namespace brenvolt
