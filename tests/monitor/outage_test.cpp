@@ -15,7 +15,7 @@
 
 #include "monitor/alert_address.h"
 #include "monitor/monitor.h"
-#include "monitor_fixture.h"
+#include "outage_fixture.h"
 #include "platform/keyed_hash.h"
 #include "record/check_record.h"
 #include "settings/setting_names.h"
@@ -24,61 +24,11 @@ namespace brenvolt {
 namespace {
 
 using testing::Good;
-using testing::MonitorTest;
+using testing::MessageIn;
 using testing::NoAnswer;
+using testing::OutageTest;
 using testing::ReadBytes;
 using testing::WriteBytes;
-
-// The gateway's message as the monitor put it into the address: after "m=", percent-encoded.
-std::string MessageIn(const std::string& request) {
-    std::string text;
-    const std::string encoded = request.substr(request.find("m=") + 2);
-    for (std::size_t i = 0; i < encoded.size(); ++i) {
-        if (encoded[i] == '%' && i + 2 < encoded.size() + 1) {
-            text.push_back(static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16)));
-            i += 2;
-        } else {
-            text.push_back(encoded[i] == '+' ? ' ' : encoded[i]);
-        }
-    }
-    return text;
-}
-
-class OutageTest : public MonitorTest {
-  protected:
-    void settings(int failureLimit, bool sms) {
-        writeSettings([&](PlainSettings& s) {
-            s[setting::kInterval].setText("60");
-            s[setting::kFailureLimit].setText(std::to_string(failureLimit));
-            s[setting::kSms].setChecked(sms);
-            s[setting::kGateways].setText("http://sms.example/send?key=secret&m={msg}");
-        });
-    }
-    // Checks a minute apart on both clocks, each failing or not.
-    void checks(int count, bool failing) {
-        for (int i = 0; i < count; ++i) {
-            if (failing) system_.answers.push_back(NoAnswer());
-            const std::int64_t started = system_.steady;
-            monitor().check();
-            system_.clock += 60;
-            system_.steady = started + 60 * 1000;
-        }
-    }
-    std::vector<std::string> messages() const {
-        std::vector<std::string> sent;
-        for (const std::string& request : system_.requests) {
-            if (request.starts_with("http://sms.example/")) sent.push_back(MessageIn(request));
-        }
-        return sent;
-    }
-    std::vector<std::string> linesStarting(const std::string& start) const {
-        std::vector<std::string> found;
-        for (const std::string& line : logLines()) {
-            if (line.starts_with(start)) found.push_back(line);
-        }
-        return found;
-    }
-};
 
 // With jg 60 and err 3 a ten-hour outage used to send 200 messages.
 TEST_F(OutageTest, ATenHourOutageSendsOneAlertAReminderEachHourAndOneRecovery) {
