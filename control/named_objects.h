@@ -16,6 +16,7 @@
 
 #include "control/control_texts.h"
 #include "control/exit_codes.h"
+#include "control/maintenance_news.h"
 #include "control/monitor_mode.h"
 #include "platform/unique_handle.h"
 
@@ -91,10 +92,7 @@ enum class MonitorStop { NotRunning, Stopped, StillRunning, NotAllowed };
 // Tells a running monitor to stop through its event and waits for it to end.
 MonitorStop StopMonitor(DWORD waitMilliseconds);
 
-enum class MaintenanceNews { NoMonitor, Taken, AtNextCheck };
-
-// Tells a running monitor that the maintenance order changed: Taken when it was told, so that it
-// takes it now; AtNextCheck when its event is not there or not its own.
+// Tells a running monitor that the maintenance order changed.
 MaintenanceNews TellMonitorOfMaintenance();
 
 }  // namespace brenvolt

@@ -40,7 +40,10 @@
 #include "control/setup_commands_win32.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/program/check_once_command.h"
-#include "monitor/program/maintenance_command.h"
+#include "monitor/maintenance_command.h"
+#include "control/named_objects.h"
+#include "platform/administrators.h"
+#include "platform/local_time.h"
 #include "monitor/program/command_texts.h"
 #include "monitor/program/monitor_program.h"
 #include "monitor/program/monitor_service.h"
@@ -179,9 +182,12 @@ int Run() {
                                                       brenvolt::ExistingStart::Keep, places));
     }
     if (command == L"--maintenance" && (arguments.size() == 2 || arguments.size() == 3)) {
+        const brenvolt::MaintenanceCommandMachine machine{brenvolt::RunsAsAdministrator(),
+                                                          brenvolt::TimestampNow(),
+                                                          brenvolt::TellMonitorOfMaintenance};
         return Finish(brenvolt::OrderMaintenance(
-            named.empty() ? brenvolt::Narrow(arguments[1]) : named,
-            arguments.size() == 3 ? brenvolt::Narrow(arguments[2]) : ""));
+            brenvolt::MonitorPaths::Fixed(), named.empty() ? brenvolt::Narrow(arguments[1]) : named,
+            arguments.size() == 3 ? brenvolt::Narrow(arguments[2]) : "", machine));
     }
     if (command == L"--check-program-folder" && arguments.size() == 2) {
         return Finish(brenvolt::CheckProgramFolder(named));
