@@ -82,6 +82,17 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     whsd->setHint("维护期间照常检测并记录，但不计错误：不运行程序、不发短信、不重启");
     Label10 = &create<TLabel>("Label10", *TabSheet3, 104, 42,
                               "例如 每天 03:00-03:30；周日 02:00-04:00（服务器本地时间）");
+    qrjg = &labeledEdit(setting::kConfirmInterval, *TabSheet3, Bounds{104, 72, 41, 18}, 84);
+    qrjg->setHint("出错后改按此间隔检测，直到故障成立或恢复正常，更快确认故障");
+    Label11 = &create<TLabel>("Label11", *TabSheet3, 152, 75, "秒（留空则与检测时间间隔相同）");
+    pzurl = &labeledEdit(setting::kWitnessUrl, *TabSheet3, Bounds{104, 102, 417, 18}, 60);
+    pzurl->setHint("网页连接失败时先访问此网址，如路由器或同一网络中的其他网站");
+    Label12 = &create<TLabel>("Label12", *TabSheet3, 104, 127,
+                              "它也无法访问时判断为网络故障：不运行程序、不重启服务器");
+    xturl = &labeledEdit(setting::kHeartbeatUrl, *TabSheet3, Bounds{104, 157, 417, 18}, 60);
+    xturl->setHint("启动、停止、故障开始与结束时，以及每分钟最多一次访问此网址");
+    Label13 = &create<TLabel>("Label13", *TabSheet3, 104, 182,
+                              "可含 {status}（up/down）、{msg}、{ping}，供外部心跳监测服务使用");
 
     TabSheet2 = &create<TTabSheet>("TabSheet2", *PageControl1, "  功能说明 ");
     Label8 = &link("Label8", *TabSheet2, 75, 9,

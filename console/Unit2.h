@@ -83,6 +83,12 @@ class TForm2 : public TForm {
     TTabSheet* TabSheet3;
     TLabeledEdit* whsd;
     TLabel* Label10;
+    TLabeledEdit* qrjg;
+    TLabel* Label11;
+    TLabeledEdit* pzurl;
+    TLabel* Label12;
+    TLabeledEdit* xturl;
+    TLabel* Label13;
     TTabSheet* TabSheet2;
     TLabel* Label8;
     TMemo* Memo1;

@@ -20,6 +20,18 @@ inline std::string NotCountedInMaintenance(const std::string& cause) {
 inline std::string MaintenanceScheduleUnusable(const std::string& problem) {
     return "维护时段无法使用（" + problem + "），按没有维护时段监控";
 }
+inline std::string MoreSettingsUnreadable(const std::string& why) {
+    return "高级设置文件无法读取（" + why + "），按没有高级设置监控";
+}
+inline std::string ConfirmIntervalUnusable(const std::string& value) {
+    return "故障确认间隔“" + value + "”不是正整数，按检测时间间隔确认故障";
+}
+inline std::string WitnessUnusable(const std::string& value) {
+    return "旁证网址“" + value + "”不正确，不作旁证";
+}
+inline std::string HeartbeatUnusable(const std::string& value) {
+    return "心跳网址“" + value + "”不正确，不发心跳";
+}
 inline std::string MaintenanceFileOthersCanChange(const std::string& path) {
     return "维护时段文件" + path + "可被非管理员修改，不予采用：按没有维护时段监控";
 }

@@ -57,7 +57,7 @@ bool Monitor::loadSettings() {
         if (reading.settings) {
             settings_ = *reading.settings;
             moreFingerprint_.reset();
-            takeMaintenance();
+            takeMoreSettings();
             return true;
         }
         if (!reading.retryable ||
@@ -78,7 +78,7 @@ bool Monitor::loadSettings() {
 }
 
 void Monitor::reloadIfChanged() {
-    takeMaintenance();
+    takeMoreSettings();
     const std::optional<std::string> fingerprint = SettingsFileFingerprint(paths_.settingsFile);
     if (fingerprint && *fingerprint == settingsFingerprint_) return;
     SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
@@ -93,9 +93,12 @@ void Monitor::reloadIfChanged() {
         return;
     }
     settingsFingerprint_ = fingerprint.value_or("");
-    std::vector<MaintenanceWindow> maintenance = std::move(settings_.maintenance);
+    MonitorSettings more = std::move(settings_);
     settings_ = *reading.settings;
-    settings_.maintenance = std::move(maintenance);
+    settings_.maintenance = std::move(more.maintenance);
+    settings_.confirmIntervalSeconds = more.confirmIntervalSeconds;
+    settings_.witnessUrl = std::move(more.witnessUrl);
+    settings_.heartbeatUrl = std::move(more.heartbeatUrl);
     if (!settingsProblem_.empty()) {
         settingsProblem_.clear();
         journal_.logEvent(EventSeverity::Information, texts::SettingsGoodAgain(settingsInForce()));
@@ -122,7 +125,7 @@ int Monitor::run() {
         const std::int64_t started = system_.steadyMilliseconds();
         check();
         system_.checkEnded(allowedSilenceMilliseconds());
-        const std::int64_t due = started + std::int64_t{settings_.intervalSeconds} * 1000;
+        const std::int64_t due = started + std::int64_t{nextIntervalSeconds()} * 1000;
         MonitorSystem::Wake woke;
         while ((woke = system_.waitForNextCheck(
                     std::max<std::int64_t>(0, due - system_.steadyMilliseconds()))) ==
@@ -140,8 +143,18 @@ int Monitor::run() {
     return 0;
 }
 
+int Monitor::nextIntervalSeconds() const {
+    // A failure is confirmed sooner: until the outage starts or a check passes.
+    if (settings_.confirmIntervalSeconds && outages_.errorCount() > 0 && !outages_.outage()) {
+        return *settings_.confirmIntervalSeconds;
+    }
+    return settings_.intervalSeconds;
+}
+
 std::int64_t Monitor::allowedSilenceMilliseconds() const {
-    return AllowedSilenceSeconds(settings_.intervalSeconds, settings_.timeoutSeconds) * 1000;
+    return AllowedSilenceSeconds(std::max(settings_.intervalSeconds, nextIntervalSeconds()),
+                                 settings_.timeoutSeconds) *
+           1000;
 }
 
 void Monitor::check() {
@@ -164,14 +177,16 @@ void Monitor::check() {
     writeMetrics(true);
 }
 
-void Monitor::takeMaintenance() {
+void Monitor::takeMoreSettings() {
     const std::optional<std::string> fingerprint = SettingsFileFingerprint(paths_.moreSettingsFile);
     if (moreFingerprint_ && fingerprint == *moreFingerprint_) return;
     moreFingerprint_ = fingerprint;
-    MaintenanceReading reading = ReadMaintenanceSchedule(paths_.moreSettingsFile);
-    if (!reading.problem.empty())
-        sayOfMaintenance(texts::MaintenanceScheduleUnusable(reading.problem));
+    MoreSettingsReading reading = ReadMoreSettings(paths_.moreSettingsFile);
+    for (const std::string& problem : reading.problems) sayOfMaintenance(problem);
     settings_.maintenance = std::move(reading.windows);
+    settings_.confirmIntervalSeconds = reading.confirmIntervalSeconds;
+    settings_.witnessUrl = std::move(reading.witnessUrl);
+    settings_.heartbeatUrl = std::move(reading.heartbeatUrl);
 }
 
 void Monitor::sayOfMaintenance(const std::string& said) {

@@ -53,14 +53,16 @@ class Monitor {
   private:
     // "监控 <address>，间隔 …，超时 …，错误次数 …", as the monitor holds them.
     std::string settingsInForce() const;
+    // Seconds from this check's start to the next's: the confirmation interval after a failure.
+    int nextIntervalSeconds() const;
     // How long after a check the next must have ended, or the monitor no longer checks.
     std::int64_t allowedSilenceMilliseconds() const;
     void record(CheckResult result, const HttpAnswer& answer, const MachineLoad& load);
     void writeSiteReport();
     // The metrics file with the state now; running: false at the stop.
     void writeMetrics(bool running);
-    // The advanced settings' schedule into the settings in force, when its file changed.
-    void takeMaintenance();
+    // The advanced settings into the settings in force, when their file changed.
+    void takeMoreSettings();
     // Whether the check now falls in a maintenance window; its start and end said once each.
     bool maintenanceNow();
     struct Maintenance {

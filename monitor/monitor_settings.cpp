@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "monitor/alert_gateway.h"
+#include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
 #include "platform/file_system.h"
 #include "platform/number_text.h"
@@ -94,23 +95,47 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
     return SettingsOf(entries);
 }
 
-MaintenanceReading ReadMaintenanceSchedule(const std::string& path) {
-    MaintenanceReading reading;
+MoreSettingsReading ReadMoreSettings(const std::string& path) {
+    MoreSettingsReading reading;
     if (!fs::FileExists(path)) return reading;
     PlainSettings entries;
-    PlainComponent& schedule = entries.add(setting::kMaintenanceSchedule, ItemClass::LabeledEdit);
+    const auto add = [&](const char* name) -> PlainComponent& {
+        return entries.add(name, ItemClass::LabeledEdit);
+    };
+    PlainComponent& schedule = add(setting::kMaintenanceSchedule);
+    PlainComponent& confirm = add(setting::kConfirmInterval);
+    PlainComponent& witness = add(setting::kWitnessUrl);
+    PlainComponent& heartbeat = add(setting::kHeartbeatUrl);
     try {
         LoadSettings(path, entries.components());
     } catch (const std::exception& error) {
-        reading.problem = texts::SettingsUnreadable(error.what());
+        reading.problems.push_back(texts::MoreSettingsUnreadable(error.what()));
         return reading;
     }
     MaintenanceSchedule parsed = ParseMaintenanceSchedule(schedule.text());
-    if (!parsed.valid()) {
-        reading.problem = MaintenanceScheduleMessage(parsed.wrongPart);
-        return reading;
+    if (parsed.valid()) {
+        reading.windows = std::move(parsed.windows);
+    } else {
+        reading.problems.push_back(
+            texts::MaintenanceScheduleUnusable(MaintenanceScheduleMessage(parsed.wrongPart)));
     }
-    reading.windows = std::move(parsed.windows);
+    if (!confirm.text().empty()) {
+        const std::optional<int> seconds = ParseInteger(confirm.text());
+        if (seconds && *seconds > 0) {
+            reading.confirmIntervalSeconds = std::min(*seconds, kMaxIntervalSeconds);
+        } else {
+            reading.problems.push_back(texts::ConfirmIntervalUnusable(confirm.text()));
+        }
+    }
+    const auto address = [&](const PlainComponent& field, std::string& into, auto unusable) {
+        if (IsOptionalWebAddress(field.text())) {
+            into = field.text();
+        } else {
+            reading.problems.push_back(unusable(field.text()));
+        }
+    };
+    address(witness, reading.witnessUrl, texts::WitnessUnusable);
+    address(heartbeat, reading.heartbeatUrl, texts::HeartbeatUnusable);
     return reading;
 }
 

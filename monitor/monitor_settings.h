@@ -34,7 +34,12 @@ struct MonitorSettings {
     std::string smsUrl;
     bool reboot = false;
     MonitorMode mode = MonitorMode::Service;
-    std::vector<MaintenanceWindow> maintenance;  // from the advanced settings' file
+    // From the advanced settings' file.
+    std::vector<MaintenanceWindow> maintenance;
+    std::optional<int>
+        confirmIntervalSeconds;  // after a failure until the outage; nothing: the interval
+    std::string witnessUrl;      // fetched before acting on a failure to connect
+    std::string heartbeatUrl;    // told how the site and the monitor are
     // Values the file gave that could not be taken as they stand, and what was taken instead.
     std::vector<std::string> notes;
 };
@@ -50,13 +55,16 @@ SettingsReading ReadMonitorSettings(const std::string& path);
 // The same for the bytes such a file holds (the console's window, say).
 SettingsReading ReadMonitorSettingsText(std::string_view bytes);
 
-// The advanced settings' maintenance schedule: none without the file; one that cannot be read
-// is none too, with the words why.
-struct MaintenanceReading {
+// The advanced settings: none without the file; a value that cannot be used is none too, and
+// a file that cannot be read gives none at all, with the words why.
+struct MoreSettingsReading {
     std::vector<MaintenanceWindow> windows;
-    std::string problem;
+    std::optional<int> confirmIntervalSeconds;
+    std::string witnessUrl;
+    std::string heartbeatUrl;
+    std::vector<std::string> problems;
 };
-MaintenanceReading ReadMaintenanceSchedule(const std::string& path);
+MoreSettingsReading ReadMoreSettings(const std::string& path);
 
 // What the settings file holds, in short: any change of its contents changes it, whatever its
 // size and however soon after the last. Nothing when it is missing or cannot be read.

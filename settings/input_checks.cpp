@@ -28,7 +28,29 @@ std::optional<std::string> CheckNumbersAndKeyword(SettingsItems components) {
     return std::nullopt;
 }
 
+std::optional<std::string> CheckMoreSettings(SettingsItems components) {
+    const std::string confirm = TextOf(components, setting::kConfirmInterval);
+    if (!confirm.empty() && !IsPositiveInteger(confirm)) return Fail(kBadConfirmIntervalMessage);
+    if (!IsOptionalWebAddress(TextOf(components, setting::kWitnessUrl)))
+        return Fail(kBadWitnessMessage);
+    if (!IsOptionalWebAddress(TextOf(components, setting::kHeartbeatUrl)))
+        return Fail(kBadHeartbeatMessage);
+    return std::nullopt;
+}
+
 }  // namespace
+
+bool IsOptionalWebAddress(std::string_view address) {
+    if (address.empty()) return true;
+    const std::size_t scheme = address.find("://");
+    if (scheme == std::string_view::npos || address.size() <= scheme + 3) return false;
+    std::string lower(address.substr(0, scheme));
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return (lower == "http" || lower == "https") &&
+           address.find_first_of(" \t") == std::string_view::npos;
+}
 
 bool HasHttpPrefix(std::string_view address) {
     constexpr std::string_view prefix = "http://";
@@ -87,7 +109,7 @@ std::optional<std::string> RunSaveChecks(SettingsItems components) {
         const MaintenanceSchedule read = ParseMaintenanceSchedule(schedule->text());
         if (!read.valid()) return MaintenanceScheduleMessage(read.wrongPart);
     }
-    return std::nullopt;
+    return CheckMoreSettings(components);
 }
 
 std::optional<std::string> RunStartChecks(SettingsItems components) {

@@ -15,12 +15,16 @@ namespace brenvolt {
 bool HasHttpPrefix(std::string_view address);
 // Longer than "http://" plus four bytes.
 bool IsLongEnoughAddress(std::string_view address);
+// Empty, or http:// or https:// with something after it and no blank: an address the monitor
+// fetches beside the page (the witness, the heartbeat).
+bool IsOptionalWebAddress(std::string_view address);
 // Converts to an integer greater than zero.
 bool IsPositiveInteger(std::string_view text);
 
 // Address prefix, interval, failure count, keyword; then no saved text may hold what the file
 // cannot carry (a grave accent, CR, LF, Ctrl-Z), nor the program's path a quote; then the
-// maintenance schedule, where the components hold it.
+// advanced settings, where the components hold them: the maintenance schedule, the
+// confirmation interval, the witness and the heartbeat addresses.
 std::optional<std::string> RunSaveChecks(SettingsItems components);
 
 // Address prefix and length, interval, failure count, keyword.

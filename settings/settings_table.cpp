@@ -25,8 +25,11 @@ const std::array<SettingEntry, 13> kSettingsTable = {{
     {setting::kAsService, ItemClass::CheckBox, "-1", "作为系统服务运行", "作为系统服务运行"},
 }};
 
-const std::array<SettingEntry, 1> kMoreSettingsTable = {{
+const std::array<SettingEntry, 4> kMoreSettingsTable = {{
     {setting::kMaintenanceSchedule, ItemClass::LabeledEdit, "", "维护时段", "维护时段："},
+    {setting::kConfirmInterval, ItemClass::LabeledEdit, "", "故障确认间隔", "故障确认间隔："},
+    {setting::kWitnessUrl, ItemClass::LabeledEdit, "", "旁证网址", "旁证网址："},
+    {setting::kHeartbeatUrl, ItemClass::LabeledEdit, "", "心跳网址", "心跳网址："},
 }};
 
 namespace {

@@ -29,6 +29,13 @@ inline std::string MaintenanceScheduleMessage(std::string_view wrongPart) {
            "，例如 每天 03:00-03:30；周日 02:00-04:00";
 }
 
+inline constexpr std::string_view kBadConfirmIntervalMessage =
+    "故障确认间隔请输入为正整数（秒），或留空：与检测时间间隔相同";
+inline constexpr std::string_view kBadWitnessMessage =
+    "旁证网址不正确：请输入以 http:// 或 https:// 开头的网址，或留空";
+inline constexpr std::string_view kBadHeartbeatMessage =
+    "心跳网址不正确：请输入以 http:// 或 https:// 开头的网址，或留空";
+
 // What a console without administrator rights is told of settings it may not read.
 inline std::string SettingsNeedAdministratorMessage(std::string_view path) {
     return "需要管理员权限才能读取设置文件" + std::string(path) +

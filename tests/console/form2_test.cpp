@@ -114,7 +114,8 @@ TEST_F(Form2Test, TheAdvancedTabSavesAndLoadsTheSecondFileAndLeavesTheFirstAsItW
     form.whsd->setText("每天 03:00-03:30；周日 02:00-04:00");
     form.Button1->click();
     EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
-    EXPECT_EQ(ReadBytes(kMoreSettingsFile), "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n");
+    EXPECT_EQ(ReadBytes(kMoreSettingsFile),
+              "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n2`qrjg`\r\n2`pzurl`\r\n2`xturl`\r\n");
 
     form.whsd->setText("周八 01:00-02:00");
     boxes_.clear();
@@ -122,12 +123,52 @@ TEST_F(Form2Test, TheAdvancedTabSavesAndLoadsTheSecondFileAndLeavesTheFirstAsItW
     EXPECT_EQ(boxTexts(),
               std::vector<std::string>{"维护时段格式不正确：周八 01:00-02:00，例如 每天 "
                                        "03:00-03:30；周日 02:00-04:00"});
-    EXPECT_EQ(ReadBytes(kMoreSettingsFile), "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n")
+    EXPECT_EQ(ReadBytes(kMoreSettingsFile),
+              "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n2`qrjg`\r\n2`pzurl`\r\n2`xturl`\r\n")
         << "nothing written";
 
     const Reopened next;
     const TForm2& reopened = next.form;
     EXPECT_EQ(reopened.whsd->text(), "每天 03:00-03:30；周日 02:00-04:00");
+}
+
+// The confirmation interval, the witness and the heartbeat: checked, saved beside the schedule,
+// read back.
+TEST_F(Form2Test, TheAdvancedTabsAddressesAndIntervalAreCheckedAndSaved) {
+    TForm2& form = open();
+    form.key->setText("ok");
+    const struct {
+        TLabeledEdit* field;
+        const char* value;
+        const char* message;
+    } wrong[] = {
+        {form.qrjg, "0", "故障确认间隔请输入为正整数（秒），或留空：与检测时间间隔相同"},
+        {form.qrjg, "10s", "故障确认间隔请输入为正整数（秒），或留空：与检测时间间隔相同"},
+        {form.pzurl, "192.168.1.1",
+         "旁证网址不正确：请输入以 http:// 或 https:// 开头的网址，或留空"},
+        {form.xturl, "https://hc.example/ping x",
+         "心跳网址不正确：请输入以 http:// 或 https:// 开头的网址，或留空"},
+    };
+    for (const auto& example : wrong) {
+        example.field->setText(example.value);
+        boxes_.clear();
+        form.Button1->click();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{example.message}) << example.value;
+        EXPECT_FALSE(std::filesystem::exists(kMoreSettingsFile)) << example.value;
+        example.field->setText("");
+    }
+    form.qrjg->setText("10");
+    form.pzurl->setText("http://192.168.1.1/");
+    form.xturl->setText("HTTPS://hc.example/ping/abc?s={status}&m={msg}");
+    form.Button1->click();
+    EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
+    EXPECT_EQ(ReadBytes(kMoreSettingsFile),
+              "2`whsd`\r\n2`qrjg`10\r\n2`pzurl`http://192.168.1.1/\r\n"
+              "2`xturl`HTTPS://hc.example/ping/abc?s={status}&m={msg}\r\n");
+    const Reopened next;
+    EXPECT_EQ(next.form.qrjg->text(), "10");
+    EXPECT_EQ(next.form.pzurl->text(), "http://192.168.1.1/");
+    EXPECT_EQ(next.form.xturl->text(), "HTTPS://hc.example/ping/abc?s={status}&m={msg}");
 }
 
 TEST_F(Form2Test, SavedValuesComeBackAtTheNextStart) {

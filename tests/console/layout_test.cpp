@@ -121,6 +121,9 @@ TEST_F(LayoutTest, ControlsSitWhereTheLayoutPutsThem) {
         {"Button2", "TabSheet1", {328, 306, 81, 39}},
         {"Button3", "TabSheet1", {440, 305, 81, 39}},
         {"whsd", "TabSheet3", {104, 17, 417, 18}},
+        {"qrjg", "TabSheet3", {104, 72, 41, 18}},
+        {"pzurl", "TabSheet3", {104, 102, 417, 18}},
+        {"xturl", "TabSheet3", {104, 157, 417, 18}},
         {"Memo1", "TabSheet2", {3, 32, 547, 308}},
         {"StatusBar1", "Form2", {0, 391, 563, 19}},
     };
@@ -141,11 +144,13 @@ TEST_F(LayoutTest, ControlsSitWhereTheLayoutPutsThem) {
 TEST_F(LayoutTest, LabelsStartWhereTheLayoutPutsThemAndFitTheirText) {
     TForm2& form = open();
     const std::vector<Placement> labels = {
-        {"Label1", "TabSheet1", {151, 44}},  {"Label3", "TabSheet1", {359, 43}},
-        {"Label2", "TabSheet1", {215, 148}}, {"Label4", "TabSheet1", {215, 101}},
-        {"Label5", "TabSheet1", {215, 123}}, {"Label6", "TabSheet1", {272, 69}},
-        {"Label7", "TabSheet1", {32, 331}},  {"Label8", "TabSheet2", {75, 9}},
-        {"Label9", "TabSheet1", {128, 331}}, {"Label10", "TabSheet3", {104, 42}},
+        {"Label1", "TabSheet1", {151, 44}},   {"Label3", "TabSheet1", {359, 43}},
+        {"Label2", "TabSheet1", {215, 148}},  {"Label4", "TabSheet1", {215, 101}},
+        {"Label5", "TabSheet1", {215, 123}},  {"Label6", "TabSheet1", {272, 69}},
+        {"Label7", "TabSheet1", {32, 331}},   {"Label8", "TabSheet2", {75, 9}},
+        {"Label9", "TabSheet1", {128, 331}},  {"Label10", "TabSheet3", {104, 42}},
+        {"Label11", "TabSheet3", {152, 75}},  {"Label12", "TabSheet3", {104, 127}},
+        {"Label13", "TabSheet3", {104, 182}},
     };
     for (const Placement& expected : labels) {
         TControl& label = Named(form, expected.name);

@@ -257,6 +257,34 @@ TEST_F(MonitorTest, AChecksOwnTimeComesOffTheWaitToTheMillisecond) {
     EXPECT_EQ(system_.waited, (std::vector<std::int64_t>{1100, 0}));
 }
 
+// jg 120, err 3: a pass, three failures (8 s each), a pass. With qrjg 10 the failures after the
+// first come 10 s apart, from the start of one check to the next, until the outage starts.
+TEST_F(MonitorTest, AFailureIsConfirmedAtTheConfirmationInterval) {
+    const struct {
+        const char* more;
+        std::vector<std::int64_t> waited;
+    } cases[] = {
+        {"", {119988, 112000, 112000, 112000, 119988}},
+        {"2`qrjg`10\r\n", {119988, 2000, 2000, 112000, 119988}},
+        {"2`qrjg`abc\r\n", {119988, 112000, 112000, 112000, 119988}},
+    };
+    for (const auto& example : cases) {
+        writeSettings([](PlainSettings& s) {
+            s[setting::kInterval].setText("120");
+            s[setting::kFailureLimit].setText("3");
+        });
+        WriteBytes(paths_.moreSettingsFile, example.more);
+        system_.waited.clear();
+        system_.answers = {Good(), NoAnswer(), NoAnswer(), NoAnswer(), Good()};
+        system_.stopAfterWaits = 5;
+        Monitor loop(system_, paths_);
+        EXPECT_EQ(loop.run(), 0);
+        EXPECT_EQ(system_.waited, example.waited) << example.more;
+    }
+    EXPECT_NE(ReadBytes(paths_.logFile).find("故障确认间隔“abc”不是正整数，按检测时间间隔确认故障"),
+              std::string::npos);
+}
+
 TEST_F(MonitorTest, ValuesPastWhatTheMonitorHonoursAreHeldToItsLimitsAndShown) {
     writeSettings([](PlainSettings& s) {
         s[setting::kInterval].setText("2147483647");
