@@ -9,6 +9,7 @@
 #include "monitor/check_verdict.h"
 #include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
+#include "monitor/second_look_texts.h"
 #include "record/maintenance_order.h"
 #include "record/maintenance_record.h"
 #include "monitor/web_address.h"
@@ -145,7 +146,8 @@ int Monitor::run() {
 
 int Monitor::nextIntervalSeconds() const {
     // A failure is confirmed sooner: until the outage starts or a check passes.
-    if (settings_.confirmIntervalSeconds && outages_.errorCount() > 0 && !outages_.outage()) {
+    if (settings_.confirmIntervalSeconds && advancedTrusted_ && outages_.errorCount() > 0 &&
+        !outages_.outage()) {
         return *settings_.confirmIntervalSeconds;
     }
     return settings_.intervalSeconds;
@@ -165,7 +167,8 @@ void Monitor::check() {
     if (verdict.pageFailure.empty() && answer.certificate) {
         certificates_.watch(*answer.certificate, settings_);
     }
-    outages_.weigh(verdict, answer, load, settings_, maintenanceNow());
+    advancedTrusted_ = advancedTrusted();
+    outages_.weigh(verdict, answer, load, settings_, maintenanceNow(), advancedTrusted_);
     record(verdict.result, answer, load);
     if (siteReport_.due(inOutage != outages_.outage().has_value())) writeSiteReport();
     metrics_.lastCheck =
@@ -187,6 +190,19 @@ void Monitor::takeMoreSettings() {
     settings_.confirmIntervalSeconds = reading.confirmIntervalSeconds;
     settings_.witnessUrl = std::move(reading.witnessUrl);
     settings_.heartbeatUrl = std::move(reading.heartbeatUrl);
+}
+
+bool Monitor::advancedTrusted() {
+    if (settings_.witnessUrl.empty() && settings_.heartbeatUrl.empty() &&
+        !settings_.confirmIntervalSeconds) {
+        return true;
+    }
+    // Each decides whether and when the monitor acts, or where it tells how the site is.
+    const bool trusted = !actions_.reachableByOthers(paths_.moreSettingsFile);
+    if (!trusted && advancedTrusted_) {
+        journal_.logEvent(EventSeverity::Warning, texts::kWitnessOthersCanChange);
+    }
+    return trusted;
 }
 
 void Monitor::sayOfMaintenance(const std::string& said) {

@@ -78,6 +78,9 @@ class Monitor {
     void takeMaintenanceOrder();
     // The maintenance that holds now, if any.
     std::optional<Maintenance> maintenanceHolding(const Timestamp& now);
+    // Whether the witness, the heartbeat and the confirmation interval may be used: their file
+    // is out of others' reach. Said once when it is not.
+    bool advancedTrusted();
     // A word on the schedule or its file, said once until it changes.
     void sayOfMaintenance(const std::string& said);
 
@@ -92,6 +95,7 @@ class Monitor {
     std::optional<std::string> moreFingerprint_;  // of the advanced settings' file taken
     std::string maintenanceSaid_;                 // what was last said of that file
     std::optional<Maintenance> maintenance_;      // the maintenance under way
+    bool advancedTrusted_ = true;                 // at the last check
     MonitorActions actions_;
     OutageTracker outages_;
     CertificateWatch certificates_;

@@ -3,6 +3,7 @@
 #include "platform/program_reach.h"
 #include "monitor/alert_gateway.h"
 #include "monitor/monitor_texts.h"
+#include "monitor/second_look_texts.h"
 #include "monitor/web_address.h"
 #include "record/restart_record.h"
 
@@ -47,7 +48,7 @@ std::optional<std::string> MonitorActions::trustedFileReachableByOthers() {
 }
 
 void MonitorActions::run(const MonitorSettings& settings, ActionRound round, Outage& outage,
-                         const AlertText& alert) {
+                         const AlertText& alert, const HeldBack& held) {
     // With administrator rights, the settings and the restart record decide what runs as
     // administrator: a file or folder that others could change stops every action.
     if (system_.runsAsAdministrator()) {
@@ -61,12 +62,19 @@ void MonitorActions::run(const MonitorSettings& settings, ActionRound round, Out
         }
         unsafeFile_.clear();
     }
-    if (settings.runProgram) startProgram(settings, outage);
+    const bool program = settings.runProgram && !held.program;
+    const bool restart = settings.reboot && !held.restart;
+    if (program != settings.runProgram || restart != settings.reboot) {
+        journal_.logEvent(EventSeverity::Warning,
+                          texts::HeldBackLine(held.why, settings.runProgram && held.program,
+                                              settings.reboot && held.restart));
+    }
+    if (program) startProgram(settings, outage);
     if (settings.sms && round == ActionRound::Start) {
         sendMessage(settings, alert, &outage);
         journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, outage));
     }
-    if (settings.reboot) restartMachine(settings, outage);
+    if (restart) restartMachine(settings, outage);
     if (!settings.runProgram && !settings.sms && !settings.reboot && round == ActionRound::Start) {
         journal_.logEvent(EventSeverity::Warning, texts::NoActionChosen(settings.failureLimit));
     }

@@ -10,6 +10,7 @@
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
+#include "monitor/second_look.h"
 #include "record/monitor_paths.h"
 #include "record/outage_record.h"
 
@@ -46,8 +47,9 @@ class MonitorActions {
 
     // alert: the text message of the outage's start. What was done is counted in the outage,
     // which is written after each.
+    // held: what the second look holds back.
     void run(const MonitorSettings& settings, ActionRound round, Outage& outage,
-             const AlertText& alert);
+             const AlertText& alert, const HeldBack& held = {});
     // True when a gateway took it; counted once in outage, when one is given.
     bool sendMessage(const MonitorSettings& settings, const AlertText& message,
                      Outage* outage = nullptr);

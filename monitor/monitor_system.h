@@ -60,6 +60,12 @@ class MonitorSystem : public WebRequests {
     // silence it allows from now on, so that a part that hangs is caught as soon after its start
     // as a check would be.
     virtual void partBegins() {}
+    // The page asked of this machine itself (127.0.0.1 or ::1, with the page's host name),
+    // when its host is this machine; nothing when it is not, or that cannot be told.
+    virtual std::optional<HttpAnswer> getFromThisMachine(const std::string& /*url*/,
+                                                         int /*timeoutSeconds*/) {
+        return std::nullopt;
+    }
     // Whether the program started last is still running.
     virtual bool programStillRunning() { return false; }
     // Whether the program to run is there at all.

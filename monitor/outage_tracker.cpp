@@ -41,7 +41,7 @@ void OutageTracker::countError(const std::string& cause, const MonitorSettings& 
 
 void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
                           const MachineLoad& load, const MonitorSettings& settings,
-                          bool inMaintenance) {
+                          bool inMaintenance, bool witnessTrusted) {
     recordEnded();
     if (verdict.clean()) {
         errorCount_ = 0;  // a clean check starts the count again, and ends an outage
@@ -78,12 +78,19 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
         return;
     }
     errorCount_ = 0;
+    const HeldBack held = lookAgain(settings, answer, witnessTrusted);
     if (!outage_) {
-        start(settings);
+        start(settings, held);
         return;
     }
-    actions_.run(settings, ActionRound::Repair, *outage_, std::string());
+    actions_.run(settings, ActionRound::Repair, *outage_, std::string(), held);
     remindIfDue(settings);
+}
+
+HeldBack OutageTracker::lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,
+                                  bool witnessTrusted) {
+    if (!settings.runProgram && !settings.reboot) return {};
+    return LookAgain(system_, settings, answer, witnessTrusted);
 }
 
 void OutageTracker::recordEnded() {
@@ -99,7 +106,7 @@ void OutageTracker::recordEnded() {
     saidUnrecorded_ = false;
 }
 
-void OutageTracker::start(const MonitorSettings& settings) {
+void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held) {
     const Timestamp time = system_.now();
     outage_ = Outage{time.utcSeconds, time.local, firstCause_, 0, time.utcSeconds};
     outage_->latestCause = lastCause_;
@@ -109,13 +116,18 @@ void OutageTracker::start(const MonitorSettings& settings) {
                       texts::WithDiagnosis(texts::OutageStarted(settings.failureLimit, firstCause_),
                                            diagnosis.findings));
     outage_->diagnosis = texts::Findings(diagnosis.findings);
+    if (held.any()) {
+        outage_->diagnosis =
+            outage_->diagnosis.empty() ? held.why : held.why + "；" + outage_->diagnosis;
+    }
     // Before any action: a restart of the machine must find it.
     journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
-    const std::string alert =
+    std::string alert =
         texts::AlertMessage(WithoutCredentials(settings.url), settings.failureLimit, lastCause_);
+    if (held.any()) alert += "；" + held.why;
     actions_.run(
         settings, ActionRound::Start, *outage_,
-        AlertText{BriefWithDiagnosis(alert, diagnosis), FullWithDiagnosis(alert, diagnosis)});
+        AlertText{BriefWithDiagnosis(alert, diagnosis), FullWithDiagnosis(alert, diagnosis)}, held);
 }
 
 void OutageTracker::remindIfDue(const MonitorSettings& settings) {

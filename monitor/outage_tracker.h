@@ -14,6 +14,7 @@
 #include "monitor/monitor_actions.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_settings.h"
+#include "monitor/second_look.h"
 #include "record/monitor_paths.h"
 #include "record/outage_record.h"
 
@@ -34,8 +35,10 @@ class OutageTracker {
 
     // Counts the check's errors and acts on them. In maintenance its errors count toward
     // nothing and nothing is done for them; an outage under way waits, and ends at a clean check.
+    // witnessTrusted: the witness may be asked before acting.
     void weigh(const CheckVerdict& verdict, const HttpAnswer& answer, const MachineLoad& load,
-               const MonitorSettings& settings, bool inMaintenance = false);
+               const MonitorSettings& settings, bool inMaintenance = false,
+               bool witnessTrusted = true);
 
     const std::optional<Outage>& outage() const { return outage_; }
     int errorCount() const { return errorCount_; }
@@ -44,7 +47,10 @@ class OutageTracker {
 
   private:
     void countError(const std::string& cause, const MonitorSettings& settings);
-    void start(const MonitorSettings& settings);
+    void start(const MonitorSettings& settings, const HeldBack& held);
+    // The second look, when the program or the restart would run.
+    HeldBack lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,
+                       bool witnessTrusted);
     void remindIfDue(const MonitorSettings& settings);
     void end(const HttpAnswer& answer, const MonitorSettings& settings);
     // Ended outages whose year's file could not be written (a reader holding it) go in later.

@@ -4,12 +4,12 @@
 // neither).
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "monitor/monitor.h"
 #include "outage_fixture.h"
+#include "support/case_names.h"
 #include "record/check_record.h"
 #include "record/maintenance_order.h"
 #include "settings/setting_names.h"
@@ -253,11 +253,7 @@ TEST_P(MaintenanceHistoryTest, ActsSendsLogsAndCountsTimeAsMaintenanceAllows) {
 
 INSTANTIATE_TEST_SUITE_P(Histories, MaintenanceHistoryTest, ::testing::ValuesIn(kHistories),
                          [](const ::testing::TestParamInfo<History>& info) {
-                             std::string name;
-                             for (const char* c = info.param.name; *c; ++c) {
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             }
-                             return name;
+                             return testing::CaseName(info.param.name);
                          });
 
 }  // namespace

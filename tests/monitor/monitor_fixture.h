@@ -48,6 +48,7 @@ class ScriptedSystem : public MonitorSystem {
     HttpAnswer get(const std::string& url, int timeoutSeconds) override {
         requests.push_back(url);
         timeouts.push_back(timeoutSeconds);
+        if (const auto other = pages.find(url); other != pages.end()) return other->second;
         if (url != kPage) return Page(gatewayStatus, "sent");
         HttpAnswer answer = Good();
         if (!answers.empty()) {
@@ -66,6 +67,10 @@ class ScriptedSystem : public MonitorSystem {
             return given->second;
         }
         return Page(200, R"({"errcode":0,"errmsg":"ok"})");
+    }
+    std::optional<HttpAnswer> getFromThisMachine(const std::string& url, int) override {
+        if (ownBinding) requests.push_back("this machine: " + url);
+        return ownBinding;
     }
     MachineLoad sampleLoad() override {
         if (loads.empty()) return {10, 40};
@@ -171,6 +176,8 @@ class ScriptedSystem : public MonitorSystem {
     std::vector<Look> looks;
     ServerState serverState;
     std::map<std::string, HttpAnswer> robotAnswers;
+    std::map<std::string, HttpAnswer> pages;  // answers of addresses besides the page
+    std::optional<HttpAnswer> ownBinding;     // the page asked of this machine, when it is
     std::vector<int> timeouts;
     std::vector<std::string> events;
     std::int64_t steadyMilliseconds() override { return steady; }
