@@ -145,7 +145,8 @@ DWORD Fetch::lastError() {
 // the system's error number. credentials: whose user name and password it sends; ownRedirects:
 // redirects are left to the caller.
 DWORD Fetch::open(const Target& target, const Target* credentials, bool ownRedirects, bool post) {
-    if (!keep(connection_, WinHttpConnect(session_, target.host.c_str(), target.port, 0))) {
+    const std::wstring& host = connectHost_.empty() ? target.host : connectHost_;
+    if (!keep(connection_, WinHttpConnect(session_, host.c_str(), target.port, 0))) {
         return lastError();
     }
     if (!keep(request_,
@@ -155,11 +156,24 @@ DWORD Fetch::open(const Target& target, const Target* credentials, bool ownRedir
         return lastError();
     }
     setOptions(ownRedirects);
+    if (!connectHost_.empty()) askAsTheSite(target);
     if (credentials) {
         WinHttpSetCredentials(live(request_), WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
                               credentials->user.c_str(), credentials->password.c_str(), nullptr);
     }
     return 0;
+}
+
+void Fetch::askAsTheSite(const Target& target) {
+    const bool defaultPort = target.port == (target.secure ? 443 : 80);
+    const std::wstring header = L"Host: " + target.host +
+                                (defaultPort ? L"" : L":" + std::to_wstring(target.port)) + L"\r\n";
+    WinHttpAddRequestHeaders(live(request_), header.c_str(), static_cast<DWORD>(-1),
+                             WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
+    if (target.secure) {
+        DWORD flags = SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
+        WinHttpSetOption(live(request_), WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+    }
 }
 
 void Fetch::setOptions(bool ownRedirects) {
@@ -212,7 +226,9 @@ DWORD Fetch::arrive(ULONGLONG deadline, Arrival& arrival) {
     const bool post = json_.has_value();
     // Redirects are followed here with credentials, so that they stay behind; a POST's are not
     // followed at all.
-    bool ownRedirects = post;
+    // Asked of this machine, a redirect is the site's answer: it runs.
+    const bool follow = !post && connectHost_.empty();
+    bool ownRedirects = !follow;
     std::optional<Target> first;
     const std::optional<WebAddress> asked = WebAddress::Parse(url_);
     std::string hop = asked ? asked->withoutFragment() : url_;
@@ -233,7 +249,7 @@ DWORD Fetch::arrive(ULONGLONG deadline, Arrival& arrival) {
         if (!send(post)) return lastError();
         const std::optional<std::string> location =
             ownRedirects ? RedirectLocation(live(request_)) : std::nullopt;
-        if (!location || post) {
+        if (!location || !follow) {
             arrival.redirects = ownRedirects ? static_cast<int>(redirects) : notes_.redirects;
             // Not WINHTTP_OPTION_URL: Wine's keeps the first address.
             arrival.address = ownRedirects ? hop : notes_.address;

@@ -54,6 +54,9 @@ class Fetch {
     Fetch(const Fetch&) = delete;
     Fetch& operator=(const Fetch&) = delete;
 
+    // Before perform: connect to this host instead of the address's, which goes in the Host
+    // header; redirects are not followed, and a certificate's name is not judged.
+    void connectTo(std::wstring host) { connectHost_ = std::move(host); }
     HANDLE done() const { return done_.get(); }
     void perform();
     HttpAnswer answer();
@@ -73,6 +76,8 @@ class Fetch {
     void closeHandles();
     DWORD lastError();
     DWORD open(const Target& target, const Target* credentials, bool ownRedirects, bool post);
+    // The Host header and the certificate's name for a request to connectHost_.
+    void askAsTheSite(const Target& target);
     void setOptions(bool ownRedirects);
     bool send(bool post);
     DWORD arrive(ULONGLONG deadline, Arrival& arrival);
@@ -84,6 +89,7 @@ class Fetch {
     const std::optional<std::string> json_;
     const DWORD timeoutMilliseconds_;
     const UniqueHandle done_;
+    std::wstring connectHost_;
     std::mutex mutex_;
     bool cancelled_ = false;
     bool performing_ = false;  // the performing thread is using the handles

@@ -38,8 +38,14 @@ class HttpClient final : public WebRequests {
     HttpAnswer postJson(const std::string& url, const std::string& json,
                         int timeoutSeconds) override;
 
+    // GET of the address from connectHost ("127.0.0.1", "::1") with the address's host name in
+    // its Host header; no redirect is followed, and over https the certificate's name is not
+    // judged (the server is this machine).
+    HttpAnswer getFrom(const std::string& url, const std::string& connectHost, int timeoutSeconds);
+
   private:
-    HttpAnswer send(const std::string& url, std::optional<std::string> json, int timeoutSeconds);
+    HttpAnswer send(const std::string& url, std::optional<std::string> json, int timeoutSeconds,
+                    const std::string& connectHost = {});
 
     HANDLE stop_;
     UniqueInternetHandle session_;

@@ -6,6 +6,7 @@
 
 #include "fetch_win32.h"
 #include "request_thread_win32.h"
+#include "platform/wide_text.h"
 
 namespace brenvolt {
 namespace {
@@ -47,8 +48,13 @@ HttpAnswer HttpClient::postJson(const std::string& url, const std::string& json,
     return send(url, json, timeoutSeconds);
 }
 
+HttpAnswer HttpClient::getFrom(const std::string& url, const std::string& connectHost,
+                               int timeoutSeconds) {
+    return send(url, std::nullopt, timeoutSeconds, connectHost);
+}
+
 HttpAnswer HttpClient::send(const std::string& url, std::optional<std::string> json,
-                            int timeoutSeconds) {
+                            int timeoutSeconds, const std::string& connectHost) {
     if (stop_ && WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0)
         return Failed(RequestFailure::Cancelled);
     // The time-out bounds the whole request: connecting, sending, headers, redirects and body.
@@ -69,6 +75,7 @@ HttpAnswer HttpClient::send(const std::string& url, std::optional<std::string> j
         if (!stop_) Sleep(kAbandonedPollMilliseconds);
     }
     auto fetch = std::make_shared<Fetch>(session_.get(), url, std::move(json), limit);
+    if (!connectHost.empty()) fetch->connectTo(Wide(connectHost));
     if (!thread_) thread_ = RequestThread::Start();
     if (!fetch->done() || !thread_) {
         fetch->perform();  // no thread to spare: ask on this one

@@ -8,6 +8,8 @@
 #include "monitor/windows/machine_restart_win32.h"
 #include "monitor/windows/program_start_win32.h"
 #include "monitor/windows/server_look_win32.h"
+#include "server_probes_win32.h"
+#include "monitor/web_address.h"
 #include "platform/administrators.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"
@@ -139,6 +141,19 @@ MonitorSystem::Wake WindowsSystem::waitForNextCheck(std::int64_t milliseconds) {
         remaining -= step;
     } while (remaining > 0);
     return Wake::TimeUp;
+}
+
+std::optional<HttpAnswer> WindowsSystem::getFromThisMachine(const std::string& url,
+                                                            int timeoutSeconds) {
+    const std::optional<WebAddress> address = WebAddress::Parse(url);
+    if (!address || !address->httpOrHttps()) return std::nullopt;
+    // A name lookup bounded by a part of the time-out: the page's own failed already.
+    if (!IsThisMachine(address->host, std::int64_t{timeoutSeconds} * 1000 / 4)) return std::nullopt;
+    HttpAnswer answer = http_.getFrom(url, "127.0.0.1", timeoutSeconds);
+    if (answer.failure == RequestFailure::CannotConnect) {
+        answer = http_.getFrom(url, "[::1]", timeoutSeconds);  // a site bound to IPv6 alone
+    }
+    return answer;
 }
 
 std::int64_t WindowsSystem::steadyMilliseconds() {

@@ -51,6 +51,8 @@ class WindowsSystem final : public MonitorSystem {
     void writeEvent(EventSeverity severity, const std::string& text) override;
     ServerState lookAtServer(const std::optional<HostAndPort>& site, const std::string& programPath,
                              std::int64_t withinMilliseconds) override;
+    std::optional<HttpAnswer> getFromThisMachine(const std::string& url,
+                                                 int timeoutSeconds) override;
     bool programExists(const std::string& path) override;
     bool programStillRunning() override;
     bool runsAsAdministrator() override;
