@@ -28,15 +28,6 @@ cleanup() {
     rm -rf "$work" "$folder"
 }
 trap cleanup EXIT
-log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
-# TEXT SECONDS: waits until the log holds the text.
-wait_for() {
-    for _ in $(seq $(($2 * 10))); do
-        log_text | grep -qF "$1" && return 0
-        sleep 0.1
-    done
-    fail "no \"$1\" in the log after $2 s"
-}
 
 coproc ROBOTS { exec python3 "$(dirname "$0")/fake_robots.py" 100000 "$record"; }
 robots=$ROBOTS_PID

@@ -28,14 +28,6 @@ cleanup() {
     rm -rf "$folder"
 }
 trap cleanup EXIT
-log_text() { iconv -f GBK -t UTF-8 "$log" 2>/dev/null || true; }
-wait_for() {
-    for _ in $(seq $(($2 * 10))); do
-        log_text | grep -qF "$1" && return 0
-        sleep 0.1
-    done
-    fail "no \"$1\" in the log after $2 s"
-}
 # A port nothing listens on.
 closed_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 # URL [WITNESS]: one outage watched until its start line and the second look's words, if any.
