@@ -17,7 +17,7 @@
 #include "platform/local_time.h"
 #include "record/certificate_record.h"
 #include "record/check_record.h"
-#include "record/maintenance_record.h"
+#include "record/spell_record.h"
 #include "record/metrics_file.h"
 #include "record/outage_record.h"
 #include "record/restart_record.h"
@@ -86,13 +86,13 @@ void EndedOutages(std::string_view bytes) {
 // A spell read is written back and read the same.
 void MaintenanceSpells(std::string_view bytes) {
     Replace(Paths().maintenanceFile("2026"), bytes);
-    const std::vector<MaintenanceSpell> spells = ReadMaintenanceSpells(Paths(), {"2026"}, 50);
+    const std::vector<Spell> spells = ReadMaintenanceSpells(Paths(), {"2026"}, 50);
     if (spells.empty()) return;
     Replace(Paths().maintenanceFile("2026"), "");
     Check(RecordMaintenanceSpell(Paths(), spells.front()));
-    const std::vector<MaintenanceSpell> again = ReadMaintenanceSpells(Paths(), {"2026"}, 50);
+    const std::vector<Spell> again = ReadMaintenanceSpells(Paths(), {"2026"}, 50);
     // Written on one line: a line end read inside a field comes back a blank.
-    const MaintenanceSpell& spell = spells.front();
+    const Spell& spell = spells.front();
     Check(again.size() == 1 && again[0].startLocal == csv::OneLine(spell.startLocal) &&
           again[0].endLocal == csv::OneLine(spell.endLocal) && again[0].seconds == spell.seconds &&
           again[0].reason == csv::OneLine(spell.reason));

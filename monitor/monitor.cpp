@@ -11,7 +11,7 @@
 #include "monitor/monitor_texts.h"
 #include "monitor/second_look_texts.h"
 #include "record/maintenance_order.h"
-#include "record/maintenance_record.h"
+#include "record/spell_record.h"
 #include "monitor/web_address.h"
 #include "record/metrics_file.h"
 
@@ -257,8 +257,8 @@ bool Monitor::maintenanceNow() {
 }
 
 void Monitor::recordMaintenanceSpell(const Timestamp& now) {
-    const MaintenanceSpell spell{maintenance_->startLocal, now.local,
-                                 now.utcSeconds - maintenance_->startUtc, maintenance_->reason};
+    const Spell spell{maintenance_->startLocal, now.local, now.utcSeconds - maintenance_->startUtc,
+                      maintenance_->reason};
     journal_.fileWritten(paths_.maintenanceFile(spell.startLocal.substr(0, 4)),
                          RecordMaintenanceSpell(paths_, spell));
 }
@@ -281,6 +281,7 @@ void Monitor::writeMetrics(bool running) {
     const std::optional<Outage>& outage = outages_.outage();
     metrics_.outageStartUtc = outage ? std::optional(outage->startUtc) : std::nullopt;
     metrics_.maintenanceEndUtc = maintenance_ ? std::optional(maintenance_->endUtc) : std::nullopt;
+    metrics_.flapping = outages_.flapping();
     metrics_.availability = siteReport_.availability();
     const std::optional<CertificateEnd>& certificate = certificates_.last();
     metrics_.certificateExpiryUtc =
@@ -315,6 +316,7 @@ void Monitor::writeSiteReport() {
                                maintenance_->reason};
         context.maintenanceUntil = maintenance_->until.substr(0, 5);
     }
+    context.flapping = outages_.flappingSpell(system_.now().utcSeconds);
     const bool written = siteReport_.write(context);
     journal_.fileWritten(paths_.reportFile, written);
     journal_.damagedRead(siteReport_.damaged());

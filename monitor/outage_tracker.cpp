@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "monitor/flapping_texts.h"
 #include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/server_look.h"
@@ -43,6 +44,7 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
                           const MachineLoad& load, const MonitorSettings& settings,
                           bool inMaintenance, bool witnessTrusted) {
     recordEnded();
+    if (!inMaintenance) noteFlapping(!verdict.clean(), settings);
     if (verdict.clean()) {
         errorCount_ = 0;  // a clean check starts the count again, and ends an outage
         if (outage_) {
@@ -83,8 +85,66 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
         start(settings, held);
         return;
     }
-    actions_.run(settings, ActionRound::Repair, *outage_, std::string(), held);
+    act(settings, ActionRound::Repair, std::string(), held);
     remindIfDue(settings);
+}
+
+void OutageTracker::noteFlapping(bool failed, const MonitorSettings& settings) {
+    const FlapDetector::News news = flaps_.add(failed);
+    if (flapSpell_) flapMostChanges_ = std::max(flapMostChanges_, flaps_.changes());
+    if (news == FlapDetector::News::None) return;
+    const Timestamp time = system_.now();
+    const std::string address = WithoutCredentials(settings.url);
+    Outage* outage = outage_ ? &*outage_ : nullptr;
+    if (news == FlapDetector::News::Started) {
+        flapSpell_ = Spell{time.local, "", 0, ""};
+        flapStartUtc_ = time.utcSeconds;
+        flapMostChanges_ = flaps_.changes();
+        actedWhileFlapping_ = false;
+        journal_.logEvent(EventSeverity::Warning, texts::FlappingStarted(flaps_.changes()));
+        if (settings.sms) {
+            actions_.sendMessage(settings, texts::FlappingMessage(address, flaps_.changes()),
+                                 outage);
+        }
+        return;
+    }
+    const bool down = outage_.has_value();
+    journal_.logEvent(EventSeverity::Information, texts::FlappingEnded(flaps_.changes(), down));
+    // Counted in an outage still on: its recovery message follows.
+    if (settings.sms) {
+        actions_.sendMessage(settings, texts::FlappingEndedMessage(address, flaps_.changes(), down),
+                             outage);
+    }
+    flapSpell_->endLocal = time.local;
+    flapSpell_->seconds = time.utcSeconds - flapStartUtc_;
+    flapSpell_->reason = texts::FlappingSpell(flapMostChanges_);
+    journal_.fileWritten(paths_.flappingFile(flapSpell_->startLocal.substr(0, 4)),
+                         RecordSpell(paths_, SpellKind::Flapping, *flapSpell_));
+    flapSpell_.reset();
+}
+
+std::optional<Spell> OutageTracker::flappingSpell(std::int64_t nowUtc) const {
+    if (!flapSpell_) return std::nullopt;
+    Spell spell = *flapSpell_;
+    spell.seconds = nowUtc - flapStartUtc_;
+    spell.reason = texts::FlappingSpell(flapMostChanges_);
+    return spell;
+}
+
+void OutageTracker::act(const MonitorSettings& settings, ActionRound round, const AlertText& alert,
+                        const HeldBack& held) {
+    if (!flaps_.flapping()) {
+        actions_.run(settings, round, *outage_, alert, held);
+        return;
+    }
+    if (actedWhileFlapping_) {
+        journal_.log(texts::kActedOnceWhileFlapping);
+        return;
+    }
+    actedWhileFlapping_ = true;
+    MonitorSettings quiet = settings;
+    quiet.sms = false;  // the flapping message said it
+    actions_.run(quiet, ActionRound::Repair, *outage_, alert, held);
 }
 
 HeldBack OutageTracker::lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,
@@ -125,13 +185,12 @@ void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held)
     std::string alert =
         texts::AlertMessage(WithoutCredentials(settings.url), settings.failureLimit, lastCause_);
     if (held.any()) alert += "；" + held.why;
-    actions_.run(
-        settings, ActionRound::Start, *outage_,
+    act(settings, ActionRound::Start,
         AlertText{BriefWithDiagnosis(alert, diagnosis), FullWithDiagnosis(alert, diagnosis)}, held);
 }
 
 void OutageTracker::remindIfDue(const MonitorSettings& settings) {
-    if (!outage_) return;
+    if (!outage_ || flaps_.flapping()) return;
     const Timestamp time = system_.now();
     const std::int64_t steady = system_.steadyMilliseconds();
     const bool due = remindedSteady_ ? steady - *remindedSteady_ >= kReminderSeconds * 1000
@@ -162,7 +221,7 @@ void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& setting
     journal_.logEvent(EventSeverity::Information,
                       texts::OutageEnded(answer.status, answer.milliseconds, minutes));
     // Whoever was told of it is told that it is over.
-    if (settings.sms && outage_->messagesSent > 0) {
+    if (settings.sms && outage_->messagesSent > 0 && !flaps_.flapping()) {
         actions_.sendMessage(
             settings, texts::RecoveryMessage(WithoutCredentials(settings.url), minutes), &*outage_);
     }

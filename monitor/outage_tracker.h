@@ -13,7 +13,9 @@
 #include "monitor/check_verdict.h"
 #include "monitor/monitor_actions.h"
 #include "monitor/monitor_journal.h"
+#include "monitor/flap_detector.h"
 #include "monitor/monitor_settings.h"
+#include "record/spell_record.h"
 #include "monitor/second_look.h"
 #include "record/monitor_paths.h"
 #include "record/outage_record.h"
@@ -41,6 +43,9 @@ class OutageTracker {
                bool witnessTrusted = true);
 
     const std::optional<Outage>& outage() const { return outage_; }
+    bool flapping() const { return flaps_.flapping(); }
+    // Since when it flaps, and how long by now; nothing while it does not.
+    std::optional<Spell> flappingSpell(std::int64_t nowUtc) const;
     int errorCount() const { return errorCount_; }
     // The cause of the last error counted.
     const std::string& lastCause() const { return lastCause_; }
@@ -48,6 +53,11 @@ class OutageTracker {
   private:
     void countError(const std::string& cause, const MonitorSettings& settings);
     void start(const MonitorSettings& settings, const HeldBack& held);
+    // The check's state into the flapping rule; its start and end said and sent.
+    void noteFlapping(bool failed, const MonitorSettings& settings);
+    // The program and the restart, at most once while the site flaps; no alert meanwhile.
+    void act(const MonitorSettings& settings, ActionRound round, const AlertText& alert,
+             const HeldBack& held);
     // The second look, when the program or the restart would run.
     HeldBack lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,
                        bool witnessTrusted);
@@ -68,6 +78,11 @@ class OutageTracker {
     // When the outage was last reminded of (or began) by the steady clock, in this run.
     std::optional<std::int64_t> remindedSteady_;
     std::deque<PastOutage> unrecorded_;
+    FlapDetector flaps_;
+    std::optional<Spell> flapSpell_;  // under way: its start, the most changes seen
+    std::int64_t flapStartUtc_ = 0;
+    int flapMostChanges_ = 0;
+    bool actedWhileFlapping_ = false;
     bool saidUnrecorded_ = false;
 };
 

@@ -120,6 +120,11 @@ std::string PrometheusText(const MonitorMetrics& metrics) {
         out.gauge("brenvolt_outage_start_timestamp_seconds", "When the outage under way began.",
                   *metrics.outageStartUtc);
     }
+    // Only while the site flaps, as maintenance: a file without it reads as not.
+    if (metrics.flapping) {
+        out.gauge("brenvolt_flapping", "1 while the site's state changes too often to be acted on.",
+                  1);
+    }
     // Only while maintenance holds: a file without them reads as none.
     if (metrics.maintenanceEndUtc) {
         out.gauge("brenvolt_maintenance", "1 while maintenance holds the actions back.", 1);

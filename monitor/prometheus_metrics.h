@@ -46,7 +46,8 @@ struct MonitorMetrics {
     std::optional<CheckFigures> lastCheck;
     int countedErrors = 0;                       // toward the failure limit; at most three a check
     std::optional<std::int64_t> outageStartUtc;  // while one is under way
-    std::optional<std::int64_t> maintenanceEndUtc;             // while maintenance holds
+    std::optional<std::int64_t> maintenanceEndUtc;  // while maintenance holds
+    bool flapping = false;
     std::array<std::uint64_t, kCheckResults.size()> checks{};  // since the start, by result
     std::vector<std::pair<std::string, double>> availability;  // window ("24h"), ratio 0..1
     std::optional<std::int64_t> certificateExpiryUtc;

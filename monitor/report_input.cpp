@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "record/certificate_record.h"
-#include "record/maintenance_record.h"
+#include "record/spell_record.h"
 #include "record/outage_record.h"
 #include "record/record_dates.h"
 
@@ -21,6 +21,7 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     input.outageCause = context.outageCause;
     input.maintenance = context.maintenance;
     input.maintenanceUntil = context.maintenanceUntil;
+    input.flapping = context.flapping;
     input.outage = ReadOutage(paths, &input.damaged);
     // What only the running monitor hears, as it keeps it in the record: --report shows it too.
     if (input.outageCause.empty() && input.outage) input.outageCause = input.outage->latestCause;
@@ -64,6 +65,8 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     input.outages = ReadPastOutages(paths, years, kReportedOutages, &input.damaged);
     input.maintenanceSpells =
         ReadMaintenanceSpells(paths, years, kReportedMaintenance, &input.damaged);
+    input.flappingSpells =
+        ReadSpells(paths, SpellKind::Flapping, years, kReportedMaintenance, &input.damaged);
     return input;
 }
 

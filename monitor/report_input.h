@@ -21,8 +21,9 @@ struct ReportContext {
     int memoryThreshold = 101;
     std::optional<CertificateEnd> certificate;
     std::string outageCause;
-    std::optional<MaintenanceSpell> maintenance{};  // under way
-    std::string maintenanceUntil{};                 // its end, "03:30"
+    std::optional<Spell> maintenance{};  // under way
+    std::string maintenanceUntil{};      // its end, "03:30"
+    std::optional<Spell> flapping{};     // under way
 };
 
 // The report's input; the recent checks as given (what the monitor holds), else from the files.

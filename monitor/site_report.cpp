@@ -162,6 +162,7 @@ std::string StateSection(const ReportInput& input) {
     } else {
         html += "<span class=\"up\">正常</span>";
     }
+    if (input.flapping) html += "，状态不稳定（自 " + Escaped(input.flapping->startLocal) + "）";
     html += "</p><p>最近一次检测：";
     const std::optional<ShownCheck>& last = input.lastCheck;
     html += last ? Escaped(last->local) +
@@ -320,24 +321,34 @@ std::string OutagesSection(const ReportInput& input) {
 }
 
 // The maintenance under way and the spells that ended, with what held them.
-std::string MaintenanceSection(const ReportInput& input) {
-    if (!AnyMaintenance(input)) return "";
-    std::string html =
-        "<h2>维护记录</h2><table id=\"maintenance\"><tr><th>开始</th><th>结束</th><th>时长</th>"
-        "<th>原因</th></tr>";
-    const auto row = [&](const MaintenanceSpell& spell, const std::string& end) {
+// A table of spells, the one under way first (ending as underWayEnd says).
+std::string SpellsSection(const std::string& title, const std::string& id,
+                          const std::string& reasonTitle, const std::optional<Spell>& underWay,
+                          const std::string& underWayEnd, const std::vector<Spell>& spells) {
+    std::string html = "<h2>" + title + "</h2><table id=\"" + id +
+                       "\"><tr><th>开始</th><th>结束</th><th>时长</th><th>" + reasonTitle +
+                       "</th></tr>";
+    const auto row = [&](const Spell& spell, const std::string& end) {
         html += "<tr><td>" + Escaped(spell.startLocal) + "</td><td>" + end + "</td><td>" +
                 Duration(spell.seconds) + "</td><td>" + Escaped(spell.reason) + "</td></tr>";
     };
-    if (input.maintenance) {
-        row(*input.maintenance, "进行中，至 " + Escaped(input.maintenanceUntil));
-    }
-    for (const MaintenanceSpell& spell : input.maintenanceSpells)
-        row(spell, Escaped(spell.endLocal));
-    if (!input.maintenance && input.maintenanceSpells.empty()) {
-        html += "<tr><td colspan=\"4\">无</td></tr>";
-    }
+    if (underWay) row(*underWay, Escaped(underWayEnd));
+    for (const Spell& spell : spells) row(spell, Escaped(spell.endLocal));
+    if (!underWay && spells.empty()) html += "<tr><td colspan=\"4\">无</td></tr>";
     return html + "</table>";
+}
+
+std::string MaintenanceSection(const ReportInput& input) {
+    if (!AnyMaintenance(input)) return "";
+    return SpellsSection("维护记录", "maintenance", "原因", input.maintenance,
+                         "进行中，至 " + input.maintenanceUntil, input.maintenanceSpells);
+}
+
+// Only once the site has flapped.
+std::string FlappingSection(const ReportInput& input) {
+    if (!input.flapping && input.flappingSpells.empty()) return "";
+    return SpellsSection("状态不稳定记录", "flapping", "变化", input.flapping, "进行中",
+                         input.flappingSpells);
 }
 
 // The load over 24 hours, with its thresholds.
@@ -372,8 +383,8 @@ std::string MakeReport(const ReportInput& input) {
     const std::vector<Bucket> buckets = BucketsOf(input);
     return PageHead(input) + StateSection(input) + AvailabilitySection(input) +
            ResponseTimeSection(input, buckets) + DailyResponseSection(input) +
-           DayBarsSection(input) + OutagesSection(input) + MaintenanceSection(input) +
-           LoadSection(input, buckets) + "</body></html>\n";
+           DayBarsSection(input) + OutagesSection(input) + FlappingSection(input) +
+           MaintenanceSection(input) + LoadSection(input, buckets) + "</body></html>\n";
 }
 
 }  // namespace brenvolt

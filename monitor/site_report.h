@@ -12,7 +12,7 @@
 
 #include "monitor/monitor_system.h"
 #include "record/check_record.h"
-#include "record/maintenance_record.h"
+#include "record/spell_record.h"
 #include "record/outage_record.h"
 
 namespace brenvolt {
@@ -28,11 +28,13 @@ struct ReportInput {
     std::string outageCause;          // its latest cause
     std::deque<CompactCheck> recent;  // the last 24 hours' checks, oldest first
     std::optional<ShownCheck> lastCheck;
-    std::vector<DaySummary> days;                     // oldest first, today's so far last
-    std::vector<PastOutage> outages;                  // newest first
-    std::optional<MaintenanceSpell> maintenance;      // under way
-    std::string maintenanceUntil;                     // its end, "03:30"
-    std::vector<MaintenanceSpell> maintenanceSpells;  // ended, newest first
+    std::vector<DaySummary> days;          // oldest first, today's so far last
+    std::vector<PastOutage> outages;       // newest first
+    std::optional<Spell> maintenance;      // under way
+    std::string maintenanceUntil;          // its end, "03:30"
+    std::vector<Spell> maintenanceSpells;  // ended, newest first
+    std::optional<Spell> flapping;         // under way
+    std::vector<Spell> flappingSpells;     // ended, newest first
     std::optional<CertificateEnd> certificate;
     int cpuThreshold = 101;
     int memoryThreshold = 101;

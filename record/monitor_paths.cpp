@@ -12,6 +12,7 @@ constexpr char kDayPrefix[] = "brenvoltrecord-";
 constexpr char kSummaryPrefix[] = "brenvoltdays-";
 constexpr char kPastOutagePrefix[] = "brenvoltoutages-";
 constexpr char kMaintenancePrefix[] = "brenvoltmaintenance-";
+constexpr char kFlappingPrefix[] = "brenvoltflapping-";
 constexpr char kRecordSuffix[] = ".csv";
 
 std::string_view PrefixOf(RecordFiles kind) {
@@ -69,6 +70,10 @@ std::string MonitorPaths::pastOutageFile(std::string_view year) const {
 
 std::string MonitorPaths::maintenanceFile(std::string_view year) const {
     return folder + kMaintenancePrefix + std::string(year) + kRecordSuffix;
+}
+
+std::string MonitorPaths::flappingFile(std::string_view year) const {
+    return folder + kFlappingPrefix + std::string(year) + kRecordSuffix;
 }
 
 std::vector<std::string> StampsOf(const std::string& folder, RecordFiles kind) {

@@ -46,6 +46,8 @@ struct MonitorPaths {
     std::string pastOutageFile(std::string_view year) const;
     // brenvoltmaintenance-2026.csv: the maintenance that started in a year, once it ended.
     std::string maintenanceFile(std::string_view year) const;
+    // brenvoltflapping-2026.csv: the spells of flapping that started in a year, once they ended.
+    std::string flappingFile(std::string_view year) const;
 };
 
 // The stamps of the files of one kind in the folder, sorted: the dates of the day files

@@ -1,7 +1,7 @@
 // The monitoring loop against a scripted machine: what it counts, when it acts, what it logs.
 #include "monitor/monitor.h"
 #include "record/maintenance_order.h"
-#include "record/maintenance_record.h"
+#include "record/spell_record.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +200,7 @@ TEST_F(MonitorTest, AMaintenanceOrderIsTakenAtOnceBetweenChecks) {
     EXPECT_EQ(system_.waited, (std::vector<std::int64_t>{600000 - 12 - 90000, 600000 - 12}))
         << "the second check came when it was due";
     EXPECT_EQ(system_.requests.size(), 2u);
-    const std::vector<MaintenanceSpell> spells = ReadMaintenanceSpells(paths_, {"2026"}, 10);
+    const std::vector<Spell> spells = ReadMaintenanceSpells(paths_, {"2026"}, 10);
     ASSERT_EQ(spells.size(), 1u);
     EXPECT_EQ(spells[0].seconds, 60) << "from the order to its end";
 }

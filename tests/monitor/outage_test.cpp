@@ -2,7 +2,7 @@
 // recovery message when it ends, across a restart of the monitor too; a repair program that
 // does not pile up.
 #include "record/maintenance_order.h"
-#include "record/maintenance_record.h"
+#include "record/spell_record.h"
 #include "record/outage_record.h"
 
 #include <gtest/gtest.h>
@@ -202,7 +202,7 @@ TEST_F(OutageTest, FailuresInAMaintenanceWindowCountTowardNothingUntilItEnds) {
     EXPECT_EQ(marked, 4u) << "the checks in the window are recorded as such";
     checks(1, true);
     EXPECT_EQ(linesStarting("维护结束").size(), 1u);
-    const std::vector<MaintenanceSpell> spells = ReadMaintenanceSpells(paths_, {"2026"}, 10);
+    const std::vector<Spell> spells = ReadMaintenanceSpells(paths_, {"2026"}, 10);
     ASSERT_EQ(spells.size(), 1u);
     EXPECT_EQ(spells[0].startLocal, "2026-12-16 10:00:10 +08:00");
     EXPECT_EQ(spells[0].endLocal, "2026-12-16 10:04:10 +08:00");
@@ -252,7 +252,7 @@ TEST_F(OutageTest, MaintenanceOrderedForAWhileHoldsBackUntilItIsEnded) {
     ASSERT_TRUE(RemoveMaintenanceOrder(paths_));
     checks(2, true);
     EXPECT_EQ(linesStarting("维护结束").size(), 1u);
-    const std::vector<MaintenanceSpell> spells = ReadMaintenanceSpells(paths_, {"2026"}, 10);
+    const std::vector<Spell> spells = ReadMaintenanceSpells(paths_, {"2026"}, 10);
     ASSERT_EQ(spells.size(), 1u);
     EXPECT_EQ(spells[0].reason, "发布新版本");
     EXPECT_EQ(spells[0].seconds, 4 * 60);
@@ -269,6 +269,38 @@ TEST_F(OutageTest, AMaintenanceFileThatCannotBeUsedHoldsNothingBack) {
     checks(2, true);
     EXPECT_TRUE(monitor().outage());
     EXPECT_EQ(linesStarting("维护时段无法使用（维护时段格式不正确：周八").size(), 1u);
+}
+
+// err 1, the program and the gateway: a page that fails every other check for 40 checks, then
+// passes. Before the rule sees the flapping, each outage has its alert, its program and its
+// recovery; from then on one message says it, the program runs once, and one says it ended.
+TEST_F(OutageTest, WhileTheSiteFlapsOneMessageSaysSoAndTheProgramRunsOnce) {
+    writeSettings([](PlainSettings& s) {
+        s[setting::kInterval].setText("60");
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText("http://sms.example/send?m={msg}");
+        s[setting::kRunProgram].setChecked(true);
+        s[setting::kProgramPath].setText("C:\\tools\\fix.exe");
+    });
+    for (int i = 0; i < 40; ++i) checks(1, i % 2 == 1);
+    // Outages at checks 2, 4 and 6 with their alerts, the recoveries of the first two: the
+    // seventh check, the sixth change, starts the flapping and ends the third quietly.
+    std::vector<std::string> sent = messages();
+    ASSERT_EQ(sent.size(), 6u) << "nothing per change while it flaps";
+    EXPECT_NE(sent[5].find("网站状态不稳定：最近 21 次检测中变化 6 次"), std::string::npos)
+        << sent[5];
+    EXPECT_EQ(system_.events.size(), 4u) << "three outages before it, then once in the spell";
+    EXPECT_NE(ReadBytes(paths_.metricsFile).find("brenvolt_flapping{"), std::string::npos);
+    checks(30, false);
+    sent = messages();
+    ASSERT_EQ(sent.size(), 7u);
+    EXPECT_NE(sent.back().find("网站状态已稳定"), std::string::npos) << sent.back();
+    EXPECT_NE(sent.back().find("当前正常"), std::string::npos) << sent.back();
+    const std::vector<Spell> spells = ReadSpells(paths_, SpellKind::Flapping, {"2026"}, 10);
+    ASSERT_EQ(spells.size(), 1u);
+    EXPECT_EQ(spells[0].startLocal, "2026-12-16 10:06:10 +08:00");
+    EXPECT_NE(ReadBytes(paths_.reportFile).find("状态不稳定记录"), std::string::npos);
 }
 
 TEST_F(OutageTest, AFlappingSiteHasTwoOutagesEachWithItsAlertAndItsRecovery) {

@@ -163,7 +163,7 @@ TEST(SiteReportPage, MaintenanceHasItsColourItsTimeAndItsTable) {
     input.days.push_back({"20261216", 60, 0, 1800, 0, 40, 40, 1800});
     input.maintenanceSpells.push_back(
         {"2026-12-15 03:00:00 +08:00", "2026-12-15 03:30:00 +08:00", 1800, "维护时段"});
-    input.maintenance = MaintenanceSpell{"2026-12-16 09:30:00 +08:00", "", 1800, "发布<新版本>"};
+    input.maintenance = Spell{"2026-12-16 09:30:00 +08:00", "", 1800, "发布<新版本>"};
     input.maintenanceUntil = "10:15";
     const std::string page = MakeReport(input);
     std::size_t marked = 0;

@@ -1,7 +1,7 @@
 // Maintenance ordered for a while: its length as a script writes it, and its file; and the
 // record of the spells that ended.
 #include "record/maintenance_order.h"
-#include "record/maintenance_record.h"
+#include "record/spell_record.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(MaintenanceRecord, SpellsAreReadNewestFirstAndDamagedLinesAreCounted) {
     for (const char* line : damaged) bytes += std::string(line) + "\r\n";
     WriteBytes(file, bytes);
     DamagedFiles found;
-    const std::vector<MaintenanceSpell> spells = ReadMaintenanceSpells(paths, {"2026"}, 10, &found);
+    const std::vector<Spell> spells = ReadMaintenanceSpells(paths, {"2026"}, 10, &found);
     ASSERT_EQ(spells.size(), 2u);
     EXPECT_EQ(spells[0].reason, "发布,\"v2\"") << "newest first, the reason whole";
     EXPECT_EQ(spells[1].seconds, 1800);

@@ -1,4 +1,4 @@
-#include "record/maintenance_record.h"
+#include "record/spell_record.h"
 
 #include <algorithm>
 #include <optional>
@@ -25,7 +25,7 @@ bool IsLocalTime(const std::string& field) {
     return DayOfDate(field.substr(0, 4) + field.substr(5, 2) + field.substr(8, 2)).has_value();
 }
 
-std::optional<MaintenanceSpell> SpellIn(std::string_view line) {
+std::optional<Spell> SpellIn(std::string_view line) {
     const std::optional<std::vector<std::string>> fields = csv::Fields(line);
     if (!fields || fields->size() != 4 || !IsLocalTime((*fields)[0]) ||
         !IsLocalTime((*fields)[1])) {
@@ -33,30 +33,32 @@ std::optional<MaintenanceSpell> SpellIn(std::string_view line) {
     }
     const auto seconds = csv::NumberIn<std::int64_t>((*fields)[2]);
     if (!seconds || *seconds < 0) return std::nullopt;
-    return MaintenanceSpell{(*fields)[0], (*fields)[1], *seconds, (*fields)[3]};
+    return Spell{(*fields)[0], (*fields)[1], *seconds, (*fields)[3]};
+}
+
+std::string FileOf(const MonitorPaths& paths, SpellKind kind, std::string_view year) {
+    return kind == SpellKind::Maintenance ? paths.maintenanceFile(year) : paths.flappingFile(year);
 }
 
 }  // namespace
 
-bool RecordMaintenanceSpell(const MonitorPaths& paths, const MaintenanceSpell& spell) {
+bool RecordSpell(const MonitorPaths& paths, SpellKind kind, const Spell& spell) {
     if (spell.startLocal.size() < 19 || spell.endLocal.size() < 19) return false;
     const std::string line = csv::OneLine(spell.startLocal) + "," + csv::OneLine(spell.endLocal) +
                              "," + std::to_string(std::max<std::int64_t>(0, spell.seconds)) + "," +
                              csv::Quoted(spell.reason);
-    return csv::AppendLine(paths.maintenanceFile(spell.startLocal.substr(0, 4)), kHeader, line);
+    return csv::AppendLine(FileOf(paths, kind, spell.startLocal.substr(0, 4)), kHeader, line);
 }
 
-std::vector<MaintenanceSpell> ReadMaintenanceSpells(const MonitorPaths& paths,
-                                                    const std::vector<std::string>& years,
-                                                    std::size_t limit, DamagedFiles* damaged) {
+std::vector<Spell> ReadSpells(const MonitorPaths& paths, SpellKind kind,
+                              const std::vector<std::string>& years, std::size_t limit,
+                              DamagedFiles* damaged) {
     std::vector<std::string> files;
-    for (const std::string& year : years) files.push_back(paths.maintenanceFile(year));
-    std::vector<MaintenanceSpell> spells = csv::ReadEntries<MaintenanceSpell>(
+    for (const std::string& year : years) files.push_back(FileOf(paths, kind, year));
+    std::vector<Spell> spells = csv::ReadEntries<Spell>(
         files, SpellIn, [](std::string_view line) { return line == kHeader; }, damaged);
     std::stable_sort(spells.begin(), spells.end(),
-                     [](const MaintenanceSpell& a, const MaintenanceSpell& b) {
-                         return a.startLocal > b.startLocal;
-                     });
+                     [](const Spell& a, const Spell& b) { return a.startLocal > b.startLocal; });
     if (spells.size() > limit) spells.resize(limit);
     return spells;
 }

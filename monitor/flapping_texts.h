@@ -1,0 +1,30 @@
+// What the monitor says of a site that flaps. Texts in the ANSI code page (the sources are
+// compiled to GBK).
+#pragma once
+
+#include <string>
+
+namespace brenvolt::texts {
+
+inline std::string FlappingStarted(int changes) {
+    return "网站状态不稳定：最近 21 次检测中变化 " + std::to_string(changes) +
+           " 次；稳定之前不再逐次报警和报告恢复，程序和重启最多执行一次";
+}
+inline std::string FlappingEnded(int changes, bool down) {
+    return "网站状态已稳定：最近 21 次检测中变化 " + std::to_string(changes) + " 次，当前" +
+           (down ? "故障" : "正常");
+}
+inline std::string FlappingMessage(const std::string& address, int changes) {
+    return "Brenvolt监控报警：" + address + " 网站状态不稳定：最近 21 次检测中变化 " +
+           std::to_string(changes) + " 次";
+}
+inline std::string FlappingEndedMessage(const std::string& address, int changes, bool down) {
+    return "Brenvolt监控：" + address + " " + FlappingEnded(changes, down);
+}
+inline constexpr char kActedOnceWhileFlapping[] =
+    "网站状态不稳定期间已执行过一次程序和重启，本次不再执行";
+inline std::string FlappingSpell(int changes) {
+    return "最多变化 " + std::to_string(changes) + " 次";
+}
+
+}  // namespace brenvolt::texts
