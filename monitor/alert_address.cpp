@@ -24,26 +24,27 @@ std::string PercentEncode(std::string_view bytes) {
     return encoded;
 }
 
-std::string FillGatewayAddress(std::string_view gateway, const AlertFields& fields) {
-    const struct {
-        std::string_view placeholder;
-        const std::string& value;
-    } replacements[] = {{"{msg}", fields.message}, {"{url}", fields.url}, {"{time}", fields.time}};
+std::string FillPlaceholders(std::string_view address, std::initializer_list<Placeholder> values) {
     std::string filled;
     std::size_t position = 0;
-    while (position < gateway.size()) {
+    while (position < address.size()) {
         bool replaced = false;
-        for (const auto& replacement : replacements) {
-            if (gateway.substr(position).starts_with(replacement.placeholder)) {
-                filled += PercentEncode(replacement.value);
-                position += replacement.placeholder.size();
+        for (const Placeholder& placeholder : values) {
+            if (address.substr(position).starts_with(placeholder.name)) {
+                filled += PercentEncode(placeholder.value);
+                position += placeholder.name.size();
                 replaced = true;
                 break;
             }
         }
-        if (!replaced) filled.push_back(gateway[position++]);
+        if (!replaced) filled.push_back(address[position++]);
     }
     return filled;
+}
+
+std::string FillGatewayAddress(std::string_view gateway, const AlertFields& fields) {
+    return FillPlaceholders(
+        gateway, {{"{msg}", fields.message}, {"{url}", fields.url}, {"{time}", fields.time}});
 }
 
 std::string AddressHost(std::string_view address) {

@@ -1,6 +1,7 @@
 // The SMS gateway address with the alert filled in.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,13 @@ struct AlertFields {
     std::string url;
     std::string time;
 };
+
+struct Placeholder {
+    std::string_view name;  // "{msg}"
+    std::string_view value;
+};
+// Each placeholder replaced by its value, percent-encoded; the rest as it is.
+std::string FillPlaceholders(std::string_view address, std::initializer_list<Placeholder> values);
 
 // Replaces {msg}, {url} and {time} with the percent-encoded fields; an address without them
 // stays as it is.

@@ -7,6 +7,7 @@
 #include "brenvolt/product.h"
 #include "control/stall_rule.h"
 #include "monitor/check_verdict.h"
+#include "monitor/heartbeat_texts.h"
 #include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/second_look_texts.h"
@@ -120,6 +121,8 @@ int Monitor::run() {
     metrics_.startedUtc = system_.now().utcSeconds;
     writeMetrics(true);
     system_.announceStarted();
+    advancedTrusted_ = advancedTrusted();
+    beat(Heartbeat::Occasion::Start, 0);
     system_.sampleLoad();  // the first processor figure starts from here
     for (;;) {
         // Checks start every interval: the time a check took comes off the wait.
@@ -140,6 +143,7 @@ int Monitor::run() {
     if (maintenance_) recordMaintenanceSpell(system_.now());
     record(CheckResult::Stopped, {}, {});
     writeMetrics(false);
+    beat(Heartbeat::Occasion::Stop, metrics_.lastCheck ? metrics_.lastCheck->milliseconds : 0);
     journal_.logEvent(EventSeverity::Information, texts::kStopped);
     return 0;
 }
@@ -178,6 +182,22 @@ void Monitor::check() {
         if (kCheckResults[i] == verdict.result) ++metrics_.checks[i];
     }
     writeMetrics(true);
+    const bool outageNow = outages_.outage().has_value();
+    beat(inOutage == outageNow ? Heartbeat::Occasion::Check
+         : outageNow           ? Heartbeat::Occasion::OutageStarted
+                               : Heartbeat::Occasion::OutageEnded,
+         answer.milliseconds);
+}
+
+void Monitor::beat(Heartbeat::Occasion occasion, int pingMilliseconds) {
+    MonitorSettings settings = settings_;
+    if (!advancedTrusted_) settings.heartbeatUrl.clear();  // others could point it anywhere
+    const bool down = outages_.outage().has_value();
+    const std::string said = occasion == Heartbeat::Occasion::Start  ? texts::kHeartbeatStarted
+                             : occasion == Heartbeat::Occasion::Stop ? texts::kHeartbeatStopped
+                             : down                                  ? outages_.lastCause()
+                                                                     : texts::kHeartbeatUp;
+    heartbeat_.beat(settings, occasion, {down, system_.toUtf8(said), pingMilliseconds});
 }
 
 void Monitor::takeMoreSettings() {

@@ -11,6 +11,7 @@
 
 #include "control/monitor_mode.h"
 #include "monitor/certificate_watch.h"
+#include "monitor/heartbeat.h"
 #include "monitor/monitor_actions.h"
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_log.h"
@@ -53,6 +54,8 @@ class Monitor {
   private:
     // "监控 <address>，间隔 …，超时 …，错误次数 …", as the monitor holds them.
     std::string settingsInForce() const;
+    // The heartbeat for the occasion, with the site's state now.
+    void beat(Heartbeat::Occasion occasion, int pingMilliseconds);
     // Seconds from this check's start to the next's: the confirmation interval after a failure.
     int nextIntervalSeconds() const;
     // How long after a check the next must have ended, or the monitor no longer checks.
@@ -101,7 +104,8 @@ class Monitor {
     CertificateWatch certificates_;
     CheckRecord record_;
     SiteReportSchedule siteReport_;
-    MonitorMetrics metrics_;         // what the metrics file says besides the state now
+    MonitorMetrics metrics_;  // what the metrics file says besides the state now
+    Heartbeat heartbeat_{system_, journal_};
     bool metricsUnwritten_ = false;  // the last write of the metrics file failed
     bool dateOutOfRecord_ = false;   // the last check's date had no file to go to
     bool stoppedWhileStarting_ = false;

@@ -66,6 +66,15 @@ class MonitorSystem : public WebRequests {
                                                          int /*timeoutSeconds*/) {
         return std::nullopt;
     }
+    // Starts asking a heartbeat address beside the checks, within timeoutSeconds; false while
+    // the last one is still under way (nothing is started then).
+    virtual bool startHeartbeat(const std::string& /*url*/, int /*timeoutSeconds*/) {
+        return false;
+    }
+    // The answer of the heartbeat last started, once it came; given once.
+    virtual std::optional<HttpAnswer> heartbeatAnswer() { return std::nullopt; }
+    // Waits up to milliseconds for the heartbeat under way: at the stop, before the end.
+    virtual void waitForHeartbeat(std::int64_t /*milliseconds*/) {}
     // Whether the program started last is still running.
     virtual bool programStillRunning() { return false; }
     // Whether the program to run is there at all.

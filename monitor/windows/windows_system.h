@@ -13,6 +13,7 @@
 
 #include "monitor/monitor_system.h"
 #include "monitor/windows/event_log.h"
+#include "monitor/windows/heartbeat_sender_win32.h"
 #include "monitor/windows/http_client.h"
 #include "monitor/windows/machine_load_win32.h"
 #include "platform/unique_handle.h"
@@ -53,6 +54,11 @@ class WindowsSystem final : public MonitorSystem {
                              std::int64_t withinMilliseconds) override;
     std::optional<HttpAnswer> getFromThisMachine(const std::string& url,
                                                  int timeoutSeconds) override;
+    bool startHeartbeat(const std::string& url, int timeoutSeconds) override {
+        return heartbeats_.start(url, timeoutSeconds);
+    }
+    std::optional<HttpAnswer> heartbeatAnswer() override { return heartbeats_.answer(); }
+    void waitForHeartbeat(std::int64_t milliseconds) override { heartbeats_.wait(milliseconds); }
     bool programExists(const std::string& path) override;
     bool programStillRunning() override;
     bool runsAsAdministrator() override;
@@ -68,6 +74,7 @@ class WindowsSystem final : public MonitorSystem {
     std::atomic<std::int64_t> lastCheckEnded_{0};  // steady milliseconds; 0: not begun
     std::atomic<std::int64_t> allowedSilence_{0};
     HttpClient http_;
+    HeartbeatSender heartbeats_;
     MachineLoadSampler load_;
     UniqueHandle lastProgram_;  // the process started last, while it is of interest
 };

@@ -72,6 +72,22 @@ class ScriptedSystem : public MonitorSystem {
         if (ownBinding) requests.push_back("this machine: " + url);
         return ownBinding;
     }
+    // Heartbeats at once, answered from heartbeatAnswers (else HTTP 200).
+    bool startHeartbeat(const std::string& url, int) override {
+        heartbeats.push_back(url);
+        heartbeatSteady.push_back(steady);
+        pendingHeartbeat = Page(200, "OK");
+        if (!heartbeatAnswers.empty()) {
+            pendingHeartbeat = heartbeatAnswers.front();
+            heartbeatAnswers.pop_front();
+        }
+        return true;
+    }
+    std::optional<HttpAnswer> heartbeatAnswer() override {
+        std::optional<HttpAnswer> answer = std::move(pendingHeartbeat);
+        pendingHeartbeat.reset();
+        return answer;
+    }
     MachineLoad sampleLoad() override {
         if (loads.empty()) return {10, 40};
         MachineLoad load = loads.front();
@@ -178,6 +194,10 @@ class ScriptedSystem : public MonitorSystem {
     std::map<std::string, HttpAnswer> robotAnswers;
     std::map<std::string, HttpAnswer> pages;  // answers of addresses besides the page
     std::optional<HttpAnswer> ownBinding;     // the page asked of this machine, when it is
+    std::vector<std::string> heartbeats;      // the addresses asked, filled in
+    std::vector<std::int64_t> heartbeatSteady;
+    std::deque<HttpAnswer> heartbeatAnswers;
+    std::optional<HttpAnswer> pendingHeartbeat;
     std::vector<int> timeouts;
     std::vector<std::string> events;
     std::int64_t steadyMilliseconds() override { return steady; }

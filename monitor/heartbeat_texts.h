@@ -1,0 +1,21 @@
+// What the monitor says of its heartbeat. Texts in the ANSI code page (the sources are compiled
+// to GBK).
+#pragma once
+
+#include <string>
+
+namespace brenvolt::texts {
+
+// {msg} at the start, the stop, and while the site is up.
+inline constexpr char kHeartbeatStarted[] = "监控启动";
+inline constexpr char kHeartbeatStopped[] = "监控停止";
+inline constexpr char kHeartbeatUp[] = "正常";
+
+inline std::string HeartbeatFailed(const std::string& host, const std::string& why) {
+    return "心跳网址 " + host + " 无法访问：" + why + "（不影响网站检测，恢复时再说明）";
+}
+inline std::string HeartbeatWorksAgain(const std::string& host) {
+    return "心跳网址 " + host + " 已恢复访问";
+}
+
+}  // namespace brenvolt::texts

@@ -1,0 +1,42 @@
+// The heartbeat's requests beside the checks: a thread and a WinHTTP client of their own, one
+// request at a time, so that a heartbeat address that hangs never delays a check.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "monitor/web_requests.h"
+#include "monitor/windows/http_client.h"
+
+namespace brenvolt {
+
+class HeartbeatSender {
+  public:
+    HeartbeatSender();
+    // Waits for the request under way: its time-out bounds it.
+    ~HeartbeatSender();
+    HeartbeatSender(const HeartbeatSender&) = delete;
+    HeartbeatSender& operator=(const HeartbeatSender&) = delete;
+
+    // False while one is under way.
+    bool start(const std::string& url, int timeoutSeconds);
+    // The last one's answer, once it came; given once.
+    std::optional<HttpAnswer> answer();
+    void wait(std::int64_t milliseconds);
+
+  private:
+    // No stop event: the heartbeat of the stop itself must still go.
+    HttpClient http_{nullptr};
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool busy_ = false;
+    std::optional<HttpAnswer> answer_;
+    std::thread thread_;
+};
+
+}  // namespace brenvolt

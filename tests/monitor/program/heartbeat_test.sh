@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The heartbeat under Wine with a local page and receiver, checks a second apart, err 1: the
+# receiver hears "up" at the start, "down" at once when the outage starts, "up" when it ends;
+# once the monitor is killed it hears nothing more. Then a dead man's switch (no {status}): no
+# ping while the site is down.
+#   heartbeat_test.sh MONITOR_EXE
+set -euo pipefail
+monitor=$1
+source "$(dirname "$0")/../../support/test_script.sh"
+require_private_prefix
+require_tools python3 iconv
+
+work=$(mktemp -d)
+folder=$WINEPREFIX/drive_c/qelconfig
+log=$folder/brenvoltlog.txt
+beats=$work/beats.log
+site=""
+fail() {
+    echo "FAIL: $*"
+    [ -f "$log" ] && iconv -f GBK -t UTF-8 "$log"
+    [ -f "$beats" ] && cat "$beats"
+    exit 1
+}
+kill_monitor() { wine taskkill /F /IM brenvolt-monitor.exe </dev/null >/dev/null 2>&1 || true; }
+cleanup() {
+    kill_monitor
+    [ -n "$site" ] && kill "$site" 2>/dev/null
+    rm -rf "$work" "$folder"
+}
+trap cleanup EXIT
+# TEXT SECONDS: waits until the receiver heard the text.
+heard() {
+    for _ in $(seq $(($2 * 10))); do
+        grep -qF "$1" "$beats" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "the receiver did not hear \"$1\" in $2 s"
+}
+# XTURL: a monitor with that heartbeat address.
+start() {
+    rm -rf "$folder" "$beats" "$work/down"
+    mkdir -p "$folder"
+    printf '2`url`%s/site\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`2\r\n2`err`1\r\n2`cpu`101\r\n2`mem`101\r\n' \
+        "$base" >"$folder/brenvolt.txt"
+    printf '2`xturl`%s\r\n' "$1" >"$folder/brenvoltmore.txt"
+    wine "$monitor" </dev/null >/dev/null 2>&1 &
+}
+
+coproc SITE { exec python3 "$(dirname "$0")/heartbeat_site.py" "$work/down" "$beats"; }
+site=$SITE_PID
+read -r -t 10 ready port <&"${SITE[0]}" || fail "the site did not start"
+[ "$ready" = ready ] || fail "the site said $ready"
+base=http://127.0.0.1:$port
+
+start "$base/beat?s={status}&p={ping}"
+heard "s=up&p=0" 20
+touch "$work/down"
+heard "s=down" 10
+rm "$work/down"
+wait_for "网站恢复正常" 10
+heard "s=up&p=" 5
+kill_monitor
+sleep 1
+count=$(wc -l <"$beats")
+sleep 3
+[ "$(wc -l <"$beats")" -eq "$count" ] || fail "pings after the monitor was killed"
+order=$(grep -oE 's=(up|down)' "$beats" | uniq | tr '\n' ' ')
+[ "$order" = "s=up s=down s=up " ] || fail "heard $order"
+echo "push: $order($count pings); nothing in 3 s after the kill"
+
+start "$base/beat-switch"
+heard "/beat-switch" 20
+wait_for "监控启动" 5
+touch "$work/down"
+wait_for "网站故障开始" 10
+sleep 0.5
+during=$(wc -l <"$beats")
+sleep 3
+[ "$(wc -l <"$beats")" -eq "$during" ] || fail "the dead man's switch was pinged while the site was down"
+wine "$monitor" --stop </dev/null >/dev/null 2>&1
+echo "dead man's switch: $during ping(s) before the outage, none in 3 s of it"
