@@ -3,7 +3,12 @@
 #   require_private_prefix   the test prefix of scripts/wine-session.sh, where c:\qelconfig is the test's
 #   require_tools TOOL...    every tool on the PATH
 #   log_text                 the monitor's log, $log, as UTF-8 (nothing before there is one)
-#   wait_for TEXT SECONDS    waits until the log holds the text; else the script's own fail
+#   wait_for TEXT SECONDS    waits until the log holds the text; else fail
+#   monitor_test MONITOR_EXE the usual frame of a test of the monitoring program: $work (a new
+#                            folder), $folder (c:\qelconfig of the prefix), $log, fail TEXT (says
+#                            it with the log and the files named in $show, ends 1), and at the
+#                            exit the monitor stopped, the servers ended, both folders removed
+#   serve SCRIPT ARGS...     a Python server that prints "ready PORT": sets $port
 
 require_private_prefix() {
     if [ -z "${BRENVOLT_PRIVATE_PREFIX:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
@@ -27,4 +32,37 @@ wait_for() {
         sleep 0.1
     done
     fail "no \"$1\" in the log after $2 s"
+}
+
+monitor_test() {
+    monitor_exe=$1
+    work=$(mktemp -d)
+    folder=$WINEPREFIX/drive_c/qelconfig
+    log=$folder/brenvoltlog.txt
+    show=()
+    servers=()
+    trap end_monitor_test EXIT
+}
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$log" ] && iconv -f GBK -t UTF-8 "$log"
+    local file
+    for file in "${show[@]}"; do [ -f "$file" ] && cat "$file"; done
+    exit 1
+}
+
+end_monitor_test() {
+    wine "$monitor_exe" --stop </dev/null >/dev/null 2>&1 || true
+    local pid
+    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null; done
+    rm -rf "$work" "$folder"
+}
+
+serve() {
+    local ready
+    coproc SERVER { exec python3 "$@"; }
+    servers+=("$SERVER_PID")
+    read -r -t 10 ready port <&"${SERVER[0]}" || fail "$(basename "$1") did not start"
+    [ "$ready" = ready ] || fail "$(basename "$1") said $ready"
 }

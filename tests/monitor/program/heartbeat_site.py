@@ -2,33 +2,25 @@
 file DOWN_FILE exists; /beat... writes its query, a line each, to BEATS_FILE. Prints
 "ready PORT".
   heartbeat_site.py DOWN_FILE BEATS_FILE"""
-import http.server
 import os
 import sys
 import time
 
+from local_site import QuietHandler, answer, serve
+
 down_file, beats_file = sys.argv[1], sys.argv[2]
 
 
-class Site(http.server.BaseHTTPRequestHandler):
+class Site(QuietHandler):
     def do_GET(self):
         if self.path.startswith("/beat"):
             with open(beats_file, "a") as beats:
                 beats.write(f"{time.monotonic():.1f} {self.path}\n")
-            body, status = b"OK", 200
+            answer(self, 200, b"OK")
         elif os.path.exists(down_file):
-            body, status = b"down", 500
+            answer(self, 500, b"down")
         else:
-            body, status = b"<p>welcome</p>", 200
-        self.send_response(status)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
+            answer(self, 200, b"<p>welcome</p>")
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Site)
-print("ready", server.server_address[1], flush=True)
-server.serve_forever()
+serve(Site)

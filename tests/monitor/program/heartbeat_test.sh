@@ -10,24 +10,10 @@ source "$(dirname "$0")/../../support/test_script.sh"
 require_private_prefix
 require_tools python3 iconv
 
-work=$(mktemp -d)
-folder=$WINEPREFIX/drive_c/qelconfig
-log=$folder/brenvoltlog.txt
+monitor_test "$monitor"
 beats=$work/beats.log
-site=""
-fail() {
-    echo "FAIL: $*"
-    [ -f "$log" ] && iconv -f GBK -t UTF-8 "$log"
-    [ -f "$beats" ] && cat "$beats"
-    exit 1
-}
+show=("$beats")
 kill_monitor() { wine taskkill /F /IM brenvolt-monitor.exe </dev/null >/dev/null 2>&1 || true; }
-cleanup() {
-    kill_monitor
-    [ -n "$site" ] && kill "$site" 2>/dev/null
-    rm -rf "$work" "$folder"
-}
-trap cleanup EXIT
 # TEXT SECONDS: waits until the receiver heard the text.
 heard() {
     for _ in $(seq $(($2 * 10))); do
@@ -46,10 +32,7 @@ start() {
     wine "$monitor" </dev/null >/dev/null 2>&1 &
 }
 
-coproc SITE { exec python3 "$(dirname "$0")/heartbeat_site.py" "$work/down" "$beats"; }
-site=$SITE_PID
-read -r -t 10 ready port <&"${SITE[0]}" || fail "the site did not start"
-[ "$ready" = ready ] || fail "the site said $ready"
+serve "$(dirname "$0")/heartbeat_site.py" "$work/down" "$beats"
 base=http://127.0.0.1:$port
 
 start "$base/beat?s={status}&p={ping}"

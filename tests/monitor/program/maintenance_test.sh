@@ -11,28 +11,11 @@ source "$(dirname "$0")/../../support/test_script.sh"
 require_private_prefix
 require_tools python3 iconv
 
-work=$(mktemp -d)
-folder=$WINEPREFIX/drive_c/qelconfig
-log=$folder/brenvoltlog.txt
+monitor_test "$monitor"
 record=$work/robots.jsonl
-robots=""
-fail() {
-    echo "FAIL: $*"
-    [ -f "$log" ] && iconv -f GBK -t UTF-8 "$log"
-    [ -f "$record" ] && cat "$record"
-    exit 1
-}
-cleanup() {
-    wine "$monitor" --stop </dev/null >/dev/null 2>&1 || true
-    [ -n "$robots" ] && kill "$robots" 2>/dev/null
-    rm -rf "$work" "$folder"
-}
-trap cleanup EXIT
+show=("$record")
 
-coproc ROBOTS { exec python3 "$(dirname "$0")/fake_robots.py" 100000 "$record"; }
-robots=$ROBOTS_PID
-read -r -t 10 ready port <&"${ROBOTS[0]}" || fail "the robots did not start"
-[ "$ready" = ready ] || fail "the robots said $ready"
+serve "$(dirname "$0")/fake_robots.py" 100000 "$record"
 base=http://127.0.0.1:$port
 rm -rf "$folder"
 mkdir -p "$folder"

@@ -13,21 +13,8 @@ require_tools python3 iconv ip
 own=$(ip -4 -o addr show scope global | awk '{print $4}' | cut -d/ -f1 | head -1)
 [ -n "$own" ] || { echo "skipped: this machine has no network address besides 127.0.0.1"; exit 77; }
 
-folder=$WINEPREFIX/drive_c/qelconfig
-log=$folder/brenvoltlog.txt
+monitor_test "$monitor"
 marker=$folder/repaired.txt
-site=""
-fail() {
-    echo "FAIL: $*"
-    [ -f "$log" ] && iconv -f GBK -t UTF-8 "$log"
-    exit 1
-}
-cleanup() {
-    wine "$monitor" --stop </dev/null >/dev/null 2>&1 || true
-    [ -n "$site" ] && kill "$site" 2>/dev/null
-    rm -rf "$folder"
-}
-trap cleanup EXIT
 # A port nothing listens on.
 closed_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 # URL [WITNESS]: one outage watched until its start line and the second look's words, if any.
@@ -42,10 +29,7 @@ watch() {
     wait_for "网站故障开始" 30
 }
 
-coproc SITE { exec python3 "$(dirname "$0")/own_site.py" "$own"; }
-site=$SITE_PID
-read -r -t 10 ready port <&"${SITE[0]}" || fail "the site did not start"
-[ "$ready" = ready ] || fail "the site said $ready"
+serve "$(dirname "$0")/own_site.py" "$own"
 
 watch "http://$own:$port/"
 wait_for "本机直接访问正常，经网络访问失败：无法连接" 10

@@ -1,0 +1,21 @@
+"""What the test's small sites share: an answer with its length, and serving on 127.0.0.1 at a
+port of the system's choice, said as "ready PORT"."""
+import http.server
+
+
+def answer(handler, status, body):
+    handler.send_response(status)
+    handler.send_header("Content-Length", str(len(body)))
+    handler.end_headers()
+    handler.wfile.write(body)
+
+
+class QuietHandler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve(handler):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    print("ready", server.server_address[1], flush=True)
+    server.serve_forever()
