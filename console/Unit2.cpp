@@ -349,8 +349,10 @@ void TForm2::MaintenanceClick(TComponent& sender) {
 
 std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, const char* status) {
     if (const auto refused = environment_.monitorProgramRefused()) return refused;
-    // The window's values, saved or not, as the settings file would hold them.
-    const std::string settings = FormatSettings(SplitByFile(SettingsView(*this).items()).first);
+    // The window's values, saved or not, as both settings files would hold them.
+    const SettingsView view(*this);
+    const ItemsByFile files = SplitByFile(view.items());
+    const std::string settings = FormatSettings(files.first) + FormatSettings(files.more);
     const UniqueHandle cancel(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     struct Tools {
         Tools(TForm2& form, const char* status) : form(form) {

@@ -1,6 +1,8 @@
 #include "monitor/check_once.h"
 
 #include "monitor/monitor_texts.h"
+#include "monitor/second_look.h"
+#include "monitor/second_look_texts.h"
 #include "monitor/server_look.h"
 #include "monitor/web_address.h"
 
@@ -40,6 +42,18 @@ std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSetting
     return lines;
 }
 
+std::string WouldAct(const MonitorSettings& settings, const HeldBack& held) {
+    const bool programHeld = settings.runProgram && held.program;
+    const bool restartHeld = settings.reboot && held.restart;
+    std::vector<std::string> actions;
+    if (settings.runProgram && !programHeld) actions.push_back(texts::kRunProgram);
+    if (settings.sms) actions.push_back(texts::kSendMessage);
+    if (settings.reboot && !restartHeld) actions.push_back(texts::kRestart);
+    const bool heldSome = programHeld || restartHeld;
+    return texts::WouldAct(
+        actions, heldSome ? texts::HeldBackLine(held.why, programHeld, restartHeld, true) : "");
+}
+
 int CheckOnce(MonitorSystem& system, const MonitorSettings& settings,
               const std::function<void(const std::string&)>& print) {
     system.sampleLoad();  // the processor figure starts here
@@ -63,6 +77,10 @@ int CheckOnce(MonitorSystem& system, const MonitorSettings& settings,
         const Diagnosis diagnosis = LookAtServer(system, settings);
         if (!diagnosis.empty()) print(texts::kDiagnosisHeading);
         for (const std::string& finding : diagnosis.findings) print(finding);
+        // What an outage would do now, after the second look.
+        const HeldBack held = LookAgain(system, settings, check->answer, true);
+        for (const std::string& line : held.looked) print(line);
+        print(WouldAct(settings, held));
     }
     return check->verdict.clean() ? kCheckPassedExit : kCheckFailedExit;
 }

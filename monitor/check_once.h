@@ -9,6 +9,7 @@
 #include "monitor/check_verdict.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
+#include "monitor/second_look.h"
 
 namespace brenvolt {
 
@@ -24,6 +25,9 @@ inline constexpr std::int64_t kLoadSpanMilliseconds = 1000;
 // failing check's diagnosis follows them in CheckOnce.
 std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSettings& settings,
                                     const std::string& utf8Keyword);
+
+// What an outage that started now would do, after the second look: "故障成立时将：…".
+std::string WouldAct(const MonitorSettings& settings, const HeldBack& held);
 
 // Takes the check and prints its lines; kCheckPassedExit when it passed, kCheckFailedExit when
 // not, or when told to stop before it ended.

@@ -206,10 +206,7 @@ void Monitor::takeMoreSettings() {
     moreFingerprint_ = fingerprint;
     MoreSettingsReading reading = ReadMoreSettings(paths_.moreSettingsFile);
     for (const std::string& problem : reading.problems) sayOfMaintenance(problem);
-    settings_.maintenance = std::move(reading.windows);
-    settings_.confirmIntervalSeconds = reading.confirmIntervalSeconds;
-    settings_.witnessUrl = std::move(reading.witnessUrl);
-    settings_.heartbeatUrl = std::move(reading.heartbeatUrl);
+    TakeMoreSettings(settings_, std::move(reading));
 }
 
 bool Monitor::advancedTrusted() {

@@ -95,9 +95,11 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
     return SettingsOf(entries);
 }
 
-MoreSettingsReading ReadMoreSettings(const std::string& path) {
+namespace {
+
+// load: fills the components from the file or the text.
+MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
     MoreSettingsReading reading;
-    if (!fs::FileExists(path)) return reading;
     PlainSettings entries;
     const auto add = [&](const char* name) -> PlainComponent& {
         return entries.add(name, ItemClass::LabeledEdit);
@@ -107,7 +109,7 @@ MoreSettingsReading ReadMoreSettings(const std::string& path) {
     PlainComponent& witness = add(setting::kWitnessUrl);
     PlainComponent& heartbeat = add(setting::kHeartbeatUrl);
     try {
-        LoadSettings(path, entries.components());
+        load(entries.components());
     } catch (const std::exception& error) {
         reading.problems.push_back(texts::MoreSettingsUnreadable(error.what()));
         return reading;
@@ -137,6 +139,26 @@ MoreSettingsReading ReadMoreSettings(const std::string& path) {
     address(witness, reading.witnessUrl, texts::WitnessUnusable);
     address(heartbeat, reading.heartbeatUrl, texts::HeartbeatUnusable);
     return reading;
+}
+
+}  // namespace
+
+MoreSettingsReading ReadMoreSettings(const std::string& path) {
+    if (!fs::FileExists(path)) return {};
+    return ReadMore([&](SettingsItems items) { LoadSettings(path, items); });
+}
+
+MoreSettingsReading ReadMoreSettingsText(std::string_view bytes) {
+    return ReadMore([&](SettingsItems items) {
+        LoadSettingsFromText(bytes, items, fs::UserDecimalSeparator());
+    });
+}
+
+void TakeMoreSettings(MonitorSettings& settings, MoreSettingsReading reading) {
+    settings.maintenance = std::move(reading.windows);
+    settings.confirmIntervalSeconds = reading.confirmIntervalSeconds;
+    settings.witnessUrl = std::move(reading.witnessUrl);
+    settings.heartbeatUrl = std::move(reading.heartbeatUrl);
 }
 
 SettingsReading ReadMonitorSettingsText(std::string_view bytes) {

@@ -65,6 +65,10 @@ struct MoreSettingsReading {
     std::vector<std::string> problems;
 };
 MoreSettingsReading ReadMoreSettings(const std::string& path);
+// The same for the bytes such a file holds; lines of other settings among them are passed over.
+MoreSettingsReading ReadMoreSettingsText(std::string_view bytes);
+// The reading's values into the settings (its problems are the caller's to say).
+void TakeMoreSettings(MonitorSettings& settings, MoreSettingsReading reading);
 
 // What the settings file holds, in short: any change of its contents changes it, whatever its
 // size and however soon after the last. Nothing when it is missing or cannot be read.

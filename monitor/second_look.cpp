@@ -1,5 +1,6 @@
 #include "monitor/second_look.h"
 
+#include "monitor/alert_address.h"
 #include "monitor/check_verdict.h"
 #include "monitor/second_look_texts.h"
 
@@ -14,6 +15,13 @@ bool BindingAnswers(MonitorSystem& system, const MonitorSettings& settings,
     const CheckVerdict verdict =
         JudgeCheck(answer, MachineLoad{}, settings, system.toUtf8(settings.keyword));
     return verdict.pageFailure.empty();
+}
+
+// "HTTP 200，用时 5 ms", or why there was no answer.
+std::string Answered(const HttpAnswer& answer) {
+    if (!answer.answered) return RequestFailureText(answer);
+    return "HTTP " + std::to_string(answer.status) + "，用时 " +
+           std::to_string(answer.milliseconds) + " ms";
 }
 
 }  // namespace
@@ -33,25 +41,36 @@ bool IsReachFailure(RequestFailure failure) {
 
 HeldBack LookAgain(MonitorSystem& system, const MonitorSettings& settings, const HttpAnswer& page,
                    bool witnessTrusted) {
-    if (page.answered || !IsReachFailure(page.failure)) return {};
+    HeldBack held;
+    if (page.answered || !IsReachFailure(page.failure)) return held;
+    const auto hold = [&](bool program, std::string why) {
+        held.program = program;
+        held.restart = true;
+        held.why = std::move(why);
+        return held;
+    };
     const bool noName = page.failure == RequestFailure::NameNotResolved;
     if (!noName) {
         system.partBegins();
         const std::optional<HttpAnswer> own =
             system.getFromThisMachine(settings.url, settings.timeoutSeconds);
-        if (own && BindingAnswers(system, settings, *own)) {
-            return {true, true, texts::BindingAnswers(RequestFailureText(page))};
+        if (own) {
+            const bool answers = BindingAnswers(system, settings, *own);
+            held.looked.push_back(texts::BindingLooked(Answered(*own), answers));
+            if (answers) return hold(true, texts::BindingAnswers(RequestFailureText(page)));
         }
     }
     if (witnessTrusted && !settings.witnessUrl.empty()) {
         system.partBegins();
         const HttpAnswer witness = system.get(settings.witnessUrl, settings.timeoutSeconds);
+        held.looked.push_back(
+            texts::WitnessLooked(AddressHost(settings.witnessUrl), Answered(witness)));
         if (!witness.answered && !witness.cancelled()) {
-            return {true, true, texts::WitnessFailsToo(RequestFailureText(witness))};
+            return hold(true, texts::WitnessFailsToo(RequestFailureText(witness)));
         }
     }
-    if (noName) return {false, true, texts::kNameNotMendedByRestart};
-    return {};
+    if (noName) return hold(false, texts::kNameNotMendedByRestart);
+    return held;
 }
 
 }  // namespace brenvolt

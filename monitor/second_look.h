@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
@@ -16,6 +17,7 @@ struct HeldBack {
     bool program = false;
     bool restart = false;
     std::string why;
+    std::vector<std::string> looked;  // what was asked and what it answered, a line each
 
     bool any() const { return program || restart; }
 };

@@ -265,4 +265,19 @@ std::optional<HostAndPort> HostAndPortOf(std::string_view text) {
     return HostAndPort{address->hostName(), address->port()};
 }
 
+bool IsLoopbackHost(std::string_view host) {
+    if (EqualsIgnoringAsciiCase(host, "localhost") || host == "[::1]" || host == "::1") return true;
+    // Four numbers, the first 127.
+    if (!host.starts_with("127.")) return false;
+    int dots = 0;
+    for (const char c : host) {
+        if (c == '.') {
+            ++dots;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return dots == 3;
+}
+
 }  // namespace brenvolt

@@ -43,6 +43,9 @@ struct WebAddress {
 // no address stays as it is: no request could carry credentials from it.
 std::string WithoutCredentials(std::string_view address);
 
+// "localhost", 127.0.0.0/8 written out, or [::1]: a host that is this machine by its name alone.
+bool IsLoopbackHost(std::string_view host);
+
 // Where a redirect's Location leads from base (RFC 3986, section 5.2), with dot segments
 // removed; the location's fragment, if any, is kept.
 std::string ResolveLocation(std::string_view base, std::string_view location);

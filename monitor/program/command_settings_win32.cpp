@@ -27,14 +27,23 @@ std::optional<std::string> StandardInput() {
 }  // namespace
 
 SettingsReading CommandSettings(bool fromInput) {
-    if (!fromInput) return ReadMonitorSettings(MonitorPaths::Fixed().settingsFile);
+    if (!fromInput) {
+        const MonitorPaths paths = MonitorPaths::Fixed();
+        SettingsReading reading = ReadMonitorSettings(paths.settingsFile);
+        if (reading.settings)
+            TakeMoreSettings(*reading.settings, ReadMoreSettings(paths.moreSettingsFile));
+        return reading;
+    }
     const std::optional<std::string> bytes = StandardInput();
     if (!bytes) {
         SettingsReading reading;
         reading.problem = texts::kNoSettingsOnInput;
         return reading;
     }
-    return ReadMonitorSettingsText(*bytes);
+    // Both files' lines, one after the other.
+    SettingsReading reading = ReadMonitorSettingsText(*bytes);
+    if (reading.settings) TakeMoreSettings(*reading.settings, ReadMoreSettingsText(*bytes));
+    return reading;
 }
 
 }  // namespace brenvolt

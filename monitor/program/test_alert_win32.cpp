@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include "monitor/alert_address.h"
 #include "monitor/alert_gateway.h"
+#include "monitor/check_verdict.h"
+#include "monitor/heartbeat.h"
+#include "monitor/heartbeat_texts.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/program/command_settings.h"
@@ -28,7 +32,7 @@ int SendTestAlert(bool fromInput, const std::function<void(const std::string&)>&
     }
     const MonitorSettings& settings = *reading.settings;
     const std::vector<AlertGateway> gateways = ReadGateways(settings.smsUrl);
-    if (gateways.empty()) {
+    if (gateways.empty() && settings.heartbeatUrl.empty()) {
         print(std::string(texts::kSendMessage) + "：" + texts::kNoGatewaySet);
         return kTestAlertNoGatewayExit;
     }
@@ -36,9 +40,20 @@ int SendTestAlert(bool fromInput, const std::function<void(const std::string&)>&
     // The machine without the stop event and the lock, as for --check-once.
     WindowsSystem system(nullptr);
     const std::string address = WithoutCredentials(settings.url);
-    const AlertFields fields{system.toUtf8(texts::TestAlertMessage(ComputerName(), address)),
-                             system.toUtf8(address), system.toUtf8(system.now().local)};
+    const std::string message = texts::TestAlertMessage(ComputerName(), address);
+    const AlertFields fields{system.toUtf8(message), system.toUtf8(address),
+                             system.toUtf8(system.now().local)};
     bool allTaken = true;
+    // The heartbeat as the monitor sends it while the site is up.
+    if (!settings.heartbeatUrl.empty()) {
+        const HttpAnswer answer = system.get(
+            FillHeartbeatAddress(settings.heartbeatUrl, {false, system.toUtf8(message), 0}),
+            kHeartbeatTimeoutSeconds);
+        print(texts::HeartbeatAnswered(AddressHost(settings.heartbeatUrl), HeartbeatTaken(answer),
+                                       answer.answered ? "HTTP " + std::to_string(answer.status)
+                                                       : RequestFailureText(answer)));
+        allTaken &= HeartbeatTaken(answer);
+    }
     for (const AlertGateway& gateway : gateways) {
         const GatewayOutcome outcome = SendThroughGateway(
             system, gateway, fields, system.now().utcSeconds * 1000, settings.timeoutSeconds);

@@ -147,6 +147,8 @@ std::optional<HttpAnswer> WindowsSystem::getFromThisMachine(const std::string& u
                                                             int timeoutSeconds) {
     const std::optional<WebAddress> address = WebAddress::Parse(url);
     if (!address || !address->httpOrHttps()) return std::nullopt;
+    // A page on a loopback address was asked from this machine already.
+    if (IsLoopbackHost(address->host)) return std::nullopt;
     // A name lookup bounded by a part of the time-out: the page's own failed already.
     if (!IsThisMachine(address->host, std::int64_t{timeoutSeconds} * 1000 / 4)) return std::nullopt;
     HttpAnswer answer = http_.getFrom(url, "127.0.0.1", timeoutSeconds);

@@ -455,9 +455,10 @@ TEST_F(Form2Test, CheckNowChecksTheWindowsValuesThroughTheMonitoringProgram) {
     boxes_.clear();
     form.CheckNow1->click();
     EXPECT_EQ(environment_.commandArguments, "--check-once -");
-    EXPECT_EQ(environment_.commandInput,
-              FormatSettings(SplitByFile(SettingsView(form).items()).first))
-        << "the first file's lines only";
+    const SettingsView view(form);
+    const ItemsByFile files = SplitByFile(view.items());
+    EXPECT_EQ(environment_.commandInput, FormatSettings(files.first) + FormatSettings(files.more))
+        << "both files' lines, one after the other";
     EXPECT_NE(environment_.commandInput.find("2`url`http://www.example.com/unsaved\r\n"),
               std::string::npos);
     EXPECT_EQ(boxTexts(),
@@ -650,6 +651,12 @@ TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
                                                "TabSheet3",
                                                "whsd",
                                                "Label10",
+                                               "qrjg",
+                                               "Label11",
+                                               "pzurl",
+                                               "Label12",
+                                               "xturl",
+                                               "Label13",
                                                "TabSheet2",
                                                "Label8",
                                                "Memo1",

@@ -429,7 +429,8 @@ TEST_F(LayoutTest, ArrowKeysOnTheStripTurnThePageAndTabReachesTheDescription) {
     press({VK_RIGHT});
     EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet3);
     EXPECT_TRUE(form.whsd->visible());
-    EXPECT_EQ(visit({VK_TAB}, 2), (std::vector<std::string>{"PageControl1", "whsd"}));
+    EXPECT_EQ(visit({VK_TAB}, 5),
+              (std::vector<std::string>{"PageControl1", "whsd", "qrjg", "pzurl", "xturl"}));
     EXPECT_EQ(FocusedName(), "PageControl1");
     press({VK_RIGHT});
     EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet2);

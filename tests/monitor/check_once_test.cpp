@@ -98,10 +98,11 @@ TEST_F(CheckOnceRunTest, ItChecksAsTheLoopDoesAndRecordsNothing) {
     std::vector<std::string> printed;
     const auto print = [&](const std::string& line) { printed.push_back(line); };
     EXPECT_EQ(CheckOnce(system_, settings, print), kCheckFailedExit);
-    ASSERT_GE(printed.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(printed.end() - 2, printed.end()),
-              (std::vector<std::string>{"诊断：", "本机 80 端口无程序监听"}))
-        << "a failing check says what the server shows";
+    ASSERT_GE(printed.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(printed.end() - 3, printed.end()),
+              (std::vector<std::string>{"诊断：", "本机 80 端口无程序监听",
+                                        "故障成立时将：不执行任何操作"}))
+        << "a failing check says what the server shows, and what an outage would do";
     EXPECT_EQ(system_.looks.size(), 1u);
     system_.serverState = {};
     EXPECT_EQ(system_.requests, std::vector<std::string>{testing::kPage});
@@ -118,8 +119,9 @@ TEST_F(CheckOnceRunTest, ItChecksAsTheLoopDoesAndRecordsNothing) {
     EXPECT_EQ(CheckOnce(system_, settings, print), kCheckFailedExit);
     EXPECT_EQ(system_.waited, std::vector<std::int64_t>{kLoadSpanMilliseconds});
     EXPECT_EQ(printed[0], "检测结果：CPU占用率 95%");
-    EXPECT_EQ(printed.back(), "内存占用率：40%（不计错误）");
-    EXPECT_EQ(printed[printed.size() - 2], "CPU占用率：95%（阈值 90%）");
+    EXPECT_EQ(printed.back(), "故障成立时将：不执行任何操作");
+    EXPECT_EQ(printed[printed.size() - 2], "内存占用率：40%（不计错误）");
+    EXPECT_EQ(printed[printed.size() - 3], "CPU占用率：95%（阈值 90%）");
 
     printed.clear();
     EXPECT_EQ(CheckOnce(system_, settings, print), kCheckPassedExit);
@@ -138,6 +140,36 @@ TEST_F(CheckOnceRunTest, AStopWhileItWaitsForThePageTellsNoResult) {
         CheckOnce(system_, settings, [&](const std::string& line) { printed.push_back(line); }),
         kCheckFailedExit);
     EXPECT_EQ(printed, std::vector<std::string>{"检测已取消"});
+}
+
+// The page from this machine fails too, and so does the witness: what each said, and that an
+// outage now would send its message but neither run the program nor restart.
+TEST_F(CheckOnceRunTest, ItSaysWhatTheSecondLookFoundAndWhatAnOutageWouldDo) {
+    MonitorSettings settings = Settings("welcome");
+    settings.url = testing::kPage;
+    settings.runProgram = true;
+    settings.programPath = "C:\\tools\\fix.exe";
+    settings.sms = true;
+    settings.reboot = true;
+    settings.witnessUrl = "http://192.168.1.1/";
+    HttpAnswer refused;
+    refused.failure = RequestFailure::CannotConnect;
+    system_.answers = {refused};
+    system_.ownBinding = Page(500, "busy");
+    system_.pages["http://192.168.1.1/"] = refused;
+    std::vector<std::string> printed;
+    EXPECT_EQ(
+        CheckOnce(system_, settings, [&](const std::string& line) { printed.push_back(line); }),
+        kCheckFailedExit);
+    ASSERT_GE(printed.size(), 3u);
+    EXPECT_EQ(
+        std::vector<std::string>(printed.end() - 3, printed.end()),
+        (std::vector<std::string>{
+            "本机直接访问（127.0.0.1）：HTTP 500，用时 12 ms，同样失败",
+            "旁证网址 http://192.168.1.1：无法连接",
+            "故障成立时将：短信通知；旁证网址也无法访问（无法连接），判断为网络故障，不会执行："
+            "运行指定程序、重启服务器"}));
+    EXPECT_TRUE(system_.events.empty()) << "nothing run";
 }
 
 }  // namespace

@@ -158,5 +158,14 @@ TEST(WebAddressTest, TheHostAndPortAreThoseTheAddressNames) {
     }
 }
 
+TEST(WebAddressTest, ALoopbackHostIsThisMachineByItsNameAlone) {
+    for (const char* host : {"localhost", "LOCALHOST", "127.0.0.1", "127.1.2.3", "[::1]"}) {
+        EXPECT_TRUE(IsLoopbackHost(host)) << host;
+    }
+    for (const char* host : {"127.0.0.1.example.com", "127.0.0", "128.0.0.1", "vm", "[::2]", ""}) {
+        EXPECT_FALSE(IsLoopbackHost(host)) << host;
+    }
+}
+
 }  // namespace
 }  // namespace brenvolt

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The heartbeat under Wine with a local page and receiver, checks a second apart, err 1: the
 # receiver hears "up" at the start, "down" at once when the outage starts, "up" when it ends;
-# once the monitor is killed it hears nothing more. Then a dead man's switch (no {status}): no
+# once the monitor is killed it hears nothing more; --test-alert pings it and says what it
+# answered. Then a dead man's switch (no {status}): no
 # ping while the site is down.
 #   heartbeat_test.sh MONITOR_EXE
 set -euo pipefail
@@ -50,6 +51,12 @@ sleep 3
 order=$(grep -oE 's=(up|down)' "$beats" | uniq | tr '\n' ' ')
 [ "$order" = "s=up s=down s=up " ] || fail "heard $order"
 echo "push: $order($count pings); nothing in 3 s after the kill"
+
+said=$(wine "$monitor" --test-alert </dev/null 2>/dev/null | iconv -f GBK -t UTF-8 | tr -d "\r") ||
+    fail "--test-alert ended with $?: $said"
+[ "$said" = "心跳网址 $base：已接收（HTTP 200）" ] || fail "--test-alert said: $said"
+[ "$(wc -l <"$beats")" -eq $((count + 1)) ] || fail "--test-alert did not ping once"
+echo "--test-alert: $said"
 
 start "$base/beat-switch"
 heard "/beat-switch" 20
