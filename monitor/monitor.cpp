@@ -141,6 +141,7 @@ int Monitor::run() {
         reloadIfChanged();
     }
     if (maintenance_) recordMaintenanceSpell(system_.now());
+    outages_.stop();
     record(CheckResult::Stopped, {}, {});
     writeMetrics(false);
     beat(Heartbeat::Occasion::Stop, metrics_.lastCheck ? metrics_.lastCheck->milliseconds : 0);

@@ -115,12 +115,20 @@ void OutageTracker::noteFlapping(bool failed, const MonitorSettings& settings) {
         actions_.sendMessage(settings, texts::FlappingEndedMessage(address, flaps_.changes(), down),
                              outage);
     }
-    flapSpell_->endLocal = time.local;
-    flapSpell_->seconds = time.utcSeconds - flapStartUtc_;
+    recordFlappingSpell(time);
+}
+
+void OutageTracker::recordFlappingSpell(const Timestamp& end) {
+    flapSpell_->endLocal = end.local;
+    flapSpell_->seconds = end.utcSeconds - flapStartUtc_;
     flapSpell_->reason = texts::FlappingSpell(flapMostChanges_);
     journal_.fileWritten(paths_.flappingFile(flapSpell_->startLocal.substr(0, 4)),
                          RecordSpell(paths_, SpellKind::Flapping, *flapSpell_));
     flapSpell_.reset();
+}
+
+void OutageTracker::stop() {
+    if (flapSpell_) recordFlappingSpell(system_.now());
 }
 
 std::optional<Spell> OutageTracker::flappingSpell(std::int64_t nowUtc) const {

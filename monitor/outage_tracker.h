@@ -44,6 +44,8 @@ class OutageTracker {
 
     const std::optional<Outage>& outage() const { return outage_; }
     bool flapping() const { return flaps_.flapping(); }
+    // At the monitor's stop: a spell of flapping under way goes into the record as it stands.
+    void stop();
     // Since when it flaps, and how long by now; nothing while it does not.
     std::optional<Spell> flappingSpell(std::int64_t nowUtc) const;
     int errorCount() const { return errorCount_; }
@@ -55,6 +57,7 @@ class OutageTracker {
     void start(const MonitorSettings& settings, const HeldBack& held);
     // The check's state into the flapping rule; its start and end said and sent.
     void noteFlapping(bool failed, const MonitorSettings& settings);
+    void recordFlappingSpell(const Timestamp& end);
     // The program and the restart, at most once while the site flaps; no alert meanwhile.
     void act(const MonitorSettings& settings, ActionRound round, const AlertText& alert,
              const HeldBack& held);
