@@ -1,6 +1,6 @@
 """The page and a heartbeat receiver on 127.0.0.1: /site answers "welcome", or 500 while the
-file DOWN_FILE exists; /beat... writes its query, a line each, to BEATS_FILE. Prints
-"ready PORT".
+file DOWN_FILE exists; /flap answers 500 and "welcome" by turns; /beat... and /sms... (a plain
+gateway) write their path, a line each, to BEATS_FILE. Prints "ready PORT".
   heartbeat_site.py DOWN_FILE BEATS_FILE"""
 import os
 import sys
@@ -12,8 +12,13 @@ down_file, beats_file = sys.argv[1], sys.argv[2]
 
 
 class Site(QuietHandler):
+    asked = 0
+
     def do_GET(self):
-        if self.path.startswith("/beat"):
+        if self.path.startswith("/flap"):
+            Site.asked += 1
+            answer(self, 200, b"<p>welcome</p>") if Site.asked % 2 == 0 else answer(self, 500, b"down")
+        elif self.path.startswith(("/beat", "/sms")):
             with open(beats_file, "a") as beats:
                 beats.write(f"{time.monotonic():.1f} {self.path}\n")
             answer(self, 200, b"OK")
