@@ -4,7 +4,9 @@
 #   require_tools TOOL...    every tool on the PATH
 #   log_text                 the monitor's log, $log, as UTF-8 (nothing before there is one)
 #   wait_for TEXT SECONDS    waits until the log holds the text; else fail
-#   monitor_test MONITOR_EXE the usual frame of a test of the monitoring program: $work (a new
+#   monitor_test MONITOR_EXE [TOOL...]
+#                            the usual frame of a test of the monitoring program, in the private
+#                            prefix with python3, iconv and the tools named: $work (a new
 #                            folder), $folder (c:\qelconfig of the prefix), $log, fail TEXT (says
 #                            it with the log and the files named in $show, ends 1), and at the
 #                            exit the monitor stopped, the servers ended, both folders removed
@@ -36,6 +38,9 @@ wait_for() {
 
 monitor_test() {
     monitor_exe=$1
+    shift
+    require_private_prefix
+    require_tools python3 iconv "$@"
     work=$(mktemp -d)
     folder=$WINEPREFIX/drive_c/qelconfig
     log=$folder/brenvoltlog.txt

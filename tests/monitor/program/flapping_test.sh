@@ -6,8 +6,6 @@
 set -euo pipefail
 monitor=$1
 source "$(dirname "$0")/../../support/test_script.sh"
-require_private_prefix
-require_tools python3 iconv
 monitor_test "$monitor"
 heard=$work/heard.log
 show=("$heard")

@@ -8,12 +8,9 @@
 set -euo pipefail
 monitor=$1
 source "$(dirname "$0")/../../support/test_script.sh"
-require_private_prefix
-require_tools python3 iconv ip
+monitor_test "$monitor" ip
 own=$(ip -4 -o addr show scope global | awk '{print $4}' | cut -d/ -f1 | head -1)
 [ -n "$own" ] || { echo "skipped: this machine has no network address besides 127.0.0.1"; exit 77; }
-
-monitor_test "$monitor"
 marker=$folder/repaired.txt
 # A port nothing listens on.
 closed_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
