@@ -2,8 +2,8 @@
 checks what the real one checks: the method, the content type, the JSON's shape, its token or
 key, and, where it is set to sign, the time and the signature (with Python's own hmac); and
 answers as the real one does, with its code in JSON under HTTP 200. Also a plain SMS gateway
-(GET /sms) and the page watched (/site: FAILURES times 500, then the page; /flap: 500 and the
-page by turns). Each request to a
+(GET /sms) and the page watched (/site: FAILURES times 500, then the page; /flap: 500 once in ten
+requests, else the page: outage after outage, too seldom to count as flapping). Each request to a
 robot or the gateway goes as one JSON line into RECORD. /moved302/... and /moved307/... send
 a robot's POST to /elsewhere/... (which no request may reach); WeCom takes at most 2,048 bytes. Prints "ready PORT"; stops when its
 standard input closes.
@@ -51,7 +51,7 @@ class Robots(http.server.BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         if url.path == "/flap":
             with lock:
-                failing = flaps % 2 == 0
+                failing = flaps % 10 == 0
                 flaps += 1
             self.answer(500 if failing else 200, "<html>welcome</html>" if not failing else "down")
             return

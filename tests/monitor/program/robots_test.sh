@@ -228,9 +228,9 @@ PY
 iconv -f GBK -t UTF-8 "$log" | grep -q "网站故障开始.*；诊断：.*CPU：" ||
     fail "the outage's start names no busy program"
 
-# Outage after outage (the page fails and answers by turns), each start and end told to five
-# gateways that never answer and a robot, time-out 1 s: the monitor's threads and handles stay
-# as they were after the first outages.
+# Outage after outage (the page fails once in ten checks: seldom enough not to flap), each start
+# and end told to five gateways that never answer and a robot, time-out 1 s: the monitor's
+# threads and handles stay as they were after the first outages.
 : >"$record"
 write_settings "$quiet $base/cgi-bin/webhook/send?key=wecom-key-1" 1 flap 1
 wine "$monitor" </dev/null >/dev/null 2>&1 &
