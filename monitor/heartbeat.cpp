@@ -32,7 +32,7 @@ void Heartbeat::beat(const MonitorSettings& settings, Occasion occasion,
     lastSteady_ = now;
     host_ = AddressHost(settings.heartbeatUrl);
     if (occasion == Occasion::Stop) {
-        system_.waitForHeartbeat(kHeartbeatTimeoutSeconds * 1000);
+        system_.waitForHeartbeat(kHeartbeatStopWaitMilliseconds);
         takeAnswer();
     }
 }

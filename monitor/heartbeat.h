@@ -19,6 +19,9 @@ namespace brenvolt {
 
 inline constexpr std::int64_t kHeartbeatEveryMilliseconds = 60 * 1000;
 inline constexpr int kHeartbeatTimeoutSeconds = 10;
+// At the stop the monitor waits this long for its last heartbeat: within what a service's stop
+// is given.
+inline constexpr std::int64_t kHeartbeatStopWaitMilliseconds = 2000;
 
 struct HeartbeatFields {
     bool down = false;         // {status}: "down" while an outage is on, else "up"

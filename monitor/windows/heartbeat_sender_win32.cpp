@@ -1,13 +1,17 @@
 #include "monitor/windows/heartbeat_sender_win32.h"
 
+#include <windows.h>
+
 #include <chrono>
 #include <system_error>
 
 namespace brenvolt {
 
-HeartbeatSender::HeartbeatSender() = default;
+HeartbeatSender::HeartbeatSender()
+    : quit_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), http_(quit_.get()) {}
 
 HeartbeatSender::~HeartbeatSender() {
+    if (quit_) SetEvent(quit_.get());
     if (thread_.joinable()) thread_.join();
 }
 

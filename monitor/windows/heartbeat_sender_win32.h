@@ -12,13 +12,14 @@
 
 #include "monitor/web_requests.h"
 #include "monitor/windows/http_client.h"
+#include "platform/unique_handle.h"
 
 namespace brenvolt {
 
 class HeartbeatSender {
   public:
     HeartbeatSender();
-    // Waits for the request under way: its time-out bounds it.
+    // Cancels the request under way, and waits for its thread to end.
     ~HeartbeatSender();
     HeartbeatSender(const HeartbeatSender&) = delete;
     HeartbeatSender& operator=(const HeartbeatSender&) = delete;
@@ -30,8 +31,10 @@ class HeartbeatSender {
     void wait(std::int64_t milliseconds);
 
   private:
-    // No stop event: the heartbeat of the stop itself must still go.
-    HttpClient http_{nullptr};
+    // Not the monitor's stop: the heartbeat of the stop itself must still go. This one is set
+    // at the end, after the monitor waited for that heartbeat as long as a stop allows.
+    UniqueHandle quit_;
+    HttpClient http_;
     std::mutex mutex_;
     std::condition_variable done_;
     bool busy_ = false;
