@@ -19,18 +19,18 @@ bool HeartbeatTaken(const HttpAnswer& answer) {
 void Heartbeat::beat(const MonitorSettings& settings, Occasion occasion,
                      const HeartbeatFields& fields) {
     takeAnswer();
-    if (settings.heartbeatUrl.empty()) return;
+    if (settings.more.heartbeatUrl.empty()) return;
     // A dead man's switch hears nothing while the site is down.
-    if (fields.down && settings.heartbeatUrl.find("{status}") == std::string::npos) return;
+    if (fields.down && settings.more.heartbeatUrl.find("{status}") == std::string::npos) return;
     const std::int64_t now = system_.steadyMilliseconds();
     if (occasion == Occasion::Check && lastSteady_ &&
         now - *lastSteady_ < kHeartbeatEveryMilliseconds) {
         return;
     }
-    const std::string address = FillHeartbeatAddress(settings.heartbeatUrl, fields);
+    const std::string address = FillHeartbeatAddress(settings.more.heartbeatUrl, fields);
     if (!system_.startHeartbeat(address, kHeartbeatTimeoutSeconds)) return;  // one under way
     lastSteady_ = now;
-    host_ = AddressHost(settings.heartbeatUrl);
+    host_ = AddressHost(settings.more.heartbeatUrl);
     if (occasion == Occasion::Stop) {
         system_.waitForHeartbeat(kHeartbeatStopWaitMilliseconds);
         takeAnswer();

@@ -95,12 +95,9 @@ void Monitor::reloadIfChanged() {
         return;
     }
     settingsFingerprint_ = fingerprint.value_or("");
-    MonitorSettings more = std::move(settings_);
+    MoreSettings more = std::move(settings_.more);
     settings_ = *reading.settings;
-    settings_.maintenance = std::move(more.maintenance);
-    settings_.confirmIntervalSeconds = more.confirmIntervalSeconds;
-    settings_.witnessUrl = std::move(more.witnessUrl);
-    settings_.heartbeatUrl = std::move(more.heartbeatUrl);
+    settings_.more = std::move(more);
     if (!settingsProblem_.empty()) {
         settingsProblem_.clear();
         journal_.logEvent(EventSeverity::Information, texts::SettingsGoodAgain(settingsInForce()));
@@ -151,9 +148,9 @@ int Monitor::run() {
 
 int Monitor::nextIntervalSeconds() const {
     // A failure is confirmed sooner: until the outage starts or a check passes.
-    if (settings_.confirmIntervalSeconds && advancedTrusted_ && outages_.errorCount() > 0 &&
+    if (settings_.more.confirmIntervalSeconds && advancedTrusted_ && outages_.errorCount() > 0 &&
         !outages_.outage()) {
-        return *settings_.confirmIntervalSeconds;
+        return *settings_.more.confirmIntervalSeconds;
     }
     return settings_.intervalSeconds;
 }
@@ -192,7 +189,7 @@ void Monitor::check() {
 
 void Monitor::beat(Heartbeat::Occasion occasion, int pingMilliseconds) {
     MonitorSettings settings = settings_;
-    if (!advancedTrusted_) settings.heartbeatUrl.clear();  // others could point it anywhere
+    if (!advancedTrusted_) settings.more.heartbeatUrl.clear();  // others could point it anywhere
     const bool down = outages_.outage().has_value();
     const std::string said = occasion == Heartbeat::Occasion::Start  ? texts::kHeartbeatStarted
                              : occasion == Heartbeat::Occasion::Stop ? texts::kHeartbeatStopped
@@ -207,12 +204,12 @@ void Monitor::takeMoreSettings() {
     moreFingerprint_ = fingerprint;
     MoreSettingsReading reading = ReadMoreSettings(paths_.moreSettingsFile);
     for (const std::string& problem : reading.problems) sayOfMaintenance(problem);
-    TakeMoreSettings(settings_, std::move(reading));
+    settings_.more = std::move(reading.settings);
 }
 
 bool Monitor::advancedTrusted() {
-    if (settings_.witnessUrl.empty() && settings_.heartbeatUrl.empty() &&
-        !settings_.confirmIntervalSeconds) {
+    if (settings_.more.witnessUrl.empty() && settings_.more.heartbeatUrl.empty() &&
+        !settings_.more.confirmIntervalSeconds) {
         return true;
     }
     // Each decides whether and when the monitor acts, or where it tells how the site is.
@@ -246,7 +243,7 @@ std::optional<Monitor::Maintenance> Monitor::maintenanceHolding(const Timestamp&
     const std::string& local = now.local;  // "2026-12-16 10:00:10 +08:00"
     if (local.size() < 16) return std::nullopt;
     const std::int64_t sinceMidnight = now.secondsSinceMidnight();
-    const std::optional<int> end = MaintenanceEnd(settings_.maintenance, local.substr(0, 10),
+    const std::optional<int> end = MaintenanceEnd(settings_.more.maintenance, local.substr(0, 10),
                                                   static_cast<int>(sinceMidnight / 60));
     if (!end || !trusted(paths_.moreSettingsFile)) return std::nullopt;
     char until[8];

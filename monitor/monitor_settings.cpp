@@ -116,7 +116,7 @@ MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
     }
     MaintenanceSchedule parsed = ParseMaintenanceSchedule(schedule.text());
     if (parsed.valid()) {
-        reading.windows = std::move(parsed.windows);
+        reading.settings.maintenance = std::move(parsed.windows);
     } else {
         reading.problems.push_back(
             texts::MaintenanceScheduleUnusable(MaintenanceScheduleMessage(parsed.wrongPart)));
@@ -124,7 +124,7 @@ MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
     if (!confirm.text().empty()) {
         const std::optional<int> seconds = ParseInteger(confirm.text());
         if (seconds && *seconds > 0) {
-            reading.confirmIntervalSeconds = std::min(*seconds, kMaxIntervalSeconds);
+            reading.settings.confirmIntervalSeconds = std::min(*seconds, kMaxIntervalSeconds);
         } else {
             reading.problems.push_back(texts::ConfirmIntervalUnusable(confirm.text()));
         }
@@ -136,8 +136,8 @@ MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
             reading.problems.push_back(unusable(field.text()));
         }
     };
-    address(witness, reading.witnessUrl, texts::WitnessUnusable);
-    address(heartbeat, reading.heartbeatUrl, texts::HeartbeatUnusable);
+    address(witness, reading.settings.witnessUrl, texts::WitnessUnusable);
+    address(heartbeat, reading.settings.heartbeatUrl, texts::HeartbeatUnusable);
     return reading;
 }
 
@@ -152,13 +152,6 @@ MoreSettingsReading ReadMoreSettingsText(std::string_view bytes) {
     return ReadMore([&](SettingsItems items) {
         LoadSettingsFromText(bytes, items, fs::UserDecimalSeparator());
     });
-}
-
-void TakeMoreSettings(MonitorSettings& settings, MoreSettingsReading reading) {
-    settings.maintenance = std::move(reading.windows);
-    settings.confirmIntervalSeconds = reading.confirmIntervalSeconds;
-    settings.witnessUrl = std::move(reading.witnessUrl);
-    settings.heartbeatUrl = std::move(reading.heartbeatUrl);
 }
 
 SettingsReading ReadMonitorSettingsText(std::string_view bytes) {

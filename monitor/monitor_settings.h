@@ -20,6 +20,14 @@ inline constexpr int kMaxFailureLimit = 1000000;
 // Past 100 a threshold is never reached: 101 turns the check of that load off.
 inline constexpr int kMaxThresholdPercent = 101;
 
+// What the advanced settings' file holds.
+struct MoreSettings {
+    std::vector<MaintenanceWindow> maintenance;
+    std::optional<int> confirmIntervalSeconds;  // after a failure until the outage; none: jg
+    std::string witnessUrl;                     // asked before acting on a failure to reach
+    std::string heartbeatUrl;                   // told how the site and the monitor are
+};
+
 struct MonitorSettings {
     std::string url;
     int intervalSeconds = 120;
@@ -34,12 +42,7 @@ struct MonitorSettings {
     std::string smsUrl;
     bool reboot = false;
     MonitorMode mode = MonitorMode::Service;
-    // From the advanced settings' file.
-    std::vector<MaintenanceWindow> maintenance;
-    std::optional<int>
-        confirmIntervalSeconds;  // after a failure until the outage; nothing: the interval
-    std::string witnessUrl;      // fetched before acting on a failure to connect
-    std::string heartbeatUrl;    // told how the site and the monitor are
+    MoreSettings more;  // from the advanced settings' file
     // Values the file gave that could not be taken as they stand, and what was taken instead.
     std::vector<std::string> notes;
 };
@@ -58,17 +61,12 @@ SettingsReading ReadMonitorSettingsText(std::string_view bytes);
 // The advanced settings: none without the file; a value that cannot be used is none too, and
 // a file that cannot be read gives none at all, with the words why.
 struct MoreSettingsReading {
-    std::vector<MaintenanceWindow> windows;
-    std::optional<int> confirmIntervalSeconds;
-    std::string witnessUrl;
-    std::string heartbeatUrl;
+    MoreSettings settings;
     std::vector<std::string> problems;
 };
 MoreSettingsReading ReadMoreSettings(const std::string& path);
 // The same for the bytes such a file holds; lines of other settings among them are passed over.
 MoreSettingsReading ReadMoreSettingsText(std::string_view bytes);
-// The reading's values into the settings (its problems are the caller's to say).
-void TakeMoreSettings(MonitorSettings& settings, MoreSettingsReading reading);
 
 // What the settings file holds, in short: any change of its contents changes it, whatever its
 // size and however soon after the last. Nothing when it is missing or cannot be read.

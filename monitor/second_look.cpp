@@ -60,11 +60,11 @@ HeldBack LookAgain(MonitorSystem& system, const MonitorSettings& settings, const
             if (answers) return hold(true, texts::BindingAnswers(RequestFailureText(page)));
         }
     }
-    if (witnessTrusted && !settings.witnessUrl.empty()) {
+    if (witnessTrusted && !settings.more.witnessUrl.empty()) {
         system.partBegins();
-        const HttpAnswer witness = system.get(settings.witnessUrl, settings.timeoutSeconds);
+        const HttpAnswer witness = system.get(settings.more.witnessUrl, settings.timeoutSeconds);
         held.looked.push_back(
-            texts::WitnessLooked(AddressHost(settings.witnessUrl), Answered(witness)));
+            texts::WitnessLooked(AddressHost(settings.more.witnessUrl), Answered(witness)));
         if (!witness.answered && !witness.cancelled()) {
             return hold(true, texts::WitnessFailsToo(RequestFailureText(witness)));
         }

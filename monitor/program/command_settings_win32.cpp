@@ -31,7 +31,7 @@ SettingsReading CommandSettings(bool fromInput) {
         const MonitorPaths paths = MonitorPaths::Fixed();
         SettingsReading reading = ReadMonitorSettings(paths.settingsFile);
         if (reading.settings)
-            TakeMoreSettings(*reading.settings, ReadMoreSettings(paths.moreSettingsFile));
+            reading.settings->more = ReadMoreSettings(paths.moreSettingsFile).settings;
         return reading;
     }
     const std::optional<std::string> bytes = StandardInput();
@@ -42,7 +42,7 @@ SettingsReading CommandSettings(bool fromInput) {
     }
     // Both files' lines, one after the other.
     SettingsReading reading = ReadMonitorSettingsText(*bytes);
-    if (reading.settings) TakeMoreSettings(*reading.settings, ReadMoreSettingsText(*bytes));
+    if (reading.settings) reading.settings->more = ReadMoreSettingsText(*bytes).settings;
     return reading;
 }
 

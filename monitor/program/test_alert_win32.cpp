@@ -32,7 +32,7 @@ int SendTestAlert(bool fromInput, const std::function<void(const std::string&)>&
     }
     const MonitorSettings& settings = *reading.settings;
     const std::vector<AlertGateway> gateways = ReadGateways(settings.smsUrl);
-    if (gateways.empty() && settings.heartbeatUrl.empty()) {
+    if (gateways.empty() && settings.more.heartbeatUrl.empty()) {
         print(std::string(texts::kSendMessage) + "：" + texts::kNoGatewaySet);
         return kTestAlertNoGatewayExit;
     }
@@ -45,11 +45,12 @@ int SendTestAlert(bool fromInput, const std::function<void(const std::string&)>&
                              system.toUtf8(system.now().local)};
     bool allTaken = true;
     // The heartbeat as the monitor sends it while the site is up.
-    if (!settings.heartbeatUrl.empty()) {
+    if (!settings.more.heartbeatUrl.empty()) {
         const HttpAnswer answer = system.get(
-            FillHeartbeatAddress(settings.heartbeatUrl, {false, system.toUtf8(message), 0}),
+            FillHeartbeatAddress(settings.more.heartbeatUrl, {false, system.toUtf8(message), 0}),
             kHeartbeatTimeoutSeconds);
-        print(texts::HeartbeatAnswered(AddressHost(settings.heartbeatUrl), HeartbeatTaken(answer),
+        print(texts::HeartbeatAnswered(AddressHost(settings.more.heartbeatUrl),
+                                       HeartbeatTaken(answer),
                                        answer.answered ? "HTTP " + std::to_string(answer.status)
                                                        : RequestFailureText(answer)));
         allTaken &= HeartbeatTaken(answer);

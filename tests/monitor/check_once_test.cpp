@@ -151,7 +151,7 @@ TEST_F(CheckOnceRunTest, ItSaysWhatTheSecondLookFoundAndWhatAnOutageWouldDo) {
     settings.programPath = "C:\\tools\\fix.exe";
     settings.sms = true;
     settings.reboot = true;
-    settings.witnessUrl = "http://192.168.1.1/";
+    settings.more.witnessUrl = "http://192.168.1.1/";
     HttpAnswer refused;
     refused.failure = RequestFailure::CannotConnect;
     system_.answers = {refused};
