@@ -16,6 +16,10 @@ bool HeartbeatTaken(const HttpAnswer& answer) {
     return answer.answered && answer.status < 400;
 }
 
+std::string HeartbeatAnswerText(const HttpAnswer& answer) {
+    return answer.answered ? "HTTP " + std::to_string(answer.status) : RequestFailureText(answer);
+}
+
 void Heartbeat::beat(const MonitorSettings& settings, Occasion occasion,
                      const HeartbeatFields& fields) {
     takeAnswer();
@@ -43,9 +47,7 @@ void Heartbeat::takeAnswer() {
     const bool taken = HeartbeatTaken(*answer);
     if (!taken && !failing_) {
         journal_.logEvent(EventSeverity::Warning,
-                          texts::HeartbeatFailed(
-                              host_, answer->answered ? "HTTP " + std::to_string(answer->status)
-                                                      : RequestFailureText(*answer)));
+                          texts::HeartbeatFailed(host_, HeartbeatAnswerText(*answer)));
     } else if (taken && failing_) {
         journal_.log(texts::HeartbeatWorksAgain(host_));
     }

@@ -34,6 +34,8 @@ std::string FillHeartbeatAddress(std::string_view address, const HeartbeatFields
 
 // What a heartbeat answered: taken when it answered with a status below 400.
 bool HeartbeatTaken(const HttpAnswer& answer);
+// Its answer in words: "HTTP 200", or why there was none.
+std::string HeartbeatAnswerText(const HttpAnswer& answer);
 
 class Heartbeat {
   public:

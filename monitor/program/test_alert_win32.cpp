@@ -4,7 +4,6 @@
 
 #include "monitor/alert_address.h"
 #include "monitor/alert_gateway.h"
-#include "monitor/check_verdict.h"
 #include "monitor/heartbeat.h"
 #include "monitor/heartbeat_texts.h"
 #include "monitor/monitor_settings.h"
@@ -50,9 +49,7 @@ int SendTestAlert(bool fromInput, const std::function<void(const std::string&)>&
             FillHeartbeatAddress(settings.more.heartbeatUrl, {false, system.toUtf8(message), 0}),
             kHeartbeatTimeoutSeconds);
         print(texts::HeartbeatAnswered(AddressHost(settings.more.heartbeatUrl),
-                                       HeartbeatTaken(answer),
-                                       answer.answered ? "HTTP " + std::to_string(answer.status)
-                                                       : RequestFailureText(answer)));
+                                       HeartbeatTaken(answer), HeartbeatAnswerText(answer)));
         allTaken &= HeartbeatTaken(answer);
     }
     for (const AlertGateway& gateway : gateways) {
