@@ -20,21 +20,21 @@ std::string HeartbeatAnswerText(const HttpAnswer& answer) {
     return answer.answered ? "HTTP " + std::to_string(answer.status) : RequestFailureText(answer);
 }
 
-void Heartbeat::beat(const MonitorSettings& settings, Occasion occasion,
+void Heartbeat::beat(const std::string& heartbeatUrl, Occasion occasion,
                      const HeartbeatFields& fields) {
     takeAnswer();
-    if (settings.more.heartbeatUrl.empty()) return;
+    if (heartbeatUrl.empty()) return;
     // A dead man's switch hears nothing while the site is down.
-    if (fields.down && settings.more.heartbeatUrl.find("{status}") == std::string::npos) return;
+    if (fields.down && heartbeatUrl.find("{status}") == std::string::npos) return;
     const std::int64_t now = system_.steadyMilliseconds();
     if (occasion == Occasion::Check && lastSteady_ &&
         now - *lastSteady_ < kHeartbeatEveryMilliseconds) {
         return;
     }
-    const std::string address = FillHeartbeatAddress(settings.more.heartbeatUrl, fields);
+    const std::string address = FillHeartbeatAddress(heartbeatUrl, fields);
     if (!system_.startHeartbeat(address, kHeartbeatTimeoutSeconds)) return;  // one under way
     lastSteady_ = now;
-    host_ = AddressHost(settings.more.heartbeatUrl);
+    host_ = AddressHost(heartbeatUrl);
     if (occasion == Occasion::Stop) {
         system_.waitForHeartbeat(kHeartbeatStopWaitMilliseconds);
         takeAnswer();

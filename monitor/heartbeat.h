@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "monitor/monitor_journal.h"
-#include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
 
 namespace brenvolt {
@@ -44,8 +43,9 @@ class Heartbeat {
     Heartbeat(MonitorSystem& system, MonitorJournal& journal)
         : system_(system), journal_(journal) {}
 
-    // Sends the heartbeat when the occasion calls for one; first says what the last answered.
-    void beat(const MonitorSettings& settings, Occasion occasion, const HeartbeatFields& fields);
+    // Sends the heartbeat to heartbeatUrl (none: no heartbeat) when the occasion calls for one;
+    // first says what the last answered.
+    void beat(const std::string& heartbeatUrl, Occasion occasion, const HeartbeatFields& fields);
     // What the last one answered, said once when it failed and once when it worked again.
     void takeAnswer();
 

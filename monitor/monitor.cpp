@@ -188,14 +188,14 @@ void Monitor::check() {
 }
 
 void Monitor::beat(Heartbeat::Occasion occasion, int pingMilliseconds) {
-    MonitorSettings settings = settings_;
-    if (!advancedTrusted_) settings.more.heartbeatUrl.clear();  // others could point it anywhere
     const bool down = outages_.outage().has_value();
     const std::string said = occasion == Heartbeat::Occasion::Start  ? texts::kHeartbeatStarted
                              : occasion == Heartbeat::Occasion::Stop ? texts::kHeartbeatStopped
                              : down                                  ? outages_.lastCause()
                                                                      : texts::kHeartbeatUp;
-    heartbeat_.beat(settings, occasion, {down, system_.toUtf8(said), pingMilliseconds});
+    // None where others could point it anywhere.
+    heartbeat_.beat(advancedTrusted_ ? settings_.more.heartbeatUrl : std::string(), occasion,
+                    {down, system_.toUtf8(said), pingMilliseconds});
 }
 
 void Monitor::takeMoreSettings() {
