@@ -43,15 +43,11 @@ std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSetting
 }
 
 std::string WouldAct(const MonitorSettings& settings, const HeldBack& held) {
-    const bool programHeld = settings.runProgram && held.program;
-    const bool restartHeld = settings.reboot && held.restart;
     std::vector<std::string> actions;
-    if (settings.runProgram && !programHeld) actions.push_back(texts::kRunProgram);
+    if (settings.runProgram && !held.program) actions.push_back(texts::kRunProgram);
     if (settings.sms) actions.push_back(texts::kSendMessage);
-    if (settings.reboot && !restartHeld) actions.push_back(texts::kRestart);
-    const bool heldSome = programHeld || restartHeld;
-    return texts::WouldAct(
-        actions, heldSome ? texts::HeldBackLine(held.why, programHeld, restartHeld, true) : "");
+    if (settings.reboot && !held.restart) actions.push_back(texts::kRestart);
+    return texts::WouldAct(actions, HeldBackWords(held, settings, true));
 }
 
 int CheckOnce(MonitorSystem& system, const MonitorSettings& settings,

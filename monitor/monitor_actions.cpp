@@ -3,7 +3,6 @@
 #include "platform/program_reach.h"
 #include "monitor/alert_gateway.h"
 #include "monitor/monitor_texts.h"
-#include "monitor/second_look_texts.h"
 #include "monitor/web_address.h"
 #include "record/restart_record.h"
 
@@ -64,10 +63,8 @@ void MonitorActions::run(const MonitorSettings& settings, ActionRound round, Out
     }
     const bool program = settings.runProgram && !held.program;
     const bool restart = settings.reboot && !held.restart;
-    if (program != settings.runProgram || restart != settings.reboot) {
-        journal_.logEvent(EventSeverity::Warning,
-                          texts::HeldBackLine(held.why, settings.runProgram && held.program,
-                                              settings.reboot && held.restart));
+    if (const std::string words = HeldBackWords(held, settings, false); !words.empty()) {
+        journal_.logEvent(EventSeverity::Warning, words);
     }
     if (program) startProgram(settings, outage);
     if (settings.sms && round == ActionRound::Start) {

@@ -26,6 +26,13 @@ std::string Answered(const HttpAnswer& answer) {
 
 }  // namespace
 
+std::string HeldBackWords(const HeldBack& held, const MonitorSettings& settings, bool would) {
+    const bool program = settings.runProgram && held.program;
+    const bool restart = settings.reboot && held.restart;
+    if (!program && !restart) return {};
+    return texts::HeldBackLine(held.why, program, restart, would);
+}
+
 bool IsReachFailure(RequestFailure failure) {
     switch (failure) {
         case RequestFailure::NameNotResolved:

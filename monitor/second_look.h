@@ -26,6 +26,10 @@ struct HeldBack {
 // missing keyword or a certificate is the site's own answer.
 bool IsReachFailure(RequestFailure failure);
 
+// What it holds back of the actions chosen, in words ("…，未执行：运行指定程序"; would:
+// "…，不会执行： …", as --check-once says it); empty when it holds back none of them.
+std::string HeldBackWords(const HeldBack& held, const MonitorSettings& settings, bool would);
+
 // witnessTrusted: the witness may be asked (its setting is out of others' reach).
 HeldBack LookAgain(MonitorSystem& system, const MonitorSettings& settings, const HttpAnswer& page,
                    bool witnessTrusted);
