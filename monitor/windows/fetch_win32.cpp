@@ -39,15 +39,6 @@ std::wstring Unescaped(const std::wstring& text) {
 void CALLBACK OnRequestNews(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD) {
     if (!context) return;
     auto& notes = *reinterpret_cast<RequestNotes*>(context);
-    if (status == WINHTTP_CALLBACK_STATUS_REDIRECT) {
-        ++notes.redirects;
-        // Windows tells the new address; Wine the Location as the server sent it.
-        if (information) {
-            notes.address =
-                ResolveLocation(notes.address, Narrow(static_cast<const wchar_t*>(information)));
-        }
-        return;
-    }
     if (status != WINHTTP_CALLBACK_STATUS_SECURE_FAILURE || !information) return;
     const DWORD flags = *static_cast<const DWORD*>(information);
     auto& problems = notes.certificate;
@@ -142,9 +133,9 @@ DWORD Fetch::lastError() {
 }
 
 // Connects and opens the request for target, with every option a check's request has; 0, or
-// the system's error number. credentials: whose user name and password it sends; ownRedirects:
-// redirects are left to the caller.
-DWORD Fetch::open(const Target& target, const Target* credentials, bool ownRedirects, bool post) {
+// the system's error number. credentials: whose user name and password it sends. Redirects are
+// left to the caller.
+DWORD Fetch::open(const Target& target, const Target* credentials, bool post) {
     const std::wstring& host = connectHost_.empty() ? target.host : connectHost_;
     if (!keep(connection_, WinHttpConnect(session_, host.c_str(), target.port, 0))) {
         return lastError();
@@ -155,7 +146,7 @@ DWORD Fetch::open(const Target& target, const Target* credentials, bool ownRedir
                                  target.secure ? WINHTTP_FLAG_SECURE : 0))) {
         return lastError();
     }
-    setOptions(ownRedirects);
+    setOptions();
     if (!connectHost_.empty()) askAsTheSite(target);
     if (credentials) {
         WinHttpSetCredentials(live(request_), WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
@@ -176,7 +167,7 @@ void Fetch::askAsTheSite(const Target& target) {
     }
 }
 
-void Fetch::setOptions(bool ownRedirects) {
+void Fetch::setOptions() {
     // Name resolution without a time-out of its own: with one, Wine resolves on a pool thread
     // that then stays (a megabyte resident). The deadline of the whole request still bounds it.
     const int limit = static_cast<int>(timeoutMilliseconds_);
@@ -193,19 +184,14 @@ void Fetch::setOptions(bool ownRedirects) {
     DWORD noKeepAlive = WINHTTP_DISABLE_KEEP_ALIVE;
     WinHttpSetOption(live(request_), WINHTTP_OPTION_DISABLE_FEATURE, &noKeepAlive,
                      sizeof noKeepAlive);
-    if (ownRedirects) {
-        DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
-        WinHttpSetOption(live(request_), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
-    } else {
-        DWORD redirects = kMaxRedirects;
-        WinHttpSetOption(live(request_), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects,
-                         sizeof redirects);
-    }
-    // What a secure connection's failure says of the certificate, and the redirects.
+    // Redirects are followed hop by hop in arrive(): WinHTTP's own following sends a location's
+    // fragment in the request line (Wine's does).
+    DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+    WinHttpSetOption(live(request_), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
+    // What a secure connection's failure says of the certificate.
     DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&notes_);
     WinHttpSetOption(live(request_), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
-    WinHttpSetStatusCallback(live(request_), OnRequestNews,
-                             WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_REDIRECT,
+    WinHttpSetStatusCallback(live(request_), OnRequestNews, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE,
                              0);
 }
 
@@ -224,42 +210,37 @@ bool Fetch::send(bool post) {
 // Asks until an answer that is no redirect to follow here; 0, or the system's error number.
 DWORD Fetch::arrive(ULONGLONG deadline, Arrival& arrival) {
     const bool post = json_.has_value();
-    // Redirects are followed here with credentials, so that they stay behind; a POST's are not
-    // followed at all.
-    // Asked of this machine, a redirect is the site's answer: it runs.
+    // Every redirect is followed here, each hop asked without its fragment, credentials only
+    // for the address's own server; a POST's are not followed at all. Asked of this machine, a
+    // redirect is the site's answer: it runs.
     const bool follow = !post && connectHost_.empty();
-    bool ownRedirects = !follow;
     std::optional<Target> first;
     const std::optional<WebAddress> asked = WebAddress::Parse(url_);
     std::string hop = asked ? asked->withoutFragment() : url_;
     for (DWORD redirects = 0;; ++redirects) {
-        notes_.address = hop;
         const std::optional<Target> target = TargetOf(hop);
         if (!target) return ERROR_WINHTTP_INVALID_URL;
-        if (!first) {
-            first = target;
-            ownRedirects |= first->hasCredentials();
-        }
+        if (!first) first = target;
         // Credentials only for the address's own host: a redirect elsewhere goes without.
         const bool withCredentials = first->hasCredentials() && target->sameServer(*first);
-        if (const DWORD error =
-                open(*target, withCredentials ? &*first : nullptr, ownRedirects, post)) {
+        if (const DWORD error = open(*target, withCredentials ? &*first : nullptr, post)) {
             return error;
         }
         if (!send(post)) return lastError();
-        const std::optional<std::string> location =
-            ownRedirects ? RedirectLocation(live(request_)) : std::nullopt;
+        const std::optional<std::string> location = RedirectLocation(live(request_));
         if (!location || !follow) {
-            arrival.redirects = ownRedirects ? static_cast<int>(redirects) : notes_.redirects;
+            arrival.redirects = static_cast<int>(redirects);
             // Not WINHTTP_OPTION_URL: Wine's keeps the first address.
-            arrival.address = ownRedirects ? hop : notes_.address;
+            arrival.address = hop;
             if (location && !location->empty()) arrival.location = ResolveLocation(hop, *location);
             return 0;
         }
         if (location->empty()) return ERROR_WINHTTP_HEADER_NOT_FOUND;
         if (redirects >= kMaxRedirects) return ERROR_WINHTTP_REDIRECT_FAILED;
         if (GetTickCount64() > deadline) return ERROR_WINHTTP_TIMEOUT;
-        hop = ResolveLocation(hop, *location);
+        const std::string next = ResolveLocation(hop, *location);
+        const std::optional<WebAddress> nextAddress = WebAddress::Parse(next);
+        hop = nextAddress ? nextAddress->withoutFragment() : next;
         std::lock_guard<std::mutex> lock(mutex_);
         closeHandles();
     }

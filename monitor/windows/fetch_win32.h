@@ -36,8 +36,6 @@ std::optional<Target> TargetOf(const std::string& url);
 // What WinHTTP tells of a request while it performs it.
 struct RequestNotes {
     CertificateProblems certificate;  // what a secure connection's failure says
-    int redirects = 0;                // those WinHTTP followed itself
-    std::string address;              // where they led: the request's own address before them
 };
 
 // Only the performing thread closes the handles while it performs: a handle closed by the other
@@ -75,10 +73,10 @@ class Fetch {
     HINTERNET live(const UniqueInternetHandle& slot);
     void closeHandles();
     DWORD lastError();
-    DWORD open(const Target& target, const Target* credentials, bool ownRedirects, bool post);
+    DWORD open(const Target& target, const Target* credentials, bool post);
     // The Host header and the certificate's name for a request to connectHost_.
     void askAsTheSite(const Target& target);
-    void setOptions(bool ownRedirects);
+    void setOptions();
     bool send(bool post);
     DWORD arrive(ULONGLONG deadline, Arrival& arrival);
     DWORD readBody(ULONGLONG deadline, std::string& body);

@@ -42,6 +42,10 @@ TestResponse Answer(const std::string& target) {
     if (target == "/trickle")
         return TestResponse::Raw("HTTP/1.1 200 OK\r\n" + std::string(200, 'X') + ": y\r\n\r\n", 50);
     if (target == "/loop") return {302, "", "Location: /loop\r\n"};
+    // RFC 3986's normal examples from http://a/b/c/d;p?q.
+    if (target == "/b/c/to-g") return {302, "", "Location: g#s\r\n"};
+    if (target == "/b/c/to-gxy") return {301, "", "Location: g;x?y#s\r\n"};
+    if (target == "/b/c/g" || target == "/b/c/g;x?y") return {200, "welcome"};
     if (target == "/large") return {200, std::string(kBodyCap + (1u << 20), 'a')};
     if (target == "/kept") return TestResponse::KeptAlive("welcome");
     return {404, "none"};
@@ -70,6 +74,25 @@ TEST_F(HttpClientTest, TheFragmentIsNotSent) {
     EXPECT_TRUE(answer.answered) << RequestFailureText(answer);
     EXPECT_EQ(answer.body, "welcome");
     EXPECT_EQ(server_.requestsFor("/ok"), 1);
+}
+
+// Neither the address's fragment nor a redirect's goes on the wire.
+TEST_F(HttpClientTest, ARedirectsFragmentIsNotSentEither) {
+    const struct {
+        const char* start;
+        const char* sent;
+    } cases[] = {{"/b/c/to-g", "/b/c/g"}, {"/b/c/to-gxy", "/b/c/g;x?y"}};
+    for (const auto& [start, sent] : cases) {
+        for (const std::string credentials : {"", "admin:secret@"}) {
+            const std::string url = "http://" + credentials +
+                                    "127.0.0.1:" + std::to_string(server_.port()) + start + "#top";
+            const HttpAnswer answer = client_.get(url, 5);
+            EXPECT_EQ(answer.status, 200) << url << " " << RequestFailureText(answer);
+            EXPECT_EQ(answer.redirects, 1) << url;
+        }
+        EXPECT_EQ(server_.requestsFor(sent), 2) << start;
+        EXPECT_EQ(server_.requestsFor(std::string(sent) + "#s"), 0) << start;
+    }
 }
 
 // A chunked body broken off is WinHTTP's to tell; Wine's reads it as complete.
