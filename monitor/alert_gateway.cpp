@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "monitor/check_verdict.h"
+#include "monitor/cause_words.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/outside_text.h"
 #include "monitor/web_address.h"

@@ -1,5 +1,6 @@
 #include "monitor/check_once.h"
 
+#include "monitor/cause_words.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/second_look.h"
 #include "monitor/second_look_texts.h"
@@ -12,9 +13,7 @@ std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSetting
                                     const std::string& utf8Keyword) {
     const auto& [answer, load, verdict] = check;
     std::vector<std::string> failures;
-    if (!verdict.pageFailure.empty()) failures.push_back(verdict.pageFailure);
-    if (verdict.processorHigh) failures.push_back(texts::ProcessorLoad(*load.cpuPercent));
-    if (verdict.memoryHigh) failures.push_back(texts::MemoryLoad(load.memoryPercent));
+    for (const CheckCause& cause : verdict.causes()) failures.push_back(CauseWords(cause));
 
     std::vector<std::string> lines{texts::CheckOutcome(failures),
                                    texts::CheckedAddress(WithoutCredentials(settings.url))};

@@ -1,7 +1,5 @@
 #include "monitor/check_verdict.h"
 
-#include "monitor/monitor_texts.h"
-
 namespace brenvolt {
 namespace {
 
@@ -10,62 +8,43 @@ bool PassingStatus(int status) {
     return status >= 200 && status < 400;
 }
 
-std::string PageFailure(const HttpAnswer& answer, const MonitorSettings& settings,
-                        const std::string& utf8Keyword) {
+std::optional<CheckCause> PageFailure(const HttpAnswer& answer, const MonitorSettings& settings,
+                                      const std::string& utf8Keyword) {
+    CheckCause cause;
+    cause.milliseconds = answer.milliseconds;
     if (!answer.answered) {
-        return texts::PageUnreachable(RequestFailureText(answer), answer.milliseconds);
+        cause.kind = CauseKind::Unreachable;
+        cause.failure = answer.failure;
+        cause.systemCode = answer.systemCode;
+        return cause;
     }
-    if (!PassingStatus(answer.status)) return texts::PageError(answer.status, answer.milliseconds);
+    cause.status = answer.status;
+    if (!PassingStatus(answer.status)) {
+        cause.kind = CauseKind::HttpStatus;
+        return cause;
+    }
     if (!PageHasKeyword(answer.body, settings.keyword, utf8Keyword)) {
-        return texts::KeywordMissing(answer.status, answer.milliseconds);
+        cause.kind = CauseKind::KeywordMissing;
+        return cause;
     }
-    return {};
+    return std::nullopt;
+}
+
+CheckCause LoadCause(CauseKind kind, int percent) {
+    CheckCause cause;
+    cause.kind = kind;
+    cause.percent = percent;
+    return cause;
 }
 
 }  // namespace
 
-std::string RequestFailureText(const HttpAnswer& answer) {
-    switch (answer.failure) {
-        case RequestFailure::None:
-            return {};
-        case RequestFailure::InvalidAddress:
-            return texts::kInvalidAddress;
-        case RequestFailure::NameNotResolved:
-            return texts::kNameNotResolved;
-        case RequestFailure::CannotConnect:
-            return texts::kCannotConnect;
-        case RequestFailure::TimedOut:
-            return texts::kTimedOut;
-        case RequestFailure::ConnectionBroken:
-            return texts::kConnectionBroken;
-        case RequestFailure::ConnectionReset:
-            return texts::kConnectionReset;
-        case RequestFailure::RedirectLoop:
-            return texts::kRedirectLoop;
-        case RequestFailure::RedirectWithoutTarget:
-            return texts::kRedirectWithoutTarget;
-        case RequestFailure::NotHttp:
-            return texts::kNotHttp;
-        case RequestFailure::UntrustedIssuer:
-            return texts::kUntrustedIssuer;
-        case RequestFailure::CertificateDate:
-            return texts::kCertificateDate;
-        case RequestFailure::CertificateName:
-            return texts::kCertificateName;
-        case RequestFailure::CertificateRevoked:
-            return texts::kCertificateRevoked;
-        case RequestFailure::SecureFailure:
-            return texts::kSecureFailure;
-        case RequestFailure::UndecodableBody:
-            return texts::kUndecodableBody;
-        case RequestFailure::Cancelled:
-            return texts::kCancelled;
-        case RequestFailure::EarlierRequestAlive:
-            return texts::kEarlierRequestAlive;
-        case RequestFailure::Other:
-            break;
+std::vector<CheckCause> CheckVerdict::causes() const {
+    std::vector<CheckCause> all;
+    for (const auto& cause : {page, processor, memory}) {
+        if (cause) all.push_back(*cause);
     }
-    return texts::NetworkError(answer.systemCode);
+    return all;
 }
 
 KeywordFound FindKeyword(const std::string& body, const std::string& ansiKeyword,
@@ -78,16 +57,21 @@ KeywordFound FindKeyword(const std::string& body, const std::string& ansiKeyword
 CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
                         const MonitorSettings& settings, const std::string& utf8Keyword) {
     CheckVerdict verdict;
-    verdict.pageFailure = PageFailure(answer, settings, utf8Keyword);
-    verdict.processorHigh = load.cpuPercent && *load.cpuPercent >= settings.cpuThreshold;
-    verdict.memoryHigh = load.memoryPercent >= settings.memoryThreshold;
-    if (!verdict.pageFailure.empty()) {
-        verdict.result = !answer.answered                ? CheckResult::Unreachable
-                         : !PassingStatus(answer.status) ? CheckResult::HttpError
-                                                         : CheckResult::KeywordMissing;
-    } else if (verdict.processorHigh) {
+    verdict.page = PageFailure(answer, settings, utf8Keyword);
+    if (load.cpuPercent && *load.cpuPercent >= settings.cpuThreshold) {
+        verdict.processor = LoadCause(CauseKind::ProcessorHigh, *load.cpuPercent);
+    }
+    if (load.memoryPercent >= settings.memoryThreshold) {
+        verdict.memory = LoadCause(CauseKind::MemoryHigh, load.memoryPercent);
+    }
+    if (verdict.page) {
+        verdict.result = verdict.page->kind == CauseKind::Unreachable ? CheckResult::Unreachable
+                         : verdict.page->kind == CauseKind::HttpStatus
+                             ? CheckResult::HttpError
+                             : CheckResult::KeywordMissing;
+    } else if (verdict.processor) {
         verdict.result = CheckResult::ProcessorHigh;
-    } else if (verdict.memoryHigh) {
+    } else if (verdict.memory) {
         verdict.result = CheckResult::MemoryHigh;
     }
     return verdict;

@@ -1,11 +1,13 @@
-// What one check says of the site and the machine: the page's failure in words, if any, and
-// which load is too high; and the result the record keeps. The check itself, as every check
-// is taken.
+// What one check says of the site and the machine: the page's failure, if any, and which load
+// is too high, each a cause with its numbers; and the result the record keeps. The check
+// itself, as every check is taken.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "monitor/check_cause.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
 #include "record/check_record.h"
@@ -13,17 +15,16 @@
 namespace brenvolt {
 
 struct CheckVerdict {
-    std::string pageFailure;  // empty when the page passed
-    bool processorHigh = false;
-    bool memoryHigh = false;
+    std::optional<CheckCause> page;  // nothing when the page passed
+    std::optional<CheckCause> processor;
+    std::optional<CheckCause> memory;
     CheckResult result = CheckResult::Ok;
 
     bool clean() const { return result == CheckResult::Ok; }
+    bool pageFailed() const { return page.has_value(); }
+    // Every cause the check found, the page's first.
+    std::vector<CheckCause> causes() const;
 };
-
-// Why a request had no answer, in the words of the log, the messages and the record: "超时",
-// "无法连接" ...; a failure the system only numbered as "网络错误 <n>".
-std::string RequestFailureText(const HttpAnswer& answer);
 
 // utf8Keyword: the keyword as UTF-8, for a page in that encoding.
 CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,

@@ -1,7 +1,7 @@
 #include "monitor/heartbeat.h"
 
 #include "monitor/alert_address.h"
-#include "monitor/check_verdict.h"
+#include "monitor/cause_words.h"
 #include "monitor/heartbeat_texts.h"
 
 namespace brenvolt {

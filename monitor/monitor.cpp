@@ -6,6 +6,7 @@
 
 #include "brenvolt/product.h"
 #include "control/stall_rule.h"
+#include "monitor/cause_words.h"
 #include "monitor/check_verdict.h"
 #include "monitor/heartbeat_texts.h"
 #include "monitor/maintenance_texts.h"
@@ -166,11 +167,11 @@ void Monitor::check() {
     if (!check) return;
     const auto& [answer, load, verdict] = *check;
     const bool inOutage = outages_.outage().has_value();
-    if (verdict.pageFailure.empty() && answer.certificate) {
+    if (!verdict.pageFailed() && answer.certificate) {
         certificates_.watch(*answer.certificate, settings_);
     }
     advancedTrusted_ = advancedTrusted();
-    outages_.weigh(verdict, answer, load, settings_, maintenanceNow(), advancedTrusted_);
+    outages_.weigh(verdict, answer, settings_, maintenanceNow(), advancedTrusted_);
     record(verdict.result, answer, load);
     if (siteReport_.due(inOutage != outages_.outage().has_value())) writeSiteReport();
     metrics_.lastCheck =
@@ -191,11 +192,17 @@ void Monitor::beat(Heartbeat::Occasion occasion, int pingMilliseconds) {
     const bool down = outages_.outage().has_value();
     const std::string said = occasion == Heartbeat::Occasion::Start  ? texts::kHeartbeatStarted
                              : occasion == Heartbeat::Occasion::Stop ? texts::kHeartbeatStopped
-                             : down                                  ? outages_.lastCause()
+                             : down                                  ? lastCauseWords()
                                                                      : texts::kHeartbeatUp;
     // None where others could point it anywhere.
     heartbeat_.beat(advancedTrusted_ ? settings_.more.heartbeatUrl : std::string(), occasion,
                     {down, system_.toUtf8(said), pingMilliseconds});
+}
+
+std::string Monitor::lastCauseWords() const {
+    if (const auto& cause = outages_.lastCause()) return CauseWords(*cause);
+    // An outage carried over from before a restart, no error counted since.
+    return outages_.outage() ? outages_.outage()->latestCause : std::string();
 }
 
 void Monitor::takeMoreSettings() {
@@ -324,7 +331,7 @@ void Monitor::writeSiteReport() {
                           settings_.cpuThreshold,
                           settings_.memoryThreshold,
                           certificates_.last(),
-                          outages_.lastCause()};
+                          lastCauseWords()};
     if (maintenance_) {
         const std::int64_t now = system_.now().utcSeconds;
         context.maintenance = {maintenance_->startLocal, "", now - maintenance_->startUtc,

@@ -54,6 +54,8 @@ class Monitor {
   private:
     // "监控 <address>，间隔 …，超时 …，错误次数 …", as the monitor holds them.
     std::string settingsInForce() const;
+    // The cause of the last error counted, in words.
+    std::string lastCauseWords() const;
     // The heartbeat for the occasion, with the site's state now.
     void beat(Heartbeat::Occasion occasion, int pingMilliseconds);
     // Seconds from this check's start to the next's: the confirmation interval after a failure.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "monitor/cause_words.h"
 #include "monitor/flapping_texts.h"
 #include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
@@ -29,20 +30,22 @@ OutageTracker::OutageTracker(MonitorSystem& system, const MonitorPaths& paths,
     }
 }
 
-void OutageTracker::countError(const std::string& cause, const MonitorSettings& settings) {
+void OutageTracker::countError(const CheckCause& cause, const MonitorSettings& settings) {
     if (errorCount_ == 0) firstCause_ = cause;
     ++errorCount_;
     lastCause_ = cause;
-    if (outage_ && outage_->latestCause != cause) {
-        outage_->latestCause = cause;  // for --report, which does not hear it
+    // For --report, which does not hear it: a new kind of cause, not every check's figures.
+    if (outage_ && !(recordedCause_ && recordedCause_->sameAs(cause))) {
+        outage_->latestCause = CauseWords(cause);
+        recordedCause_ = cause;
         journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
     }
-    journal_.log(texts::ErrorCounted(cause, errorCount_, settings.failureLimit));
+    journal_.log(texts::ErrorCounted(CauseWords(cause), errorCount_, settings.failureLimit));
 }
 
 void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
-                          const MachineLoad& load, const MonitorSettings& settings,
-                          bool inMaintenance, bool witnessTrusted) {
+                          const MonitorSettings& settings, bool inMaintenance,
+                          bool witnessTrusted) {
     recordEnded();
     if (!inMaintenance) noteFlapping(!verdict.clean(), settings);
     if (verdict.clean()) {
@@ -55,25 +58,19 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
         pageFailing_ = false;
         return;
     }
-    const bool pageFailed = !verdict.pageFailure.empty();
+    const bool pageFailed = verdict.pageFailed();
     if (inMaintenance) {
         // A failure still on when the window ends counts from then, as if it began there.
         errorCount_ = 0;
         pageFailing_ = pageFailed;
-        const std::string cause = pageFailed              ? verdict.pageFailure
-                                  : verdict.processorHigh ? texts::ProcessorLoad(*load.cpuPercent)
-                                                          : texts::MemoryLoad(load.memoryPercent);
-        journal_.log(texts::NotCountedInMaintenance(cause));
+        journal_.log(texts::NotCountedInMaintenance(CauseWords(verdict.causes().front())));
         return;
     }
-    if (pageFailed) {
-        countError(verdict.pageFailure, settings);
-    } else if (pageFailing_) {
+    if (!pageFailed && pageFailing_) {
         journal_.log(texts::SiteBack(answer.status, answer.milliseconds));
     }
     pageFailing_ = pageFailed;
-    if (verdict.processorHigh) countError(texts::ProcessorLoad(*load.cpuPercent), settings);
-    if (verdict.memoryHigh) countError(texts::MemoryLoad(load.memoryPercent), settings);
+    for (const CheckCause& cause : verdict.causes()) countError(cause, settings);
 
     if (errorCount_ < settings.failureLimit) {
         remindIfDue(settings);
@@ -176,13 +173,15 @@ void OutageTracker::recordEnded() {
 
 void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held) {
     const Timestamp time = system_.now();
-    outage_ = Outage{time.utcSeconds, time.local, firstCause_, 0, time.utcSeconds};
-    outage_->latestCause = lastCause_;
+    outage_ = Outage{time.utcSeconds, time.local, CauseWords(*firstCause_), 0, time.utcSeconds};
+    outage_->latestCause = CauseWords(*lastCause_);
+    recordedCause_ = lastCause_;
     remindedSteady_ = system_.steadyMilliseconds();
     const Diagnosis diagnosis = LookAtServer(system_, settings);
-    journal_.logEvent(EventSeverity::Error,
-                      texts::WithDiagnosis(texts::OutageStarted(settings.failureLimit, firstCause_),
-                                           diagnosis.findings));
+    journal_.logEvent(
+        EventSeverity::Error,
+        texts::WithDiagnosis(texts::OutageStarted(settings.failureLimit, outage_->firstCause),
+                             diagnosis.findings));
     outage_->diagnosis = texts::Findings(diagnosis.findings);
     if (held.any()) {
         outage_->diagnosis =
@@ -190,8 +189,8 @@ void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held)
     }
     // Before any action: a restart of the machine must find it.
     journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
-    std::string alert =
-        texts::AlertMessage(WithoutCredentials(settings.url), settings.failureLimit, lastCause_);
+    std::string alert = texts::AlertMessage(WithoutCredentials(settings.url), settings.failureLimit,
+                                            outage_->latestCause);
     if (held.any()) alert += "；" + held.why;
     act(settings, ActionRound::Start,
         AlertText{BriefWithDiagnosis(alert, diagnosis), FullWithDiagnosis(alert, diagnosis)}, held);
@@ -206,15 +205,16 @@ void OutageTracker::remindIfDue(const MonitorSettings& settings) {
                                            time.utcSeconds < outage_->remindedUtc;
     if (!due) return;
     const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
+    const std::string lastCause = lastCause_ ? CauseWords(*lastCause_) : outage_->latestCause;
     outage_->remindedUtc = time.utcSeconds;
     remindedSteady_ = steady;
     const Diagnosis diagnosis = LookAtServer(system_, settings);
     journal_.logEvent(
         EventSeverity::Warning,
-        texts::WithDiagnosis(texts::OutageGoesOn(minutes, lastCause_), diagnosis.findings));
+        texts::WithDiagnosis(texts::OutageGoesOn(minutes, lastCause), diagnosis.findings));
     if (settings.sms) {
         const std::string reminder =
-            texts::ReminderMessage(WithoutCredentials(settings.url), minutes, lastCause_);
+            texts::ReminderMessage(WithoutCredentials(settings.url), minutes, lastCause);
         actions_.sendMessage(settings,
                              AlertText{BriefWithDiagnosis(reminder, diagnosis),
                                        FullWithDiagnosis(reminder, diagnosis)},
@@ -238,6 +238,7 @@ void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& setting
                            outage_->diagnosis});
     recordEnded();
     outage_.reset();
+    recordedCause_.reset();
     remindedSteady_.reset();
     RemoveOutage(paths_);
 }

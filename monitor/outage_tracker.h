@@ -38,7 +38,7 @@ class OutageTracker {
     // Counts the check's errors and acts on them. In maintenance its errors count toward
     // nothing and nothing is done for them; an outage under way waits, and ends at a clean check.
     // witnessTrusted: the witness may be asked before acting.
-    void weigh(const CheckVerdict& verdict, const HttpAnswer& answer, const MachineLoad& load,
+    void weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
                const MonitorSettings& settings, bool inMaintenance = false,
                bool witnessTrusted = true);
 
@@ -50,10 +50,10 @@ class OutageTracker {
     std::optional<Spell> flappingSpell(std::int64_t nowUtc) const;
     int errorCount() const { return errorCount_; }
     // The cause of the last error counted.
-    const std::string& lastCause() const { return lastCause_; }
+    const std::optional<CheckCause>& lastCause() const { return lastCause_; }
 
   private:
-    void countError(const std::string& cause, const MonitorSettings& settings);
+    void countError(const CheckCause& cause, const MonitorSettings& settings);
     void start(const MonitorSettings& settings, const HeldBack& held);
     // The check's state into the flapping rule; its start and end said and sent.
     void noteFlapping(bool failed, const MonitorSettings& settings);
@@ -75,8 +75,10 @@ class OutageTracker {
     MonitorActions& actions_;
     int errorCount_ = 0;
     bool pageFailing_ = false;
-    std::string lastCause_;
-    std::string firstCause_;  // of the errors counted since the last clean check
+    std::optional<CheckCause> lastCause_;
+    std::optional<CheckCause> firstCause_;  // of the errors counted since the last clean check
+    // The kind of cause the outage record says last: it is written again when the kind changes.
+    std::optional<CheckCause> recordedCause_;
     std::optional<Outage> outage_;
     // When the outage was last reminded of (or began) by the steady clock, in this run.
     std::optional<std::int64_t> remindedSteady_;

@@ -1,6 +1,7 @@
 #include "monitor/second_look.h"
 
 #include "monitor/alert_address.h"
+#include "monitor/cause_words.h"
 #include "monitor/check_verdict.h"
 #include "monitor/second_look_texts.h"
 
@@ -14,7 +15,7 @@ bool BindingAnswers(MonitorSystem& system, const MonitorSettings& settings,
     if (answer.status >= 300 && answer.status < 400) return true;
     const CheckVerdict verdict =
         JudgeCheck(answer, MachineLoad{}, settings, system.toUtf8(settings.keyword));
-    return verdict.pageFailure.empty();
+    return !verdict.pageFailed();
 }
 
 // "HTTP 200，用时 5 ms", or why there was no answer.

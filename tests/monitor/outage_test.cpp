@@ -121,6 +121,33 @@ TEST_F(OutageTest, EveryGatewayIsToldOnceOfTheOutageAndOnceOfItsEnd) {
     }
 }
 
+// The record of the outage under way changes with the outage, not with every check's figures:
+// failures of the same kind that took other times leave it as it is, a new kind rewrites it.
+TEST_F(OutageTest, TheOutageRecordIsWrittenWhenTheOutageChangesNotAtEveryCheck) {
+    settings(2, false);
+    checks(2, true);
+    ASSERT_TRUE(ReadOutage(paths_));
+    const auto failing = [&](HttpAnswer answer, int milliseconds) {
+        answer.milliseconds = milliseconds;
+        system_.answers.push_back(answer);
+        monitor().check();
+        system_.clock += 60;
+    };
+    std::filesystem::remove(paths_.outageRecord);
+    for (int milliseconds : {7001, 7502, 8003, 6004}) failing(NoAnswer(), milliseconds);
+    EXPECT_FALSE(std::filesystem::exists(paths_.outageRecord)) << "the same kind of cause";
+    failing(testing::Page(500, "oops"), 31);
+    const std::optional<Outage> rewritten = ReadOutage(paths_);
+    ASSERT_TRUE(rewritten);
+    EXPECT_EQ(rewritten->latestCause, "网页运行错误：HTTP 500，用时 31 ms");
+    EXPECT_EQ(rewritten->firstCause, "网页无法访问：超时，用时 8000 ms");
+    std::filesystem::remove(paths_.outageRecord);
+    failing(testing::Page(500, "oops"), 45);
+    EXPECT_FALSE(std::filesystem::exists(paths_.outageRecord)) << "the same status";
+    failing(testing::Page(503, "busy"), 45);
+    EXPECT_TRUE(std::filesystem::exists(paths_.outageRecord)) << "another status";
+}
+
 // A spreadsheet holding the year's file when an outage ends: it goes in at a later check.
 TEST_F(OutageTest, AnEndedOutageThatCannotBeWrittenGoesInLater) {
     settings(2, false);

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <string>
 
-#include "monitor/check_verdict.h"
+#include "monitor/cause_words.h"
 #include "support/compressed.h"
 #include "support/test_http_server.h"
 
