@@ -1,10 +1,12 @@
 #include "monitor/check_once.h"
 
 #include "monitor/cause_words.h"
+#include "monitor/maintenance_now.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/second_look.h"
 #include "monitor/second_look_texts.h"
 #include "monitor/server_look.h"
+#include "monitor/trusted_files.h"
 #include "monitor/web_address.h"
 
 namespace brenvolt {
@@ -41,15 +43,28 @@ std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSetting
     return lines;
 }
 
-std::string WouldAct(const MonitorSettings& settings, const HeldBack& held) {
-    std::vector<std::string> actions;
-    if (settings.runProgram && !held.program) actions.push_back(texts::kRunProgram);
-    if (settings.sms) actions.push_back(texts::kSendMessage);
-    if (settings.reboot && !held.restart) actions.push_back(texts::kRestart);
-    return texts::WouldAct(actions, HeldBackWords(held, settings, true));
+OutagePreview PreviewOutage(MonitorSystem& system, const MonitorPaths& paths,
+                            const MonitorSettings& settings, const HttpAnswer& answer,
+                            const FlapState& flaps) {
+    OutagePreview preview;
+    preview.facts = PresentRoundFacts(system, paths, ActionRound::Start);
+    const MaintenanceLook maintenance = LookForMaintenance(
+        paths, settings.more.maintenance, system.now(),
+        [&](const std::string& file) { return ReachableByOthers(system, file); });
+    if (maintenance.holding) preview.facts.maintenanceUntil = maintenance.holding->until;
+    preview.facts.flapping = flaps.flapping;
+    preview.facts.actedWhileFlapping = flaps.actedWhileFlapping;
+    // In maintenance no outage starts: nothing is looked at again.
+    if (!preview.facts.maintenanceUntil && (settings.runProgram || settings.reboot)) {
+        preview.facts.held = LookAgain(system, settings, answer,
+                                       AdvancedSettingsTrusted(system, paths, settings.more));
+        preview.looked = preview.facts.held.looked;
+    }
+    preview.plan = PlanRound(settings, preview.facts);
+    return preview;
 }
 
-int CheckOnce(MonitorSystem& system, const MonitorSettings& settings,
+int CheckOnce(MonitorSystem& system, const MonitorPaths& paths, const MonitorSettings& settings,
               const std::function<void(const std::string&)>& print) {
     system.sampleLoad();  // the processor figure starts here
     std::optional<SiteCheck> check = TakeCheck(system, settings);
@@ -72,10 +87,10 @@ int CheckOnce(MonitorSystem& system, const MonitorSettings& settings,
         const Diagnosis diagnosis = LookAtServer(system, settings);
         if (!diagnosis.empty()) print(texts::kDiagnosisHeading);
         for (const std::string& finding : diagnosis.findings) print(finding);
-        // What an outage would do now, after the second look.
-        const HeldBack held = LookAgain(system, settings, check->answer, true);
-        for (const std::string& line : held.looked) print(line);
-        print(WouldAct(settings, held));
+        // What an outage would do now, as the loop would decide it.
+        const OutagePreview preview = PreviewOutage(system, paths, settings, check->answer);
+        for (const std::string& line : preview.looked) print(line);
+        print(WouldActLine(preview.plan, settings, preview.facts));
     }
     return check->verdict.clean() ? kCheckPassedExit : kCheckFailedExit;
 }

@@ -9,7 +9,9 @@
 #include "monitor/check_verdict.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
+#include "monitor/outage_rules.h"
 #include "monitor/second_look.h"
+#include "record/monitor_paths.h"
 
 namespace brenvolt {
 
@@ -26,12 +28,27 @@ inline constexpr std::int64_t kLoadSpanMilliseconds = 1000;
 std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSettings& settings,
                                     const std::string& utf8Keyword);
 
-// What an outage that started now would do, after the second look: "故障成立时将：…".
-std::string WouldAct(const MonitorSettings& settings, const HeldBack& held);
+// What the running monitor holds of an outage that only it can know.
+struct FlapState {
+    bool flapping = false;
+    bool actedWhileFlapping = false;
+};
+
+// What an outage that started now would do: the round's rule the loop follows, asked with the
+// monitor's present state (the maintenance in force, the files' safety, the restart record,
+// the witness's trust) and after the second look, as the loop would take it.
+struct OutagePreview {
+    RoundFacts facts;
+    RoundPlan plan;
+    std::vector<std::string> looked;  // what the second look asked, a line each
+};
+OutagePreview PreviewOutage(MonitorSystem& system, const MonitorPaths& paths,
+                            const MonitorSettings& settings, const HttpAnswer& answer,
+                            const FlapState& flaps = {});
 
 // Takes the check and prints its lines; kCheckPassedExit when it passed, kCheckFailedExit when
 // not, or when told to stop before it ended.
-int CheckOnce(MonitorSystem& system, const MonitorSettings& settings,
+int CheckOnce(MonitorSystem& system, const MonitorPaths& paths, const MonitorSettings& settings,
               const std::function<void(const std::string&)>& print);
 
 }  // namespace brenvolt

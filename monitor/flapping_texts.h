@@ -23,6 +23,8 @@ inline std::string FlappingEndedMessage(const std::string& address, int changes,
 }
 inline constexpr char kActedOnceWhileFlapping[] =
     "网站状态不稳定期间已执行过一次程序和重启，本次不再执行";
+inline constexpr char kFlappingActedAlready[] =
+    "网站状态不稳定期间已执行过一次程序和重启，不会再执行";
 inline std::string FlappingSpell(int changes) {
     return "最多变化 " + std::to_string(changes) + " 次";
 }

@@ -13,6 +13,10 @@ inline std::string MaintenanceStarted(const std::string& until) {
 // What holds a spell, in the report's table of them.
 inline constexpr char kMaintenanceOrdered[] = "维护命令";
 inline constexpr char kMaintenanceScheduled[] = "维护时段";
+// --check-once: what an outage would do in it.
+inline std::string NothingInMaintenance(const std::string& until) {
+    return "维护中（至 " + until + "），期间不计错误、不执行任何操作";
+}
 inline constexpr char kMaintenanceEnded[] = "维护结束：此后的错误照常计数";
 inline std::string NotCountedInMaintenance(const std::string& cause) {
     return cause + "（维护中，不计错误）";

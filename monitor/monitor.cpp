@@ -1,7 +1,6 @@
 #include "monitor/monitor.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "brenvolt/product.h"
@@ -9,10 +8,11 @@
 #include "monitor/cause_words.h"
 #include "monitor/check_verdict.h"
 #include "monitor/heartbeat_texts.h"
+#include "monitor/maintenance_now.h"
 #include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/second_look_texts.h"
-#include "record/maintenance_order.h"
+#include "monitor/trusted_files.h"
 #include "record/spell_record.h"
 #include "monitor/web_address.h"
 #include "record/metrics_file.h"
@@ -215,12 +215,7 @@ void Monitor::takeMoreSettings() {
 }
 
 bool Monitor::advancedTrusted() {
-    if (settings_.more.witnessUrl.empty() && settings_.more.heartbeatUrl.empty() &&
-        !settings_.more.confirmIntervalSeconds) {
-        return true;
-    }
-    // Each decides whether and when the monitor acts, or where it tells how the site is.
-    const bool trusted = !actions_.reachableByOthers(paths_.moreSettingsFile);
+    const bool trusted = AdvancedSettingsTrusted(system_, paths_, settings_.more);
     if (!trusted && advancedTrusted_) {
         journal_.logEvent(EventSeverity::Warning, texts::kWitnessOthersCanChange);
     }
@@ -233,30 +228,12 @@ void Monitor::sayOfMaintenance(const std::string& said) {
 }
 
 std::optional<Monitor::Maintenance> Monitor::maintenanceHolding(const Timestamp& now) {
-    // Maintenance holds actions back: only a file out of others' reach may decide that, judged
-    // whenever it would.
-    const auto trusted = [&](const std::string& file) {
-        const auto unsafe = actions_.reachableByOthers(file);
-        if (unsafe) sayOfMaintenance(texts::MaintenanceFileOthersCanChange(*unsafe));
-        return !unsafe;
-    };
-    if (const auto order = ReadMaintenanceOrder(paths_);
-        order && order->endUtc > now.utcSeconds && trusted(paths_.maintenanceOrder)) {
-        const std::string until = LocalText(order->endUtc, now.offsetSeconds).substr(11, 5);
-        return Maintenance{order->reason.empty() ? until : until + "（" + order->reason + "）",
-                           order->endUtc,
-                           order->reason.empty() ? texts::kMaintenanceOrdered : order->reason};
-    }
-    const std::string& local = now.local;  // "2026-12-16 10:00:10 +08:00"
-    if (local.size() < 16) return std::nullopt;
-    const std::int64_t sinceMidnight = now.secondsSinceMidnight();
-    const std::optional<int> end = MaintenanceEnd(settings_.more.maintenance, local.substr(0, 10),
-                                                  static_cast<int>(sinceMidnight / 60));
-    if (!end || !trusted(paths_.moreSettingsFile)) return std::nullopt;
-    char until[8];
-    std::snprintf(until, sizeof until, "%02d:%02d", *end % (24 * 60) / 60, *end % 60);
-    return Maintenance{until, now.utcSeconds - sinceMidnight + std::int64_t{*end} * 60,
-                       texts::kMaintenanceScheduled};
+    const MaintenanceLook look = LookForMaintenance(
+        paths_, settings_.more.maintenance, now,
+        [&](const std::string& file) { return actions_.reachableByOthers(file); });
+    if (!look.said.empty()) sayOfMaintenance(look.said);
+    if (!look.holding) return std::nullopt;
+    return Maintenance{look.holding->until, look.holding->endUtc, look.holding->reason};
 }
 
 bool Monitor::maintenanceNow() {

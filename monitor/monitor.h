@@ -50,6 +50,8 @@ class Monitor {
     int errorCount() const { return outages_.errorCount(); }
     const std::optional<Outage>& outage() const { return outages_.outage(); }
     const MonitorSettings& settings() const { return settings_; }
+    bool flapping() const { return outages_.flapping(); }
+    bool actedWhileFlapping() const { return outages_.actedWhileFlapping(); }
 
   private:
     // "监控 <address>，间隔 …，超时 …，错误次数 …", as the monitor holds them.

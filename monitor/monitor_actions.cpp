@@ -1,78 +1,46 @@
 #include "monitor/monitor_actions.h"
 
-#include "platform/program_reach.h"
 #include "monitor/alert_gateway.h"
 #include "monitor/monitor_texts.h"
+#include "monitor/trusted_files.h"
 #include "monitor/web_address.h"
 #include "record/restart_record.h"
 
 namespace brenvolt {
-namespace {
-
-// The monitor's machine as the judge of who may change a place sees it.
-class SystemPlaces final : public PlaceRules {
-  public:
-    explicit SystemPlaces(MonitorSystem& system) : system_(system) {}
-    std::optional<std::string> accessRules(const std::string& path) override {
-        return system_.accessRules(path);
-    }
-    std::optional<std::vector<FolderEntry>> entries(const std::string& folder) override {
-        return system_.folderEntries(folder);
-    }
-    std::vector<std::string> administrators() override { return system_.administratorAccounts(); }
-
-  private:
-    MonitorSystem& system_;
-};
-
-}  // namespace
 
 std::optional<std::string> MonitorActions::reachableByOthers(const std::string& path) {
-    if (!system_.runsAsAdministrator()) return std::nullopt;
-    SystemPlaces places(system_);
-    if (const auto unsafe = FileReachableByOthers(path, places)) return unsafe->path;
-    return std::nullopt;
+    return ReachableByOthers(system_, path);
 }
 
-std::optional<std::string> MonitorActions::trustedFileReachableByOthers() {
-    SystemPlaces places(system_);
-    if (const auto unsafe = FileReachableByOthers(paths_.settingsFile, places)) {
-        return unsafe->path;
-    }
-    if (!RestartRecordExists(paths_)) return std::nullopt;
-    if (const auto unsafe = FileReachableByOthers(paths_.rebootRecord, places)) {
-        return unsafe->path;
-    }
-    return std::nullopt;
-}
-
-void MonitorActions::run(const MonitorSettings& settings, ActionRound round, Outage& outage,
-                         const AlertText& alert, const HeldBack& held) {
-    // With administrator rights, the settings and the restart record decide what runs as
-    // administrator: a file or folder that others could change stops every action.
-    if (system_.runsAsAdministrator()) {
-        if (const std::optional<std::string> unsafe = trustedFileReachableByOthers()) {
-            if (*unsafe != unsafeFile_) {
-                journal_.logEvent(EventSeverity::Error,
-                                  texts::NoActionWhileOthersCanChange(*unsafe));
-                unsafeFile_ = *unsafe;
-            }
-            return;
+void MonitorActions::carryOut(const MonitorSettings& settings, const RoundPlan& plan,
+                              const RoundFacts& facts, Outage& outage, const AlertText& alert) {
+    if (plan.heldAll == RoundHeld::UnsafeFile) {
+        if (*facts.unsafeFile != unsafeFile_) {
+            journal_.logEvent(EventSeverity::Error,
+                              texts::NoActionWhileOthersCanChange(*facts.unsafeFile));
+            unsafeFile_ = *facts.unsafeFile;
         }
-        unsafeFile_.clear();
+        return;
     }
-    const bool program = settings.runProgram && !held.program;
-    const bool restart = settings.reboot && !held.restart;
-    if (const std::string words = HeldBackWords(held, settings, false); !words.empty()) {
+    unsafeFile_.clear();
+    if (plan.heldAll != RoundHeld::No) return;
+    if (const std::string words = HeldBackWords(facts.held, settings, false); !words.empty()) {
         journal_.logEvent(EventSeverity::Warning, words);
     }
-    if (program) startProgram(settings, outage);
-    if (settings.sms && round == ActionRound::Start) {
+    if (plan.program) startProgram(settings, outage);
+    if (plan.message) {
         sendMessage(settings, alert, &outage);
         journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, outage));
     }
-    if (restart) restartMachine(settings, outage);
-    if (!settings.runProgram && !settings.sms && !settings.reboot && round == ActionRound::Start) {
+    if (plan.restartUnreadable) {
+        // A record that holds no time gives the guard nothing to go by: it starts from now.
+        RecordRestart(paths_, system_.now().utcSeconds);
+        journal_.logEvent(EventSeverity::Warning,
+                          texts::RestartRecordUnreadable(paths_.rebootRecord));
+    }
+    if (plan.restartTooSoon) journal_.logEvent(EventSeverity::Warning, texts::kRestartTooSoon);
+    if (plan.restart) restartMachine(settings, outage);
+    if (plan.noneChosen) {
         journal_.logEvent(EventSeverity::Warning, texts::NoActionChosen(settings.failureLimit));
     }
 }
@@ -166,23 +134,8 @@ bool MonitorActions::sendMessage(const MonitorSettings& settings, const AlertTex
 }
 
 void MonitorActions::restartMachine(const MonitorSettings& settings, Outage& outage) {
-    const Timestamp time = system_.now();
-    const auto last = ReadLastRestart(paths_);
-    // A record that holds no time gives the guard nothing to go by: it starts from now.
-    if (!last && RestartRecordExists(paths_)) {
-        RecordRestart(paths_, time.utcSeconds);
-        journal_.logEvent(EventSeverity::Warning,
-                          texts::RestartRecordUnreadable(paths_.rebootRecord));
-        return;
-    }
-    // Within 30 minutes either way: a clock set back must not open the way to a restart loop.
-    if (last && time.utcSeconds - *last < kRestartGuardSeconds &&
-        *last - time.utcSeconds < kRestartGuardSeconds) {
-        journal_.logEvent(EventSeverity::Warning, texts::kRestartTooSoon);
-        return;
-    }
     // Without a record of this restart the guard would not hold after it: no restart then.
-    if (!RecordRestart(paths_, time.utcSeconds)) {
+    if (!RecordRestart(paths_, system_.now().utcSeconds)) {
         journal_.logEvent(EventSeverity::Error, texts::RestartNotRecorded(paths_.rebootRecord));
         return;
     }

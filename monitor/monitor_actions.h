@@ -1,6 +1,6 @@
-// What the monitor does about an outage: runs the program, sends a text message through the
-// gateways, restarts the machine; each with its guards, and none while the files that decide
-// what runs could be changed by others.
+// What the monitor does about an outage: carries out a round's plan (outage_rules.h): runs the
+// program, sends a text message through the gateways, restarts the machine, each step with the
+// checks of its own (the program's path, the restart's record), and says what it held back.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +10,12 @@
 #include "monitor/monitor_journal.h"
 #include "monitor/monitor_settings.h"
 #include "monitor/monitor_system.h"
+#include "monitor/outage_rules.h"
 #include "monitor/second_look.h"
 #include "record/monitor_paths.h"
 #include "record/outage_record.h"
 
 namespace brenvolt {
-
-inline constexpr int kRestartGuardSeconds = 30 * 60;
-
-// At the outage's start all chosen actions; as it goes on, the repair attempts alone: the
-// program and the restart.
-enum class ActionRound { Start, Repair };
 
 // A text message in two lengths: a plain gateway's (a paid text message stays one segment) and
 // a robot's, which may hold lines of its own.
@@ -47,9 +42,8 @@ class MonitorActions {
 
     // alert: the text message of the outage's start. What was done is counted in the outage,
     // which is written after each.
-    // held: what the second look holds back.
-    void run(const MonitorSettings& settings, ActionRound round, Outage& outage,
-             const AlertText& alert, const HeldBack& held = {});
+    void carryOut(const MonitorSettings& settings, const RoundPlan& plan, const RoundFacts& facts,
+                  Outage& outage, const AlertText& alert);
     // True when a gateway took it; counted once in outage, when one is given.
     bool sendMessage(const MonitorSettings& settings, const AlertText& message,
                      Outage* outage = nullptr);
@@ -59,9 +53,6 @@ class MonitorActions {
     std::optional<std::string> reachableByOthers(const std::string& path);
 
   private:
-    // The settings, or the restart record, or a folder above them, that non-administrators could
-    // change; nothing when all are out of their reach.
-    std::optional<std::string> trustedFileReachableByOthers();
     void startProgram(const MonitorSettings& settings, Outage& outage);
     void restartMachine(const MonitorSettings& settings, Outage& outage);
 

@@ -200,8 +200,11 @@ inline constexpr char kCheckCancelled[] = "检测已取消";
 inline constexpr char kNoSettingsOnInput[] = "没有从标准输入读到设置";
 
 // The actions.
+inline std::string OthersCanChange(const std::string& path) {
+    return path + "可被非管理员修改，请只让管理员能修改它";
+}
 inline std::string NoActionWhileOthersCanChange(const std::string& path) {
-    return "不执行任何操作：" + path + "可被非管理员修改，请只让管理员能修改它";
+    return "不执行任何操作：" + OthersCanChange(path);
 }
 inline std::string NoActionChosen(int failureLimit) {
     return "错误次数已到 " + std::to_string(failureLimit) + " 次，未选择任何操作";
@@ -300,6 +303,9 @@ inline constexpr char kRobotUnsigned[] = "未发送，无法计算签名";
 inline constexpr char kRobotCancelled[] = "监控停止，未等到回答";
 inline constexpr char kRestart[] = "重启服务器";
 inline constexpr char kRestartTooSoon[] = "重启服务器：未执行，距上次重启不足30分钟";
+inline constexpr char kWouldNotRestartSoon[] = "不会执行：重启服务器（距上次重启不足30分钟）";
+inline constexpr char kWouldNotRestartUnreadable[] =
+    "不会执行：重启服务器（上次重启的记录无法读取，30分钟内不重启）";
 inline std::string RestartRecordUnreadable(const std::string& record) {
     return "重启服务器：未执行，上次重启的记录（" + record + "）无法读取，30分钟内不重启";
 }

@@ -7,6 +7,7 @@
 #include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/server_look.h"
+#include "monitor/trusted_files.h"
 #include "monitor/web_address.h"
 
 namespace brenvolt {
@@ -138,18 +139,18 @@ std::optional<Spell> OutageTracker::flappingSpell(std::int64_t nowUtc) const {
 
 void OutageTracker::act(const MonitorSettings& settings, ActionRound round, const AlertText& alert,
                         const HeldBack& held) {
-    if (!flaps_.flapping()) {
-        actions_.run(settings, round, *outage_, alert, held);
-        return;
-    }
-    if (actedWhileFlapping_) {
+    RoundFacts facts = PresentRoundFacts(system_, paths_, round);
+    facts.flapping = flaps_.flapping();
+    facts.actedWhileFlapping = actedWhileFlapping_;
+    facts.held = held;
+    const RoundPlan plan = PlanRound(settings, facts);
+    if (plan.heldAll == RoundHeld::ActedWhileFlapping) {
         journal_.log(texts::kActedOnceWhileFlapping);
         return;
     }
-    actedWhileFlapping_ = true;
-    MonitorSettings quiet = settings;
-    quiet.sms = false;  // the flapping message said it
-    actions_.run(quiet, ActionRound::Repair, *outage_, alert, held);
+    // The program and the restart have their one go while the site flaps.
+    if (facts.flapping) actedWhileFlapping_ = true;
+    actions_.carryOut(settings, plan, facts, *outage_, alert);
 }
 
 HeldBack OutageTracker::lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,

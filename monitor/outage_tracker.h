@@ -44,6 +44,8 @@ class OutageTracker {
 
     const std::optional<Outage>& outage() const { return outage_; }
     bool flapping() const { return flaps_.flapping(); }
+    // Whether the program and the restart had their one go in the spell of flapping under way.
+    bool actedWhileFlapping() const { return flaps_.flapping() && actedWhileFlapping_; }
     // At the monitor's stop: a spell of flapping under way goes into the record as it stands.
     void stop();
     // Since when it flaps, and how long by now; nothing while it does not.

@@ -14,7 +14,7 @@ int CheckOnceCommand(bool fromInput, const std::function<void(const std::string&
     }
     // The machine without the stop event and the lock: the monitor that runs keeps both.
     WindowsSystem system(nullptr);
-    return CheckOnce(system, *reading.settings, print);
+    return CheckOnce(system, MonitorPaths::Fixed(), *reading.settings, print);
 }
 
 }  // namespace brenvolt

@@ -97,7 +97,7 @@ TEST_F(CheckOnceRunTest, ItChecksAsTheLoopDoesAndRecordsNothing) {
     system_.serverState.listener = PortListener{80, false, ""};
     std::vector<std::string> printed;
     const auto print = [&](const std::string& line) { printed.push_back(line); };
-    EXPECT_EQ(CheckOnce(system_, settings, print), kCheckFailedExit);
+    EXPECT_EQ(CheckOnce(system_, paths_, settings, print), kCheckFailedExit);
     ASSERT_GE(printed.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(printed.end() - 3, printed.end()),
               (std::vector<std::string>{"诊断：", "本机 80 端口无程序监听",
@@ -116,7 +116,7 @@ TEST_F(CheckOnceRunTest, ItChecksAsTheLoopDoesAndRecordsNothing) {
     // A page at once: the processor is watched a while more, and judged by that figure.
     system_.loads = {{std::nullopt, 40}, {std::nullopt, 40}, {95, 40}};
     printed.clear();
-    EXPECT_EQ(CheckOnce(system_, settings, print), kCheckFailedExit);
+    EXPECT_EQ(CheckOnce(system_, paths_, settings, print), kCheckFailedExit);
     EXPECT_EQ(system_.waited, std::vector<std::int64_t>{kLoadSpanMilliseconds});
     EXPECT_EQ(printed[0], "检测结果：CPU占用率 95%");
     EXPECT_EQ(printed.back(), "故障成立时将：不执行任何操作");
@@ -124,7 +124,7 @@ TEST_F(CheckOnceRunTest, ItChecksAsTheLoopDoesAndRecordsNothing) {
     EXPECT_EQ(printed[printed.size() - 3], "CPU占用率：95%（阈值 90%）");
 
     printed.clear();
-    EXPECT_EQ(CheckOnce(system_, settings, print), kCheckPassedExit);
+    EXPECT_EQ(CheckOnce(system_, paths_, settings, print), kCheckPassedExit);
     EXPECT_EQ(printed[0], "检测结果：正常");
     EXPECT_EQ(system_.looks.size(), 2u) << "a passing check needs no look";
 }
@@ -136,9 +136,9 @@ TEST_F(CheckOnceRunTest, AStopWhileItWaitsForThePageTellsNoResult) {
     cancelled.failure = RequestFailure::Cancelled;
     system_.answers = {cancelled};
     std::vector<std::string> printed;
-    EXPECT_EQ(
-        CheckOnce(system_, settings, [&](const std::string& line) { printed.push_back(line); }),
-        kCheckFailedExit);
+    EXPECT_EQ(CheckOnce(system_, paths_, settings,
+                        [&](const std::string& line) { printed.push_back(line); }),
+              kCheckFailedExit);
     EXPECT_EQ(printed, std::vector<std::string>{"检测已取消"});
 }
 
@@ -158,9 +158,9 @@ TEST_F(CheckOnceRunTest, ItSaysWhatTheSecondLookFoundAndWhatAnOutageWouldDo) {
     system_.ownBinding = Page(500, "busy");
     system_.pages["http://192.168.1.1/"] = refused;
     std::vector<std::string> printed;
-    EXPECT_EQ(
-        CheckOnce(system_, settings, [&](const std::string& line) { printed.push_back(line); }),
-        kCheckFailedExit);
+    EXPECT_EQ(CheckOnce(system_, paths_, settings,
+                        [&](const std::string& line) { printed.push_back(line); }),
+              kCheckFailedExit);
     ASSERT_GE(printed.size(), 3u);
     EXPECT_EQ(
         std::vector<std::string>(printed.end() - 3, printed.end()),

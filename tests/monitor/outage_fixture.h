@@ -35,6 +35,18 @@ class OutageTest : public MonitorTest {
             s[setting::kGateways].setText("http://sms.example/send?key=secret&m={msg}");
         });
     }
+    // err 1 with the gateway and the program C:\tools\fix.exe, and the restart when asked.
+    void settingsActing(bool restart) {
+        writeSettings([&](PlainSettings& s) {
+            s[setting::kInterval].setText("60");
+            s[setting::kFailureLimit].setText("1");
+            s[setting::kSms].setChecked(true);
+            s[setting::kGateways].setText("http://sms.example/send?m={msg}");
+            s[setting::kRunProgram].setChecked(true);
+            s[setting::kProgramPath].setText("C:\\tools\\fix.exe");
+            s[setting::kRestart].setChecked(restart);
+        });
+    }
     // Checks a minute apart on both clocks, each failing or not.
     void checks(int count, bool failing) {
         for (int i = 0; i < count; ++i) {

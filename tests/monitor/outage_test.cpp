@@ -302,14 +302,7 @@ TEST_F(OutageTest, AMaintenanceFileThatCannotBeUsedHoldsNothingBack) {
 // passes. Before the rule sees the flapping, each outage has its alert, its program and its
 // recovery; from then on one message says it, the program runs once, and one says it ended.
 TEST_F(OutageTest, WhileTheSiteFlapsOneMessageSaysSoAndTheProgramRunsOnce) {
-    writeSettings([](PlainSettings& s) {
-        s[setting::kInterval].setText("60");
-        s[setting::kFailureLimit].setText("1");
-        s[setting::kSms].setChecked(true);
-        s[setting::kGateways].setText("http://sms.example/send?m={msg}");
-        s[setting::kRunProgram].setChecked(true);
-        s[setting::kProgramPath].setText("C:\\tools\\fix.exe");
-    });
+    settingsActing(false);
     for (int i = 0; i < 40; ++i) checks(1, i % 2 == 1);
     // Outages at checks 2, 4 and 6 with their alerts, the recoveries of the first two: the
     // seventh check, the sixth change, starts the flapping and ends the third quietly.

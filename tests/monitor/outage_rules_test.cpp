@@ -1,0 +1,131 @@
+// One rule for what an outage does: the loop carries it out, and --check-once's preview tells
+// it. Given the same state and the same failing check, the preview says what the loop then does.
+#include "monitor/outage_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "monitor/check_once.h"
+#include "outage_fixture.h"
+#include "record/restart_record.h"
+#include "support/case_names.h"
+#include "support/settings_files.h"
+
+namespace brenvolt {
+namespace {
+
+using testing::NoAnswer;
+using testing::WriteBytes;
+
+constexpr char kProgram[] = "C:\\tools\\fix.exe";
+constexpr char kEveryoneWrites[] = "O:BAD:(A;;FA;;;BA)(A;;FW;;;WD)";
+
+struct AgreementCase {
+    const char* name;
+    std::function<void(testing::OutageTest&, testing::ScriptedSystem&, const MonitorPaths&)>
+        arrange;
+    bool program;
+    bool message;
+    bool restart;
+    const char* said;  // what the preview's line holds
+};
+
+class OutageRulesAgreement : public testing::OutageTest,
+                             public ::testing::WithParamInterface<AgreementCase> {
+  public:
+    void drive(int count, bool failing) { checks(count, failing); }
+};
+
+TEST_P(OutageRulesAgreement, ThePreviewSaysWhatTheLoopDoes) {
+    const AgreementCase& c = GetParam();
+    settingsActing(true);
+    c.arrange(*this, system_, paths_);
+    monitor().reloadIfChanged();
+    const MonitorSettings settings = monitor().settings();
+    const OutagePreview preview =
+        PreviewOutage(system_, paths_, settings, NoAnswer(),
+                      {monitor().flapping(), monitor().actedWhileFlapping()});
+    const std::string said = WouldActLine(preview.plan, settings, preview.facts);
+
+    system_.events.clear();
+    const std::size_t messagesBefore = messages().size();
+    system_.answers.push_back(NoAnswer());
+    monitor().check();
+    const auto happened = [&](const std::string& event) {
+        return std::count(system_.events.begin(), system_.events.end(), event) > 0;
+    };
+    EXPECT_EQ(preview.plan.program, c.program) << said;
+    EXPECT_EQ(preview.plan.message, c.message) << said;
+    EXPECT_EQ(preview.plan.restart, c.restart) << said;
+    EXPECT_EQ(happened(std::string("start ") + kProgram), c.program) << "the loop";
+    EXPECT_EQ(messages().size() > messagesBefore, c.message) << "the loop";
+    EXPECT_EQ(happened("restart"), c.restart) << "the loop";
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+}
+
+const AgreementCase kAgreementCases[] = {
+    {"NothingHoldsBack", [](auto&, auto&, const auto&) {}, true, true, true,
+     "故障成立时将：运行指定程序、短信通知、重启服务器"},
+    {"AnAllDayMaintenanceWindow",
+     [](auto&, auto&, const MonitorPaths& paths) {
+         WriteBytes(paths.moreSettingsFile, "2`whsd`每天 00:00-24:00\r\n");
+     },
+     false, false, false, "不执行任何操作；维护中（至 00:00）"},
+    {"ARestartAMinuteAgo",
+     [](auto&, testing::ScriptedSystem& system, const MonitorPaths& paths) {
+         ASSERT_TRUE(RecordRestart(paths, system.now().utcSeconds - 60));
+     },
+     true, true, false, "不会执行：重启服务器（距上次重启不足30分钟）"},
+    {"SettingsOthersCanChangeWithAdministratorRights",
+     [](auto&, testing::ScriptedSystem& system, const MonitorPaths& paths) {
+         system.administrator = true;
+         system.rules[paths.settingsFile] = kEveryoneWrites;
+     },
+     false, false, false, "可被非管理员修改，请只让管理员能修改它"},
+    {"AWitnessOthersCouldSetIsNotAsked",
+     [](auto&, testing::ScriptedSystem& system, const MonitorPaths& paths) {
+         system.administrator = true;
+         WriteBytes(paths.moreSettingsFile, "2`pzurl`http://192.168.1.1/\r\n");
+         system.rules[paths.moreSettingsFile] = kEveryoneWrites;
+         system.pages["http://192.168.1.1/"] = NoAnswer();
+     },
+     true, true, true, "故障成立时将：运行指定程序、短信通知、重启服务器"},
+    {"AWitnessThatFailsToo",
+     [](auto&, testing::ScriptedSystem& system, const MonitorPaths& paths) {
+         WriteBytes(paths.moreSettingsFile, "2`pzurl`http://192.168.1.1/\r\n");
+         system.pages["http://192.168.1.1/"] = NoAnswer();
+     },
+     false, true, false, "判断为网络故障，不会执行：运行指定程序、重启服务器"},
+    {"AFlappingSpellWhoseProgramAlreadyRan",
+     [](testing::OutageTest& test, auto&, const auto&) {
+         auto& agreement = static_cast<OutageRulesAgreement&>(test);
+         for (int i = 0; i < 40; ++i) agreement.drive(1, i % 2 == 1);
+         agreement.drive(1, false);
+     },
+     false, false, false, "网站状态不稳定期间已执行过一次程序和重启"},
+};
+INSTANTIATE_TEST_SUITE_P(States, OutageRulesAgreement, ::testing::ValuesIn(kAgreementCases),
+                         [](const auto& info) { return testing::CaseName(info.param.name); });
+
+class OutageRulesAgreementHealthy : public testing::OutageTest {};
+
+// A page that passes: the preview is not asked, the loop does nothing.
+TEST_F(OutageRulesAgreementHealthy, AHealthyPageNeitherPromisesNorDoesAnything) {
+    settings(1, true);
+    monitor().check();
+    EXPECT_TRUE(messages().empty());
+    std::vector<std::string> printed;
+    EXPECT_EQ(CheckOnce(system_, paths_, monitor().settings(),
+                        [&](const std::string& line) { printed.push_back(line); }),
+              kCheckPassedExit);
+    for (const std::string& line : printed) {
+        EXPECT_EQ(line.find("故障成立时将"), std::string::npos) << line;
+    }
+}
+
+}  // namespace
+}  // namespace brenvolt
