@@ -4,48 +4,49 @@
 
 namespace brenvolt {
 
+// Why a page could not be fetched, in the words of the log, the messages and the record.
 std::string RequestFailureText(RequestFailure failure, std::uint32_t systemCode) {
     switch (failure) {
         case RequestFailure::None:
             return {};
         case RequestFailure::InvalidAddress:
-            return texts::kInvalidAddress;
+            return "网址无效";
         case RequestFailure::NameNotResolved:
-            return texts::kNameNotResolved;
+            return "无法解析主机名";
         case RequestFailure::CannotConnect:
-            return texts::kCannotConnect;
+            return "无法连接";
         case RequestFailure::TimedOut:
-            return texts::kTimedOut;
+            return "超时";
         case RequestFailure::ConnectionBroken:
-            return texts::kConnectionBroken;
+            return "连接中断";
         case RequestFailure::ConnectionReset:
-            return texts::kConnectionReset;
+            return "连接被服务器重置";
         case RequestFailure::RedirectLoop:
-            return texts::kRedirectLoop;
+            return "重定向循环或重定向次数过多";
         case RequestFailure::RedirectWithoutTarget:
-            return texts::kRedirectWithoutTarget;
+            return "重定向没有目标地址";
         case RequestFailure::NotHttp:
-            return texts::kNotHttp;
+            return "服务器的回答不是HTTP";
         case RequestFailure::UntrustedIssuer:
-            return texts::kUntrustedIssuer;
+            return "安全连接失败：证书的签发者不受信任";
         case RequestFailure::CertificateDate:
-            return texts::kCertificateDate;
+            return "安全连接失败：证书已过期或尚未生效";
         case RequestFailure::CertificateName:
-            return texts::kCertificateName;
+            return "安全连接失败：证书与主机名不符";
         case RequestFailure::CertificateRevoked:
-            return texts::kCertificateRevoked;
+            return "安全连接失败：证书已被吊销";
         case RequestFailure::SecureFailure:
-            return texts::kSecureFailure;
+            return "安全连接失败";
         case RequestFailure::UndecodableBody:
-            return texts::kUndecodableBody;
+            return "网页的压缩数据无法解压";
         case RequestFailure::Cancelled:
-            return texts::kCancelled;
+            return "已取消";
         case RequestFailure::EarlierRequestAlive:
-            return texts::kEarlierRequestAlive;
+            return "上一次检测的请求仍未结束";
         case RequestFailure::Other:
             break;
     }
-    return texts::NetworkError(systemCode);
+    return "网络错误 " + std::to_string(systemCode);
 }
 
 std::string CauseWords(const CheckCause& cause) {

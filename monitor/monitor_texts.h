@@ -326,28 +326,6 @@ inline std::string NoRestartRight(const std::string& why) {
 }
 inline constexpr char kRestartOrdered[] = "已发出重启命令，30 秒后重启";
 
-// Why a page could not be fetched.
-inline constexpr char kTimedOut[] = "超时";
-inline constexpr char kCannotConnect[] = "无法连接";
-inline constexpr char kNameNotResolved[] = "无法解析主机名";
-inline constexpr char kConnectionBroken[] = "连接中断";
-inline constexpr char kConnectionReset[] = "连接被服务器重置";
-inline constexpr char kInvalidAddress[] = "网址无效";
-inline constexpr char kRedirectLoop[] = "重定向循环或重定向次数过多";
-inline constexpr char kRedirectWithoutTarget[] = "重定向没有目标地址";
-inline constexpr char kNotHttp[] = "服务器的回答不是HTTP";
-inline constexpr char kUntrustedIssuer[] = "安全连接失败：证书的签发者不受信任";
-inline constexpr char kCertificateDate[] = "安全连接失败：证书已过期或尚未生效";
-inline constexpr char kCertificateName[] = "安全连接失败：证书与主机名不符";
-inline constexpr char kCertificateRevoked[] = "安全连接失败：证书已被吊销";
-inline constexpr char kSecureFailure[] = "安全连接失败";
-inline std::string NetworkError(unsigned long code) {
-    return "网络错误 " + std::to_string(code);
-}
-inline constexpr char kCancelled[] = "已取消";
-inline constexpr char kEarlierRequestAlive[] = "上一次检测的请求仍未结束";
-inline constexpr char kUndecodableBody[] = "网页的压缩数据无法解压";
-
 // Reading the settings.
 inline std::string NoSettingsFile(const std::string& path) {
     return "找不到设置文件" + path;
