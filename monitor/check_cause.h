@@ -24,9 +24,6 @@ struct CheckCause {
     int milliseconds = 0;
     int percent = 0;  // the load, for ProcessorHigh and MemoryHigh
 
-    bool ofThePage() const {
-        return kind != CauseKind::ProcessorHigh && kind != CauseKind::MemoryHigh;
-    }
     // The same cause whatever its figures: a change of cause is one of kind, status or
     // failure, not of the time a request took or of a load's percent.
     bool sameAs(const CheckCause& other) const {

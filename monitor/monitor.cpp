@@ -230,7 +230,7 @@ void Monitor::sayOfMaintenance(const std::string& said) {
 std::optional<Monitor::Maintenance> Monitor::maintenanceHolding(const Timestamp& now) {
     const MaintenanceLook look = LookForMaintenance(
         paths_, settings_.more.maintenance, now,
-        [&](const std::string& file) { return actions_.reachableByOthers(file); });
+        [&](const std::string& file) { return ReachableByOthers(system_, file); });
     if (!look.said.empty()) sayOfMaintenance(look.said);
     if (!look.holding) return std::nullopt;
     return Maintenance{look.holding->until, look.holding->endUtc, look.holding->reason};

@@ -8,10 +8,6 @@
 
 namespace brenvolt {
 
-std::optional<std::string> MonitorActions::reachableByOthers(const std::string& path) {
-    return ReachableByOthers(system_, path);
-}
-
 void MonitorActions::carryOut(const MonitorSettings& settings, const RoundPlan& plan,
                               const RoundFacts& facts, Outage& outage, const AlertText& alert) {
     if (plan.heldAll == RoundHeld::UnsafeFile) {

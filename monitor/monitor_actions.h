@@ -48,9 +48,6 @@ class MonitorActions {
     bool sendMessage(const MonitorSettings& settings, const AlertText& message,
                      Outage* outage = nullptr);
     const ActionCounts& counts() const { return counts_; }
-    // With administrator rights: the file, or a folder above it, that non-administrators could
-    // change; nothing when it is out of their reach, or the monitor has no such rights.
-    std::optional<std::string> reachableByOthers(const std::string& path);
 
   private:
     void startProgram(const MonitorSettings& settings, Outage& outage);

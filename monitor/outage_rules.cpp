@@ -6,17 +6,8 @@
 #include "monitor/maintenance_texts.h"
 #include "monitor/monitor_texts.h"
 #include "monitor/second_look_texts.h"
-#include "record/restart_record.h"
 
 namespace brenvolt {
-
-RestartGuard RestartGuardAt(const MonitorPaths& paths, std::int64_t nowUtc) {
-    const std::optional<std::int64_t> last = ReadLastRestart(paths);
-    if (!last) return RestartRecordExists(paths) ? RestartGuard::Unreadable : RestartGuard::Open;
-    const bool within =
-        nowUtc - *last < kRestartGuardSeconds && *last - nowUtc < kRestartGuardSeconds;
-    return within ? RestartGuard::TooSoon : RestartGuard::Open;
-}
 
 RoundPlan PlanRound(const MonitorSettings& settings, const RoundFacts& facts) {
     RoundPlan plan;
@@ -40,7 +31,6 @@ RoundPlan PlanRound(const MonitorSettings& settings, const RoundFacts& facts) {
     // While the site flaps its one message said it; a round as it goes on sends none.
     const bool startRound = facts.round == ActionRound::Start;
     plan.message = settings.sms && startRound && !facts.flapping;
-    plan.quietForFlapping = settings.sms && startRound && facts.flapping;
     plan.noneChosen =
         startRound && !facts.flapping && !settings.runProgram && !settings.sms && !settings.reboot;
     return plan;

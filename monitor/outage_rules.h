@@ -9,7 +9,6 @@
 
 #include "monitor/monitor_settings.h"
 #include "monitor/second_look.h"
-#include "record/monitor_paths.h"
 
 namespace brenvolt {
 
@@ -25,7 +24,6 @@ enum class RestartGuard {
     TooSoon,     // within 30 minutes of the last, either way: a clock set back opens no loop
     Unreadable,  // a record that holds no time: the guard starts from now
 };
-RestartGuard RestartGuardAt(const MonitorPaths& paths, std::int64_t nowUtc);
 
 // The monitor's present state, as far as it decides a round.
 struct RoundFacts {
@@ -51,9 +49,6 @@ struct RoundPlan {
     bool restartTooSoon = false;     // chosen and let through, but the guard holds it
     bool restartUnreadable = false;  // chosen and let through, but the record holds no time
     bool noneChosen = false;         // an outage's start with no action chosen at all
-    bool quietForFlapping = false;   // the message the flapping message already said
-
-    bool anything() const { return program || message || restart; }
 };
 
 RoundPlan PlanRound(const MonitorSettings& settings, const RoundFacts& facts);

@@ -3,6 +3,17 @@
 #include "record/restart_record.h"
 
 namespace brenvolt {
+namespace {
+
+RestartGuard RestartGuardAt(const MonitorPaths& paths, std::int64_t nowUtc) {
+    const std::optional<std::int64_t> last = ReadLastRestart(paths);
+    if (!last) return RestartRecordExists(paths) ? RestartGuard::Unreadable : RestartGuard::Open;
+    const bool within =
+        nowUtc - *last < kRestartGuardSeconds && *last - nowUtc < kRestartGuardSeconds;
+    return within ? RestartGuard::TooSoon : RestartGuard::Open;
+}
+
+}  // namespace
 
 std::optional<std::string> ReachableByOthers(MonitorSystem& system, const std::string& path) {
     if (!system.runsAsAdministrator()) return std::nullopt;

@@ -1,5 +1,6 @@
-// Who may change the files that decide what the monitor runs and when it holds back: with
-// administrator rights the monitor trusts only what non-administrators cannot change.
+// Who may change the files that decide what the monitor runs and when it holds back (with
+// administrator rights the monitor trusts only what non-administrators cannot change), and the
+// facts of an outage's round that the machine and its files give.
 #pragma once
 
 #include <optional>
