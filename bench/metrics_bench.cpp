@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "monitor/prometheus_metrics.h"
+#include "monitor/report/prometheus_metrics.h"
 #include "record/monitor_paths.h"
 #include "record/metrics_file.h"
 

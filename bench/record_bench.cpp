@@ -12,9 +12,9 @@
 
 #include <unistd.h>
 
-#include "monitor/report_input.h"
-#include "monitor/prometheus_metrics.h"
-#include "monitor/site_report.h"
+#include "monitor/report/report_input.h"
+#include "monitor/report/prometheus_metrics.h"
+#include "monitor/report/site_report.h"
 #include "record/check_record.h"
 #include "record/metrics_file.h"
 #include "record/monitor_paths.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "monitor/report_input.h"
-#include "monitor/site_report.h"
+#include "monitor/report/report_input.h"
+#include "monitor/report/site_report.h"
 #include "record/check_record.h"
 #include "support/check_entries.h"
 

@@ -10,7 +10,12 @@ function(brenvolt_room_headers target)
         file(MAKE_DIRECTORY ${folder})
         file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${name} SYMBOLIC)
     endforeach()
-    target_include_directories(${target} PUBLIC ${root})
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE ${root})
+    else()
+        target_include_directories(${target} PUBLIC ${root})
+    endif()
 endfunction()
 
 # The same for every header of the target's folder.

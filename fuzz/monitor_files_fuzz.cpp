@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "monitor/prometheus_metrics.h"
-#include "monitor/report_input.h"
-#include "monitor/site_report.h"
+#include "monitor/report/prometheus_metrics.h"
+#include "monitor/report/report_input.h"
+#include "monitor/report/site_report.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"
 #include "record/certificate_record.h"

@@ -1,8 +1,8 @@
 #include "monitor/program/check_once_command.h"
 
-#include "monitor/check_once.h"
+#include "monitor/loop/check_once.h"
 #include "monitor/program/command_settings.h"
-#include "monitor/windows/windows_system.h"
+#include "monitor/loop/windows/windows_system.h"
 
 namespace brenvolt {
 

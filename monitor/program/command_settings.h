@@ -2,7 +2,7 @@
 // sends on the standard input as the settings file's bytes (the window's values, saved or not).
 #pragma once
 
-#include "monitor/monitor_settings.h"
+#include "monitor/settings/monitor_settings.h"
 
 namespace brenvolt {
 

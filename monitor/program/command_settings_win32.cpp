@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "monitor/monitor_texts.h"
+#include "monitor/words/monitor_texts.h"
 #include "record/monitor_paths.h"
 
 namespace brenvolt {

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "monitor/monitor.h"
-#include "monitor/windows/event_log.h"
+#include "monitor/loop/monitor.h"
+#include "monitor/loop/windows/event_log.h"
 
 namespace brenvolt {
 

@@ -1,7 +1,7 @@
 #include "monitor/program/monitor_program.h"
 
-#include "monitor/monitor_journal.h"
-#include "monitor/monitor_texts.h"
+#include "monitor/journal/monitor_journal.h"
+#include "monitor/words/monitor_texts.h"
 
 #include <exception>
 #include <optional>
@@ -11,7 +11,7 @@
 #include "record/log_file.h"
 #include "control/named_objects.h"
 #include "control/setup_commands_win32.h"
-#include "monitor/windows/windows_system.h"
+#include "monitor/loop/windows/windows_system.h"
 #include "platform/administrators.h"
 #include "platform/system_texts.h"
 #include "platform/unique_handle.h"

@@ -7,7 +7,7 @@
 #include "control/exit_codes.h"
 #include "control/service_definition.h"
 #include "monitor/program/monitor_program.h"
-#include "monitor/windows/event_log.h"
+#include "monitor/loop/windows/event_log.h"
 #include "platform/wide_text.h"
 
 namespace brenvolt {

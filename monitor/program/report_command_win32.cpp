@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include "control/named_objects.h"
-#include "monitor/monitor_settings.h"
-#include "monitor/monitor_texts.h"
-#include "monitor/report_input.h"
-#include "monitor/site_report.h"
-#include "monitor/web_address.h"
+#include "monitor/settings/monitor_settings.h"
+#include "monitor/words/monitor_texts.h"
+#include "monitor/report/report_input.h"
+#include "monitor/report/site_report.h"
+#include "monitor/request/web_address.h"
 #include "platform/local_time.h"
 #include "platform/wide_text.h"
 #include "record/check_record.h"

@@ -2,15 +2,15 @@
 
 #include <windows.h>
 
-#include "monitor/alert_address.h"
-#include "monitor/alert_gateway.h"
-#include "monitor/heartbeat.h"
-#include "monitor/heartbeat_texts.h"
-#include "monitor/monitor_settings.h"
-#include "monitor/monitor_texts.h"
+#include "monitor/alerting/alert_address.h"
+#include "monitor/alerting/alert_gateway.h"
+#include "monitor/alerting/heartbeat.h"
+#include "monitor/words/heartbeat_texts.h"
+#include "monitor/settings/monitor_settings.h"
+#include "monitor/words/monitor_texts.h"
 #include "monitor/program/command_settings.h"
-#include "monitor/web_address.h"
-#include "monitor/windows/windows_system.h"
+#include "monitor/request/web_address.h"
+#include "monitor/loop/windows/windows_system.h"
 
 namespace brenvolt {
 namespace {

@@ -1,4 +1,4 @@
-#include "monitor/alert_address.h"
+#include "monitor/alerting/alert_address.h"
 
 #include <gtest/gtest.h>
 

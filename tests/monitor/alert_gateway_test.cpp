@@ -1,6 +1,6 @@
 // The gateways of the SMS gateway setting: what each address is known as, what each is sent
 // (signatures checked against Python's hmac), and what each answer says of the message.
-#include "monitor/alert_gateway.h"
+#include "monitor/alerting/alert_gateway.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/monitor_texts.h"
+#include "monitor/words/monitor_texts.h"
 
 namespace brenvolt {
 namespace {

@@ -1,5 +1,5 @@
 // One check on demand: its lines from scripted answers, and that it leaves nothing behind.
-#include "monitor/check_once.h"
+#include "monitor/loop/check_once.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The flapping rule on sequences of checks ('x' failed, '.' passed): when it starts and ends
 // ('S', 'E'), and the weighted share of changes after the last check.
-#include "monitor/flap_detector.h"
+#include "monitor/outage/flap_detector.h"
 
 #include <gtest/gtest.h>
 

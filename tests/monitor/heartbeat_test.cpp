@@ -1,14 +1,14 @@
 // The heartbeat against the scripted machine: checks 20 s apart with err 1, the page passing
 // three times, failing twice, passing four times; what was asked, and when.
-#include "monitor/heartbeat.h"
-#include "monitor/alert_address.h"
+#include "monitor/alerting/heartbeat.h"
+#include "monitor/alerting/alert_address.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "monitor/monitor.h"
+#include "monitor/loop/monitor.h"
 #include "monitor_fixture.h"
 #include "settings/setting_names.h"
 

@@ -1,6 +1,6 @@
 // --maintenance as the machine allows it: the length first, then the rights, then the order in
 // its file and how the running monitor heard of it.
-#include "monitor/maintenance_command.h"
+#include "monitor/loop/maintenance_command.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/monitor.h"
+#include "monitor/loop/monitor.h"
 #include "outage_fixture.h"
 #include "support/case_names.h"
 #include "record/check_record.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/monitor.h"
+#include "monitor/loop/monitor.h"
 #include "settings/plain_settings.h"
 #include "settings/setting_names.h"
 #include "settings/settings_file.h"

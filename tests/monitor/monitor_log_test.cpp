@@ -1,4 +1,4 @@
-#include "monitor/monitor_log.h"
+#include "monitor/journal/monitor_log.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "record/log_file.h"
-#include "monitor/monitor_settings.h"
+#include "monitor/settings/monitor_settings.h"
 #include "support/temp_folder.h"
 
 namespace brenvolt {

@@ -1,5 +1,5 @@
 // The monitoring loop against a scripted machine: what it counts, when it acts, what it logs.
-#include "monitor/monitor.h"
+#include "monitor/loop/monitor.h"
 #include "record/maintenance_order.h"
 #include "record/spell_record.h"
 

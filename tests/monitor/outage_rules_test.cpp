@@ -1,6 +1,6 @@
 // One rule for what an outage does: the loop carries it out, and --check-once's preview tells
 // it. Given the same state and the same failing check, the preview says what the loop then does.
-#include "monitor/outage_rules.h"
+#include "monitor/outage/outage_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/check_once.h"
+#include "monitor/loop/check_once.h"
 #include "outage_fixture.h"
 #include "record/restart_record.h"
 #include "support/case_names.h"

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "monitor/alert_address.h"
-#include "monitor/monitor.h"
+#include "monitor/alerting/alert_address.h"
+#include "monitor/loop/monitor.h"
 #include "outage_fixture.h"
 #include "platform/keyed_hash.h"
 #include "record/check_record.h"

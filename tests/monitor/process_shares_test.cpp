@@ -1,6 +1,6 @@
 // The sums of the look at the server: shares of the processor between two samples and of the
 // memory, and the owner of the site's port.
-#include "monitor/process_shares.h"
+#include "monitor/diagnosis/process_shares.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The metrics file's text: label values escaped as the format asks, and only what is known.
-#include "monitor/prometheus_metrics.h"
+#include "monitor/report/prometheus_metrics.h"
 
 #include <gtest/gtest.h>
 

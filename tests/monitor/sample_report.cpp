@@ -6,7 +6,7 @@
 // history gives.
 #include <iostream>
 
-#include "monitor/site_report.h"
+#include "monitor/report/site_report.h"
 #include "support/china_time.h"
 #include "support/check_entries.h"
 #include "record/record_dates.h"

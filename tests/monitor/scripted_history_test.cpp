@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "monitor/monitor.h"
-#include "monitor/monitor_texts.h"
-#include "monitor/report_input.h"
-#include "monitor/site_report.h"
+#include "monitor/loop/monitor.h"
+#include "monitor/words/monitor_texts.h"
+#include "monitor/report/report_input.h"
+#include "monitor/report/site_report.h"
 #include "monitor_fixture.h"
 #include "settings/setting_names.h"
 

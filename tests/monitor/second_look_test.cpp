@@ -1,7 +1,7 @@
 // The second look before the program and the restart run, against the scripted machine with
 // err 1: the site's own binding asked from this machine, the witness, a name that does not
 // resolve; what ran, and what the log and the message say.
-#include "monitor/second_look.h"
+#include "monitor/diagnosis/second_look.h"
 
 #include <gtest/gtest.h>
 

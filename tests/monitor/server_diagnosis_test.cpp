@@ -1,6 +1,6 @@
 // What the server shows when the site fails: the findings and the text message's clause from a
 // table of machine states, and where they go in an outage.
-#include "monitor/server_diagnosis.h"
+#include "monitor/diagnosis/server_diagnosis.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "monitor/alert_address.h"
+#include "monitor/alerting/alert_address.h"
 #include "monitor_fixture.h"
 #include "record/outage_record.h"
 #include "settings/setting_names.h"

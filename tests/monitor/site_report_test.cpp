@@ -1,5 +1,5 @@
 // The report's figures from known histories, and what the page may hold.
-#include "monitor/site_report.h"
+#include "monitor/report/site_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The parts of an address the monitor leaves out.
-#include "monitor/web_address.h"
+#include "monitor/request/web_address.h"
 
 #include <gtest/gtest.h>
 

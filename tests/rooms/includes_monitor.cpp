@@ -1,2 +1,2 @@
 // A probe of what a room sees: it only has to compile, or not.
-#include "monitor/monitor.h"
+#include "monitor/loop/monitor.h"

@@ -1,5 +1,5 @@
 // Bodies the server compressed, as the page they stand for.
-#include "monitor/http/content_encoding.h"
+#include "monitor/request/content_encoding.h"
 
 #include <gtest/gtest.h>
 

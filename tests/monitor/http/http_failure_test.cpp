@@ -1,7 +1,7 @@
 // What a failed request was, and what the log says of it.
-#include "monitor/http/http_failure.h"
+#include "monitor/request/http_failure.h"
 
-#include "monitor/cause_words.h"
+#include "monitor/words/cause_words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The monitor's page requests in process, against a local server that answers as a hostile or
 // unlucky site would.
-#include "monitor/windows/http_client.h"
+#include "monitor/request/windows/http_client.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <string>
 
-#include "monitor/cause_words.h"
+#include "monitor/words/cause_words.h"
 #include "support/compressed.h"
 #include "support/test_http_server.h"
 

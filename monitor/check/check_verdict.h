@@ -1,0 +1,53 @@
+// What one check says of the site and the machine: the page's failure, if any, and which load
+// is too high, each a cause with its numbers; and the result the record keeps. The check
+// itself, as every check is taken.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "monitor/words/check_cause.h"
+#include "monitor/settings/monitor_settings.h"
+#include "monitor/ports/monitor_system.h"
+#include "record/check_record.h"
+
+namespace brenvolt {
+
+struct CheckVerdict {
+    std::optional<CheckCause> page;  // nothing when the page passed
+    std::optional<CheckCause> processor;
+    std::optional<CheckCause> memory;
+    CheckResult result = CheckResult::Ok;
+
+    bool clean() const { return result == CheckResult::Ok; }
+    bool pageFailed() const { return page.has_value(); }
+    // Every cause the check found, the page's first.
+    std::vector<CheckCause> causes() const;
+};
+
+// utf8Keyword: the keyword as UTF-8, for a page in that encoding.
+CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
+                        const MonitorSettings& settings, const std::string& utf8Keyword);
+
+// Whether the page holds the keyword, as its ANSI bytes or as the same text in UTF-8.
+enum class KeywordFound { No, AsAnsi, AsUtf8 };
+KeywordFound FindKeyword(const std::string& body, const std::string& ansiKeyword,
+                         const std::string& utf8Keyword);
+inline bool PageHasKeyword(const std::string& body, const std::string& ansiKeyword,
+                           const std::string& utf8Keyword) {
+    return FindKeyword(body, ansiKeyword, utf8Keyword) != KeywordFound::No;
+}
+
+// One check of the page and the machine, judged: the loop's, and a single check's on demand.
+struct SiteCheck {
+    HttpAnswer answer;
+    MachineLoad load;
+    CheckVerdict verdict;
+};
+
+// Asks for the page, then samples the load, and judges both; nothing when the monitor was told
+// to stop meanwhile, for then the check says nothing about the site.
+std::optional<SiteCheck> TakeCheck(MonitorSystem& system, const MonitorSettings& settings);
+
+}  // namespace brenvolt

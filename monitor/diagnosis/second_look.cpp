@@ -1,0 +1,84 @@
+#include "monitor/diagnosis/second_look.h"
+
+#include "monitor/alerting/alert_address.h"
+#include "monitor/words/cause_words.h"
+#include "monitor/check/check_verdict.h"
+#include "monitor/words/second_look_texts.h"
+
+namespace brenvolt {
+namespace {
+
+// The site answered from this machine: with a page that passes, or a redirect (it runs).
+bool BindingAnswers(MonitorSystem& system, const MonitorSettings& settings,
+                    const HttpAnswer& answer) {
+    if (!answer.answered) return false;
+    if (answer.status >= 300 && answer.status < 400) return true;
+    const CheckVerdict verdict =
+        JudgeCheck(answer, MachineLoad{}, settings, system.toUtf8(settings.keyword));
+    return !verdict.pageFailed();
+}
+
+// "HTTP 200，用时 5 ms", or why there was no answer.
+std::string Answered(const HttpAnswer& answer) {
+    if (!answer.answered) return RequestFailureText(answer);
+    return "HTTP " + std::to_string(answer.status) + "，用时 " +
+           std::to_string(answer.milliseconds) + " ms";
+}
+
+}  // namespace
+
+std::string HeldBackWords(const HeldBack& held, const MonitorSettings& settings, bool would) {
+    const bool program = settings.runProgram && held.program;
+    const bool restart = settings.reboot && held.restart;
+    if (!program && !restart) return {};
+    return texts::HeldBackLine(held.why, program, restart, would);
+}
+
+bool IsReachFailure(RequestFailure failure) {
+    switch (failure) {
+        case RequestFailure::NameNotResolved:
+        case RequestFailure::CannotConnect:
+        case RequestFailure::TimedOut:
+        case RequestFailure::ConnectionBroken:
+        case RequestFailure::ConnectionReset:
+            return true;
+        default:
+            return false;
+    }
+}
+
+HeldBack LookAgain(MonitorSystem& system, const MonitorSettings& settings, const HttpAnswer& page,
+                   bool witnessTrusted) {
+    HeldBack held;
+    if (page.answered || !IsReachFailure(page.failure)) return held;
+    const auto hold = [&](bool program, std::string why) {
+        held.program = program;
+        held.restart = true;
+        held.why = std::move(why);
+        return held;
+    };
+    const bool noName = page.failure == RequestFailure::NameNotResolved;
+    if (!noName) {
+        system.partBegins();
+        const std::optional<HttpAnswer> own =
+            system.getFromThisMachine(settings.url, settings.timeoutSeconds);
+        if (own) {
+            const bool answers = BindingAnswers(system, settings, *own);
+            held.looked.push_back(texts::BindingLooked(Answered(*own), answers));
+            if (answers) return hold(true, texts::BindingAnswers(RequestFailureText(page)));
+        }
+    }
+    if (witnessTrusted && !settings.more.witnessUrl.empty()) {
+        system.partBegins();
+        const HttpAnswer witness = system.get(settings.more.witnessUrl, settings.timeoutSeconds);
+        held.looked.push_back(
+            texts::WitnessLooked(AddressHost(settings.more.witnessUrl), Answered(witness)));
+        if (!witness.answered && !witness.cancelled()) {
+            return hold(true, texts::WitnessFailsToo(RequestFailureText(witness)));
+        }
+    }
+    if (noName) return hold(false, texts::kNameNotMendedByRestart);
+    return held;
+}
+
+}  // namespace brenvolt

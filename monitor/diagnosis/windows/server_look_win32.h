@@ -1,0 +1,19 @@
+// What the Windows server shows when the site fails (server_diagnosis.h): the listener of the
+// site's port from the TCP table with its owners, the processes from a snapshot taken twice, the
+// free space of the drives, the error events of the last minutes from the event log.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "monitor/diagnosis/server_diagnosis.h"
+#include "monitor/request/web_address.h"
+
+namespace brenvolt {
+
+// Within milliseconds of wall time, most of it the wait between the two process samples.
+ServerState LookAtThisServer(const std::optional<HostAndPort>& site, const std::string& programPath,
+                             std::int64_t withinMilliseconds);
+
+}  // namespace brenvolt

@@ -1,0 +1,98 @@
+#include "monitor/loop/check_once.h"
+
+#include "monitor/words/cause_words.h"
+#include "monitor/outage/maintenance_now.h"
+#include "monitor/words/monitor_texts.h"
+#include "monitor/diagnosis/second_look.h"
+#include "monitor/words/second_look_texts.h"
+#include "monitor/diagnosis/server_look.h"
+#include "monitor/outage/trusted_files.h"
+#include "monitor/request/web_address.h"
+
+namespace brenvolt {
+
+std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSettings& settings,
+                                    const std::string& utf8Keyword) {
+    const auto& [answer, load, verdict] = check;
+    std::vector<std::string> failures;
+    for (const CheckCause& cause : verdict.causes()) failures.push_back(CauseWords(cause));
+
+    std::vector<std::string> lines{texts::CheckOutcome(failures),
+                                   texts::CheckedAddress(WithoutCredentials(settings.url))};
+    if (answer.answered) {
+        lines.push_back(texts::CheckAnswer(answer.status, answer.milliseconds, answer.body.size()));
+        lines.push_back(
+            answer.redirects == 0
+                ? std::string(texts::kNoRedirects)
+                : texts::Redirected(answer.redirects, WithoutCredentials(answer.finalUrl)));
+        const KeywordFound found = FindKeyword(answer.body, settings.keyword, utf8Keyword);
+        // An ASCII keyword is the same in either encoding.
+        const bool sameBytes = settings.keyword == utf8Keyword;
+        lines.push_back(texts::KeywordSought(
+            settings.keyword, found == KeywordFound::No       ? texts::kKeywordNotFound
+                              : sameBytes                     ? texts::kKeywordFound
+                              : found == KeywordFound::AsAnsi ? texts::kKeywordFoundAsGbk
+                                                              : texts::kKeywordFoundAsUtf8));
+        if (answer.certificate)
+            lines.push_back(texts::CertificateEndsOn(answer.certificate->localDate));
+    }
+    lines.push_back(texts::LoadBesideThreshold(texts::kProcessorLoadLabel, load.cpuPercent,
+                                               settings.cpuThreshold));
+    lines.push_back(texts::LoadBesideThreshold(texts::kMemoryLoadLabel, load.memoryPercent,
+                                               settings.memoryThreshold));
+    return lines;
+}
+
+OutagePreview PreviewOutage(MonitorSystem& system, const MonitorPaths& paths,
+                            const MonitorSettings& settings, const HttpAnswer& answer,
+                            const FlapState& flaps) {
+    OutagePreview preview;
+    preview.facts = PresentRoundFacts(system, paths, ActionRound::Start);
+    const MaintenanceLook maintenance = LookForMaintenance(
+        paths, settings.more.maintenance, system.now(),
+        [&](const std::string& file) { return ReachableByOthers(system, file); });
+    if (maintenance.holding) preview.facts.maintenanceUntil = maintenance.holding->until;
+    preview.facts.flapping = flaps.flapping;
+    preview.facts.actedWhileFlapping = flaps.actedWhileFlapping;
+    // In maintenance no outage starts: nothing is looked at again.
+    if (!preview.facts.maintenanceUntil && (settings.runProgram || settings.reboot)) {
+        preview.facts.held = LookAgain(system, settings, answer,
+                                       AdvancedSettingsTrusted(system, paths, settings.more));
+        preview.looked = preview.facts.held.looked;
+    }
+    preview.plan = PlanRound(settings, preview.facts);
+    return preview;
+}
+
+int CheckOnce(MonitorSystem& system, const MonitorPaths& paths, const MonitorSettings& settings,
+              const std::function<void(const std::string&)>& print) {
+    system.sampleLoad();  // the processor figure starts here
+    std::optional<SiteCheck> check = TakeCheck(system, settings);
+    // A page that answered at once left the processor figure too little time: it is taken
+    // over a while more, and the check judged with it.
+    if (check && !check->load.cpuPercent && !system.waitForStop(kLoadSpanMilliseconds)) {
+        check->load = system.sampleLoad();
+        check->verdict =
+            JudgeCheck(check->answer, check->load, settings, system.toUtf8(settings.keyword));
+    }
+    if (!check) {
+        print(texts::kCheckCancelled);
+        return kCheckFailedExit;
+    }
+    for (const std::string& line : CheckLines(*check, settings, system.toUtf8(settings.keyword))) {
+        print(line);
+    }
+    // A failing check, as an outage's start, says what the server shows.
+    if (!check->verdict.clean()) {
+        const Diagnosis diagnosis = LookAtServer(system, settings);
+        if (!diagnosis.empty()) print(texts::kDiagnosisHeading);
+        for (const std::string& finding : diagnosis.findings) print(finding);
+        // What an outage would do now, as the loop would decide it.
+        const OutagePreview preview = PreviewOutage(system, paths, settings, check->answer);
+        for (const std::string& line : preview.looked) print(line);
+        print(WouldActLine(preview.plan, settings, preview.facts));
+    }
+    return check->verdict.clean() ? kCheckPassedExit : kCheckFailedExit;
+}
+
+}  // namespace brenvolt

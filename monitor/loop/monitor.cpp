@@ -1,0 +1,359 @@
+#include "monitor/loop/monitor.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "brenvolt/product.h"
+#include "control/stall_rule.h"
+#include "monitor/words/cause_words.h"
+#include "monitor/check/check_verdict.h"
+#include "monitor/words/heartbeat_texts.h"
+#include "monitor/outage/maintenance_now.h"
+#include "monitor/words/maintenance_texts.h"
+#include "monitor/words/monitor_texts.h"
+#include "monitor/words/second_look_texts.h"
+#include "monitor/outage/trusted_files.h"
+#include "record/spell_record.h"
+#include "monitor/request/web_address.h"
+#include "record/metrics_file.h"
+
+namespace brenvolt {
+
+Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode)
+    : system_(system),
+      paths_(std::move(paths)),
+      ownLog_(std::make_unique<MonitorLog>(paths_)),
+      journal_(system_, *ownLog_),
+      mode_(mode),
+      actions_(system_, paths_, journal_),
+      outages_(system_, paths_, journal_, actions_),
+      certificates_(system_, paths_, journal_, actions_),
+      record_(paths_.folder),
+      siteReport_(system_, paths_) {}
+
+Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode, MonitorLog& log)
+    : system_(system),
+      paths_(std::move(paths)),
+      journal_(system_, log),
+      mode_(mode),
+      actions_(system_, paths_, journal_),
+      outages_(system_, paths_, journal_, actions_),
+      certificates_(system_, paths_, journal_, actions_),
+      record_(paths_.folder),
+      siteReport_(system_, paths_) {}
+
+std::string Monitor::settingsInForce() const {
+    return texts::WithNotes(
+        texts::SettingsInForce(WithoutCredentials(settings_.url), settings_.intervalSeconds,
+                               settings_.timeoutSeconds, settings_.failureLimit),
+        settings_.notes);
+}
+
+bool Monitor::loadSettings() {
+    // A file another program holds at the start (a scanner at boot, a save under way) is tried
+    // again for a while; one that is missing or wrong ends the monitor at once.
+    const std::int64_t started = system_.steadyMilliseconds();
+    bool saidHeld = false;
+    for (;;) {
+        settingsFingerprint_ = SettingsFileFingerprint(paths_.settingsFile).value_or("");
+        SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
+        if (reading.settings) {
+            settings_ = *reading.settings;
+            moreFingerprint_.reset();
+            takeMoreSettings();
+            return true;
+        }
+        if (!reading.retryable ||
+            system_.steadyMilliseconds() - started >= kSettingsRetryMilliseconds) {
+            journal_.logEvent(EventSeverity::Error, texts::EndedOnSettings(reading.problem));
+            return false;
+        }
+        if (!saidHeld) {
+            journal_.log(
+                texts::SettingsHeldAtStart(reading.problem, kSettingsRetryMilliseconds / 1000));
+            saidHeld = true;
+        }
+        if (system_.waitForStop(kSettingsRetryStepMilliseconds)) {
+            stoppedWhileStarting_ = true;
+            return false;
+        }
+    }
+}
+
+void Monitor::reloadIfChanged() {
+    takeMoreSettings();
+    const std::optional<std::string> fingerprint = SettingsFileFingerprint(paths_.settingsFile);
+    if (fingerprint && *fingerprint == settingsFingerprint_) return;
+    SettingsReading reading = ReadMonitorSettings(paths_.settingsFile);
+    if (!reading.settings) {
+        // Kept until a good file comes: a scanner holding it, a save under way or a wrong edit
+        // must not end the watching. Said once; tried again at every check.
+        settingsFingerprint_.clear();
+        if (reading.problem != settingsProblem_) {
+            journal_.logEvent(EventSeverity::Error, texts::KeepingLastSettings(reading.problem));
+            settingsProblem_ = reading.problem;
+        }
+        return;
+    }
+    settingsFingerprint_ = fingerprint.value_or("");
+    MoreSettings more = std::move(settings_.more);
+    settings_ = *reading.settings;
+    settings_.more = std::move(more);
+    if (!settingsProblem_.empty()) {
+        settingsProblem_.clear();
+        journal_.logEvent(EventSeverity::Information, texts::SettingsGoodAgain(settingsInForce()));
+    } else {
+        journal_.log(texts::SettingsChanged(settingsInForce()));
+    }
+}
+
+int Monitor::run() {
+    if (!loadSettings()) return stoppedWhileStarting_ ? 0 : 1;
+    // The watch on the loop counts from here: what follows writes files that may hang too.
+    system_.checkEnded(allowedSilenceMilliseconds());
+    journal_.logEvent(EventSeverity::Information, texts::Started(settingsInForce(), mode_));
+    if (const auto& outage = outages_.outage()) {
+        journal_.log(texts::OutageCarriedOver(outage->startLocal, outage->firstCause));
+    }
+    record(CheckResult::Started, {}, {});
+    metrics_.startedUtc = system_.now().utcSeconds;
+    writeMetrics(true);
+    system_.announceStarted();
+    advancedTrusted_ = advancedTrusted();
+    beat(Heartbeat::Occasion::Start, 0);
+    system_.sampleLoad();  // the first processor figure starts from here
+    for (;;) {
+        // Checks start every interval: the time a check took comes off the wait.
+        const std::int64_t started = system_.steadyMilliseconds();
+        check();
+        system_.checkEnded(allowedSilenceMilliseconds());
+        const std::int64_t due = started + std::int64_t{nextIntervalSeconds()} * 1000;
+        MonitorSystem::Wake woke;
+        while ((woke = system_.waitForNextCheck(
+                    std::max<std::int64_t>(0, due - system_.steadyMilliseconds()))) ==
+               MonitorSystem::Wake::MaintenanceOrdered) {
+            takeMaintenanceOrder();
+        }
+        if (woke == MonitorSystem::Wake::Stop) break;
+        journal_.flush();  // lines that waited for the file
+        reloadIfChanged();
+    }
+    if (maintenance_) recordMaintenanceSpell(system_.now());
+    outages_.stop();
+    record(CheckResult::Stopped, {}, {});
+    writeMetrics(false);
+    beat(Heartbeat::Occasion::Stop, metrics_.lastCheck ? metrics_.lastCheck->milliseconds : 0);
+    journal_.logEvent(EventSeverity::Information, texts::kStopped);
+    return 0;
+}
+
+int Monitor::nextIntervalSeconds() const {
+    // A failure is confirmed sooner: until the outage starts or a check passes.
+    if (settings_.more.confirmIntervalSeconds && advancedTrusted_ && outages_.errorCount() > 0 &&
+        !outages_.outage()) {
+        return *settings_.more.confirmIntervalSeconds;
+    }
+    return settings_.intervalSeconds;
+}
+
+std::int64_t Monitor::allowedSilenceMilliseconds() const {
+    return AllowedSilenceSeconds(std::max(settings_.intervalSeconds, nextIntervalSeconds()),
+                                 settings_.timeoutSeconds) *
+           1000;
+}
+
+void Monitor::check() {
+    const std::optional<SiteCheck> check = TakeCheck(system_, settings_);
+    if (!check) return;
+    const auto& [answer, load, verdict] = *check;
+    const bool inOutage = outages_.outage().has_value();
+    if (!verdict.pageFailed() && answer.certificate) {
+        certificates_.watch(*answer.certificate, settings_);
+    }
+    advancedTrusted_ = advancedTrusted();
+    outages_.weigh(verdict, answer, settings_, maintenanceNow(), advancedTrusted_);
+    record(verdict.result, answer, load);
+    if (siteReport_.due(inOutage != outages_.outage().has_value())) writeSiteReport();
+    metrics_.lastCheck =
+        CheckFigures{system_.now().utcSeconds, verdict.clean(), answer.answered ? answer.status : 0,
+                     answer.milliseconds,      load.cpuPercent, load.memoryPercent};
+    for (std::size_t i = 0; i < kCheckResults.size(); ++i) {
+        if (kCheckResults[i] == verdict.result) ++metrics_.checks[i];
+    }
+    writeMetrics(true);
+    const bool outageNow = outages_.outage().has_value();
+    beat(inOutage == outageNow ? Heartbeat::Occasion::Check
+         : outageNow           ? Heartbeat::Occasion::OutageStarted
+                               : Heartbeat::Occasion::OutageEnded,
+         answer.milliseconds);
+}
+
+void Monitor::beat(Heartbeat::Occasion occasion, int pingMilliseconds) {
+    const bool down = outages_.outage().has_value();
+    const std::string said = occasion == Heartbeat::Occasion::Start  ? texts::kHeartbeatStarted
+                             : occasion == Heartbeat::Occasion::Stop ? texts::kHeartbeatStopped
+                             : down                                  ? lastCauseWords()
+                                                                     : texts::kHeartbeatUp;
+    // None where others could point it anywhere.
+    heartbeat_.beat(advancedTrusted_ ? settings_.more.heartbeatUrl : std::string(), occasion,
+                    {down, system_.toUtf8(said), pingMilliseconds});
+}
+
+std::string Monitor::lastCauseWords() const {
+    if (const auto& cause = outages_.lastCause()) return CauseWords(*cause);
+    // An outage carried over from before a restart, no error counted since.
+    return outages_.outage() ? outages_.outage()->latestCause : std::string();
+}
+
+void Monitor::takeMoreSettings() {
+    const std::optional<std::string> fingerprint = SettingsFileFingerprint(paths_.moreSettingsFile);
+    if (moreFingerprint_ && fingerprint == *moreFingerprint_) return;
+    moreFingerprint_ = fingerprint;
+    MoreSettingsReading reading = ReadMoreSettings(paths_.moreSettingsFile);
+    for (const std::string& problem : reading.problems) sayOfMaintenance(problem);
+    settings_.more = std::move(reading.settings);
+}
+
+bool Monitor::advancedTrusted() {
+    const bool trusted = AdvancedSettingsTrusted(system_, paths_, settings_.more);
+    if (!trusted && advancedTrusted_) {
+        journal_.logEvent(EventSeverity::Warning, texts::kWitnessOthersCanChange);
+    }
+    return trusted;
+}
+
+void Monitor::sayOfMaintenance(const std::string& said) {
+    if (said != maintenanceSaid_) journal_.logEvent(EventSeverity::Warning, said);
+    maintenanceSaid_ = said;
+}
+
+std::optional<Monitor::Maintenance> Monitor::maintenanceHolding(const Timestamp& now) {
+    const MaintenanceLook look = LookForMaintenance(
+        paths_, settings_.more.maintenance, now,
+        [&](const std::string& file) { return ReachableByOthers(system_, file); });
+    if (!look.said.empty()) sayOfMaintenance(look.said);
+    if (!look.holding) return std::nullopt;
+    return Maintenance{look.holding->until, look.holding->endUtc, look.holding->reason};
+}
+
+bool Monitor::maintenanceNow() {
+    const Timestamp now = system_.now();
+    std::optional<Maintenance> holding = maintenanceHolding(now);
+    const bool goesOn = holding && maintenance_ && holding->until == maintenance_->until;
+    if (maintenance_ && !goesOn) recordMaintenanceSpell(now);
+    if (goesOn) {
+        holding->startLocal = maintenance_->startLocal;
+        holding->startUtc = maintenance_->startUtc;
+    } else if (holding) {
+        holding->startLocal = now.local;
+        holding->startUtc = now.utcSeconds;
+        journal_.logEvent(EventSeverity::Information, texts::MaintenanceStarted(holding->until));
+    } else if (maintenance_) {
+        journal_.logEvent(EventSeverity::Information, texts::kMaintenanceEnded);
+    }
+    maintenance_ = std::move(holding);
+    return maintenance_.has_value();
+}
+
+void Monitor::recordMaintenanceSpell(const Timestamp& now) {
+    const Spell spell{maintenance_->startLocal, now.local, now.utcSeconds - maintenance_->startUtc,
+                      maintenance_->reason};
+    journal_.fileWritten(paths_.maintenanceFile(spell.startLocal.substr(0, 4)),
+                         RecordMaintenanceSpell(paths_, spell));
+}
+
+void Monitor::takeMaintenanceOrder() {
+    maintenanceNow();
+    writeMetrics(true);
+    journal_.flush();
+}
+
+void Monitor::writeMetrics(bool running) {
+    metrics_.address = system_.toUtf8(WithoutCredentials(settings_.url));
+    metrics_.version = BRENVOLT_PRODUCT_VERSION_TEXT;
+    metrics_.mode = mode_;
+    metrics_.running = running;
+    metrics_.intervalSeconds = settings_.intervalSeconds;
+    metrics_.timeoutSeconds = settings_.timeoutSeconds;
+    metrics_.failureLimit = settings_.failureLimit;
+    metrics_.countedErrors = outages_.errorCount();
+    const std::optional<Outage>& outage = outages_.outage();
+    metrics_.outageStartUtc = outage ? std::optional(outage->startUtc) : std::nullopt;
+    metrics_.maintenanceEndUtc = maintenance_ ? std::optional(maintenance_->endUtc) : std::nullopt;
+    metrics_.flapping = outages_.flapping();
+    metrics_.availability = siteReport_.availability();
+    const std::optional<CertificateEnd>& certificate = certificates_.last();
+    metrics_.certificateExpiryUtc =
+        certificate ? std::optional(certificate->utcSeconds) : std::nullopt;
+    const ActionCounts& counts = actions_.counts();
+    metrics_.alertsTaken = counts.alertsTaken;
+    metrics_.alertsRefused = counts.alertsRefused;
+    metrics_.programRuns = counts.programRuns;
+    metrics_.restarts = counts.restarts;
+    // Said once when it cannot be written, and once when it can again: Prometheus would go on
+    // reading the last one it found.
+    const bool written = WriteMetricsFile(paths_, PrometheusText(metrics_));
+    if (!written && !metricsUnwritten_) {
+        journal_.logEvent(EventSeverity::Warning, texts::MetricsNotWritten(paths_.metricsFile));
+    } else if (written && metricsUnwritten_) {
+        journal_.log(texts::MetricsWrittenAgain(paths_.metricsFile));
+    }
+    metricsUnwritten_ = !written;
+}
+
+void Monitor::writeSiteReport() {
+    system_.partBegins();
+    ReportContext context{WithoutCredentials(settings_.url),
+                          mode_,
+                          settings_.cpuThreshold,
+                          settings_.memoryThreshold,
+                          certificates_.last(),
+                          lastCauseWords()};
+    if (maintenance_) {
+        const std::int64_t now = system_.now().utcSeconds;
+        context.maintenance = {maintenance_->startLocal, "", now - maintenance_->startUtc,
+                               maintenance_->reason};
+        context.maintenanceUntil = maintenance_->until.substr(0, 5);
+    }
+    context.flapping = outages_.flappingSpell(system_.now().utcSeconds);
+    const bool written = siteReport_.write(context);
+    journal_.fileWritten(paths_.reportFile, written);
+    journal_.damagedRead(siteReport_.damaged());
+}
+
+void Monitor::record(CheckResult result, const HttpAnswer& answer, const MachineLoad& load) {
+    const CheckEntry entry{system_.now(),
+                           result,
+                           answer.answered ? answer.status : 0,
+                           answer.milliseconds,
+                           load.cpuPercent,
+                           load.memoryPercent,
+                           outages_.outage().has_value(),
+                           settings_.intervalSeconds,
+                           !IsMarker(result) && maintenance_.has_value()};
+    const RecordNews news = record_.add(entry);
+    if (!news.clockAhead.empty()) {
+        journal_.logEvent(EventSeverity::Warning, texts::ClockAhead(news.clockAhead));
+    }
+    if (!news.keptApart.empty()) {
+        journal_.logEvent(EventSeverity::Warning,
+                          texts::ClockBehind(news.clockBack, news.keptApart));
+    } else if (!news.clockBack.empty()) {
+        journal_.logEvent(EventSeverity::Warning,
+                          texts::ClockBackFromAJump(news.clockBack, news.setAside));
+    }
+    if (!news.broughtBack.empty()) journal_.log(texts::DaysBroughtBack(news.broughtBack));
+    journal_.damagedRead(news.damaged);
+    if (news.writtenAgain) {
+        journal_.log(texts::kRecordWrittenAgain);
+    } else if (news.firstUnwritten) {
+        journal_.logEvent(EventSeverity::Warning, texts::kRecordWaits);
+    }
+    if (news.dateOutOfRange && !dateOutOfRecord_) {
+        journal_.logEvent(EventSeverity::Error, texts::kDateOutOfRecord);
+    }
+    dateOutOfRecord_ = news.dateOutOfRange;
+    siteReport_.add(entry);
+}
+
+}  // namespace brenvolt

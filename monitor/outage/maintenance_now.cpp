@@ -1,0 +1,41 @@
+#include "monitor/outage/maintenance_now.h"
+
+#include <cstdio>
+
+#include "monitor/words/maintenance_texts.h"
+#include "record/maintenance_order.h"
+
+namespace brenvolt {
+
+MaintenanceLook LookForMaintenance(
+    const MonitorPaths& paths, const std::vector<MaintenanceWindow>& schedule, const Timestamp& now,
+    const std::function<std::optional<std::string>(const std::string&)>& reachableByOthers) {
+    MaintenanceLook look;
+    // Judged whenever it would hold actions back.
+    const auto trusted = [&](const std::string& file) {
+        const auto unsafe = reachableByOthers(file);
+        if (unsafe) look.said = texts::MaintenanceFileOthersCanChange(*unsafe);
+        return !unsafe;
+    };
+    if (const auto order = ReadMaintenanceOrder(paths);
+        order && order->endUtc > now.utcSeconds && trusted(paths.maintenanceOrder)) {
+        const std::string until = LocalText(order->endUtc, now.offsetSeconds).substr(11, 5);
+        look.holding = MaintenanceHold{
+            order->reason.empty() ? until : until + "（" + order->reason + "）", order->endUtc,
+            order->reason.empty() ? texts::kMaintenanceOrdered : order->reason};
+        return look;
+    }
+    const std::string& local = now.local;  // "2026-12-16 10:00:10 +08:00"
+    if (local.size() < 16) return look;
+    const std::int64_t sinceMidnight = now.secondsSinceMidnight();
+    const std::optional<int> end =
+        MaintenanceEnd(schedule, local.substr(0, 10), static_cast<int>(sinceMidnight / 60));
+    if (!end || !trusted(paths.moreSettingsFile)) return look;
+    char until[8];
+    std::snprintf(until, sizeof until, "%02d:%02d", *end % (24 * 60) / 60, *end % 60);
+    look.holding = MaintenanceHold{until, now.utcSeconds - sinceMidnight + std::int64_t{*end} * 60,
+                                   texts::kMaintenanceScheduled};
+    return look;
+}
+
+}  // namespace brenvolt

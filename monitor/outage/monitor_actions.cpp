@@ -1,0 +1,147 @@
+#include "monitor/outage/monitor_actions.h"
+
+#include "monitor/alerting/alert_gateway.h"
+#include "monitor/words/monitor_texts.h"
+#include "monitor/outage/trusted_files.h"
+#include "monitor/request/web_address.h"
+#include "record/restart_record.h"
+
+namespace brenvolt {
+
+void MonitorActions::carryOut(const MonitorSettings& settings, const RoundPlan& plan,
+                              const RoundFacts& facts, Outage& outage, const AlertText& alert) {
+    if (plan.heldAll == RoundHeld::UnsafeFile) {
+        if (*facts.unsafeFile != unsafeFile_) {
+            journal_.logEvent(EventSeverity::Error,
+                              texts::NoActionWhileOthersCanChange(*facts.unsafeFile));
+            unsafeFile_ = *facts.unsafeFile;
+        }
+        return;
+    }
+    unsafeFile_.clear();
+    if (plan.heldAll != RoundHeld::No) return;
+    if (const std::string words = HeldBackWords(facts.held, settings, false); !words.empty()) {
+        journal_.logEvent(EventSeverity::Warning, words);
+    }
+    if (plan.program) startProgram(settings, outage);
+    if (plan.message) {
+        sendMessage(settings, alert, &outage);
+        journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, outage));
+    }
+    if (plan.restartUnreadable) {
+        // A record that holds no time gives the guard nothing to go by: it starts from now.
+        RecordRestart(paths_, system_.now().utcSeconds);
+        journal_.logEvent(EventSeverity::Warning,
+                          texts::RestartRecordUnreadable(paths_.rebootRecord));
+    }
+    if (plan.restartTooSoon) journal_.logEvent(EventSeverity::Warning, texts::kRestartTooSoon);
+    if (plan.restart) restartMachine(settings, outage);
+    if (plan.noneChosen) {
+        journal_.logEvent(EventSeverity::Warning, texts::NoActionChosen(settings.failureLimit));
+    }
+}
+
+void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outage) {
+    if (settings.programPath.empty()) {
+        journal_.logAction(texts::kRunProgram, {false, texts::kNoProgramSet});
+        return;
+    }
+    // A quote is never part of a Windows file name: such a path could start another program.
+    if (settings.programPath.find('"') != std::string::npos) {
+        journal_.logAction(texts::RunProgram(settings.programPath),
+                           {false, texts::kQuoteInProgramPath});
+        return;
+    }
+    // What is judged must be what runs: a drive, a folder and a name, nothing relative to a
+    // current folder, no device or long-path form, no share.
+    if (!IsFullDrivePath(settings.programPath)) {
+        journal_.logAction(texts::RunProgram(settings.programPath), {false, texts::kNotAFullPath});
+        return;
+    }
+    // cmd.exe expands %NAME% in a batch file's path: the file run could differ from the one judged.
+    if (IsBatchFile(settings.programPath) && settings.programPath.find('%') != std::string::npos) {
+        journal_.logAction(texts::RunProgram(settings.programPath),
+                           {false, texts::kPercentInBatchPath});
+        return;
+    }
+    // A program that never ends must not pile up: one at a time.
+    if (system_.programStillRunning()) {
+        journal_.logAction(texts::RunProgram(settings.programPath),
+                           {false, texts::kProgramStillRunning});
+        return;
+    }
+    if (!system_.programExists(settings.programPath)) {
+        journal_.logAction(texts::RunProgram(settings.programPath),
+                           {false, texts::kProgramNotFound});
+        return;
+    }
+    if (system_.runsAsAdministrator()) {
+        system_.partBegins();  // a folder of up to 20,000 entries may take a while
+        SystemPlaces places(system_);
+        if (const auto unsafe = ProgramReachableByOthers(settings.programPath, places)) {
+            journal_.logAction(
+                texts::RunProgram(settings.programPath),
+                {false, unsafe->tooManyToJudge ? texts::ProgramFolderTooLarge(unsafe->path)
+                                               : texts::ProgramOthersCanChange(unsafe->path)});
+            return;
+        }
+    }
+    const ActionResult started = system_.startProgram(settings.programPath);
+    journal_.logAction(texts::RunProgram(settings.programPath), started);
+    if (started.done) {
+        ++counts_.programRuns;
+        ++outage.programRuns;
+        journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, outage));
+    }
+}
+
+bool MonitorActions::sendMessage(const MonitorSettings& settings, const AlertText& message,
+                                 Outage* outage) {
+    const std::vector<AlertGateway> gateways = ReadGateways(settings.smsUrl);
+    if (gateways.empty()) {
+        journal_.logAction(texts::kSendMessage, {false, texts::kNoGatewaySet});
+        return false;
+    }
+    const Timestamp time = system_.now();
+    const std::string address = system_.toUtf8(WithoutCredentials(settings.url));
+    const std::string local = system_.toUtf8(time.local);
+    const std::string brief = system_.toUtf8(message.brief);
+    const std::string full = system_.toUtf8(message.full);
+    bool taken = false;
+    for (const AlertGateway& gateway : gateways) {
+        system_.partBegins();
+        const AlertFields fields{gateway.kind == GatewayKind::Address ? brief : full, address,
+                                 local};
+        const GatewayOutcome outcome = SendThroughGateway(
+            system_, gateway, fields, system_.now().utcSeconds * 1000, settings.timeoutSeconds);
+        const std::string line =
+            GatewayLine(gateway, outcome, system_.fromUtf8(outcome.robotMessage));
+        if (outcome.verdict == GatewayOutcome::Verdict::Cancelled) {
+            journal_.log(line);
+            break;  // the rest would be cancelled too
+        }
+        journal_.logEvent(outcome.taken() ? EventSeverity::Warning : EventSeverity::Error, line);
+        ++(outcome.taken() ? counts_.alertsTaken : counts_.alertsRefused);
+        taken |= outcome.taken();
+    }
+    // Once for the message, however many gateways took it.
+    if (taken && outage) ++outage->messagesSent;
+    return taken;
+}
+
+void MonitorActions::restartMachine(const MonitorSettings& settings, Outage& outage) {
+    // Without a record of this restart the guard would not hold after it: no restart then.
+    if (!RecordRestart(paths_, system_.now().utcSeconds)) {
+        journal_.logEvent(EventSeverity::Error, texts::RestartNotRecorded(paths_.rebootRecord));
+        return;
+    }
+    // Counted before it is ordered: the machine may be gone soon after.
+    ++outage.restarts;
+    journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, outage));
+    const ActionResult ordered =
+        system_.restartMachine(texts::RestartReason(WithoutCredentials(settings.url)));
+    if (ordered.done) ++counts_.restarts;
+    journal_.logAction(texts::kRestart, ordered);
+}
+
+}  // namespace brenvolt

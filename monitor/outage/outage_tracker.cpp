@@ -1,0 +1,247 @@
+#include "monitor/outage/outage_tracker.h"
+
+#include <algorithm>
+
+#include "monitor/words/cause_words.h"
+#include "monitor/words/flapping_texts.h"
+#include "monitor/words/maintenance_texts.h"
+#include "monitor/words/monitor_texts.h"
+#include "monitor/diagnosis/server_look.h"
+#include "monitor/outage/trusted_files.h"
+#include "monitor/request/web_address.h"
+
+namespace brenvolt {
+
+int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc) {
+    return static_cast<int>(std::max<std::int64_t>(1, (toUtc - fromUtc) / 60));
+}
+
+OutageTracker::OutageTracker(MonitorSystem& system, const MonitorPaths& paths,
+                             MonitorJournal& journal, MonitorActions& actions)
+    : system_(system), paths_(paths), journal_(journal), actions_(actions) {
+    DamagedFiles damaged;
+    outage_ = ReadOutage(paths, &damaged);
+    if (!outage_ && !damaged.empty()) {
+        if (journal_.firstDamaged(paths.outageRecord)) {
+            journal_.logEvent(EventSeverity::Warning,
+                              texts::OutageRecordUnreadable(paths.outageRecord));
+        }
+    } else {
+        journal_.damagedRead(damaged);
+    }
+}
+
+void OutageTracker::countError(const CheckCause& cause, const MonitorSettings& settings) {
+    if (errorCount_ == 0) firstCause_ = cause;
+    ++errorCount_;
+    lastCause_ = cause;
+    // For --report, which does not hear it: a new kind of cause, not every check's figures.
+    if (outage_ && !(recordedCause_ && recordedCause_->sameAs(cause))) {
+        outage_->latestCause = CauseWords(cause);
+        recordedCause_ = cause;
+        journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
+    }
+    journal_.log(texts::ErrorCounted(CauseWords(cause), errorCount_, settings.failureLimit));
+}
+
+void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
+                          const MonitorSettings& settings, bool inMaintenance,
+                          bool witnessTrusted) {
+    recordEnded();
+    if (!inMaintenance) noteFlapping(!verdict.clean(), settings);
+    if (verdict.clean()) {
+        errorCount_ = 0;  // a clean check starts the count again, and ends an outage
+        if (outage_) {
+            end(answer, settings);
+        } else if (pageFailing_) {
+            journal_.log(texts::SiteBack(answer.status, answer.milliseconds));
+        }
+        pageFailing_ = false;
+        return;
+    }
+    const bool pageFailed = verdict.pageFailed();
+    if (inMaintenance) {
+        // A failure still on when the window ends counts from then, as if it began there.
+        errorCount_ = 0;
+        pageFailing_ = pageFailed;
+        journal_.log(texts::NotCountedInMaintenance(CauseWords(verdict.causes().front())));
+        return;
+    }
+    if (!pageFailed && pageFailing_) {
+        journal_.log(texts::SiteBack(answer.status, answer.milliseconds));
+    }
+    pageFailing_ = pageFailed;
+    for (const CheckCause& cause : verdict.causes()) countError(cause, settings);
+
+    if (errorCount_ < settings.failureLimit) {
+        remindIfDue(settings);
+        return;
+    }
+    errorCount_ = 0;
+    const HeldBack held = lookAgain(settings, answer, witnessTrusted);
+    if (!outage_) {
+        start(settings, held);
+        return;
+    }
+    act(settings, ActionRound::Repair, std::string(), held);
+    remindIfDue(settings);
+}
+
+void OutageTracker::noteFlapping(bool failed, const MonitorSettings& settings) {
+    const FlapDetector::News news = flaps_.add(failed);
+    if (flapSpell_) flapMostChanges_ = std::max(flapMostChanges_, flaps_.changes());
+    if (news == FlapDetector::News::None) return;
+    const Timestamp time = system_.now();
+    const std::string address = WithoutCredentials(settings.url);
+    Outage* outage = outage_ ? &*outage_ : nullptr;
+    if (news == FlapDetector::News::Started) {
+        flapSpell_ = Spell{time.local, "", 0, ""};
+        flapStartUtc_ = time.utcSeconds;
+        flapMostChanges_ = flaps_.changes();
+        actedWhileFlapping_ = false;
+        journal_.logEvent(EventSeverity::Warning, texts::FlappingStarted(flaps_.changes()));
+        if (settings.sms) {
+            actions_.sendMessage(settings, texts::FlappingMessage(address, flaps_.changes()),
+                                 outage);
+        }
+        return;
+    }
+    const bool down = outage_.has_value();
+    journal_.logEvent(EventSeverity::Information, texts::FlappingEnded(flaps_.changes(), down));
+    // Counted in an outage still on: its recovery message follows.
+    if (settings.sms) {
+        actions_.sendMessage(settings, texts::FlappingEndedMessage(address, flaps_.changes(), down),
+                             outage);
+    }
+    recordFlappingSpell(time);
+}
+
+void OutageTracker::recordFlappingSpell(const Timestamp& end) {
+    flapSpell_->endLocal = end.local;
+    flapSpell_->seconds = end.utcSeconds - flapStartUtc_;
+    flapSpell_->reason = texts::FlappingSpell(flapMostChanges_);
+    journal_.fileWritten(paths_.flappingFile(flapSpell_->startLocal.substr(0, 4)),
+                         RecordSpell(paths_, SpellKind::Flapping, *flapSpell_));
+    flapSpell_.reset();
+}
+
+void OutageTracker::stop() {
+    if (flapSpell_) recordFlappingSpell(system_.now());
+}
+
+std::optional<Spell> OutageTracker::flappingSpell(std::int64_t nowUtc) const {
+    if (!flapSpell_) return std::nullopt;
+    Spell spell = *flapSpell_;
+    spell.seconds = nowUtc - flapStartUtc_;
+    spell.reason = texts::FlappingSpell(flapMostChanges_);
+    return spell;
+}
+
+void OutageTracker::act(const MonitorSettings& settings, ActionRound round, const AlertText& alert,
+                        const HeldBack& held) {
+    RoundFacts facts = PresentRoundFacts(system_, paths_, round);
+    facts.flapping = flaps_.flapping();
+    facts.actedWhileFlapping = actedWhileFlapping_;
+    facts.held = held;
+    const RoundPlan plan = PlanRound(settings, facts);
+    if (plan.heldAll == RoundHeld::ActedWhileFlapping) {
+        journal_.log(texts::kActedOnceWhileFlapping);
+        return;
+    }
+    // The program and the restart have their one go while the site flaps.
+    if (facts.flapping) actedWhileFlapping_ = true;
+    actions_.carryOut(settings, plan, facts, *outage_, alert);
+}
+
+HeldBack OutageTracker::lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,
+                                  bool witnessTrusted) {
+    if (!settings.runProgram && !settings.reboot) return {};
+    return LookAgain(system_, settings, answer, witnessTrusted);
+}
+
+void OutageTracker::recordEnded() {
+    while (!unrecorded_.empty()) {
+        if (!RecordPastOutage(paths_, unrecorded_.front())) {
+            if (!saidUnrecorded_)
+                journal_.logEvent(EventSeverity::Warning, texts::kPastOutageWaits);
+            saidUnrecorded_ = true;
+            return;
+        }
+        unrecorded_.pop_front();
+    }
+    saidUnrecorded_ = false;
+}
+
+void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held) {
+    const Timestamp time = system_.now();
+    outage_ = Outage{time.utcSeconds, time.local, CauseWords(*firstCause_), 0, time.utcSeconds};
+    outage_->latestCause = CauseWords(*lastCause_);
+    recordedCause_ = lastCause_;
+    remindedSteady_ = system_.steadyMilliseconds();
+    const Diagnosis diagnosis = LookAtServer(system_, settings);
+    journal_.logEvent(
+        EventSeverity::Error,
+        texts::WithDiagnosis(texts::OutageStarted(settings.failureLimit, outage_->firstCause),
+                             diagnosis.findings));
+    outage_->diagnosis = texts::Findings(diagnosis.findings);
+    if (held.any()) {
+        outage_->diagnosis =
+            outage_->diagnosis.empty() ? held.why : held.why + "；" + outage_->diagnosis;
+    }
+    // Before any action: a restart of the machine must find it.
+    journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
+    std::string alert = texts::AlertMessage(WithoutCredentials(settings.url), settings.failureLimit,
+                                            outage_->latestCause);
+    if (held.any()) alert += "；" + held.why;
+    act(settings, ActionRound::Start,
+        AlertText{BriefWithDiagnosis(alert, diagnosis), FullWithDiagnosis(alert, diagnosis)}, held);
+}
+
+void OutageTracker::remindIfDue(const MonitorSettings& settings) {
+    if (!outage_ || flaps_.flapping()) return;
+    const Timestamp time = system_.now();
+    const std::int64_t steady = system_.steadyMilliseconds();
+    const bool due = remindedSteady_ ? steady - *remindedSteady_ >= kReminderSeconds * 1000
+                                     : time.utcSeconds - outage_->remindedUtc >= kReminderSeconds ||
+                                           time.utcSeconds < outage_->remindedUtc;
+    if (!due) return;
+    const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
+    const std::string lastCause = lastCause_ ? CauseWords(*lastCause_) : outage_->latestCause;
+    outage_->remindedUtc = time.utcSeconds;
+    remindedSteady_ = steady;
+    const Diagnosis diagnosis = LookAtServer(system_, settings);
+    journal_.logEvent(
+        EventSeverity::Warning,
+        texts::WithDiagnosis(texts::OutageGoesOn(minutes, lastCause), diagnosis.findings));
+    if (settings.sms) {
+        const std::string reminder =
+            texts::ReminderMessage(WithoutCredentials(settings.url), minutes, lastCause);
+        actions_.sendMessage(settings,
+                             AlertText{BriefWithDiagnosis(reminder, diagnosis),
+                                       FullWithDiagnosis(reminder, diagnosis)},
+                             &*outage_);
+    }
+    journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
+}
+
+void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& settings) {
+    const Timestamp time = system_.now();
+    const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
+    journal_.logEvent(EventSeverity::Information,
+                      texts::OutageEnded(answer.status, answer.milliseconds, minutes));
+    // Whoever was told of it is told that it is over.
+    if (settings.sms && outage_->messagesSent > 0 && !flaps_.flapping()) {
+        actions_.sendMessage(
+            settings, texts::RecoveryMessage(WithoutCredentials(settings.url), minutes), &*outage_);
+    }
+    unrecorded_.push_back({outage_->startLocal, time.local, minutes, outage_->firstCause,
+                           outage_->messagesSent, outage_->programRuns, outage_->restarts,
+                           outage_->diagnosis});
+    recordEnded();
+    outage_.reset();
+    recordedCause_.reset();
+    remindedSteady_.reset();
+    RemoveOutage(paths_);
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,96 @@
+// Errors counted across checks, and the outage: from the check where the count reaches the
+// failure count to the first clean one. At its start every chosen action, the program and the
+// restart again each time the count is reached again, a reminder by the hour, a recovery
+// message at its end; each step logged. What it needs to go on across a restart is kept in the
+// record.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "monitor/check/check_verdict.h"
+#include "monitor/outage/monitor_actions.h"
+#include "monitor/journal/monitor_journal.h"
+#include "monitor/outage/flap_detector.h"
+#include "monitor/settings/monitor_settings.h"
+#include "record/spell_record.h"
+#include "monitor/diagnosis/second_look.h"
+#include "record/monitor_paths.h"
+#include "record/outage_record.h"
+
+namespace brenvolt {
+
+// A reminder goes at most this often while an outage lasts, by the steady clock; for an outage
+// carried over from before a restart by the wall clock, a clock set back making it due.
+inline constexpr std::int64_t kReminderSeconds = 60 * 60;
+
+// Whole minutes from one time to the other, at least one (also when the clock went back).
+int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc);
+
+class OutageTracker {
+  public:
+    // Takes up the outage the record holds, if any.
+    OutageTracker(MonitorSystem& system, const MonitorPaths& paths, MonitorJournal& journal,
+                  MonitorActions& actions);
+
+    // Counts the check's errors and acts on them. In maintenance its errors count toward
+    // nothing and nothing is done for them; an outage under way waits, and ends at a clean check.
+    // witnessTrusted: the witness may be asked before acting.
+    void weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
+               const MonitorSettings& settings, bool inMaintenance = false,
+               bool witnessTrusted = true);
+
+    const std::optional<Outage>& outage() const { return outage_; }
+    bool flapping() const { return flaps_.flapping(); }
+    // Whether the program and the restart had their one go in the spell of flapping under way.
+    bool actedWhileFlapping() const { return flaps_.flapping() && actedWhileFlapping_; }
+    // At the monitor's stop: a spell of flapping under way goes into the record as it stands.
+    void stop();
+    // Since when it flaps, and how long by now; nothing while it does not.
+    std::optional<Spell> flappingSpell(std::int64_t nowUtc) const;
+    int errorCount() const { return errorCount_; }
+    // The cause of the last error counted.
+    const std::optional<CheckCause>& lastCause() const { return lastCause_; }
+
+  private:
+    void countError(const CheckCause& cause, const MonitorSettings& settings);
+    void start(const MonitorSettings& settings, const HeldBack& held);
+    // The check's state into the flapping rule; its start and end said and sent.
+    void noteFlapping(bool failed, const MonitorSettings& settings);
+    void recordFlappingSpell(const Timestamp& end);
+    // The program and the restart, at most once while the site flaps; no alert meanwhile.
+    void act(const MonitorSettings& settings, ActionRound round, const AlertText& alert,
+             const HeldBack& held);
+    // The second look, when the program or the restart would run.
+    HeldBack lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,
+                       bool witnessTrusted);
+    void remindIfDue(const MonitorSettings& settings);
+    void end(const HttpAnswer& answer, const MonitorSettings& settings);
+    // Ended outages whose year's file could not be written (a reader holding it) go in later.
+    void recordEnded();
+
+    MonitorSystem& system_;
+    const MonitorPaths& paths_;
+    MonitorJournal& journal_;
+    MonitorActions& actions_;
+    int errorCount_ = 0;
+    bool pageFailing_ = false;
+    std::optional<CheckCause> lastCause_;
+    std::optional<CheckCause> firstCause_;  // of the errors counted since the last clean check
+    // The kind of cause the outage record says last: it is written again when the kind changes.
+    std::optional<CheckCause> recordedCause_;
+    std::optional<Outage> outage_;
+    // When the outage was last reminded of (or began) by the steady clock, in this run.
+    std::optional<std::int64_t> remindedSteady_;
+    std::deque<PastOutage> unrecorded_;
+    FlapDetector flaps_;
+    std::optional<Spell> flapSpell_;  // under way: its start, the most changes seen
+    std::int64_t flapStartUtc_ = 0;
+    int flapMostChanges_ = 0;
+    bool actedWhileFlapping_ = false;
+    bool saidUnrecorded_ = false;
+};
+
+}  // namespace brenvolt

@@ -1,0 +1,28 @@
+// The monitor's clocks: the wall clock it records by, the steady one it measures with, and the
+// waits between checks that a stop or a maintenance order cuts short.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/local_time.h"
+
+namespace brenvolt {
+
+class Clock {
+  public:
+    virtual ~Clock() = default;
+
+    virtual Timestamp now() = 0;
+    // A clock that only goes forward, in milliseconds: how long a check took.
+    virtual std::int64_t steadyMilliseconds() = 0;
+    // Waits up to milliseconds; true when the monitor was told to stop.
+    virtual bool waitForStop(std::int64_t milliseconds) = 0;
+    enum class Wake { TimeUp, Stop, MaintenanceOrdered };
+    // The wait between checks: up to milliseconds, or until the monitor is told to stop or that
+    // a maintenance order was written or removed.
+    virtual Wake waitForNextCheck(std::int64_t milliseconds) {
+        return waitForStop(milliseconds) ? Wake::Stop : Wake::TimeUp;
+    }
+};
+
+}  // namespace brenvolt

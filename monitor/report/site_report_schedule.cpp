@@ -1,0 +1,51 @@
+#include "monitor/report/site_report_schedule.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "monitor/report/site_report.h"
+#include "record/report_page.h"
+
+namespace brenvolt {
+
+SiteReportSchedule::SiteReportSchedule(MonitorSystem& system, const MonitorPaths& paths)
+    : system_(system), paths_(paths), recent_(ReadRecentChecks(paths.folder, system.now())) {}
+
+void SiteReportSchedule::add(const CheckEntry& entry) {
+    recent_.checks.push_back(Compact(entry));
+    while (!recent_.checks.empty() &&
+           std::int64_t{recent_.checks.front().utcSeconds} < entry.time.utcSeconds - 24 * 60 * 60) {
+        recent_.checks.pop_front();
+    }
+    if (!IsMarker(entry.result)) {
+        recent_.last = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
+    }
+}
+
+bool SiteReportSchedule::due(bool outageStartedOrEnded) const {
+    return outageStartedOrEnded || !writtenSteady_ ||
+           system_.steadyMilliseconds() - *writtenSteady_ >= kSiteReportSeconds * 1000;
+}
+
+bool SiteReportSchedule::write(const ReportContext& context) {
+    const Timestamp time = system_.now();
+    writtenSteady_ = system_.steadyMilliseconds();
+    // The recent checks lent to the report and taken back: never copied.
+    ReportInput input = ReadReportInput(paths_, context, time, std::move(recent_));
+    const std::string page = MakeReport(input);
+    availability_.clear();
+    const std::pair<const char*, Availability> windows[] = {{"24h", LastDay(input)},
+                                                            {"7d", LastDays(input, 7)},
+                                                            {"30d", LastDays(input, 30)},
+                                                            {"365d", LastDays(input, 365)}};
+    for (const auto& [window, figures] : windows) {
+        if (const auto ratio = UpRatio(figures.monitoredSeconds, figures.downSeconds)) {
+            availability_.emplace_back(window, *ratio);
+        }
+    }
+    recent_ = {std::move(input.recent), std::move(input.lastCheck)};
+    damaged_ = std::move(input.damaged);
+    return WriteReportPage(paths_, system_.toUtf8(page));
+}
+
+}  // namespace brenvolt

@@ -1,0 +1,100 @@
+// One request of the monitor over WinHTTP, with its redirects and its body, shared by the thread
+// that performs it and the one that waits for it.
+#pragma once
+
+#include <windows.h>
+
+#include <winhttp.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "monitor/request/http_failure.h"
+#include "monitor/request/web_requests.h"
+#include "platform/unique_handle.h"
+#include "platform/unique_internet_handle.h"
+
+namespace brenvolt {
+
+// Where one request of a check goes.
+struct Target {
+    std::wstring host;  // an IPv6 literal with its brackets
+    INTERNET_PORT port = 0;
+    std::wstring path;  // with the query
+    bool secure = false;
+    std::wstring user;
+    std::wstring password;
+
+    bool hasCredentials() const { return !user.empty() || !password.empty(); }
+    bool sameServer(const Target& other) const;
+};
+
+// Nothing when the address is none the monitor can ask: no http or https, no host, no port.
+std::optional<Target> TargetOf(const std::string& url);
+
+// What WinHTTP tells of a request while it performs it.
+struct RequestNotes {
+    CertificateProblems certificate;  // what a secure connection's failure says
+};
+
+// Only the performing thread closes the handles while it performs: a handle closed by the other
+// between its check and its call could be given to the next request, whose data it would then
+// read. A cancel marks the request; the performing thread looks before each step, its step
+// under way ends by its time-outs, and it closes the handles then. A request not yet
+// performed, or done, is closed by whoever cancels.
+class Fetch {
+  public:
+    // timeoutMilliseconds: for every step of the request, and for the body altogether.
+    // json: sent by POST when there is one.
+    Fetch(HINTERNET session, std::string url, std::optional<std::string> json,
+          DWORD timeoutMilliseconds);
+    Fetch(const Fetch&) = delete;
+    Fetch& operator=(const Fetch&) = delete;
+
+    // Before perform: connect to this host instead of the address's, which goes in the Host
+    // header; redirects are not followed, and a certificate's name is not judged.
+    void connectTo(std::wstring host) { connectHost_ = std::move(host); }
+    HANDLE done() const { return done_.get(); }
+    void perform();
+    HttpAnswer answer();
+    void cancel();
+
+  private:
+    // Where the redirects led, and how many there were.
+    struct Arrival {
+        std::string address;
+        int redirects = 0;
+        std::string location;  // a POST's redirect, not followed
+    };
+
+    bool keep(UniqueInternetHandle& slot, HINTERNET handle);
+    bool mayGoOn();
+    HINTERNET live(const UniqueInternetHandle& slot);
+    void closeHandles();
+    DWORD lastError();
+    DWORD open(const Target& target, const Target* credentials, bool post);
+    // The Host header and the certificate's name for a request to connectHost_.
+    void askAsTheSite(const Target& target);
+    void setOptions();
+    bool send(bool post);
+    DWORD arrive(ULONGLONG deadline, Arrival& arrival);
+    DWORD readBody(ULONGLONG deadline, std::string& body);
+    HttpAnswer request();
+
+    const HINTERNET session_;
+    const std::string url_;
+    const std::optional<std::string> json_;
+    const DWORD timeoutMilliseconds_;
+    const UniqueHandle done_;
+    std::wstring connectHost_;
+    std::mutex mutex_;
+    bool cancelled_ = false;
+    bool performing_ = false;  // the performing thread is using the handles
+    UniqueInternetHandle connection_;
+    UniqueInternetHandle request_;
+    RequestNotes notes_;
+    HttpAnswer answer_;
+};
+
+}  // namespace brenvolt

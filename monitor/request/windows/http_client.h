@@ -1,0 +1,56 @@
+// The monitor's page requests over WinHTTP. Requests run on a thread of their own while the
+// caller waits for the answer or for the stop event; a stop cancels the request under way at
+// once, without waiting for the server or for WinHTTP's own time-outs.
+#pragma once
+
+#include <windows.h>
+
+#include <winhttp.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "monitor/request/web_requests.h"
+#include "platform/unique_internet_handle.h"
+
+namespace brenvolt {
+
+class HttpClient final : public WebRequests {
+  public:
+    // stop: once set, the request under way and every later one is cancelled.
+    explicit HttpClient(HANDLE stop);
+    ~HttpClient() override;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // GET with up to ten redirects followed, all within the time-out. Every request opens its
+    // own connection: none is kept from one check to the next. The fragment is not sent;
+    // "user:password@" goes as basic authentication; a body shorter than announced is a failure;
+    // at most 8 MB of the body is read, and a gzip or deflate body is judged decompressed. While
+    // two requests given up on are still under way no other starts: it waits up to 2 s for one
+    // of them to end, then the answer says so.
+    HttpAnswer get(const std::string& url, int timeoutSeconds) override;
+    // The same by POST, with the JSON as its body; a redirect is not followed: the answer is the
+    // redirect's, with its Location.
+    HttpAnswer postJson(const std::string& url, const std::string& json,
+                        int timeoutSeconds) override;
+
+    // GET of the address from connectHost ("127.0.0.1", "::1") with the address's host name in
+    // its Host header; no redirect is followed, and over https the certificate's name is not
+    // judged (the server is this machine).
+    HttpAnswer getFrom(const std::string& url, const std::string& connectHost, int timeoutSeconds);
+
+  private:
+    HttpAnswer send(const std::string& url, std::optional<std::string> json, int timeoutSeconds,
+                    const std::string& connectHost = {});
+
+    HANDLE stop_;
+    UniqueInternetHandle session_;
+    std::shared_ptr<class RequestThread> thread_;
+    // The threads of requests given up on, until WinHTTP has let them end.
+    std::vector<std::shared_ptr<class RequestThread>> abandoned_;
+};
+
+}  // namespace brenvolt
