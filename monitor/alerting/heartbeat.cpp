@@ -26,23 +26,23 @@ void Heartbeat::beat(const std::string& heartbeatUrl, Occasion occasion,
     if (heartbeatUrl.empty()) return;
     // A dead man's switch hears nothing while the site is down.
     if (fields.down && heartbeatUrl.find("{status}") == std::string::npos) return;
-    const std::int64_t now = system_.steadyMilliseconds();
+    const std::int64_t now = clock_.steadyMilliseconds();
     if (occasion == Occasion::Check && lastSteady_ &&
         now - *lastSteady_ < kHeartbeatEveryMilliseconds) {
         return;
     }
     const std::string address = FillHeartbeatAddress(heartbeatUrl, fields);
-    if (!system_.startHeartbeat(address, kHeartbeatTimeoutSeconds)) return;  // one under way
+    if (!web_.startHeartbeat(address, kHeartbeatTimeoutSeconds)) return;  // one under way
     lastSteady_ = now;
     host_ = AddressHost(heartbeatUrl);
     if (occasion == Occasion::Stop) {
-        system_.waitForHeartbeat(kHeartbeatStopWaitMilliseconds);
+        web_.waitForHeartbeat(kHeartbeatStopWaitMilliseconds);
         takeAnswer();
     }
 }
 
 void Heartbeat::takeAnswer() {
-    const std::optional<HttpAnswer> answer = system_.heartbeatAnswer();
+    const std::optional<HttpAnswer> answer = web_.heartbeatAnswer();
     if (!answer) return;
     const bool taken = HeartbeatTaken(*answer);
     if (!taken && !failing_) {

@@ -40,8 +40,8 @@ class Heartbeat {
   public:
     enum class Occasion { Start, Stop, OutageStarted, OutageEnded, Check };
 
-    Heartbeat(MonitorSystem& system, MonitorJournal& journal)
-        : system_(system), journal_(journal) {}
+    Heartbeat(Clock& clock, WebRequests& web, MonitorJournal& journal)
+        : clock_(clock), web_(web), journal_(journal) {}
 
     // Sends the heartbeat to heartbeatUrl (none: no heartbeat) when the occasion calls for one;
     // first says what the last answered.
@@ -50,7 +50,8 @@ class Heartbeat {
     void takeAnswer();
 
   private:
-    MonitorSystem& system_;
+    Clock& clock_;
+    WebRequests& web_;
     MonitorJournal& journal_;
     std::optional<std::int64_t> lastSteady_;  // when the last one was sent
     std::string host_;                        // of the address last asked, for the log

@@ -77,13 +77,15 @@ CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
     return verdict;
 }
 
-std::optional<SiteCheck> TakeCheck(MonitorSystem& system, const MonitorSettings& settings) {
-    system.partBegins();
+std::optional<SiteCheck> TakeCheck(WebRequests& web, Machine& machine, Events& events,
+                                   const MonitorSettings& settings) {
+    events.partBegins();
     SiteCheck check;
-    check.answer = system.get(settings.url, settings.timeoutSeconds);
+    check.answer = web.get(settings.url, settings.timeoutSeconds);
     if (check.answer.cancelled()) return std::nullopt;
-    check.load = system.sampleLoad();
-    check.verdict = JudgeCheck(check.answer, check.load, settings, system.toUtf8(settings.keyword));
+    check.load = machine.sampleLoad();
+    check.verdict =
+        JudgeCheck(check.answer, check.load, settings, machine.toUtf8(settings.keyword));
     return check;
 }
 

@@ -9,7 +9,9 @@
 
 #include "monitor/words/check_cause.h"
 #include "monitor/settings/monitor_settings.h"
-#include "monitor/ports/monitor_system.h"
+#include "monitor/ports/events.h"
+#include "monitor/ports/machine.h"
+#include "monitor/request/web_requests.h"
 #include "record/check_record.h"
 
 namespace brenvolt {
@@ -48,6 +50,7 @@ struct SiteCheck {
 
 // Asks for the page, then samples the load, and judges both; nothing when the monitor was told
 // to stop meanwhile, for then the check says nothing about the site.
-std::optional<SiteCheck> TakeCheck(MonitorSystem& system, const MonitorSettings& settings);
+std::optional<SiteCheck> TakeCheck(WebRequests& web, Machine& machine, Events& events,
+                                   const MonitorSettings& settings);
 
 }  // namespace brenvolt

@@ -9,12 +9,11 @@ namespace brenvolt {
 namespace {
 
 // The site answered from this machine: with a page that passes, or a redirect (it runs).
-bool BindingAnswers(MonitorSystem& system, const MonitorSettings& settings,
-                    const HttpAnswer& answer) {
+bool BindingAnswers(Machine& machine, const MonitorSettings& settings, const HttpAnswer& answer) {
     if (!answer.answered) return false;
     if (answer.status >= 300 && answer.status < 400) return true;
     const CheckVerdict verdict =
-        JudgeCheck(answer, MachineLoad{}, settings, system.toUtf8(settings.keyword));
+        JudgeCheck(answer, MachineLoad{}, settings, machine.toUtf8(settings.keyword));
     return !verdict.pageFailed();
 }
 
@@ -47,8 +46,8 @@ bool IsReachFailure(RequestFailure failure) {
     }
 }
 
-HeldBack LookAgain(MonitorSystem& system, const MonitorSettings& settings, const HttpAnswer& page,
-                   bool witnessTrusted) {
+HeldBack LookAgain(WebRequests& web, Machine& machine, Events& events,
+                   const MonitorSettings& settings, const HttpAnswer& page, bool witnessTrusted) {
     HeldBack held;
     if (page.answered || !IsReachFailure(page.failure)) return held;
     const auto hold = [&](bool program, std::string why) {
@@ -59,18 +58,18 @@ HeldBack LookAgain(MonitorSystem& system, const MonitorSettings& settings, const
     };
     const bool noName = page.failure == RequestFailure::NameNotResolved;
     if (!noName) {
-        system.partBegins();
+        events.partBegins();
         const std::optional<HttpAnswer> own =
-            system.getFromThisMachine(settings.url, settings.timeoutSeconds);
+            web.getFromThisMachine(settings.url, settings.timeoutSeconds);
         if (own) {
-            const bool answers = BindingAnswers(system, settings, *own);
+            const bool answers = BindingAnswers(machine, settings, *own);
             held.looked.push_back(texts::BindingLooked(Answered(*own), answers));
             if (answers) return hold(true, texts::BindingAnswers(RequestFailureText(page)));
         }
     }
     if (witnessTrusted && !settings.more.witnessUrl.empty()) {
-        system.partBegins();
-        const HttpAnswer witness = system.get(settings.more.witnessUrl, settings.timeoutSeconds);
+        events.partBegins();
+        const HttpAnswer witness = web.get(settings.more.witnessUrl, settings.timeoutSeconds);
         held.looked.push_back(
             texts::WitnessLooked(AddressHost(settings.more.witnessUrl), Answered(witness)));
         if (!witness.answered && !witness.cancelled()) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "monitor/settings/monitor_settings.h"
-#include "monitor/ports/monitor_system.h"
+#include "monitor/ports/events.h"
+#include "monitor/ports/machine.h"
+#include "monitor/request/web_requests.h"
 
 namespace brenvolt {
 
@@ -31,7 +33,7 @@ bool IsReachFailure(RequestFailure failure);
 std::string HeldBackWords(const HeldBack& held, const MonitorSettings& settings, bool would);
 
 // witnessTrusted: the witness may be asked (its setting is out of others' reach).
-HeldBack LookAgain(MonitorSystem& system, const MonitorSettings& settings, const HttpAnswer& page,
-                   bool witnessTrusted);
+HeldBack LookAgain(WebRequests& web, Machine& machine, Events& events,
+                   const MonitorSettings& settings, const HttpAnswer& page, bool witnessTrusted);
 
 }  // namespace brenvolt

@@ -1,6 +1,6 @@
 // What the server itself shows when the site fails, as an administrator logging on would look:
 // who listens on the site's port, who holds the processor and the memory, disks near full, what
-// crashed in the last minutes. Gathered by the machine (MonitorSystem::lookAtServer), said here.
+// crashed in the last minutes. Gathered by the machine (Machine::lookAtServer), said here.
 #pragma once
 
 #include <cstdint>

@@ -7,11 +7,12 @@
 
 namespace brenvolt {
 
-Diagnosis LookAtServer(MonitorSystem& system, const MonitorSettings& settings) {
-    system.partBegins();
+Diagnosis LookAtServer(Machine& machine, Events& events, const MonitorSettings& settings) {
+    events.partBegins();
     const std::int64_t within =
         std::min<std::int64_t>(std::int64_t{settings.timeoutSeconds} * 1000, kMaxLookMilliseconds);
-    return Diagnose(system.lookAtServer(HostAndPortOf(settings.url), settings.programPath, within));
+    return Diagnose(
+        machine.lookAtServer(HostAndPortOf(settings.url), settings.programPath, within));
 }
 
 std::string BriefWithDiagnosis(const std::string& message, const Diagnosis& diagnosis) {

@@ -3,12 +3,13 @@
 #pragma once
 
 #include "monitor/settings/monitor_settings.h"
-#include "monitor/ports/monitor_system.h"
+#include "monitor/ports/events.h"
+#include "monitor/ports/machine.h"
 #include "monitor/diagnosis/server_diagnosis.h"
 
 namespace brenvolt {
 
-Diagnosis LookAtServer(MonitorSystem& system, const MonitorSettings& settings);
+Diagnosis LookAtServer(Machine& machine, Events& events, const MonitorSettings& settings);
 
 // The alert for a plain gateway with the diagnosis's clause, and for a robot with every
 // finding on a line of its own.

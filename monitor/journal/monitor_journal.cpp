@@ -5,12 +5,12 @@
 namespace brenvolt {
 
 void MonitorJournal::log(const std::string& text) {
-    log_.append(system_.now().local + " " + text);
+    log_.append(clock_.now().local + " " + text);
 }
 
 void MonitorJournal::logEvent(EventSeverity severity, const std::string& text) {
     log(text);
-    system_.writeEvent(severity, text);
+    events_.writeEvent(severity, text);
 }
 
 void MonitorJournal::logAction(const std::string& action, const ActionResult& result) {

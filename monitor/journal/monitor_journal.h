@@ -5,14 +5,17 @@
 #include <string>
 
 #include "monitor/journal/monitor_log.h"
-#include "monitor/ports/monitor_system.h"
+#include "monitor/ports/clock.h"
+#include "monitor/ports/events.h"
+#include "monitor/ports/machine.h"
 #include "record/csv.h"
 
 namespace brenvolt {
 
 class MonitorJournal {
   public:
-    MonitorJournal(MonitorSystem& system, MonitorLog& log) : system_(system), log_(log) {}
+    MonitorJournal(Clock& clock, Events& events, MonitorLog& log)
+        : clock_(clock), events_(events), log_(log) {}
 
     // A line in the log, after the local time.
     void log(const std::string& text);
@@ -32,7 +35,8 @@ class MonitorJournal {
     bool firstDamaged(const std::string& file) { return saidDamaged_.insert(file).second; }
 
   private:
-    MonitorSystem& system_;
+    Clock& clock_;
+    Events& events_;
     MonitorLog& log_;
     std::set<std::string> unwritten_;
     std::set<std::string> saidDamaged_;

@@ -13,7 +13,7 @@ void CertificateWatch::watch(const CertificateEnd& certificate, const MonitorSet
         journal_.fileWritten(paths_.certificateRecord, lastWritten_);
     }
     last_ = certificate;
-    const Timestamp time = system_.now();
+    const Timestamp time = clock_.now();
     const std::int64_t left = certificate.utcSeconds - time.utcSeconds;
     if (left < 0) return;  // an expired one fails the page already
     const int days = static_cast<int>(left / (24 * 60 * 60));

@@ -18,9 +18,9 @@ inline constexpr int kCertificateMessageDays = 7;
 
 class CertificateWatch {
   public:
-    CertificateWatch(MonitorSystem& system, const MonitorPaths& paths, MonitorJournal& journal,
+    CertificateWatch(Clock& clock, const MonitorPaths& paths, MonitorJournal& journal,
                      MonitorActions& actions)
-        : system_(system), paths_(paths), journal_(journal), actions_(actions) {}
+        : clock_(clock), paths_(paths), journal_(journal), actions_(actions) {}
 
     // The certificate of a page that passed; a new one is kept in the record for --report.
     void watch(const CertificateEnd& certificate, const MonitorSettings& settings);
@@ -28,7 +28,7 @@ class CertificateWatch {
     const std::optional<CertificateEnd>& last() const { return last_; }
 
   private:
-    MonitorSystem& system_;
+    Clock& clock_;
     const MonitorPaths& paths_;
     MonitorJournal& journal_;
     MonitorActions& actions_;

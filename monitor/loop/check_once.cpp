@@ -47,17 +47,18 @@ OutagePreview PreviewOutage(MonitorSystem& system, const MonitorPaths& paths,
                             const MonitorSettings& settings, const HttpAnswer& answer,
                             const FlapState& flaps) {
     OutagePreview preview;
-    preview.facts = PresentRoundFacts(system, paths, ActionRound::Start);
+    preview.facts = PresentRoundFacts(system.clock(), system.places(), paths, ActionRound::Start);
     const MaintenanceLook maintenance = LookForMaintenance(
         paths, settings.more.maintenance, system.now(),
-        [&](const std::string& file) { return ReachableByOthers(system, file); });
+        [&](const std::string& file) { return ReachableByOthers(system.places(), file); });
     if (maintenance.holding) preview.facts.maintenanceUntil = maintenance.holding->until;
     preview.facts.flapping = flaps.flapping;
     preview.facts.actedWhileFlapping = flaps.actedWhileFlapping;
     // In maintenance no outage starts: nothing is looked at again.
     if (!preview.facts.maintenanceUntil && (settings.runProgram || settings.reboot)) {
-        preview.facts.held = LookAgain(system, settings, answer,
-                                       AdvancedSettingsTrusted(system, paths, settings.more));
+        preview.facts.held =
+            LookAgain(system.web(), system.machine(), system.events(), settings, answer,
+                      AdvancedSettingsTrusted(system.places(), paths, settings.more));
         preview.looked = preview.facts.held.looked;
     }
     preview.plan = PlanRound(settings, preview.facts);
@@ -67,7 +68,8 @@ OutagePreview PreviewOutage(MonitorSystem& system, const MonitorPaths& paths,
 int CheckOnce(MonitorSystem& system, const MonitorPaths& paths, const MonitorSettings& settings,
               const std::function<void(const std::string&)>& print) {
     system.sampleLoad();  // the processor figure starts here
-    std::optional<SiteCheck> check = TakeCheck(system, settings);
+    std::optional<SiteCheck> check =
+        TakeCheck(system.web(), system.machine(), system.events(), settings);
     // A page that answered at once left the processor figure too little time: it is taken
     // over a while more, and the check judged with it.
     if (check && !check->load.cpuPercent && !system.waitForStop(kLoadSpanMilliseconds)) {
@@ -84,7 +86,7 @@ int CheckOnce(MonitorSystem& system, const MonitorPaths& paths, const MonitorSet
     }
     // A failing check, as an outage's start, says what the server shows.
     if (!check->verdict.clean()) {
-        const Diagnosis diagnosis = LookAtServer(system, settings);
+        const Diagnosis diagnosis = LookAtServer(system.machine(), system.events(), settings);
         if (!diagnosis.empty()) print(texts::kDiagnosisHeading);
         for (const std::string& finding : diagnosis.findings) print(finding);
         // What an outage would do now, as the loop would decide it.

@@ -23,24 +23,24 @@ Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode)
     : system_(system),
       paths_(std::move(paths)),
       ownLog_(std::make_unique<MonitorLog>(paths_)),
-      journal_(system_, *ownLog_),
+      journal_(system_.clock(), system_.events(), *ownLog_),
       mode_(mode),
       actions_(system_, paths_, journal_),
       outages_(system_, paths_, journal_, actions_),
-      certificates_(system_, paths_, journal_, actions_),
+      certificates_(system_.clock(), paths_, journal_, actions_),
       record_(paths_.folder),
-      siteReport_(system_, paths_) {}
+      siteReport_(system_.clock(), system_.machine(), paths_) {}
 
 Monitor::Monitor(MonitorSystem& system, MonitorPaths paths, MonitorMode mode, MonitorLog& log)
     : system_(system),
       paths_(std::move(paths)),
-      journal_(system_, log),
+      journal_(system_.clock(), system_.events(), log),
       mode_(mode),
       actions_(system_, paths_, journal_),
       outages_(system_, paths_, journal_, actions_),
-      certificates_(system_, paths_, journal_, actions_),
+      certificates_(system_.clock(), paths_, journal_, actions_),
       record_(paths_.folder),
-      siteReport_(system_, paths_) {}
+      siteReport_(system_.clock(), system_.machine(), paths_) {}
 
 std::string Monitor::settingsInForce() const {
     return texts::WithNotes(
@@ -128,13 +128,12 @@ int Monitor::run() {
         check();
         system_.checkEnded(allowedSilenceMilliseconds());
         const std::int64_t due = started + std::int64_t{nextIntervalSeconds()} * 1000;
-        MonitorSystem::Wake woke;
-        while ((woke = system_.waitForNextCheck(
-                    std::max<std::int64_t>(0, due - system_.steadyMilliseconds()))) ==
-               MonitorSystem::Wake::MaintenanceOrdered) {
+        Clock::Wake woke;
+        while ((woke = system_.waitForNextCheck(std::max<std::int64_t>(
+                    0, due - system_.steadyMilliseconds()))) == Clock::Wake::MaintenanceOrdered) {
             takeMaintenanceOrder();
         }
-        if (woke == MonitorSystem::Wake::Stop) break;
+        if (woke == Clock::Wake::Stop) break;
         journal_.flush();  // lines that waited for the file
         reloadIfChanged();
     }
@@ -163,7 +162,8 @@ std::int64_t Monitor::allowedSilenceMilliseconds() const {
 }
 
 void Monitor::check() {
-    const std::optional<SiteCheck> check = TakeCheck(system_, settings_);
+    const std::optional<SiteCheck> check =
+        TakeCheck(system_.web(), system_.machine(), system_.events(), settings_);
     if (!check) return;
     const auto& [answer, load, verdict] = *check;
     const bool inOutage = outages_.outage().has_value();
@@ -215,7 +215,7 @@ void Monitor::takeMoreSettings() {
 }
 
 bool Monitor::advancedTrusted() {
-    const bool trusted = AdvancedSettingsTrusted(system_, paths_, settings_.more);
+    const bool trusted = AdvancedSettingsTrusted(system_.places(), paths_, settings_.more);
     if (!trusted && advancedTrusted_) {
         journal_.logEvent(EventSeverity::Warning, texts::kWitnessOthersCanChange);
     }
@@ -230,7 +230,7 @@ void Monitor::sayOfMaintenance(const std::string& said) {
 std::optional<Monitor::Maintenance> Monitor::maintenanceHolding(const Timestamp& now) {
     const MaintenanceLook look = LookForMaintenance(
         paths_, settings_.more.maintenance, now,
-        [&](const std::string& file) { return ReachableByOthers(system_, file); });
+        [&](const std::string& file) { return ReachableByOthers(system_.places(), file); });
     if (!look.said.empty()) sayOfMaintenance(look.said);
     if (!look.holding) return std::nullopt;
     return Maintenance{look.holding->until, look.holding->endUtc, look.holding->reason};

@@ -109,7 +109,7 @@ class Monitor {
     CheckRecord record_;
     SiteReportSchedule siteReport_;
     MonitorMetrics metrics_;  // what the metrics file says besides the state now
-    Heartbeat heartbeat_{system_, journal_};
+    Heartbeat heartbeat_{system_.clock(), system_.web(), journal_};
     bool metricsUnwritten_ = false;  // the last write of the metrics file failed
     bool dateOutOfRecord_ = false;   // the last check's date had no file to go to
     bool stoppedWhileStarting_ = false;

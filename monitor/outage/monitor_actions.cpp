@@ -77,7 +77,7 @@ void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outag
     }
     if (system_.runsAsAdministrator()) {
         system_.partBegins();  // a folder of up to 20,000 entries may take a while
-        SystemPlaces places(system_);
+        SystemPlaces places(system_.places());
         if (const auto unsafe = ProgramReachableByOthers(settings.programPath, places)) {
             journal_.logAction(
                 texts::RunProgram(settings.programPath),

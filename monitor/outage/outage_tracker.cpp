@@ -139,7 +139,7 @@ std::optional<Spell> OutageTracker::flappingSpell(std::int64_t nowUtc) const {
 
 void OutageTracker::act(const MonitorSettings& settings, ActionRound round, const AlertText& alert,
                         const HeldBack& held) {
-    RoundFacts facts = PresentRoundFacts(system_, paths_, round);
+    RoundFacts facts = PresentRoundFacts(system_.clock(), system_.places(), paths_, round);
     facts.flapping = flaps_.flapping();
     facts.actedWhileFlapping = actedWhileFlapping_;
     facts.held = held;
@@ -156,7 +156,8 @@ void OutageTracker::act(const MonitorSettings& settings, ActionRound round, cons
 HeldBack OutageTracker::lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,
                                   bool witnessTrusted) {
     if (!settings.runProgram && !settings.reboot) return {};
-    return LookAgain(system_, settings, answer, witnessTrusted);
+    return LookAgain(system_.web(), system_.machine(), system_.events(), settings, answer,
+                     witnessTrusted);
 }
 
 void OutageTracker::recordEnded() {
@@ -178,7 +179,7 @@ void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held)
     outage_->latestCause = CauseWords(*lastCause_);
     recordedCause_ = lastCause_;
     remindedSteady_ = system_.steadyMilliseconds();
-    const Diagnosis diagnosis = LookAtServer(system_, settings);
+    const Diagnosis diagnosis = LookAtServer(system_.machine(), system_.events(), settings);
     journal_.logEvent(
         EventSeverity::Error,
         texts::WithDiagnosis(texts::OutageStarted(settings.failureLimit, outage_->firstCause),
@@ -209,7 +210,7 @@ void OutageTracker::remindIfDue(const MonitorSettings& settings) {
     const std::string lastCause = lastCause_ ? CauseWords(*lastCause_) : outage_->latestCause;
     outage_->remindedUtc = time.utcSeconds;
     remindedSteady_ = steady;
-    const Diagnosis diagnosis = LookAtServer(system_, settings);
+    const Diagnosis diagnosis = LookAtServer(system_.machine(), system_.events(), settings);
     journal_.logEvent(
         EventSeverity::Warning,
         texts::WithDiagnosis(texts::OutageGoesOn(minutes, lastCause), diagnosis.findings));

@@ -15,36 +15,36 @@ RestartGuard RestartGuardAt(const MonitorPaths& paths, std::int64_t nowUtc) {
 
 }  // namespace
 
-std::optional<std::string> ReachableByOthers(MonitorSystem& system, const std::string& path) {
-    if (!system.runsAsAdministrator()) return std::nullopt;
-    SystemPlaces places(system);
-    if (const auto unsafe = FileReachableByOthers(path, places)) return unsafe->path;
+std::optional<std::string> ReachableByOthers(Places& places, const std::string& path) {
+    if (!places.runsAsAdministrator()) return std::nullopt;
+    SystemPlaces rules(places);
+    if (const auto unsafe = FileReachableByOthers(path, rules)) return unsafe->path;
     return std::nullopt;
 }
 
-std::optional<std::string> DecidingFileReachableByOthers(MonitorSystem& system,
+std::optional<std::string> DecidingFileReachableByOthers(Places& places,
                                                          const MonitorPaths& paths) {
-    if (const auto unsafe = ReachableByOthers(system, paths.settingsFile)) return unsafe;
+    if (const auto unsafe = ReachableByOthers(places, paths.settingsFile)) return unsafe;
     if (!RestartRecordExists(paths)) return std::nullopt;
-    return ReachableByOthers(system, paths.rebootRecord);
+    return ReachableByOthers(places, paths.rebootRecord);
 }
 
-bool AdvancedSettingsTrusted(MonitorSystem& system, const MonitorPaths& paths,
-                             const MoreSettings& more) {
+bool AdvancedSettingsTrusted(Places& places, const MonitorPaths& paths, const MoreSettings& more) {
     if (more.witnessUrl.empty() && more.heartbeatUrl.empty() && !more.confirmIntervalSeconds) {
         return true;
     }
     // Each decides whether and when the monitor acts, or where it tells how the site is.
-    return !ReachableByOthers(system, paths.moreSettingsFile);
+    return !ReachableByOthers(places, paths.moreSettingsFile);
 }
 
-RoundFacts PresentRoundFacts(MonitorSystem& system, const MonitorPaths& paths, ActionRound round) {
+RoundFacts PresentRoundFacts(Clock& clock, Places& places, const MonitorPaths& paths,
+                             ActionRound round) {
     RoundFacts facts;
     facts.round = round;
     // With administrator rights, the settings and the restart record decide what runs as
     // administrator: a file or folder that others could change stops every action.
-    facts.unsafeFile = DecidingFileReachableByOthers(system, paths);
-    facts.restart = RestartGuardAt(paths, system.now().utcSeconds);
+    facts.unsafeFile = DecidingFileReachableByOthers(places, paths);
+    facts.restart = RestartGuardAt(paths, clock.now().utcSeconds);
     return facts;
 }
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "monitor/ports/monitor_system.h"
+#include "monitor/ports/clock.h"
+#include "monitor/ports/places.h"
 #include "monitor/outage/outage_rules.h"
 #include "platform/program_reach.h"
 #include "record/monitor_paths.h"
@@ -17,34 +18,33 @@ namespace brenvolt {
 // The monitor's machine as the judge of who may change a place sees it.
 class SystemPlaces final : public PlaceRules {
   public:
-    explicit SystemPlaces(MonitorSystem& system) : system_(system) {}
+    explicit SystemPlaces(Places& places) : places_(places) {}
     std::optional<std::string> accessRules(const std::string& path) override {
-        return system_.accessRules(path);
+        return places_.accessRules(path);
     }
     std::optional<std::vector<FolderEntry>> entries(const std::string& folder) override {
-        return system_.folderEntries(folder);
+        return places_.folderEntries(folder);
     }
-    std::vector<std::string> administrators() override { return system_.administratorAccounts(); }
+    std::vector<std::string> administrators() override { return places_.administratorAccounts(); }
 
   private:
-    MonitorSystem& system_;
+    Places& places_;
 };
 
 // With administrator rights: the file, or a folder above it, that non-administrators could
 // change; nothing when it is out of their reach, or the monitor has no such rights.
-std::optional<std::string> ReachableByOthers(MonitorSystem& system, const std::string& path);
+std::optional<std::string> ReachableByOthers(Places& places, const std::string& path);
 
 // The same for the settings and the restart record, which decide what runs as administrator.
-std::optional<std::string> DecidingFileReachableByOthers(MonitorSystem& system,
-                                                         const MonitorPaths& paths);
+std::optional<std::string> DecidingFileReachableByOthers(Places& places, const MonitorPaths& paths);
 
 // Whether the witness, the heartbeat and the confirmation interval may be used: the file they
 // come from is out of others' reach (or none of them is set).
-bool AdvancedSettingsTrusted(MonitorSystem& system, const MonitorPaths& paths,
-                             const MoreSettings& more);
+bool AdvancedSettingsTrusted(Places& places, const MonitorPaths& paths, const MoreSettings& more);
 
 // What the machine says now of a round's facts: the files that decide what runs, and the
 // restart record. The outage's own state (flapping, the second look) is the caller's to add.
-RoundFacts PresentRoundFacts(MonitorSystem& system, const MonitorPaths& paths, ActionRound round);
+RoundFacts PresentRoundFacts(Clock& clock, Places& places, const MonitorPaths& paths,
+                             ActionRound round);
 
 }  // namespace brenvolt

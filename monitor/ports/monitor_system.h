@@ -14,6 +14,14 @@ class MonitorSystem : public Clock,
                       public WebRequests,
                       public Machine,
                       public Places,
-                      public Events {};
+                      public Events {
+  public:
+    // The port a room is given, by name.
+    Clock& clock() { return *this; }
+    WebRequests& web() { return *this; }
+    Machine& machine() { return *this; }
+    Places& places() { return *this; }
+    Events& events() { return *this; }
+};
 
 }  // namespace brenvolt

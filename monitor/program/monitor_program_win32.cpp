@@ -138,7 +138,7 @@ unsigned long RunMonitor(MonitorMode mode, EventLog* events,
     log.whenLinesAreLostAtTheEnd([&](std::size_t lost) {
         system.writeEvent(EventSeverity::Warning, texts::LinesLostAtTheEnd(lost));
     });
-    MonitorJournal journal(system, log);
+    MonitorJournal journal(system.clock(), system.events(), log);
     if (const auto exit = SayHowItStands(journal, secured, instance)) return *exit;
     // Whoever was given the stop event hears before it is closed that it is gone.
     struct StopEventGiven {

@@ -8,8 +8,11 @@
 
 namespace brenvolt {
 
-SiteReportSchedule::SiteReportSchedule(MonitorSystem& system, const MonitorPaths& paths)
-    : system_(system), paths_(paths), recent_(ReadRecentChecks(paths.folder, system.now())) {}
+SiteReportSchedule::SiteReportSchedule(Clock& clock, Machine& machine, const MonitorPaths& paths)
+    : clock_(clock),
+      machine_(machine),
+      paths_(paths),
+      recent_(ReadRecentChecks(paths.folder, clock.now())) {}
 
 void SiteReportSchedule::add(const CheckEntry& entry) {
     recent_.checks.push_back(Compact(entry));
@@ -24,12 +27,12 @@ void SiteReportSchedule::add(const CheckEntry& entry) {
 
 bool SiteReportSchedule::due(bool outageStartedOrEnded) const {
     return outageStartedOrEnded || !writtenSteady_ ||
-           system_.steadyMilliseconds() - *writtenSteady_ >= kSiteReportSeconds * 1000;
+           clock_.steadyMilliseconds() - *writtenSteady_ >= kSiteReportSeconds * 1000;
 }
 
 bool SiteReportSchedule::write(const ReportContext& context) {
-    const Timestamp time = system_.now();
-    writtenSteady_ = system_.steadyMilliseconds();
+    const Timestamp time = clock_.now();
+    writtenSteady_ = clock_.steadyMilliseconds();
     // The recent checks lent to the report and taken back: never copied.
     ReportInput input = ReadReportInput(paths_, context, time, std::move(recent_));
     const std::string page = MakeReport(input);
@@ -45,7 +48,7 @@ bool SiteReportSchedule::write(const ReportContext& context) {
     }
     recent_ = {std::move(input.recent), std::move(input.lastCheck)};
     damaged_ = std::move(input.damaged);
-    return WriteReportPage(paths_, system_.toUtf8(page));
+    return WriteReportPage(paths_, machine_.toUtf8(page));
 }
 
 }  // namespace brenvolt

@@ -22,7 +22,7 @@ inline constexpr std::int64_t kSiteReportSeconds = 5 * 60;
 class SiteReportSchedule {
   public:
     // Takes the last 24 hours' checks from the record.
-    SiteReportSchedule(MonitorSystem& system, const MonitorPaths& paths);
+    SiteReportSchedule(Clock& clock, Machine& machine, const MonitorPaths& paths);
 
     // A check or a start or stop as the record got it.
     void add(const CheckEntry& entry);
@@ -38,7 +38,8 @@ class SiteReportSchedule {
     const DamagedFiles& damaged() const { return damaged_; }
 
   private:
-    MonitorSystem& system_;
+    Clock& clock_;
+    Machine& machine_;
     const MonitorPaths& paths_;
     RecentChecks recent_;
     std::optional<std::int64_t> writtenSteady_;  // when the report was last written
