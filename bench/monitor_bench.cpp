@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "control/named_objects.h"
-#include "control/service_manager_win32.h"
-#include "control/service_setup.h"
+#include "monitor_link/named_objects.h"
+#include "setup/service_manager_win32.h"
+#include "setup/service_setup.h"
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";

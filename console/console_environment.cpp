@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "components/com_apartment.h"
-#include "control/service_manager_win32.h"
-#include "control/service_setup.h"
-#include "control/setup_commands_win32.h"
+#include "setup/service_manager_win32.h"
+#include "setup/service_setup.h"
+#include "setup/setup_commands_win32.h"
 #include "platform/administrators.h"
 #include "platform/com_object.h"
 #include "platform/file_system.h"
@@ -29,17 +29,17 @@
 namespace brenvolt {
 namespace {
 
-constexpr DWORD kStartWaitMilliseconds = 10000;
+constexpr DWORD kProcessStartWaitMilliseconds = 10000;
 constexpr DWORD kStopWaitMilliseconds = 10000;
 constexpr DWORD kPollMilliseconds = 50;
-constexpr DWORD kSettleMilliseconds = 1000;
 // A year of checks a minute is read in well under this.
 constexpr DWORD kReportWaitMilliseconds = 15000;
 
-// Waits until the monitor has accepted its settings (nothing) or has ended (its exit code).
+// Waits until the monitor's process has accepted its settings (nothing) or has ended (its exit
+// code).
 template <class Ended>
 std::optional<unsigned long> WaitUntilReady(Ended ended) {
-    for (DWORD waited = 0; waited < kStartWaitMilliseconds; waited += kPollMilliseconds) {
+    for (DWORD waited = 0; waited < kProcessStartWaitMilliseconds; waited += kPollMilliseconds) {
         if (IsMonitorReady()) return std::nullopt;
         if (const std::optional<unsigned long> code = ended()) return code;
         Sleep(kPollMilliseconds);
@@ -60,20 +60,13 @@ std::optional<std::string> StartService(const std::string& program) {
     if (code == kErrorAccessDenied) return kServiceNeedsAdministratorMessage;
     if (code == kErrorServiceAlreadyRunning) return std::string(kMonitorAlreadyRunningMessage);
     if (code != 0) return CannotStartServiceMessage(manager.errorText(code));
-    const auto ended = WaitUntilReady([&]() -> std::optional<unsigned long> {
-        ServiceStatus status = manager.query(kServiceName);
-        if (ServiceRuns(manager, status)) return std::nullopt;
-        // Its process may be gone a moment before the manager has its exit code.
-        for (DWORD waited = 0;
-             status.state != ServiceState::Stopped && waited < kSettleMilliseconds;
-             waited += kPollMilliseconds) {
-            Sleep(kPollMilliseconds);
-            status = manager.query(kServiceName);
-        }
-        return status.exitCode == kErrorServiceSpecific ? status.serviceExitCode : status.exitCode;
-    });
-    if (ended) return MonitorEndedMessage(*ended);
-    return std::nullopt;
+    const ServiceStartWait wait = WaitForServiceStart(manager, IsMonitorReady);
+    if (wait.end == StartWaitEnd::Running || wait.end == StartWaitEnd::StillStarting) {
+        return std::nullopt;  // a slow start still runs
+    }
+    const ServiceStatus& status = wait.status;
+    return MonitorEndedMessage(status.exitCode == kErrorServiceSpecific ? status.serviceExitCode
+                                                                        : status.exitCode);
 }
 
 // A service set to start with the machine would come back at the next restart against the

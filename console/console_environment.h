@@ -11,7 +11,7 @@
 
 #include "console/console_texts.h"
 #include "console/monitor_status.h"
-#include "control/named_objects.h"
+#include "monitor_link/named_objects.h"
 
 namespace brenvolt {
 

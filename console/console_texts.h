@@ -1,7 +1,7 @@
 // What the console says in its message boxes and status panel, in one place. The window's own
 // captions stay with its layout in Unit2.cpp, the settings' in the settings table, the checks'
 // messages in settings/input_checks.h, what reaching the monitor says in
-// control/control_texts.h.
+// setup/setup_texts.h.
 #pragma once
 
 #include <string>

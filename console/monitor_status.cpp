@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "control/stall_rule.h"
+#include "monitor_link/stall_rule.h"
 #include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"

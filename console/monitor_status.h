@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console_texts.h"
-#include "control/monitor_mode.h"
+#include "monitor_link/monitor_mode.h"
 
 namespace brenvolt {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "control/maintenance_news.h"
-#include "control/service_setup.h"
+#include "monitor_link/maintenance_news.h"
+#include "setup/service_setup.h"
 #include "platform/local_time.h"
 #include "record/monitor_paths.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "brenvolt/product.h"
-#include "control/stall_rule.h"
+#include "monitor_link/stall_rule.h"
 #include "monitor/words/cause_words.h"
 #include "monitor/check/check_verdict.h"
 #include "monitor/words/heartbeat_texts.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "control/monitor_mode.h"
+#include "monitor_link/monitor_mode.h"
 #include "monitor/loop/certificate_watch.h"
 #include "monitor/alerting/heartbeat.h"
 #include "monitor/outage/monitor_actions.h"

@@ -32,16 +32,16 @@
 #include <string>
 #include <vector>
 
-#include "control/exit_codes.h"
+#include "monitor_link/exit_codes.h"
 #include "record/log_file.h"
 #include "platform/program_reach_win32.h"
-#include "control/service_manager_win32.h"
-#include "control/service_setup.h"
-#include "control/setup_commands_win32.h"
+#include "setup/service_manager_win32.h"
+#include "setup/service_setup.h"
+#include "setup/setup_commands_win32.h"
 #include "monitor/words/monitor_texts.h"
 #include "monitor/program/check_once_command.h"
 #include "monitor/loop/maintenance_command.h"
-#include "control/named_objects.h"
+#include "monitor_link/named_objects.h"
 #include "platform/administrators.h"
 #include "platform/local_time.h"
 #include "monitor/program/command_texts.h"
@@ -175,7 +175,7 @@ int Run() {
     if (command == L"--install-service" && arguments.size() <= 2) {
         const std::string program = extra ? named : ProgramPath();
         if (!brenvolt::fs::FileExists(program)) {
-            return Finish({ERROR_FILE_NOT_FOUND, brenvolt::control_texts::NoSuchProgram(program)});
+            return Finish({ERROR_FILE_NOT_FOUND, brenvolt::setup_texts::NoSuchProgram(program)});
         }
         brenvolt::WindowsPlaceRules places;
         return Finish(brenvolt::InstallMonitorService(manager, program,

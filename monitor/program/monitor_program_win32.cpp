@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "record/log_file.h"
-#include "control/named_objects.h"
-#include "control/setup_commands_win32.h"
+#include "monitor_link/named_objects.h"
+#include "setup/setup_commands_win32.h"
 #include "monitor/loop/windows/windows_system.h"
 #include "platform/administrators.h"
 #include "platform/system_texts.h"

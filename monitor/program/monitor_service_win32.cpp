@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-#include "control/exit_codes.h"
-#include "control/service_definition.h"
+#include "monitor_link/exit_codes.h"
+#include "setup/service_definition.h"
 #include "monitor/program/monitor_program.h"
 #include "monitor/loop/windows/event_log.h"
 #include "platform/wide_text.h"

@@ -1,8 +1,8 @@
 // --report: the report made now from the record, as the monitor makes it.
 #pragma once
 
-#include "control/service_manager.h"
-#include "control/service_setup.h"
+#include "setup/service_manager.h"
+#include "setup/service_setup.h"
 
 namespace brenvolt {
 

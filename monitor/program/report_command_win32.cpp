@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "control/named_objects.h"
+#include "monitor_link/named_objects.h"
 #include "monitor/settings/monitor_settings.h"
 #include "monitor/words/monitor_texts.h"
 #include "monitor/report/report_input.h"

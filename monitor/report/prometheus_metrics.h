@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "control/monitor_mode.h"
+#include "monitor_link/monitor_mode.h"
 
 #include "record/check_record.h"
 

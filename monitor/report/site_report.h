@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/monitor_mode.h"
+#include "monitor_link/monitor_mode.h"
 
 #include "monitor/ports/monitor_system.h"
 #include "record/check_record.h"

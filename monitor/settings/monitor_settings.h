@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/monitor_mode.h"
+#include "monitor_link/monitor_mode.h"
 #include "monitor/request/web_requests.h"
 #include "settings/maintenance_schedule.h"
 

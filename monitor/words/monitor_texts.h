@@ -1,5 +1,5 @@
 // What the monitoring program says: its log lines, event log entries, action results and its
-// usage line, in one place (what its commands say is in control/control_texts.h). Texts in the
+// usage line, in one place (what its commands say is in setup/setup_texts.h). Texts in the
 // ANSI code page (the sources are compiled to GBK); the parts that vary are the functions'
 // arguments.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "control/monitor_mode.h"
+#include "monitor_link/monitor_mode.h"
 
 namespace brenvolt::texts {
 

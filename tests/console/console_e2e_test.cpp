@@ -9,8 +9,8 @@
 
 #include "console/console_environment.h"
 #include "console/console_texts.h"
-#include "control/named_objects.h"
-#include "control/service_manager_win32.h"
+#include "monitor_link/named_objects.h"
+#include "setup/service_manager_win32.h"
 #include "record/monitor_paths.h"
 #include "settings/paths.h"
 #include "support/command_output.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "control/program_folder.h"
+#include "setup/program_folder.h"
 #include "settings/paths.h"
 
 namespace brenvolt {

@@ -1,6 +1,6 @@
 #include "monitor/loop/windows/event_log.h"
 
-#include "control/service_definition.h"
+#include "setup/service_definition.h"
 #include "event_messages.h"
 #include "platform/wide_text.h"
 

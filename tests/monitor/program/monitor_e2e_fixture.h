@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "control/named_objects.h"
+#include "monitor_link/named_objects.h"
 #include "record/monitor_paths.h"
 #include "settings/paths.h"
 #include "settings/plain_settings.h"

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 #include "brenvolt/product.h"
-#include "control/service_manager_win32.h"
-#include "control/service_setup.h"
+#include "setup/service_manager_win32.h"
+#include "setup/service_setup.h"
 #include "settings/setting_names.h"
 #include "support/command_output.h"
 

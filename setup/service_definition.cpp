@@ -1,4 +1,4 @@
-#include "control/service_definition.h"
+#include "setup/service_definition.h"
 
 namespace brenvolt {
 

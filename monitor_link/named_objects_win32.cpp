@@ -1,6 +1,6 @@
-#include "control/named_objects.h"
+#include "monitor_link/named_objects.h"
 
-#include "control/control_texts.h"
+#include "monitor_link/link_texts.h"
 #include "platform/unique_handle.h"
 #include "record/monitor_paths.h"
 
@@ -69,7 +69,7 @@ bool MonitorInstance::usable(UniqueHandle& object, DWORD error, const std::strin
 bool MonitorInstance::takeLock(SECURITY_ATTRIBUTES* onlyAdministrators) {
     running_.reset(CreateMutexA(onlyAdministrators, FALSE, kMonitorRunningName));
     const DWORD runningError = GetLastError();
-    if (usable(running_, runningError, control_texts::LockTakenByOthers(kMonitorRunningName))) {
+    if (usable(running_, runningError, link_texts::LockTakenByOthers(kMonitorRunningName))) {
         // Whether a monitor runs is whether the lock is held, not whether its name exists.
         owned_ = Acquired(WaitForSingleObject(running_.get(), kLockWaitMilliseconds));
         return owned_;
@@ -88,7 +88,7 @@ bool MonitorInstance::makeStopEvent(MonitorMode mode, SECURITY_ATTRIBUTES* onlyA
     } else {
         stop_.reset(CreateEventA(onlyAdministrators, TRUE, FALSE, kMonitorStopName));
         const DWORD stopError = GetLastError();
-        if (!usable(stop_, stopError, control_texts::StopEventTakenByOthers(kMonitorStopName))) {
+        if (!usable(stop_, stopError, link_texts::StopEventTakenByOthers(kMonitorStopName))) {
             if (failure_ != 0) return false;
             stop_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
         }
@@ -104,12 +104,12 @@ bool MonitorInstance::makeStopEvent(MonitorMode mode, SECURITY_ATTRIBUTES* onlyA
 void MonitorInstance::makeSignals(SECURITY_ATTRIBUTES* waitable) {
     ready_.reset(CreateEventA(waitable, TRUE, FALSE, kMonitorReadyName));
     const DWORD readyError = GetLastError();
-    if (usable(ready_, readyError, control_texts::ReadyEventTakenByOthers(kMonitorReadyName))) {
+    if (usable(ready_, readyError, link_texts::ReadyEventTakenByOthers(kMonitorReadyName))) {
         ResetEvent(ready_.get());
     }
     active_.reset(CreateEventA(waitable, TRUE, FALSE, kMonitorActiveName));
     const DWORD activeError = GetLastError();
-    if (usable(active_, activeError, control_texts::ActiveEventTakenByOthers(kMonitorActiveName))) {
+    if (usable(active_, activeError, link_texts::ActiveEventTakenByOthers(kMonitorActiveName))) {
         SetEvent(active_.get());
     }
 }
@@ -121,7 +121,7 @@ void MonitorInstance::makeMaintenanceEvent(SECURITY_ATTRIBUTES* onlyAdministrato
     maintenance_.reset(CreateEventA(onlyAdministrators, FALSE, FALSE, kMonitorMaintenanceName));
     const DWORD error = GetLastError();
     if (usable(maintenance_, error,
-               control_texts::MaintenanceEventTakenByOthers(kMonitorMaintenanceName))) {
+               link_texts::MaintenanceEventTakenByOthers(kMonitorMaintenanceName))) {
         ResetEvent(maintenance_.get());
     }
     failure_ = failureBefore;

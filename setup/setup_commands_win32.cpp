@@ -1,11 +1,11 @@
-#include "control/setup_commands_win32.h"
+#include "setup/setup_commands_win32.h"
 
 #include <windows.h>
 
-#include "control/control_texts.h"
+#include "setup/setup_texts.h"
 #include "record/log_file.h"
-#include "control/named_objects.h"
-#include "control/program_folder.h"
+#include "monitor_link/named_objects.h"
+#include "setup/program_folder.h"
 #include "platform/program_reach_win32.h"
 #include "platform/administrators.h"
 #include "platform/file_system.h"
@@ -26,20 +26,20 @@ SetupResult Said(const std::string& what, const std::string& folder, const Folde
     switch (secured.now) {
         case FolderSafety::ForAdministrators:
             if (secured.tightened) {
-                return {0, control_texts::FolderTightened(what, folder,
+                return {0, setup_texts::FolderTightened(what, folder,
                                                           kSettingsFolderTightenedMessage)};
             }
-            return {0, control_texts::FolderForAdministrators(what, folder)};
+            return {0, setup_texts::FolderForAdministrators(what, folder)};
         case FolderSafety::ReadableByOthers:
-            return {ERROR_ACCESS_DENIED, control_texts::FolderStillReadableByOthers(what, folder)};
+            return {ERROR_ACCESS_DENIED, setup_texts::FolderStillReadableByOthers(what, folder)};
         case FolderSafety::ChangeableByOthers:
-            return {ERROR_ACCESS_DENIED, control_texts::FolderStillOpenToOthers(what, folder)};
+            return {ERROR_ACCESS_DENIED, setup_texts::FolderStillOpenToOthers(what, folder)};
         case FolderSafety::Link:
-            return {ERROR_CANT_ACCESS_FILE, control_texts::FolderIsLink(what, folder)};
+            return {ERROR_CANT_ACCESS_FILE, setup_texts::FolderIsLink(what, folder)};
         case FolderSafety::Missing:
             break;
     }
-    return {ERROR_PATH_NOT_FOUND, control_texts::CannotMakeFolder(folder)};
+    return {ERROR_PATH_NOT_FOUND, setup_texts::CannotMakeFolder(folder)};
 }
 
 }  // namespace
@@ -52,22 +52,22 @@ SetupResult StopAnyMonitor(ServiceManager& manager) {
     }
     switch (StopMonitor(kStopWaitMilliseconds)) {
         case MonitorStop::NotRunning:
-            return {0, control_texts::kNoMonitorRunning};
+            return {0, setup_texts::kNoMonitorRunning};
         case MonitorStop::Stopped:
-            return {0, control_texts::kProcessStopped};
+            return {0, setup_texts::kProcessStopped};
         case MonitorStop::NotAllowed:
             return {ERROR_ACCESS_DENIED, kNeedsAdministratorMessage};
         case MonitorStop::StillRunning:
             break;
     }
-    return {static_cast<int>(kErrorServiceRequestTimeout), control_texts::kProcessStopLate};
+    return {static_cast<int>(kErrorServiceRequestTimeout), setup_texts::kProcessStopLate};
 }
 
 SetupResult PrepareSettingsFolder() {
     if (!RunsAsAdministrator()) return {ERROR_ACCESS_DENIED, kNeedsAdministratorMessage};
     const FolderSecured secured = SecureSettingsFolder(kAdministrators);
     if (IsSafeForTheMonitor(secured) && secured.tightened) LogSettingsFolderTightened();
-    return Said(control_texts::kSettingsFolder, kSettingsFolder, secured);
+    return Said(setup_texts::kSettingsFolder, kSettingsFolder, secured);
 }
 
 bool IsSafeForTheMonitor(const FolderSecured& secured) {
@@ -97,21 +97,21 @@ FolderSecured SecureSettingsFolder(const std::vector<AccountSource>& administrat
 SetupResult CheckProgramFolder(const std::string& folder) {
     if (fs::IsLink(folder)) {
         return {static_cast<int>(kErrorUnsafeProgramPlace),
-                control_texts::FolderIsLink(control_texts::kProgramFolder, folder)};
+                setup_texts::FolderIsLink(setup_texts::kProgramFolder, folder)};
     }
     // Nothing to judge: setup makes a new folder with the rules itself.
     if (!fs::DirectoryExists(folder)) {
-        return {ERROR_PATH_NOT_FOUND, control_texts::ProgramFolderMissing(folder)};
+        return {ERROR_PATH_NOT_FOUND, setup_texts::ProgramFolderMissing(folder)};
     }
     WindowsPlaceRules places;
     const std::optional<UnsafePlace> unsafe = ProgramFolderReachableByOthers(folder, places);
-    if (!unsafe) return {0, control_texts::ProgramFolderUsable(folder)};
+    if (!unsafe) return {0, setup_texts::ProgramFolderUsable(folder)};
     if (unsafe->tooManyToJudge) {
         return {static_cast<int>(kErrorUnsafeProgramPlace),
-                control_texts::ProgramFolderTooLarge(folder)};
+                setup_texts::ProgramFolderTooLarge(folder)};
     }
     return {static_cast<int>(kErrorUnsafeProgramPlace),
-            control_texts::ProgramFolderOpenToOthers(folder, unsafe->path)};
+            setup_texts::ProgramFolderOpenToOthers(folder, unsafe->path)};
 }
 
 SetupResult ProtectProgramFolder(const std::string& programPath) {
@@ -119,10 +119,10 @@ SetupResult ProtectProgramFolder(const std::string& programPath) {
     std::string folder = fs::FolderOf(programPath);
     // A drive's root keeps its rules: new ones would reach every file on it.
     if (folder.size() <= 3) {
-        return {ERROR_INVALID_PARAMETER, control_texts::NotInOwnFolder(folder)};
+        return {ERROR_INVALID_PARAMETER, setup_texts::NotInOwnFolder(folder)};
     }
     folder.pop_back();
-    return Said(control_texts::kProgramFolder, folder,
+    return Said(setup_texts::kProgramFolder, folder,
                 SecureFolder(folder, kProgramFolderRules, kAdministrators));
 }
 

@@ -1,28 +1,10 @@
-// What the monitor's control says: the named objects made first by others, the service's
-// commands, the folder commands and stopping either kind, as the console and the monitoring
-// program both report them. Texts in the ANSI code page (the sources are compiled to GBK).
+// What setting the monitor up says: the service's commands, the folder commands and stopping
+// either kind, as the console and the monitoring program both report them. Texts in the ANSI code page (the sources are compiled to GBK).
 #pragma once
 
 #include <string>
 
-namespace brenvolt::control_texts {
-
-// Named objects that somebody else made first.
-inline std::string LockTakenByOthers(const std::string& name) {
-    return "互斥对象" + name + "已被其他程序占用，不予理会：改用设置文件夹中的锁文件";
-}
-inline std::string StopEventTakenByOthers(const std::string& name) {
-    return "停止事件" + name + "已被其他程序占用，不予理会：控制台无法暂停这个监控程序";
-}
-inline std::string ActiveEventTakenByOthers(const std::string& name) {
-    return "事件" + name + "已被其他程序占用，不予理会：控制台无法得知监控正在运行";
-}
-inline std::string MaintenanceEventTakenByOthers(const std::string& name) {
-    return "事件" + name + "已被其他程序占用，不予理会：维护命令在下次检测时才生效";
-}
-inline std::string ReadyEventTakenByOthers(const std::string& name) {
-    return "事件" + name + "已被其他程序占用，不予理会：控制台无法得知监控已启动";
-}
+namespace brenvolt::setup_texts {
 
 // The service's commands, and stopping either kind.
 inline constexpr char kNeedsAdministrator[] = "需要管理员权限";
@@ -50,13 +32,15 @@ inline constexpr char kCannotRemoveSource[] = "无法删除监控服务的事件
 inline std::string ServiceRemoved(const std::string& name) {
     return "已删除监控服务 " + name;
 }
-inline constexpr char kServiceAlreadyRunning[] = "监控服务已在运行";
 inline constexpr char kCannotStartService[] = "无法启动监控服务";
 inline std::string ServiceStarted(const std::string& name) {
     return "已启动监控服务 " + name;
 }
 inline std::string OwnExitCode(unsigned long code) {
     return "（代码 " + std::to_string(code) + "）";
+}
+inline std::string ServiceStillStarting(const std::string& name) {
+    return "监控服务 " + name + " 仍在启动，请稍后查看监控日志";
 }
 inline std::string ServiceEndedAtStart(const std::string& why) {
     return "监控服务启动后随即停止" + why + "，详情请查看监控日志";
@@ -110,4 +94,4 @@ inline std::string ProgramFolderMissing(const std::string& folder) {
 inline std::string ProgramFolderUsable(const std::string& folder) {
     return "程序文件夹 " + folder + "：只有管理员可以修改";
 }
-}  // namespace brenvolt::control_texts
+}  // namespace brenvolt::setup_texts

@@ -1,4 +1,4 @@
-#include "control/service_manager_win32.h"
+#include "setup/service_manager_win32.h"
 
 #include <windows.h>
 

@@ -1,2 +1,2 @@
 // A probe of what a room sees: it only has to compile, or not.
-#include "control/named_objects.h"
+#include "setup/service_setup.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "control/control_texts.h"
-#include "control/exit_codes.h"
-#include "control/maintenance_news.h"
-#include "control/monitor_mode.h"
+#include "monitor_link/link_texts.h"
+#include "monitor_link/exit_codes.h"
+#include "monitor_link/maintenance_news.h"
+#include "monitor_link/monitor_mode.h"
 #include "platform/unique_handle.h"
 
 namespace brenvolt {
@@ -34,7 +34,7 @@ inline constexpr char kWaitableObjectSddl[] =
 inline constexpr char kStopObjectSddl[] = "O:BAD:P(A;;GA;;;SY)(A;;GA;;;BA)";
 inline constexpr const char* kLockObjectSddl = kStopObjectSddl;
 
-inline constexpr const char* kMonitorAlreadyRunningMessage = control_texts::kServiceAlreadyRunning;
+inline constexpr const char* kMonitorAlreadyRunningMessage = link_texts::kServiceAlreadyRunning;
 
 // The monitor's side: the instance lock and the four events.
 class MonitorInstance {

@@ -1,7 +1,7 @@
 // The service control manager and the event log's registry keys of this machine.
 #pragma once
 
-#include "control/service_manager.h"
+#include "setup/service_manager.h"
 
 namespace brenvolt {
 

@@ -3,15 +3,16 @@
 // Start and Pause share these.
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "control/control_texts.h"
+#include "setup/setup_texts.h"
 #include "platform/program_reach.h"
-#include "control/service_manager.h"
+#include "setup/service_manager.h"
 
 namespace brenvolt {
 
-inline constexpr const char* kNeedsAdministratorMessage = control_texts::kNeedsAdministrator;
+inline constexpr const char* kNeedsAdministratorMessage = setup_texts::kNeedsAdministrator;
 
 struct SetupResult {
     int exitCode = 0;  // 0, or the system's error number
@@ -34,8 +35,26 @@ SetupResult InstallMonitorService(ServiceManager& manager, const std::string& pr
 // Stops the service, removes it and its event source.
 SetupResult UninstallMonitorService(ServiceManager& manager);
 
-// Starts the installed service and waits until it runs or has ended.
+// Starts the installed service and waits until it runs or has ended (WaitForServiceStart).
 SetupResult StartMonitorService(ServiceManager& manager);
+
+// What the wait for a service just started came to.
+enum class StartWaitEnd {
+    Running,        // it has read its settings: it runs, or ready said so
+    StillStarting,  // the wait is over and it has neither run nor ended: slow
+    Ended,          // it stopped: the status has its exit codes
+    Vanished,       // its process is gone but the manager never showed it stopped: no code
+};
+struct ServiceStartWait {
+    StartWaitEnd end = StartWaitEnd::Running;
+    ServiceStatus status;
+};
+
+// The one wait after a service's start, for the --start-service command and the console
+// alike: until it runs (or ready, when given, says it has read its settings), ends, or the
+// time its settings may take to read has passed.
+ServiceStartWait WaitForServiceStart(ServiceManager& manager,
+                                     const std::function<bool()>& ready = nullptr);
 
 // Stops the service and waits for its end: 0 once it has stopped, kErrorServiceNotActive
 // when it was not running, kErrorServiceDoesNotExist when it is not installed.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "control/service_definition.h"
+#include "setup/service_definition.h"
 
 namespace brenvolt {
 

@@ -1,6 +1,7 @@
-#include "control/service_setup.h"
+#include "setup/service_setup.h"
 
-#include "control/control_texts.h"
+#include "monitor_link/link_texts.h"
+#include "setup/setup_texts.h"
 
 namespace brenvolt {
 namespace {
@@ -25,17 +26,17 @@ SetupResult InstallMonitorService(ServiceManager& manager, const std::string& pr
     if (const auto unsafe = ProgramReachableByOthers(programPath, places)) {
         return {static_cast<int>(kErrorUnsafeProgramPlace),
                 unsafe->tooManyToJudge
-                    ? control_texts::ServiceProgramFolderTooLarge(unsafe->path)
-                    : control_texts::ServiceProgramOthersCanChange(unsafe->path)};
+                    ? setup_texts::ServiceProgramFolderTooLarge(unsafe->path)
+                    : setup_texts::ServiceProgramOthersCanChange(unsafe->path)};
     }
     const ServiceDefinition service = MonitorServiceDefinition(programPath);
     std::uint32_t code = manager.create(service);
     const bool existed = code == kErrorServiceExists;
     if (existed) code = manager.reconfigure(service, existingStart == ExistingStart::Keep);
-    if (code != 0) return Failure(manager, code, control_texts::kCannotInstallService);
+    if (code != 0) return Failure(manager, code, setup_texts::kCannotInstallService);
     code = manager.registerEventSource(service.name, programPath);
-    if (code != 0) return Failure(manager, code, control_texts::kCannotRegisterSource);
-    return {0, control_texts::ServiceInstalled(existed, service.name, service.imagePath)};
+    if (code != 0) return Failure(manager, code, setup_texts::kCannotRegisterSource);
+    return {0, setup_texts::ServiceInstalled(existed, service.name, service.imagePath)};
 }
 
 SetupResult UninstallMonitorService(ServiceManager& manager) {
@@ -43,7 +44,7 @@ SetupResult UninstallMonitorService(ServiceManager& manager) {
     if (status.state == ServiceState::NotInstalled) {
         const std::uint32_t code = manager.removeEventSource(kServiceName);
         if (code == kErrorAccessDenied) return Failure(manager, code, "");
-        return {0, control_texts::kServiceNotInstalled};
+        return {0, setup_texts::kServiceNotInstalled};
     }
     if (ServiceRuns(manager, status)) {
         const std::uint32_t code = manager.stop(kServiceName);
@@ -52,63 +53,59 @@ SetupResult UninstallMonitorService(ServiceManager& manager) {
     }
     std::uint32_t code = manager.remove(kServiceName);
     if (code != 0 && code != kErrorServiceDoesNotExist) {
-        return Failure(manager, code, control_texts::kCannotRemoveService);
+        return Failure(manager, code, setup_texts::kCannotRemoveService);
     }
     code = manager.removeEventSource(kServiceName);
-    if (code != 0) return Failure(manager, code, control_texts::kCannotRemoveSource);
-    return {0, control_texts::ServiceRemoved(kServiceName)};
+    if (code != 0) return Failure(manager, code, setup_texts::kCannotRemoveSource);
+    return {0, setup_texts::ServiceRemoved(kServiceName)};
 }
 
 SetupResult StartMonitorService(ServiceManager& manager) {
     std::uint32_t code = manager.start(kServiceName);
     if (code == kErrorServiceDoesNotExist) {
-        return {static_cast<int>(code), control_texts::kServiceNotInstalled};
+        return {static_cast<int>(code), setup_texts::kServiceNotInstalled};
     }
     if (code == kErrorServiceAlreadyRunning) {
-        return {static_cast<int>(code), control_texts::kServiceAlreadyRunning};
+        return {static_cast<int>(code), link_texts::kServiceAlreadyRunning};
     }
-    if (code != 0) return Failure(manager, code, control_texts::kCannotStartService);
-    ServiceStatus status = manager.query(kServiceName);
-    for (int waited = 0; status.state == ServiceState::StartPending && waited < kStartMilliseconds;
-         waited += kPollMilliseconds) {
-        manager.pause(kPollMilliseconds);
-        status = manager.query(kServiceName);
+    if (code != 0) return Failure(manager, code, setup_texts::kCannotStartService);
+    const ServiceStartWait wait = WaitForServiceStart(manager);
+    switch (wait.end) {
+        case StartWaitEnd::Running:
+            return {0, setup_texts::ServiceStarted(kServiceName)};
+        case StartWaitEnd::StillStarting:
+            return {static_cast<int>(kErrorServiceRequestTimeout),
+                    setup_texts::ServiceStillStarting(kServiceName)};
+        case StartWaitEnd::Vanished:
+            // Gone without saying so: its exit code is nobody's to tell.
+            return {static_cast<int>(kErrorProcessAborted), setup_texts::ServiceEndedAtStart("")};
+        case StartWaitEnd::Ended:
+            break;
     }
-    if (status.state == ServiceState::Running && ServiceRuns(manager, status)) {
-        return {0, control_texts::ServiceStarted(kServiceName)};
-    }
-    for (int waited = 0; status.state != ServiceState::Stopped && waited < kSettleMilliseconds;
-         waited += kPollMilliseconds) {
-        manager.pause(kPollMilliseconds);
-        status = manager.query(kServiceName);
-    }
-    if (status.state != ServiceState::Stopped) {
-        // Gone without saying so: its exit code is nobody's to tell.
-        return {static_cast<int>(kErrorProcessAborted), control_texts::ServiceEndedAtStart("")};
-    }
+    const ServiceStatus& status = wait.status;
     code = status.exitCode == 0 ? kErrorServiceSpecific : status.exitCode;
     const std::string own = code == kErrorServiceSpecific
-                                ? control_texts::OwnExitCode(status.serviceExitCode)
+                                ? setup_texts::OwnExitCode(status.serviceExitCode)
                                 : "：" + manager.errorText(code);
-    return {static_cast<int>(code), control_texts::ServiceEndedAtStart(own)};
+    return {static_cast<int>(code), setup_texts::ServiceEndedAtStart(own)};
 }
 
 SetupResult StopMonitorService(ServiceManager& manager) {
     const ServiceStatus status = manager.query(kServiceName);
     if (status.state == ServiceState::NotInstalled) {
-        return {static_cast<int>(kErrorServiceDoesNotExist), control_texts::kServiceNotInstalled};
+        return {static_cast<int>(kErrorServiceDoesNotExist), setup_texts::kServiceNotInstalled};
     }
     if (!ServiceRuns(manager, status)) {
-        return {static_cast<int>(kErrorServiceNotActive), control_texts::kServiceNotRunning};
+        return {static_cast<int>(kErrorServiceNotActive), setup_texts::kServiceNotRunning};
     }
     const std::uint32_t code = manager.stop(kServiceName);
     if (code != 0 && code != kErrorServiceNotActive) {
-        return Failure(manager, code, control_texts::kCannotStopService);
+        return Failure(manager, code, setup_texts::kCannotStopService);
     }
     if (!WaitForServiceStop(manager, kStopMilliseconds)) {
-        return {static_cast<int>(kErrorServiceRequestTimeout), control_texts::kServiceStopLate};
+        return {static_cast<int>(kErrorServiceRequestTimeout), setup_texts::kServiceStopLate};
     }
-    return {0, control_texts::ServiceStopped(kServiceName)};
+    return {0, setup_texts::ServiceStopped(kServiceName)};
 }
 
 bool ServiceRuns(ServiceManager& manager, const ServiceStatus& status) {
@@ -120,6 +117,26 @@ bool ServiceRuns(ServiceManager& manager, const ServiceStatus& status) {
         default:
             return false;
     }
+}
+
+ServiceStartWait WaitForServiceStart(ServiceManager& manager, const std::function<bool()>& ready) {
+    ServiceStatus status = manager.query(kServiceName);
+    for (int waited = 0;; waited += kPollMilliseconds) {
+        if (ready && ready()) return {StartWaitEnd::Running, status};
+        const bool runs = ServiceRuns(manager, status);
+        if (status.state == ServiceState::Running && runs) return {StartWaitEnd::Running, status};
+        if (status.state != ServiceState::StartPending || !runs) break;
+        if (waited >= kStartMilliseconds) return {StartWaitEnd::StillStarting, status};
+        manager.pause(kPollMilliseconds);
+        status = manager.query(kServiceName);
+    }
+    for (int waited = 0; status.state != ServiceState::Stopped && waited < kSettleMilliseconds;
+         waited += kPollMilliseconds) {
+        manager.pause(kPollMilliseconds);
+        status = manager.query(kServiceName);
+    }
+    return {status.state == ServiceState::Stopped ? StartWaitEnd::Ended : StartWaitEnd::Vanished,
+            status};
 }
 
 bool WaitForServiceStop(ServiceManager& manager, int milliseconds) {

@@ -1,8 +1,8 @@
 // Installing and removing the monitor's service through a scripted service manager: what is
 // asked of the system, and what the administrator is told.
-#include "control/service_setup.h"
+#include "setup/service_setup.h"
 
-#include "control/control_texts.h"
+#include "setup/setup_texts.h"
 #include "support/scripted_places.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +191,29 @@ TEST(ServiceSetupTest, StartWaitsUntilTheServiceRunsOrTellsWhyItEnded) {
     EXPECT_EQ(died.line, "监控服务启动后随即停止，详情请查看监控日志");
 }
 
+// The console and --start-service wait alike: a service that said it is ready runs, one that
+// is still starting when the wait is over is slow, not ended.
+TEST(ServiceSetupTest, TheStartsWaitEndsAtReadinessOrSaysTheServiceIsStillStarting) {
+    ScriptedManager manager;
+    manager.installed = true;
+    manager.running = true;
+    manager.startPendingQueries = 1000000;
+    manager.pendingQueries = manager.startPendingQueries;
+    int asked = 0;
+    const ServiceStartWait ready = WaitForServiceStart(manager, [&] { return ++asked == 3; });
+    EXPECT_EQ(ready.end, StartWaitEnd::Running);
+    EXPECT_EQ(ready.status.state, ServiceState::StartPending);
+
+    const ServiceStartWait slow = WaitForServiceStart(manager);
+    EXPECT_EQ(slow.end, StartWaitEnd::StillStarting);
+
+    manager.running = false;
+    manager.pendingQueries = manager.startPendingQueries;
+    const SetupResult started = StartMonitorService(manager);
+    EXPECT_EQ(started.exitCode, 1053);
+    EXPECT_EQ(started.line, "监控服务 BrenvoltMonitor 仍在启动，请稍后查看监控日志");
+}
+
 // The service runs its program as LocalSystem: a program, a library beside it or a folder that
 // others could change would give them those rights.
 TEST(ServiceSetupTest, AProgramWithinOthersReachIsNotRegistered) {
@@ -202,7 +225,7 @@ TEST(ServiceSetupTest, AProgramWithinOthersReachIsNotRegistered) {
         const SetupResult refused =
             InstallMonitorService(manager, kProgram, ExistingStart::Keep, places);
         EXPECT_EQ(refused.exitCode, 161) << place;
-        EXPECT_EQ(refused.line, control_texts::ServiceProgramOthersCanChange(place));
+        EXPECT_EQ(refused.line, setup_texts::ServiceProgramOthersCanChange(place));
         EXPECT_NE(refused.line.find("请运行安装程序 brenvolt-setup.exe"), std::string::npos);
         EXPECT_TRUE(manager.calls.empty()) << place;
         EXPECT_TRUE(manager.sources.empty()) << place;

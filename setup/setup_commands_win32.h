@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "control/service_manager.h"
-#include "control/service_setup.h"
+#include "setup/service_manager.h"
+#include "setup/service_setup.h"
 #include "settings/settings_file.h"
 
 namespace brenvolt {
