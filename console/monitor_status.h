@@ -17,7 +17,7 @@ std::string LastLogLine(const std::string& path);
 
 // What the panel is told of the last check: when it ended, and the interval and time-out that
 // give the time a monitor may take before it counts as no longer checking
-// (control/stall_rule.h).
+// (monitor_link/stall_rule.h).
 struct LastCheck {
     std::string local;  // "2026-12-16 10:00:10 +08:00"
     std::int64_t utcSeconds = 0;
