@@ -55,13 +55,14 @@ std::string MonitorStatusText(std::optional<MonitorMode> running,
         AllowedSilenceSeconds(lastCheck->intervalSeconds, lastCheck->timeoutSeconds);
     if (running && lastCheck->nowUtc - lastCheck->utcSeconds > allowed) {
         return std::string(kSeemsStoppedText) + "（" + kLastCheckText + " " +
-               lastCheck->local.substr(5, 14) + "）";
+               LocalPart(lastCheck->local, LocalForm::MonthDayClock) + "）";
     }
     if (running && lastCheck->maintenanceEndUtc) {
         return text + " " + kInMaintenanceText +
-               LocalText(*lastCheck->maintenanceEndUtc, lastCheck->offsetSeconds).substr(11, 5);
+               LocalPart(*lastCheck->maintenanceEndUtc, lastCheck->offsetSeconds,
+                         LocalForm::Minutes);
     }
-    text += std::string(" ") + kLastCheckText + " " + lastCheck->local.substr(11, 8);
+    text += std::string(" ") + kLastCheckText + " " + LocalPart(lastCheck->local, LocalForm::Clock);
     if (!running || !lastCheck->clean) return text;
     // In a few words: what failed is in the tip's log line.
     return text + " " +

@@ -31,6 +31,21 @@ std::string LocalText(std::int64_t utcSeconds, int offsetSeconds) {
     return text;
 }
 
+std::string LocalPart(std::int64_t utcSeconds, int offsetSeconds, LocalForm form) {
+    return LocalPart(LocalText(utcSeconds, offsetSeconds), form);
+}
+
+std::string LocalPart(const std::string& localText, LocalForm form) {
+    // Where each part stands in "2026-12-16 10:00:00 +08:00", in the order of LocalForm.
+    struct Span {
+        std::size_t from, length;
+    };
+    constexpr Span kSpans[] = {{0, 4}, {0, 10}, {11, 5}, {11, 8}, {5, 14}};
+    const Span span = kSpans[static_cast<std::size_t>(form)];
+    if (localText.size() < span.from + span.length) return std::string();
+    return localText.substr(span.from, span.length);
+}
+
 Timestamp Timestamp::At(std::int64_t utcSeconds, int offsetSeconds) {
     return {utcSeconds, offsetSeconds, LocalText(utcSeconds, offsetSeconds)};
 }

@@ -228,7 +228,7 @@ void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::stri
             noteDamaged(dayFile(day), lines.size() - entries.size(), news);
             const DaySummary summary = Summarize(day, entries);
             if (found == summarized.end() || summary.checks > found->second) {
-                csv::AppendLine(summaryFile(day.substr(0, 4)), kSummaryHeader,
+                csv::AppendLine(summaryFile(LocalPart(day, LocalForm::Year)), kSummaryHeader,
                                 FormatSummary(summary));
             }
         }

@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "record/csv.h"
+#include "platform/local_time.h"
 
 namespace brenvolt {
 namespace {
@@ -143,7 +144,8 @@ bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage) {
         std::to_string(outage.minutes) + "," + csv::Quoted(outage.firstCause) + "," +
         std::to_string(outage.messagesSent) + "," + std::to_string(outage.programRuns) + "," +
         std::to_string(outage.restarts) + "," + csv::Quoted(outage.diagnosis);
-    return csv::AppendLine(paths.pastOutageFile(outage.startLocal.substr(0, 4)), kPastHeader, line);
+    return csv::AppendLine(paths.pastOutageFile(LocalPart(outage.startLocal, LocalForm::Year)),
+                           kPastHeader, line);
 }
 
 std::vector<PastOutage> ReadPastOutages(const MonitorPaths& paths,

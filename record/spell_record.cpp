@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "record/record_dates.h"
+#include "platform/local_time.h"
 
 namespace brenvolt {
 namespace {
@@ -47,7 +48,8 @@ bool RecordSpell(const MonitorPaths& paths, SpellKind kind, const Spell& spell) 
     const std::string line = csv::OneLine(spell.startLocal) + "," + csv::OneLine(spell.endLocal) +
                              "," + std::to_string(std::max<std::int64_t>(0, spell.seconds)) + "," +
                              csv::Quoted(spell.reason);
-    return csv::AppendLine(FileOf(paths, kind, spell.startLocal.substr(0, 4)), kHeader, line);
+    return csv::AppendLine(FileOf(paths, kind, LocalPart(spell.startLocal, LocalForm::Year)),
+                           kHeader, line);
 }
 
 std::vector<Spell> ReadSpells(const MonitorPaths& paths, SpellKind kind,

@@ -16,6 +16,7 @@
 #include "record/spell_record.h"
 #include "monitor/request/web_address.h"
 #include "record/metrics_file.h"
+#include "platform/local_time.h"
 
 namespace brenvolt {
 
@@ -258,7 +259,7 @@ bool Monitor::maintenanceNow() {
 void Monitor::recordMaintenanceSpell(const Timestamp& now) {
     const Spell spell{maintenance_->startLocal, now.local, now.utcSeconds - maintenance_->startUtc,
                       maintenance_->reason};
-    journal_.fileWritten(paths_.maintenanceFile(spell.startLocal.substr(0, 4)),
+    journal_.fileWritten(paths_.maintenanceFile(LocalPart(spell.startLocal, LocalForm::Year)),
                          RecordMaintenanceSpell(paths_, spell));
 }
 

@@ -19,17 +19,17 @@ MaintenanceLook LookForMaintenance(
     };
     if (const auto order = ReadMaintenanceOrder(paths);
         order && order->endUtc > now.utcSeconds && trusted(paths.maintenanceOrder)) {
-        const std::string until = LocalText(order->endUtc, now.offsetSeconds).substr(11, 5);
+        const std::string until = LocalPart(order->endUtc, now.offsetSeconds, LocalForm::Minutes);
         look.holding = MaintenanceHold{
             order->reason.empty() ? until : until + "（" + order->reason + "）", order->endUtc,
             order->reason.empty() ? texts::kMaintenanceOrdered : order->reason};
         return look;
     }
-    const std::string& local = now.local;  // "2026-12-16 10:00:10 +08:00"
-    if (local.size() < 16) return look;
+    const std::string today = LocalPart(now.local, LocalForm::Date);
+    if (today.empty()) return look;
     const std::int64_t sinceMidnight = now.secondsSinceMidnight();
     const std::optional<int> end =
-        MaintenanceEnd(schedule, local.substr(0, 10), static_cast<int>(sinceMidnight / 60));
+        MaintenanceEnd(schedule, today, static_cast<int>(sinceMidnight / 60));
     if (!end || !trusted(paths.moreSettingsFile)) return look;
     char until[8];
     std::snprintf(until, sizeof until, "%02d:%02d", *end % (24 * 60) / 60, *end % 60);

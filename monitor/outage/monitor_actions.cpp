@@ -9,7 +9,8 @@
 namespace brenvolt {
 
 void MonitorActions::carryOut(const MonitorSettings& settings, const RoundPlan& plan,
-                              const RoundFacts& facts, Outage& outage, const AlertText& alert) {
+                              const RoundFacts& facts, Outage& outage, const AlertText& alert,
+                              const std::function<void()>& record) {
     if (plan.heldAll == RoundHeld::UnsafeFile) {
         if (*facts.unsafeFile != unsafeFile_) {
             journal_.logEvent(EventSeverity::Error,
@@ -23,10 +24,10 @@ void MonitorActions::carryOut(const MonitorSettings& settings, const RoundPlan& 
     if (const std::string words = HeldBackWords(facts.held, settings, false); !words.empty()) {
         journal_.logEvent(EventSeverity::Warning, words);
     }
-    if (plan.program) startProgram(settings, outage);
+    if (plan.program) startProgram(settings, outage, record);
     if (plan.message) {
         sendMessage(settings, alert, &outage);
-        journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, outage));
+        record();
     }
     if (plan.restartUnreadable) {
         // A record that holds no time gives the guard nothing to go by: it starts from now.
@@ -35,13 +36,14 @@ void MonitorActions::carryOut(const MonitorSettings& settings, const RoundPlan& 
                           texts::RestartRecordUnreadable(paths_.rebootRecord));
     }
     if (plan.restartTooSoon) journal_.logEvent(EventSeverity::Warning, texts::kRestartTooSoon);
-    if (plan.restart) restartMachine(settings, outage);
+    if (plan.restart) restartMachine(settings, outage, record);
     if (plan.noneChosen) {
         journal_.logEvent(EventSeverity::Warning, texts::NoActionChosen(settings.failureLimit));
     }
 }
 
-void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outage) {
+void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outage,
+                                  const std::function<void()>& record) {
     if (settings.programPath.empty()) {
         journal_.logAction(texts::kRunProgram, {false, texts::kNoProgramSet});
         return;
@@ -91,7 +93,7 @@ void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outag
     if (started.done) {
         ++counts_.programRuns;
         ++outage.programRuns;
-        journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, outage));
+        record();
     }
 }
 
@@ -129,7 +131,8 @@ bool MonitorActions::sendMessage(const MonitorSettings& settings, const AlertTex
     return taken;
 }
 
-void MonitorActions::restartMachine(const MonitorSettings& settings, Outage& outage) {
+void MonitorActions::restartMachine(const MonitorSettings& settings, Outage& outage,
+                                    const std::function<void()>& record) {
     // Without a record of this restart the guard would not hold after it: no restart then.
     if (!RecordRestart(paths_, system_.now().utcSeconds)) {
         journal_.logEvent(EventSeverity::Error, texts::RestartNotRecorded(paths_.rebootRecord));
@@ -137,7 +140,7 @@ void MonitorActions::restartMachine(const MonitorSettings& settings, Outage& out
     }
     // Counted before it is ordered: the machine may be gone soon after.
     ++outage.restarts;
-    journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, outage));
+    record();
     const ActionResult ordered =
         system_.restartMachine(texts::RestartReason(WithoutCredentials(settings.url)));
     if (ordered.done) ++counts_.restarts;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,17 +42,19 @@ class MonitorActions {
         : system_(system), paths_(paths), journal_(journal) {}
 
     // alert: the text message of the outage's start. What was done is counted in the outage,
-    // which is written after each.
+    // and record writes it after each (before a restart is ordered).
     void carryOut(const MonitorSettings& settings, const RoundPlan& plan, const RoundFacts& facts,
-                  Outage& outage, const AlertText& alert);
+                  Outage& outage, const AlertText& alert, const std::function<void()>& record);
     // True when a gateway took it; counted once in outage, when one is given.
     bool sendMessage(const MonitorSettings& settings, const AlertText& message,
                      Outage* outage = nullptr);
     const ActionCounts& counts() const { return counts_; }
 
   private:
-    void startProgram(const MonitorSettings& settings, Outage& outage);
-    void restartMachine(const MonitorSettings& settings, Outage& outage);
+    void startProgram(const MonitorSettings& settings, Outage& outage,
+                      const std::function<void()>& record);
+    void restartMachine(const MonitorSettings& settings, Outage& outage,
+                        const std::function<void()>& record);
 
     MonitorSystem& system_;
     const MonitorPaths& paths_;

@@ -36,6 +36,45 @@ RoundPlan PlanRound(const MonitorSettings& settings, const RoundFacts& facts) {
     return plan;
 }
 
+namespace {
+
+bool ReminderDue(const OutageState& state, const CheckFacts& check) {
+    if (!state.underWay || state.flapping) return false;
+    if (state.remindedSteady) {
+        return check.steadyMilliseconds - *state.remindedSteady >= kReminderSeconds * 1000;
+    }
+    return check.nowUtc - state.remindedUtc >= kReminderSeconds || check.nowUtc < state.remindedUtc;
+}
+
+}  // namespace
+
+CheckDecision DecideCheck(const OutageState& state, const CheckFacts& check,
+                          const MonitorSettings& settings) {
+    CheckDecision decision;
+    if (check.clean) {
+        decision.endOutage = state.underWay;
+        decision.recoveryMessage =
+            state.underWay && settings.sms && state.messagesSent > 0 && !state.flapping;
+        decision.siteBack = !state.underWay && state.pageFailing;
+        return decision;
+    }
+    decision.pageFailing = check.pageFailed;
+    if (check.inMaintenance) {
+        decision.count = CheckCount::NotCounted;
+        return decision;
+    }
+    decision.count = CheckCount::Counted;
+    decision.siteBack = !check.pageFailed && state.pageFailing;
+    decision.errorCount = state.errorCount + check.causes;
+    if (decision.errorCount >= settings.failureLimit) {
+        decision.errorCount = 0;
+        decision.round = state.underWay ? ActionRound::Repair : ActionRound::Start;
+    }
+    // The outage's start is its first word; a reminder is due only once it goes on.
+    decision.remind = decision.round != ActionRound::Start && ReminderDue(state, check);
+    return decision;
+}
+
 std::string WouldActLine(const RoundPlan& plan, const MonitorSettings& settings,
                          const RoundFacts& facts) {
     std::vector<std::string> actions;

@@ -9,6 +9,7 @@
 #include "monitor/diagnosis/server_look.h"
 #include "monitor/outage/trusted_files.h"
 #include "monitor/request/web_address.h"
+#include "platform/local_time.h"
 
 namespace brenvolt {
 
@@ -31,17 +32,35 @@ OutageTracker::OutageTracker(MonitorSystem& system, const MonitorPaths& paths,
     }
 }
 
-void OutageTracker::countError(const CheckCause& cause, const MonitorSettings& settings) {
-    if (errorCount_ == 0) firstCause_ = cause;
-    ++errorCount_;
+OutageState OutageTracker::state() const {
+    OutageState state;
+    state.errorCount = errorCount_;
+    state.pageFailing = pageFailing_;
+    state.flapping = flaps_.flapping();
+    if (outage_) {
+        state.underWay = true;
+        state.messagesSent = outage_->messagesSent;
+        state.remindedUtc = outage_->remindedUtc;
+        state.remindedSteady = remindedSteady_;
+    }
+    return state;
+}
+
+void OutageTracker::record() {
+    journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
+}
+
+void OutageTracker::countError(const CheckCause& cause, int count,
+                               const MonitorSettings& settings) {
+    if (count == 1) firstCause_ = cause;
     lastCause_ = cause;
     // For --report, which does not hear it: a new kind of cause, not every check's figures.
     if (outage_ && !(recordedCause_ && recordedCause_->sameAs(cause))) {
         outage_->latestCause = CauseWords(cause);
         recordedCause_ = cause;
-        journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
+        record();
     }
-    journal_.log(texts::ErrorCounted(CauseWords(cause), errorCount_, settings.failureLimit));
+    journal_.log(texts::ErrorCounted(CauseWords(cause), count, settings.failureLimit));
 }
 
 void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
@@ -49,42 +68,37 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
                           bool witnessTrusted) {
     recordEnded();
     if (!inMaintenance) noteFlapping(!verdict.clean(), settings);
-    if (verdict.clean()) {
-        errorCount_ = 0;  // a clean check starts the count again, and ends an outage
-        if (outage_) {
-            end(answer, settings);
-        } else if (pageFailing_) {
-            journal_.log(texts::SiteBack(answer.status, answer.milliseconds));
-        }
-        pageFailing_ = false;
-        return;
-    }
-    const bool pageFailed = verdict.pageFailed();
-    if (inMaintenance) {
-        // A failure still on when the window ends counts from then, as if it began there.
-        errorCount_ = 0;
-        pageFailing_ = pageFailed;
-        journal_.log(texts::NotCountedInMaintenance(CauseWords(verdict.causes().front())));
-        return;
-    }
-    if (!pageFailed && pageFailing_) {
-        journal_.log(texts::SiteBack(answer.status, answer.milliseconds));
-    }
-    pageFailing_ = pageFailed;
-    for (const CheckCause& cause : verdict.causes()) countError(cause, settings);
+    const std::vector<CheckCause> causes = verdict.causes();
+    CheckFacts check;
+    check.clean = verdict.clean();
+    check.pageFailed = verdict.pageFailed();
+    check.causes = static_cast<int>(causes.size());
+    check.inMaintenance = inMaintenance;
+    check.nowUtc = system_.now().utcSeconds;
+    check.steadyMilliseconds = system_.steadyMilliseconds();
+    const CheckDecision decision = DecideCheck(state(), check, settings);
 
-    if (errorCount_ < settings.failureLimit) {
-        remindIfDue(settings);
-        return;
+    if (decision.count == CheckCount::NotCounted) {
+        journal_.log(texts::NotCountedInMaintenance(CauseWords(causes.front())));
     }
-    errorCount_ = 0;
-    const HeldBack held = lookAgain(settings, answer, witnessTrusted);
-    if (!outage_) {
-        start(settings, held);
-        return;
+    if (decision.siteBack) journal_.log(texts::SiteBack(answer.status, answer.milliseconds));
+    if (decision.count == CheckCount::Counted) {
+        for (std::size_t i = 0; i < causes.size(); ++i) {
+            countError(causes[i], errorCount_ + static_cast<int>(i) + 1, settings);
+        }
     }
-    act(settings, ActionRound::Repair, std::string(), held);
-    remindIfDue(settings);
+    if (decision.endOutage) end(answer, settings, decision.recoveryMessage);
+    errorCount_ = decision.errorCount;
+    pageFailing_ = decision.pageFailing;
+    if (decision.round) {
+        const HeldBack held = lookAgain(settings, answer, witnessTrusted);
+        if (*decision.round == ActionRound::Start) {
+            start(settings, held);
+        } else {
+            act(settings, ActionRound::Repair, std::string(), held);
+        }
+    }
+    if (decision.remind) remind(settings);
 }
 
 void OutageTracker::noteFlapping(bool failed, const MonitorSettings& settings) {
@@ -120,7 +134,7 @@ void OutageTracker::recordFlappingSpell(const Timestamp& end) {
     flapSpell_->endLocal = end.local;
     flapSpell_->seconds = end.utcSeconds - flapStartUtc_;
     flapSpell_->reason = texts::FlappingSpell(flapMostChanges_);
-    journal_.fileWritten(paths_.flappingFile(flapSpell_->startLocal.substr(0, 4)),
+    journal_.fileWritten(paths_.flappingFile(LocalPart(flapSpell_->startLocal, LocalForm::Year)),
                          RecordSpell(paths_, SpellKind::Flapping, *flapSpell_));
     flapSpell_.reset();
 }
@@ -150,7 +164,7 @@ void OutageTracker::act(const MonitorSettings& settings, ActionRound round, cons
     }
     // The program and the restart have their one go while the site flaps.
     if (facts.flapping) actedWhileFlapping_ = true;
-    actions_.carryOut(settings, plan, facts, *outage_, alert);
+    actions_.carryOut(settings, plan, facts, *outage_, alert, [this] { record(); });
 }
 
 HeldBack OutageTracker::lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,
@@ -190,7 +204,7 @@ void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held)
             outage_->diagnosis.empty() ? held.why : held.why + "；" + outage_->diagnosis;
     }
     // Before any action: a restart of the machine must find it.
-    journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
+    record();
     std::string alert = texts::AlertMessage(WithoutCredentials(settings.url), settings.failureLimit,
                                             outage_->latestCause);
     if (held.any()) alert += "；" + held.why;
@@ -198,18 +212,12 @@ void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held)
         AlertText{BriefWithDiagnosis(alert, diagnosis), FullWithDiagnosis(alert, diagnosis)}, held);
 }
 
-void OutageTracker::remindIfDue(const MonitorSettings& settings) {
-    if (!outage_ || flaps_.flapping()) return;
+void OutageTracker::remind(const MonitorSettings& settings) {
     const Timestamp time = system_.now();
-    const std::int64_t steady = system_.steadyMilliseconds();
-    const bool due = remindedSteady_ ? steady - *remindedSteady_ >= kReminderSeconds * 1000
-                                     : time.utcSeconds - outage_->remindedUtc >= kReminderSeconds ||
-                                           time.utcSeconds < outage_->remindedUtc;
-    if (!due) return;
     const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
     const std::string lastCause = lastCause_ ? CauseWords(*lastCause_) : outage_->latestCause;
     outage_->remindedUtc = time.utcSeconds;
-    remindedSteady_ = steady;
+    remindedSteady_ = system_.steadyMilliseconds();
     const Diagnosis diagnosis = LookAtServer(system_.machine(), system_.events(), settings);
     journal_.logEvent(
         EventSeverity::Warning,
@@ -222,16 +230,17 @@ void OutageTracker::remindIfDue(const MonitorSettings& settings) {
                                        FullWithDiagnosis(reminder, diagnosis)},
                              &*outage_);
     }
-    journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
+    record();
 }
 
-void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& settings) {
+void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& settings,
+                        bool recoveryMessage) {
     const Timestamp time = system_.now();
     const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
     journal_.logEvent(EventSeverity::Information,
                       texts::OutageEnded(answer.status, answer.milliseconds, minutes));
     // Whoever was told of it is told that it is over.
-    if (settings.sms && outage_->messagesSent > 0 && !flaps_.flapping()) {
+    if (recoveryMessage) {
         actions_.sendMessage(
             settings, texts::RecoveryMessage(WithoutCredentials(settings.url), minutes), &*outage_);
     }

@@ -1,8 +1,9 @@
 // Errors counted across checks, and the outage: from the check where the count reaches the
-// failure count to the first clean one. At its start every chosen action, the program and the
-// restart again each time the count is reached again, a reminder by the hour, a recovery
-// message at its end; each step logged. What it needs to go on across a restart is kept in the
-// record.
+// failure count to the first clean one. What each check leads to is the outage rule's
+// (DecideCheck, PlanRound); the tracker carries it out: at the start every chosen action, the
+// program and the restart again each time the count is reached again, a reminder by the hour, a
+// recovery message at its end; each step logged. It is the one writer of the outage record,
+// which keeps what it needs to go on across a restart.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +22,6 @@
 #include "record/outage_record.h"
 
 namespace brenvolt {
-
-// A reminder goes at most this often while an outage lasts, by the steady clock; for an outage
-// carried over from before a restart by the wall clock, a clock set back making it due.
-inline constexpr std::int64_t kReminderSeconds = 60 * 60;
 
 // Whole minutes from one time to the other, at least one (also when the clock went back).
 int OutageMinutes(std::int64_t fromUtc, std::int64_t toUtc);
@@ -55,7 +52,11 @@ class OutageTracker {
     const std::optional<CheckCause>& lastCause() const { return lastCause_; }
 
   private:
-    void countError(const CheckCause& cause, const MonitorSettings& settings);
+    OutageState state() const;
+    // The count'th error since the count began.
+    void countError(const CheckCause& cause, int count, const MonitorSettings& settings);
+    // The outage under way into its record.
+    void record();
     void start(const MonitorSettings& settings, const HeldBack& held);
     // The check's state into the flapping rule; its start and end said and sent.
     void noteFlapping(bool failed, const MonitorSettings& settings);
@@ -66,8 +67,8 @@ class OutageTracker {
     // The second look, when the program or the restart would run.
     HeldBack lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,
                        bool witnessTrusted);
-    void remindIfDue(const MonitorSettings& settings);
-    void end(const HttpAnswer& answer, const MonitorSettings& settings);
+    void remind(const MonitorSettings& settings);
+    void end(const HttpAnswer& answer, const MonitorSettings& settings, bool recoveryMessage);
     // Ended outages whose year's file could not be written (a reader holding it) go in later.
     void recordEnded();
 

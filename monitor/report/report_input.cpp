@@ -6,6 +6,7 @@
 #include "record/spell_record.h"
 #include "record/outage_record.h"
 #include "record/record_dates.h"
+#include "platform/local_time.h"
 
 namespace brenvolt {
 
@@ -33,8 +34,9 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     const std::string today = DateOf(now);
     const CheckRecord record(paths.folder);
     const std::string first = DateBefore(today, 364);
-    std::vector<std::string> years{first.substr(0, 4)};
-    if (today.substr(0, 4) != years.front()) years.push_back(today.substr(0, 4));
+    std::vector<std::string> years{LocalPart(first, LocalForm::Year)};
+    const std::string thisYear = LocalPart(today, LocalForm::Year);
+    if (thisYear != years.front()) years.push_back(thisYear);
     for (const std::string& year : years) {
         for (DaySummary& summary : record.summaries(year)) {
             if (summary.date >= first && summary.date < today)

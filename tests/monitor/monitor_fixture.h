@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -47,6 +48,7 @@ class ScriptedSystem : public MonitorSystem {
   public:
     HttpAnswer get(const std::string& url, int timeoutSeconds) override {
         requests.push_back(url);
+        parts.push_back("get " + url);
         timeouts.push_back(timeoutSeconds);
         if (const auto other = pages.find(url); other != pages.end()) return other->second;
         if (url != kPage) return Page(gatewayStatus, "sent");
@@ -133,7 +135,7 @@ class ScriptedSystem : public MonitorSystem {
         if (allowedSilences.empty()) reportedBeforeTheWatch = reported.size();
         allowedSilences.push_back(nextWithinMilliseconds);
     }
-    void partBegins() override { ++partsBegun; }
+    void partBegins() override { parts.push_back("part begins"); }
     bool runsAsAdministrator() override { return administrator; }
     bool programExists(const std::string& path) override { return !missingPrograms.contains(path); }
     bool programStillRunning() override { return programRunning; }
@@ -149,6 +151,7 @@ class ScriptedSystem : public MonitorSystem {
     ServerState lookAtServer(const std::optional<HostAndPort>& site, const std::string& programPath,
                              std::int64_t withinMilliseconds) override {
         looks.push_back({site, programPath, withinMilliseconds});
+        parts.push_back("look at the server");
         return serverState;
     }
     std::string toUtf8(const std::string& ansi) override {
@@ -205,7 +208,9 @@ class ScriptedSystem : public MonitorSystem {
     std::vector<std::int64_t> waited;
     std::vector<std::int64_t> allowedSilences;
     std::size_t reportedBeforeTheWatch = 0;
-    int partsBegun = 0;
+    // What the watch was told and what the parts did, in order: "part begins", "get <url>",
+    // "look at the server".
+    std::vector<std::string> parts;
     std::int64_t clock = 1797386410;  // 2026-12-16 10:00:10 +08:00
     std::int64_t steady = 0;
     int stopAfterWaits = 1;
@@ -236,6 +241,25 @@ class MonitorTest : public ::testing::Test {
             EXPECT_TRUE(monitor_->loadSettings());
         }
         return *monitor_;
+    }
+
+    // Whether the log says each of said (a line's beginning each) in this order, other lines
+    // between them or not; the first missing is named.
+    ::testing::AssertionResult logSaysInOrder(const std::vector<std::string>& said) const {
+        const std::vector<std::string> lines = logLines();
+        auto at = lines.begin();
+        for (const std::string& words : said) {
+            at = std::find_if(at, lines.end(),
+                              [&](const std::string& line) { return line.starts_with(words); });
+            if (at == lines.end()) return ::testing::AssertionFailure() << "not said: " << words;
+            ++at;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // How many lines of the log are text.
+    std::size_t logLinesSaying(const std::string& text) const {
+        const std::vector<std::string> lines = logLines();
+        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), text));
     }
 
     std::vector<std::string> logLines() const {

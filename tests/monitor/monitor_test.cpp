@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,12 +59,13 @@ TEST_F(MonitorTest, ReachingTheFailureCountRunsTheActionsInOrderAndStartsAgain) 
     EXPECT_EQ(system_.events,
               (std::vector<std::string>{"start C:\\tools\\restart site.bat", "restart"}));
     EXPECT_EQ(monitor().errorCount(), 0);
-    const std::vector<std::string> lines = logLines();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[2], "网站故障开始：累计 2 次错误，首次：网页运行错误：HTTP 503，用时 12 ms");
-    EXPECT_EQ(lines[3], "运行指定程序 C:\\tools\\restart site.bat：已启动");
-    EXPECT_EQ(lines[4], "短信通知：网关 http://sms.example 返回 HTTP 200") << "no key in the log";
-    EXPECT_EQ(lines[5], "重启服务器：已发出重启命令");
+    EXPECT_TRUE(logSaysInOrder(
+        {"网站故障开始：累计 2 次错误，首次：网页运行错误：HTTP 503，用时 12 ms",
+         "运行指定程序 C:\\tools\\restart site.bat：已启动",
+         "短信通知：网关 http://sms.example 返回 HTTP 200", "重启服务器：已发出重启命令"}));
+    for (const std::string& line : logLines()) {
+        EXPECT_EQ(line.find("secret"), std::string::npos) << "no key in the log: " << line;
+    }
     ASSERT_EQ(system_.requests.size(), 3u);
     EXPECT_TRUE(system_.requests[2].starts_with("http://sms.example/send?key=secret&m=Brenvolt"));
     EXPECT_NE(system_.requests[2].find("503"), std::string::npos) << system_.requests[2];
@@ -163,11 +165,10 @@ TEST_F(MonitorTest, RunLogsStartAndStopAndTakesChangedSettingsAtTheNextCheck) {
     EXPECT_EQ(system_.waited, (std::vector<std::int64_t>{4988, 6988, 6988}))
         << "each check's 12 ms come off the wait";
     const std::vector<std::string> lines = logLines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(lines.front().starts_with("监控启动：监控 http://www.example.com/，间隔 5 秒"));
-    EXPECT_NE(lines.front().find("以当前用户的进程运行"), std::string::npos);
-    EXPECT_TRUE(lines[1].starts_with("设置文件已更改，使用新的设置")) << lines[1];
-    EXPECT_EQ(lines.back(), "监控停止");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front().find("以当前用户的进程运行"), std::string::npos) << lines.front();
+    EXPECT_TRUE(logSaysInOrder({"监控启动：监控 http://www.example.com/，间隔 5 秒",
+                                "设置文件已更改，使用新的设置", "监控停止"}));
 }
 
 // With checks ten minutes apart, --maintenance is heard while the monitor waits: its start and
@@ -193,10 +194,7 @@ TEST_F(MonitorTest, AMaintenanceOrderIsTakenAtOnceBetweenChecks) {
     EXPECT_NE(metricsInMaintenance.find("brenvolt_maintenance{url=\"http://www.example.com/\"} 1"),
               std::string::npos)
         << metricsInMaintenance;
-    const std::vector<std::string> lines = logLines();
-    ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(lines[1].starts_with("维护开始：至 10:20（发布）")) << lines[1];
-    EXPECT_TRUE(lines[2].starts_with("维护结束")) << lines[2];
+    EXPECT_TRUE(logSaysInOrder({"维护开始：至 10:20（发布）", "维护结束"}));
     EXPECT_EQ(system_.waited, (std::vector<std::int64_t>{600000 - 12 - 90000, 600000 - 12}))
         << "the second check came when it was due";
     EXPECT_EQ(system_.requests.size(), 2u);
@@ -236,13 +234,20 @@ TEST_F(MonitorTest, SettingsThatGoWrongOrMissingLaterLeaveTheLastGoodOnesInForce
     Monitor loop(system_, paths_);
     EXPECT_EQ(loop.run(), 0);
     EXPECT_EQ(system_.requests.size(), 7u) << "every check went on";
+    EXPECT_EQ(logLinesSaying("设置不正确：关键字不能为空，继续使用上次的设置"), 1u) << "said once";
+    EXPECT_TRUE(
+        logSaysInOrder({"设置不正确：关键字不能为空", "找不到设置文件", "设置文件已恢复正常"}));
     const std::vector<std::string> lines = logLines();
-    ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[1], "设置不正确：关键字不能为空，继续使用上次的设置") << "said once";
-    EXPECT_TRUE(lines[2].starts_with("找不到设置文件")) << lines[2];
-    EXPECT_TRUE(lines[2].ends_with("，继续使用上次的设置")) << lines[2];
-    EXPECT_TRUE(lines[3].starts_with("设置文件已恢复正常")) << lines[3];
-    EXPECT_NE(lines[3].find("间隔 9 秒"), std::string::npos) << lines[3];
+    const auto missing = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("找不到设置文件");
+    });
+    ASSERT_NE(missing, lines.end());
+    EXPECT_TRUE(missing->ends_with("，继续使用上次的设置")) << *missing;
+    const auto back = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("设置文件已恢复正常");
+    });
+    ASSERT_NE(back, lines.end());
+    EXPECT_NE(back->find("间隔 9 秒"), std::string::npos) << *back;
     EXPECT_EQ(system_.waited.back(), 9000 - 12);
 }
 
@@ -347,8 +352,24 @@ TEST_F(MonitorTest, EachPartOfACheckTellsTheWatchThatItBegins) {
     });
     system_.answers.push_back(NoAnswer());
     monitor().check();
-    EXPECT_EQ(system_.partsBegun, 4) << "the page, the look at the server, the alert, the report";
-    EXPECT_EQ(system_.requests.size(), 2u) << "the page and the alert";
+    const std::vector<std::string>& parts = system_.parts;
+    const std::vector<std::string> done = {"get " + std::string(kPage), "look at the server",
+                                           "get http://sms.example/send?m="};
+    std::size_t at = 0;
+    for (const std::string& part : done) {
+        const auto found =
+            std::find_if(parts.begin() + static_cast<std::ptrdiff_t>(at), parts.end(),
+                         [&](const std::string& p) { return p.starts_with(part); });
+        ASSERT_NE(found, parts.end()) << part;
+        at = static_cast<std::size_t>(found - parts.begin());
+        ASSERT_GT(at, 0u);
+        EXPECT_EQ(parts[at - 1], "part begins") << "the watch was told before: " << part;
+        ++at;
+    }
+    // The report follows the alert, its part begun after the alert's request.
+    ASSERT_FALSE(parts.empty());
+    EXPECT_EQ(parts.back(), "part begins");
+    EXPECT_TRUE(std::filesystem::exists(paths_.reportFile)) << "the report was made";
 }
 
 TEST_F(MonitorTest, EachCheckThatEndsSaysHowSoonTheNextMustEndForTheMonitorToStillCheck) {
@@ -392,7 +413,9 @@ TEST_F(MonitorTest, AProgramPathWithAQuoteIsNotRun) {
     system_.answers = {NoAnswer()};
     monitor().check();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"}) << "the other actions run";
-    EXPECT_TRUE(logLines()[2].ends_with("：拒绝运行：程序路径中含有引号")) << logLines()[2];
+    EXPECT_EQ(logLinesSaying("运行指定程序 \"C:\\Users\\Public\\evil.exe\" C:\\tools\\fix.exe："
+                             "拒绝运行：程序路径中含有引号"),
+              1u);
 }
 
 TEST_F(MonitorTest, NoRestartWhenItsTimeCannotBeRecorded) {
@@ -514,15 +537,17 @@ TEST_F(TrustedFilesTest, AProgramOthersCouldChangeIsNotRunTheOtherActionsAre) {
     system_.rules["C:\\tools"] = "O:BAD:P(A;;FA;;;BA)(A;;0x1301bf;;;AU)";
     monitor().check();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
-    EXPECT_EQ(logLines()[2],
-              "运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools可被非管理员修改");
+    EXPECT_EQ(logLinesSaying(
+                  "运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools可被非管理员修改"),
+              1u);
 
     system_.rules.erase("C:\\tools");
     system_.rules["C:\\tools\\fix.exe"] = "O:S-1-5-21-1-2-3-1001D:(A;;FA;;;S-1-5-21-1-2-3-1001)";
     system_.clock += 3600;
     monitor().check();
-    EXPECT_TRUE(logLines()[5].ends_with("拒绝运行指定程序：C:\\tools\\fix.exe可被非管理员修改"))
-        << logLines()[5];
+    EXPECT_EQ(logLinesSaying("运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools\\fix."
+                             "exe可被非管理员修改"),
+              1u);
 }
 
 TEST_F(TrustedFilesTest, AProgramIsNotRunWhileWhatLiesBesideItIsInOthersReach) {
@@ -530,9 +555,9 @@ TEST_F(TrustedFilesTest, AProgramIsNotRunWhileWhatLiesBesideItIsInOthersReach) {
     system_.rules["C:\\tools\\helper.dll"] = "O:BAD:P(A;;FA;;;BA)(A;;FW;;;BU)";
     monitor().check();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
-    EXPECT_EQ(
-        logLines()[2],
-        "运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools\\helper.dll可被非管理员修改");
+    EXPECT_EQ(logLinesSaying("运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools\\helper."
+                             "dll可被非管理员修改"),
+              1u);
 }
 
 TEST_F(TrustedFilesTest, SettingsOthersCouldChangeStopEveryActionWithOneLogLine) {
@@ -591,8 +616,12 @@ TEST_F(TrustedFilesTest, OnlyAFullPathOnADriveIsRunAndNoBatchFileWhosePathCmdWou
         monitor().check();
         EXPECT_TRUE(system_.events.empty()) << example.path;
         const std::vector<std::string> lines = logLines();
-        ASSERT_GT(lines.size(), before + 2) << example.path;
-        EXPECT_NE(lines[before + 2].find(example.said), std::string::npos) << lines[before + 2];
+        const std::string refused = "运行指定程序 " + std::string(example.path) + "：";
+        const auto said =
+            std::find_if(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end(),
+                         [&](const std::string& line) { return line.starts_with(refused); });
+        ASSERT_NE(said, lines.end()) << example.path;
+        EXPECT_NE(said->find(example.said), std::string::npos) << *said;
     }
 }
 
@@ -600,7 +629,7 @@ TEST_F(TrustedFilesTest, AProgramThatIsNotThereIsSaidToBeMissing) {
     system_.missingPrograms = {"C:\\tools\\fix.exe"};
     monitor().check();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
-    EXPECT_EQ(logLines()[2], "运行指定程序 C:\\tools\\fix.exe：失败，找不到指定程序");
+    EXPECT_EQ(logLinesSaying("运行指定程序 C:\\tools\\fix.exe：失败，找不到指定程序"), 1u);
 }
 
 TEST_F(TrustedFilesTest, ARestartRecordOthersCouldChangeStopsEveryActionEvenWhenItHoldsNoTime) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,122 @@ TEST_F(OutageRulesAgreementHealthy, AHealthyPageNeitherPromisesNorDoesAnything) 
         EXPECT_EQ(line.find("故障成立时将"), std::string::npos) << line;
     }
 }
+
+// What a check leads to, the rule alone: the state before it and the check, the decisions.
+struct CheckCase {
+    const char* name;
+    OutageState state;
+    CheckFacts check;
+    CheckDecision expected;
+};
+
+OutageState Down(int messagesSent = 1, std::optional<std::int64_t> remindedSteady = 0) {
+    OutageState state;
+    state.underWay = true;
+    state.pageFailing = true;
+    state.messagesSent = messagesSent;
+    state.remindedUtc = 1000;
+    state.remindedSteady = remindedSteady;
+    return state;
+}
+OutageState Flapping(OutageState state) {
+    state.flapping = true;
+    return state;
+}
+OutageState Counted(int errors, bool pageFailing = true) {
+    OutageState state;
+    state.errorCount = errors;
+    state.pageFailing = pageFailing;
+    return state;
+}
+CheckFacts Clean() {
+    return {};
+}
+CheckFacts Failing(int causes = 1, bool page = true, std::int64_t nowUtc = 1060,
+                   std::int64_t steadyMilliseconds = 60'000) {
+    return {false, page, causes, false, nowUtc, steadyMilliseconds};
+}
+CheckFacts InMaintenance() {
+    return {false, true, 1, true, 1060, 60'000};
+}
+CheckDecision Decided(CheckCount count, int errors, bool pageFailing) {
+    CheckDecision decision;
+    decision.count = count;
+    decision.errorCount = errors;
+    decision.pageFailing = pageFailing;
+    return decision;
+}
+template <class Value, class Change>
+Value With(Value value, Change change) {
+    change(value);
+    return value;
+}
+
+const CheckCase kCheckCases[] = {
+    {"AQuietCleanCheck", {}, Clean(), Decided(CheckCount::Reset, 0, false)},
+    {"TheEndOfAnOutageSomebodyWasToldOf", Down(), Clean(),
+     With(Decided(CheckCount::Reset, 0, false),
+          [](auto& d) {
+              d.endOutage = true;
+              d.recoveryMessage = true;
+          })},
+    {"TheEndOfAnOutageNobodyWasToldOf", Down(0), Clean(),
+     With(Decided(CheckCount::Reset, 0, false), [](auto& d) { d.endOutage = true; })},
+    {"TheEndOfAnOutageWhileItFlaps", Flapping(Down()), Clean(),
+     With(Decided(CheckCount::Reset, 0, false), [](auto& d) { d.endOutage = true; })},
+    {"ThePageBackBeforeTheCountWasReached", Counted(1), Clean(),
+     With(Decided(CheckCount::Reset, 0, false), [](auto& d) { d.siteBack = true; })},
+    {"ThePageBackWithTheProcessorStillHigh", Counted(1), Failing(1, false),
+     With(Decided(CheckCount::Counted, 2, false), [](auto& d) { d.siteBack = true; })},
+    {"AFailureInMaintenanceCountsTowardNothing", Counted(2), InMaintenance(),
+     Decided(CheckCount::NotCounted, 0, true)},
+    {"AFailureBelowTheCount", Counted(1), Failing(), Decided(CheckCount::Counted, 2, true)},
+    {"TheCountReachedStartsTheOutage", Counted(2), Failing(),
+     With(Decided(CheckCount::Counted, 0, true), [](auto& d) { d.round = ActionRound::Start; })},
+    {"TwoCausesInOneCheckCountTwice", Counted(1), Failing(2),
+     With(Decided(CheckCount::Counted, 0, true), [](auto& d) { d.round = ActionRound::Start; })},
+    {"TheCountReachedAgainInAnOutageIsARepair", With(Down(), [](auto& s) { s.errorCount = 2; }),
+     Failing(),
+     With(Decided(CheckCount::Counted, 0, true), [](auto& d) { d.round = ActionRound::Repair; })},
+    {"AnHourOnTheSteadyClockRemindsOfTheOutage", Down(), Failing(1, true, 1060, 3'600'000),
+     With(Decided(CheckCount::Counted, 1, true), [](auto& d) { d.remind = true; })},
+    {"ARepairAfterAnHourRemindsToo", With(Down(), [](auto& s) { s.errorCount = 2; }),
+     Failing(1, true, 1060, 3'600'000),
+     With(Decided(CheckCount::Counted, 0, true),
+          [](auto& d) {
+              d.round = ActionRound::Repair;
+              d.remind = true;
+          })},
+    {"NoReminderWhileItFlaps", Flapping(Down()), Failing(1, true, 1060, 3'600'000),
+     Decided(CheckCount::Counted, 1, true)},
+    {"ACarriedOverOutageGoesByTheWallClock", Down(1, std::nullopt), Failing(1, true, 4600),
+     With(Decided(CheckCount::Counted, 1, true), [](auto& d) { d.remind = true; })},
+    {"AWallClockSetBackMakesTheReminderDue", Down(1, std::nullopt), Failing(1, true, 900),
+     With(Decided(CheckCount::Counted, 1, true), [](auto& d) { d.remind = true; })},
+    {"ACarriedOverOutageWithinTheHour", Down(1, std::nullopt), Failing(1, true, 1060),
+     Decided(CheckCount::Counted, 1, true)},
+};
+
+class CheckRule : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckRule, DecidesWhatTheCheckLeadsTo) {
+    const CheckCase& c = GetParam();
+    MonitorSettings settings;
+    settings.failureLimit = 3;
+    settings.sms = true;
+    const CheckDecision decided = DecideCheck(c.state, c.check, settings);
+    EXPECT_EQ(decided.count, c.expected.count);
+    EXPECT_EQ(decided.errorCount, c.expected.errorCount);
+    EXPECT_EQ(decided.pageFailing, c.expected.pageFailing);
+    EXPECT_EQ(decided.siteBack, c.expected.siteBack);
+    EXPECT_EQ(decided.endOutage, c.expected.endOutage);
+    EXPECT_EQ(decided.recoveryMessage, c.expected.recoveryMessage);
+    EXPECT_EQ(decided.round, c.expected.round);
+    EXPECT_EQ(decided.remind, c.expected.remind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckRule, ::testing::ValuesIn(kCheckCases),
+                         [](const auto& info) { return testing::CaseName(info.param.name); });
 
 }  // namespace
 }  // namespace brenvolt
