@@ -39,10 +39,8 @@ bool HoldsPlaceholder(std::string_view address) {
 constexpr std::string_view kFeishuHookPath = "/open-apis/bot/v2/hook/";
 
 // A relay may serve the robot's path below a folder of its own.
-GatewayKind KindOf(std::string_view address) {
-    if (HoldsPlaceholder(address)) return GatewayKind::Address;
-    const std::optional<WebAddress> parts = WebAddress::Parse(address);
-    if (!parts) return GatewayKind::Address;
+GatewayKind KindOf(std::string_view address, const std::optional<WebAddress>& parts) {
+    if (HoldsPlaceholder(address) || !parts) return GatewayKind::Address;
     const std::string_view path = parts->path;
     const std::string_view query = parts->query ? std::string_view(*parts->query) : "";
     if (path.ends_with("/cgi-bin/webhook/send") && QueryNames(query, "key")) {
@@ -57,12 +55,6 @@ GatewayKind KindOf(std::string_view address) {
         if (!token.empty() && token.find('/') == std::string_view::npos) return GatewayKind::Feishu;
     }
     return GatewayKind::Address;
-}
-
-// The host and port, without user:password@.
-std::string HostOf(std::string_view address) {
-    const std::optional<WebAddress> parts = WebAddress::Parse(address);
-    return parts ? parts->authority() : std::string();
 }
 
 std::optional<std::string> SignatureOf(std::string_view key, std::string_view message) {
@@ -131,7 +123,7 @@ std::vector<std::string> GatewayWarnings(std::string_view setting) {
                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
             warnings.push_back(texts::GatewayHoldsControl(AddressHost(Blanked(address))));
         }
-        if (KindOf(address) != GatewayKind::Address) continue;
+        if (KindOf(address, WebAddress::Parse(address)) != GatewayKind::Address) continue;
         const std::size_t hash = address.find('#');
         if (hash != std::string_view::npos && HoldsPlaceholder(address.substr(hash))) {
             warnings.push_back(texts::GatewayHashCutsMessage(AddressHost(address)));
@@ -144,14 +136,16 @@ std::vector<AlertGateway> ReadGateways(std::string_view setting) {
     std::vector<AlertGateway> gateways;
     for (const std::string_view address : AddressesIn(setting)) {
         AlertGateway gateway;
-        gateway.kind = KindOf(address);
+        const std::optional<WebAddress> parts = WebAddress::Parse(address);
+        gateway.kind = KindOf(address, parts);
+        gateway.origin = parts ? parts->origin() : AddressHost(address);
+        gateway.authority = parts ? parts->authority() : std::string();
         if (gateway.kind == GatewayKind::Address) {
             gateway.address = address;
         } else {
             // A robot's address always parses: KindOf knew it by its path.
-            const WebAddress parts = *WebAddress::Parse(address);
-            gateway.address = parts.withoutFragment();
-            if (gateway.kind != GatewayKind::WeCom) gateway.secret = parts.fragment.value_or("");
+            gateway.address = parts->withoutFragment();
+            if (gateway.kind != GatewayKind::WeCom) gateway.secret = parts->fragment.value_or("");
         }
         gateways.push_back(std::move(gateway));
     }
@@ -159,7 +153,7 @@ std::vector<AlertGateway> ReadGateways(std::string_view setting) {
 }
 
 std::string GatewayName(const AlertGateway& gateway) {
-    const std::string host = HostOf(gateway.address);
+    const std::string& host = gateway.authority;
     switch (gateway.kind) {
         case GatewayKind::WeCom:
             return std::string(texts::kWeComRobot) + " " + host;
@@ -170,7 +164,7 @@ std::string GatewayName(const AlertGateway& gateway) {
         case GatewayKind::Address:
             break;
     }
-    return texts::PlainGateway(AddressHost(gateway.address));
+    return texts::PlainGateway(gateway.origin);
 }
 
 std::optional<GatewayRequest> RequestFor(const AlertGateway& gateway, const AlertFields& fields,
@@ -283,7 +277,7 @@ std::string GatewayLine(const AlertGateway& gateway, const GatewayOutcome& outco
                         const std::string& robotMessage) {
     using Verdict = GatewayOutcome::Verdict;
     if (gateway.kind == GatewayKind::Address) {
-        const std::string host = AddressHost(gateway.address);
+        const std::string& host = gateway.origin;
         switch (outcome.verdict) {
             case Verdict::Cancelled:
                 return texts::GatewayCancelled(host);

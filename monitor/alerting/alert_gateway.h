@@ -21,6 +21,10 @@ struct AlertGateway {
     std::string address;
     // A robot's signing secret, the text after "#"; never sent, logged or shown.
     std::string secret;
+    // As the log names it, read once with the address: "https://host:port" (a plain address
+    // that does not parse: what stands before its path), and "host:port".
+    std::string origin;
+    std::string authority;
 };
 
 // The addresses of the setting, separated by blanks, in their order.
