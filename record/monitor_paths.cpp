@@ -45,7 +45,8 @@ MonitorPaths MonitorPaths::In(const std::string& folder) {
             folder + "brenvolt-certificate.txt",
             folder + "brenvolt.prom",
             folder + "brenvoltmore.txt",
-            folder + "brenvolt-maintenance.txt"};
+            folder + "brenvolt-maintenance.txt",
+            folder + "brenvolt-repairs.txt"};
 }
 
 std::string MonitorPaths::dayFile(std::string_view date) const {

@@ -20,6 +20,11 @@ constexpr std::string_view kProgramRuns = "programs=";
 constexpr std::string_view kRestarts = "restarts=";
 constexpr std::string_view kLatestCause = "latest=";
 constexpr std::string_view kDiagnosis = "diagnosis=";
+constexpr std::string_view kRepairsTaken = "repaired=";
+constexpr std::string_view kRepairsLeft = "repairs-left=";
+constexpr std::string_view kLastRepair = "last-repair=";
+constexpr std::string_view kVerifying = "verifying=";
+constexpr std::string_view kLadderEnded = "ladder-ended=";
 
 }  // namespace
 
@@ -47,6 +52,17 @@ bool TakeLine(std::string_view line, Outage& outage, bool& started) {
     if (line.starts_with(kRestarts)) return TakeNumber(line, kRestarts, outage.restarts);
     if (line.starts_with(kLatestCause)) return text(kLatestCause, outage.latestCause);
     if (line.starts_with(kDiagnosis)) return text(kDiagnosis, outage.diagnosis);
+    if (line.starts_with(kRepairsTaken)) return text(kRepairsTaken, outage.repairsTaken);
+    if (line.starts_with(kRepairsLeft)) return text(kRepairsLeft, outage.repairsLeft);
+    if (line.starts_with(kLastRepair)) return text(kLastRepair, outage.lastRepair);
+    const auto flag = [&](std::string_view key, bool& field) {
+        int value = 0;
+        if (!TakeNumber(line, key, value)) return false;
+        field = value != 0;
+        return true;
+    };
+    if (line.starts_with(kVerifying)) return flag(kVerifying, outage.verifying);
+    if (line.starts_with(kLadderEnded)) return flag(kLadderEnded, outage.ladderEnded);
     return false;
 }
 
@@ -90,7 +106,12 @@ bool WriteOutage(const MonitorPaths& paths, const Outage& outage) {
                              std::string(kProgramRuns) + std::to_string(outage.programRuns) + "\n" +
                              std::string(kRestarts) + std::to_string(outage.restarts) + "\n" +
                              std::string(kLatestCause) + csv::OneLine(outage.latestCause) + "\n" +
-                             std::string(kDiagnosis) + csv::OneLine(outage.diagnosis) + "\n";
+                             std::string(kDiagnosis) + csv::OneLine(outage.diagnosis) + "\n" +
+                             std::string(kRepairsTaken) + csv::OneLine(outage.repairsTaken) + "\n" +
+                             std::string(kRepairsLeft) + csv::OneLine(outage.repairsLeft) + "\n" +
+                             std::string(kLastRepair) + csv::OneLine(outage.lastRepair) + "\n" +
+                             std::string(kVerifying) + (outage.verifying ? "1" : "0") + "\n" +
+                             std::string(kLadderEnded) + (outage.ladderEnded ? "1" : "0") + "\n";
     try {
         fs::ReplaceFileContents(paths.outageRecord, text);
     } catch (const FileError&) {
@@ -110,9 +131,10 @@ void RemoveOutage(const MonitorPaths& paths) {
 
 namespace {
 
-constexpr char kPastHeader[] = "开始,结束,时长(分钟),首次原因,短信条数,运行程序次数,重启次数,诊断";
+constexpr char kPastHeader[] =
+    "开始,结束,时长(分钟),首次原因,短信条数,运行程序次数,重启次数,诊断,自动修复";
 
-// This version's header or an earlier one's, which had no diagnosis.
+// This version's header or an earlier one's, which had no diagnosis or no repairs.
 bool IsPastHeader(std::string_view line) {
     return std::string_view(kPastHeader).starts_with(line) && line.starts_with("开始,");
 }
@@ -120,8 +142,9 @@ bool IsPastHeader(std::string_view line) {
 // The fields of a line written by RecordPastOutage; nothing when it is not one.
 std::optional<PastOutage> PastOutageIn(std::string_view line) {
     const std::optional<std::vector<std::string>> fields = csv::Fields(line);
-    // Seven fields in the files of earlier versions, eight with the diagnosis.
-    if (!fields || fields->size() < 7 || fields->size() > 8 || (*fields)[0].size() < 19 ||
+    // Seven fields in the files of earlier versions, eight with the diagnosis, nine with the
+    // repairs.
+    if (!fields || fields->size() < 7 || fields->size() > 9 || (*fields)[0].size() < 19 ||
         (*fields)[1].size() < 19) {
         return std::nullopt;
     }
@@ -130,9 +153,9 @@ std::optional<PastOutage> PastOutageIn(std::string_view line) {
     const auto programs = csv::NumberIn<int>((*fields)[5]);
     const auto restarts = csv::NumberIn<int>((*fields)[6]);
     if (!minutes || !messages || !programs || !restarts) return std::nullopt;
-    return PastOutage{
-        (*fields)[0], (*fields)[1], *minutes,  (*fields)[3],
-        *messages,    *programs,    *restarts, fields->size() == 8 ? (*fields)[7] : ""};
+    return PastOutage{(*fields)[0], (*fields)[1], *minutes,  (*fields)[3],
+                      *messages,    *programs,    *restarts, fields->size() >= 8 ? (*fields)[7] : "",
+                      fields->size() == 9 ? (*fields)[8] : ""};
 }
 
 }  // namespace
@@ -143,7 +166,8 @@ bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage) {
         csv::OneLine(outage.startLocal) + "," + csv::OneLine(outage.endLocal) + "," +
         std::to_string(outage.minutes) + "," + csv::Quoted(outage.firstCause) + "," +
         std::to_string(outage.messagesSent) + "," + std::to_string(outage.programRuns) + "," +
-        std::to_string(outage.restarts) + "," + csv::Quoted(outage.diagnosis);
+        std::to_string(outage.restarts) + "," + csv::Quoted(outage.diagnosis) + "," +
+        csv::Quoted(outage.repairs);
     return csv::AppendLine(paths.pastOutageFile(LocalPart(outage.startLocal, LocalForm::Year)),
                            kPastHeader, line);
 }

@@ -25,6 +25,14 @@ struct Outage {
     int restarts = 0;              // restarts of the machine ordered for it
     std::string latestCause{};     // of the last error counted while it lasts
     std::string diagnosis{};       // what the server showed at its start, one line
+    // The repair ladder: the steps taken, in words with "；" between; the steps still to climb,
+    // as the outage's rule writes them; whether the next check tells if the last step mended;
+    // whether the ladder is over for this outage.
+    std::string repairsTaken{};
+    std::string repairsLeft{};
+    std::string lastRepair{};  // the step last taken, as the rule writes it
+    bool verifying = false;
+    bool ladderEnded = false;
 };
 
 // Nothing when there is no record, or one that does not hold a start time. Lines that could not
@@ -44,6 +52,7 @@ struct PastOutage {
     int programRuns = 0;
     int restarts = 0;
     std::string diagnosis{};  // what the server showed at its start; empty in older files
+    std::string repairs{};    // the repair steps taken and the one that mended; empty in older
 };
 
 // Appends it to its year's file (made with a header). False when it could not be written.

@@ -1,6 +1,7 @@
 #include "settings/input_checks.h"
 
 #include "settings/maintenance_schedule.h"
+#include "settings/repair_settings.h"
 #include "settings/setting_names.h"
 #include "settings/settings_table.h"
 #include "settings/split_text.h"
@@ -28,6 +29,24 @@ std::optional<std::string> CheckNumbersAndKeyword(SettingsItems components) {
     return std::nullopt;
 }
 
+std::optional<std::string> CheckRepairSettings(SettingsItems components) {
+    for (const char* list : {setting::kRepairServices, setting::kRepairPools}) {
+        for (const std::string& name : RepairNames(TextOf(components, list))) {
+            if (IsUnsafeRepairName(name)) {
+                return UnsafeRepairNameMessage(FindSettingEntry(list)->caption, name);
+            }
+            if (list == setting::kRepairServices && IsOwnService(name)) {
+                return Fail(kOwnServiceRefusedMessage);
+            }
+        }
+    }
+    if (!ParseRepairWait(TextOf(components, setting::kRepairWait)))
+        return Fail(kBadRepairWaitMessage);
+    if (!ParseRepairLimit(TextOf(components, setting::kRepairLimit)))
+        return Fail(kBadRepairLimitMessage);
+    return std::nullopt;
+}
+
 std::optional<std::string> CheckMoreSettings(SettingsItems components) {
     const std::string confirm = TextOf(components, setting::kConfirmInterval);
     if (!confirm.empty() && !IsPositiveInteger(confirm)) return Fail(kBadConfirmIntervalMessage);
@@ -35,7 +54,7 @@ std::optional<std::string> CheckMoreSettings(SettingsItems components) {
         return Fail(kBadWitnessMessage);
     if (!IsOptionalWebAddress(TextOf(components, setting::kHeartbeatUrl)))
         return Fail(kBadHeartbeatMessage);
-    return std::nullopt;
+    return CheckRepairSettings(components);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "settings/maintenance_schedule.h"
 
+#include "settings/split_text.h"
+
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -12,7 +14,6 @@ namespace {
 constexpr std::string_view kEveryDay = "每天";
 constexpr std::array<std::string_view, 7> kWeekdays = {"周一", "周二", "周三", "周四",
                                                        "周五", "周六", "周日"};
-constexpr std::string_view kWideSemicolon = "；";
 constexpr std::string_view kWideBlank = "　";
 
 std::string_view Trimmed(std::string_view text) {
@@ -36,26 +37,6 @@ std::string_view Trimmed(std::string_view text) {
         }
     }
     return text;
-}
-
-// The windows' texts: split at ";" and at "；", a character at a time so that no byte inside a
-// double-byte character counts.
-std::vector<std::string_view> Parts(std::string_view text) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t separator = 0;
-        if (text[at] == ';') separator = 1;
-        if (text.substr(at).starts_with(kWideSemicolon)) separator = kWideSemicolon.size();
-        if (separator) {
-            parts.push_back(text.substr(start, at - start));
-            start = at += separator;
-            continue;
-        }
-        at = NextCharacter(text, at);
-    }
-    parts.push_back(text.substr(start));
-    return parts;
 }
 
 std::optional<int> TwoDigits(std::string_view text) {
@@ -133,7 +114,7 @@ bool OnDay(const MaintenanceWindow& window, std::chrono::sys_days day) {
 
 MaintenanceSchedule ParseMaintenanceSchedule(std::string_view text) {
     MaintenanceSchedule schedule;
-    for (std::string_view part : Parts(text)) {
+    for (std::string_view part : SplitAtSemicolons(text)) {
         part = Trimmed(part);
         if (part.empty()) continue;
         const std::optional<MaintenanceWindow> window = WindowIn(part);

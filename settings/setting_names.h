@@ -23,5 +23,9 @@ inline constexpr char kMaintenanceSchedule[] = "whsd";
 inline constexpr char kConfirmInterval[] = "qrjg";
 inline constexpr char kWitnessUrl[] = "pzurl";
 inline constexpr char kHeartbeatUrl[] = "xturl";
+inline constexpr char kRepairServices[] = "xffw";
+inline constexpr char kRepairPools[] = "xfc";
+inline constexpr char kRepairWait[] = "xfdd";
+inline constexpr char kRepairLimit[] = "xfsx";
 
 }  // namespace brenvolt::setting

@@ -36,6 +36,20 @@ inline constexpr std::string_view kBadWitnessMessage =
 inline constexpr std::string_view kBadHeartbeatMessage =
     "心跳网址不正确：请输入以 http:// 或 https:// 开头的网址，或留空";
 
+inline constexpr std::string_view kBadRepairWaitMessage =
+    "修复后等待请输入 1 到 600 之间的整数（秒），或留空：30 秒";
+inline constexpr std::string_view kBadRepairLimitMessage =
+    "修复次数上限格式不正确：请输入“次数/分钟”，例如 3/60，或留空：3/60";
+inline constexpr std::string_view kOwnServiceRefusedMessage =
+    "修复时重启的服务不能包含监控服务本身（BrenvoltMonitor）";
+inline std::string UnsafeRepairNameMessage(std::string_view caption, std::string_view name) {
+    return "“" + std::string(caption) + "”中的名称“" + std::string(name) +
+           "”含有引号或控制字符，请修改后再保存";
+}
+inline std::string ServiceMissingMessage(std::string_view name) {
+    return "服务“" + std::string(name) + "”不存在";
+}
+
 // What a console without administrator rights is told of settings it may not read.
 inline std::string SettingsNeedAdministratorMessage(std::string_view path) {
     return "需要管理员权限才能读取设置文件" + std::string(path) +

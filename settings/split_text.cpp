@@ -1,5 +1,7 @@
 #include "settings/split_text.h"
 
+#include "platform/ansi_text.h"
+
 namespace brenvolt {
 
 std::vector<std::string> SplitText(std::string_view text, char separator) {
@@ -31,6 +33,25 @@ LeadingFields SplitLeadingFields(std::string_view text, char separator) {
         start = end + 1;
     }
     return result;
+}
+
+std::vector<std::string_view> SplitAtSemicolons(std::string_view text) {
+    constexpr std::string_view kWideSemicolon = "；";
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t separator = 0;
+        if (text[at] == ';') separator = 1;
+        if (text.substr(at).starts_with(kWideSemicolon)) separator = kWideSemicolon.size();
+        if (separator) {
+            parts.push_back(text.substr(start, at - start));
+            start = at += separator;
+            continue;
+        }
+        at = NextCharacter(text, at);
+    }
+    parts.push_back(text.substr(start));
+    return parts;
 }
 
 }  // namespace brenvolt

@@ -22,4 +22,8 @@ struct LeadingFields {
 };
 LeadingFields SplitLeadingFields(std::string_view text, char separator);
 
+// A list's parts, split at ";" and at "；", a character at a time so that no byte inside a
+// double-byte character counts; empty parts included.
+std::vector<std::string_view> SplitAtSemicolons(std::string_view text);
+
 }  // namespace brenvolt

@@ -20,7 +20,7 @@ std::optional<CheckCause> PageFailure(const HttpAnswer& answer, const MonitorSet
     }
     cause.status = answer.status;
     if (!PassingStatus(answer.status)) {
-        cause.kind = CauseKind::HttpStatus;
+        cause.kind = answer.status == 401 ? CauseKind::Authentication : CauseKind::HttpStatus;
         return cause;
     }
     if (!PageHasKeyword(answer.body, settings.keyword, utf8Keyword)) {
@@ -66,7 +66,8 @@ CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
     }
     if (verdict.page) {
         verdict.result = verdict.page->kind == CauseKind::Unreachable ? CheckResult::Unreachable
-                         : verdict.page->kind == CauseKind::HttpStatus
+                         : verdict.page->kind == CauseKind::HttpStatus ||
+                                 verdict.page->kind == CauseKind::Authentication
                              ? CheckResult::HttpError
                              : CheckResult::KeywordMissing;
     } else if (verdict.processor) {

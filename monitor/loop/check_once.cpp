@@ -54,11 +54,17 @@ OutagePreview PreviewOutage(MonitorSystem& system, const MonitorPaths& paths,
     if (maintenance.holding) preview.facts.maintenanceUntil = maintenance.holding->until;
     preview.facts.flapping = flaps.flapping;
     preview.facts.actedWhileFlapping = flaps.actedWhileFlapping;
+    const bool trusted = AdvancedSettingsTrusted(system.places(), paths, settings.more);
+    preview.facts.advancedTrusted = trusted;
+    preview.facts.repairsPausedUntil =
+        RepairsPausedUntil(paths, RepairBound(settings, trusted), system.now());
+    const CheckVerdict verdict =
+        JudgeCheck(answer, MachineLoad{}, settings, system.toUtf8(settings.keyword));
+    preview.facts.repairable = !verdict.page || verdict.page->repairable();
     // In maintenance no outage starts: nothing is looked at again.
-    if (!preview.facts.maintenanceUntil && (settings.runProgram || settings.reboot)) {
+    if (!preview.facts.maintenanceUntil && !RepairLadder(settings, trusted).empty()) {
         preview.facts.held =
-            LookAgain(system.web(), system.machine(), system.events(), settings, answer,
-                      AdvancedSettingsTrusted(system.places(), paths, settings.more));
+            LookAgain(system.web(), system.machine(), system.events(), settings, answer, trusted);
         preview.looked = preview.facts.held.looked;
     }
     preview.plan = PlanRound(settings, preview.facts);

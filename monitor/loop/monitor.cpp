@@ -128,7 +128,9 @@ int Monitor::run() {
         const std::int64_t started = system_.steadyMilliseconds();
         check();
         system_.checkEnded(allowedSilenceMilliseconds());
-        const std::int64_t due = started + std::int64_t{nextIntervalSeconds()} * 1000;
+        // A repair step's wait counts from the step, at the check's end.
+        const std::int64_t from = outages_.verifying() ? system_.steadyMilliseconds() : started;
+        const std::int64_t due = from + std::int64_t{nextIntervalSeconds()} * 1000;
         Clock::Wake woke;
         while ((woke = system_.waitForNextCheck(std::max<std::int64_t>(
                     0, due - system_.steadyMilliseconds()))) == Clock::Wake::MaintenanceOrdered) {
@@ -148,6 +150,8 @@ int Monitor::run() {
 }
 
 int Monitor::nextIntervalSeconds() const {
+    // A repair step is checked once its wait is over.
+    if (outages_.verifying()) return RepairWaitSeconds(settings_, advancedTrusted_);
     // A failure is confirmed sooner: until the outage starts or a check passes.
     if (settings_.more.confirmIntervalSeconds && advancedTrusted_ && outages_.errorCount() > 0 &&
         !outages_.outage()) {

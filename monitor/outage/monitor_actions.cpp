@@ -2,32 +2,37 @@
 
 #include "monitor/alerting/alert_gateway.h"
 #include "monitor/words/monitor_texts.h"
+#include "monitor/words/repair_texts.h"
 #include "monitor/outage/trusted_files.h"
 #include "monitor/request/web_address.h"
 #include "record/restart_record.h"
 
 namespace brenvolt {
 
-void MonitorActions::carryOut(const MonitorSettings& settings, const RoundPlan& plan,
+bool MonitorActions::carryOut(const MonitorSettings& settings, const RoundPlan& plan,
                               const RoundFacts& facts, Outage& outage, const AlertText& alert,
-                              const std::function<void()>& record) {
+                              int waitSeconds, const std::function<void()>& record) {
     if (plan.heldAll == RoundHeld::UnsafeFile) {
         if (*facts.unsafeFile != unsafeFile_) {
             journal_.logEvent(EventSeverity::Error,
                               texts::NoActionWhileOthersCanChange(*facts.unsafeFile));
             unsafeFile_ = *facts.unsafeFile;
         }
-        return;
+        return false;
     }
     unsafeFile_.clear();
-    if (plan.heldAll != RoundHeld::No) return;
+    if (plan.heldAll != RoundHeld::No) return false;
     if (const std::string words = HeldBackWords(facts.held, settings, false); !words.empty()) {
         journal_.logEvent(EventSeverity::Warning, words);
     }
-    if (plan.program) startProgram(settings, outage, record);
+    // The outage's messages go before its first step.
     if (plan.message) {
         sendMessage(settings, alert, &outage);
         record();
+    }
+    if (plan.notRepairable) journal_.logEvent(EventSeverity::Warning, texts::kAuthenticationNotRepaired);
+    if (plan.pausedUntil) {
+        journal_.logEvent(EventSeverity::Warning, texts::RepairsTooOften(*plan.pausedUntil));
     }
     if (plan.restartUnreadable) {
         // A record that holds no time gives the guard nothing to go by: it starts from now.
@@ -36,46 +41,82 @@ void MonitorActions::carryOut(const MonitorSettings& settings, const RoundPlan& 
                           texts::RestartRecordUnreadable(paths_.rebootRecord));
     }
     if (plan.restartTooSoon) journal_.logEvent(EventSeverity::Warning, texts::kRestartTooSoon);
-    if (plan.restart) restartMachine(settings, outage, record);
+    if (plan.restartTooMany) journal_.logEvent(EventSeverity::Warning, texts::kRestartsTooMany);
     if (plan.noneChosen) {
         journal_.logEvent(EventSeverity::Warning, texts::NoActionChosen(settings.failureLimit));
     }
+    if (plan.ladder.empty()) return false;
+    takeStep(settings, plan.ladder, outage, waitSeconds, record);
+    return true;
 }
 
-void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outage,
+void MonitorActions::takeStep(const MonitorSettings& settings,
+                              const std::vector<RepairStep>& ladder, Outage& outage,
+                              int waitSeconds, const std::function<void()>& record) {
+    const RepairStep& step = ladder.front();
+    const std::string words = StepWords(step);
+    outage.repairsTaken += (outage.repairsTaken.empty() ? "" : "；") + words;
+    outage.repairsLeft = StepsText({ladder.begin() + 1, ladder.end()});
+    outage.lastRepair = StepsText({step});
+    outage.verifying = true;
+    journal_.log(texts::StepTaken(words, waitSeconds));
+    bool done = false;
+    switch (step.kind) {
+        case RepairKind::Program:
+            done = startProgram(settings, outage, record);
+            break;
+        case RepairKind::Service:
+        case RepairKind::Pool: {
+            system_.partBegins();  // each stop and start is bounded, 30 s
+            const ActionResult result = step.kind == RepairKind::Service
+                                            ? system_.restartService(step.name)
+                                            : system_.recyclePool(step.name);
+            journal_.logAction(words, result);
+            done = result.done;
+            break;
+        }
+        case RepairKind::Restart:
+            done = restartMachine(settings, outage, record);
+            break;
+    }
+    countRepair(step.kind, done ? RepairResult::Done : RepairResult::NotDone);
+    record();
+}
+
+bool MonitorActions::startProgram(const MonitorSettings& settings, Outage& outage,
                                   const std::function<void()>& record) {
     if (settings.programPath.empty()) {
         journal_.logAction(texts::kRunProgram, {false, texts::kNoProgramSet});
-        return;
+        return false;
     }
     // A quote is never part of a Windows file name: such a path could start another program.
     if (settings.programPath.find('"') != std::string::npos) {
         journal_.logAction(texts::RunProgram(settings.programPath),
                            {false, texts::kQuoteInProgramPath});
-        return;
+        return false;
     }
     // What is judged must be what runs: a drive, a folder and a name, nothing relative to a
     // current folder, no device or long-path form, no share.
     if (!IsFullDrivePath(settings.programPath)) {
         journal_.logAction(texts::RunProgram(settings.programPath), {false, texts::kNotAFullPath});
-        return;
+        return false;
     }
     // cmd.exe expands %NAME% in a batch file's path: the file run could differ from the one judged.
     if (IsBatchFile(settings.programPath) && settings.programPath.find('%') != std::string::npos) {
         journal_.logAction(texts::RunProgram(settings.programPath),
                            {false, texts::kPercentInBatchPath});
-        return;
+        return false;
     }
     // A program that never ends must not pile up: one at a time.
     if (system_.programStillRunning()) {
         journal_.logAction(texts::RunProgram(settings.programPath),
                            {false, texts::kProgramStillRunning});
-        return;
+        return false;
     }
     if (!system_.programExists(settings.programPath)) {
         journal_.logAction(texts::RunProgram(settings.programPath),
                            {false, texts::kProgramNotFound});
-        return;
+        return false;
     }
     if (system_.runsAsAdministrator()) {
         system_.partBegins();  // a folder of up to 20,000 entries may take a while
@@ -85,7 +126,7 @@ void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outag
                 texts::RunProgram(settings.programPath),
                 {false, unsafe->tooManyToJudge ? texts::ProgramFolderTooLarge(unsafe->path)
                                                : texts::ProgramOthersCanChange(unsafe->path)});
-            return;
+            return false;
         }
     }
     const ActionResult started = system_.startProgram(settings.programPath);
@@ -95,6 +136,7 @@ void MonitorActions::startProgram(const MonitorSettings& settings, Outage& outag
         ++outage.programRuns;
         record();
     }
+    return started.done;
 }
 
 bool MonitorActions::sendMessage(const MonitorSettings& settings, const AlertText& message,
@@ -131,12 +173,12 @@ bool MonitorActions::sendMessage(const MonitorSettings& settings, const AlertTex
     return taken;
 }
 
-void MonitorActions::restartMachine(const MonitorSettings& settings, Outage& outage,
+bool MonitorActions::restartMachine(const MonitorSettings& settings, Outage& outage,
                                     const std::function<void()>& record) {
     // Without a record of this restart the guard would not hold after it: no restart then.
     if (!RecordRestart(paths_, system_.now().utcSeconds)) {
         journal_.logEvent(EventSeverity::Error, texts::RestartNotRecorded(paths_.rebootRecord));
-        return;
+        return false;
     }
     // Counted before it is ordered: the machine may be gone soon after.
     ++outage.restarts;
@@ -145,6 +187,7 @@ void MonitorActions::restartMachine(const MonitorSettings& settings, Outage& out
         system_.restartMachine(texts::RestartReason(WithoutCredentials(settings.url)));
     if (ordered.done) ++counts_.restarts;
     journal_.logAction(texts::kRestart, ordered);
+    return ordered.done;
 }
 
 }  // namespace brenvolt

@@ -6,6 +6,8 @@
 #include "monitor/words/flapping_texts.h"
 #include "monitor/words/maintenance_texts.h"
 #include "monitor/words/monitor_texts.h"
+#include "monitor/words/repair_texts.h"
+#include "record/restart_record.h"
 #include "monitor/diagnosis/server_look.h"
 #include "monitor/outage/trusted_files.h"
 #include "monitor/request/web_address.h"
@@ -42,6 +44,9 @@ OutageState OutageTracker::state() const {
         state.messagesSent = outage_->messagesSent;
         state.remindedUtc = outage_->remindedUtc;
         state.remindedSteady = remindedSteady_;
+        state.verifying = outage_->verifying;
+        state.stepsLeft = !outage_->repairsLeft.empty();
+        state.ladderBegun = !outage_->repairsTaken.empty() || outage_->ladderEnded;
     }
     return state;
 }
@@ -65,8 +70,9 @@ void OutageTracker::countError(const CheckCause& cause, int count,
 
 void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
                           const MonitorSettings& settings, bool inMaintenance,
-                          bool witnessTrusted) {
+                          bool advancedTrusted) {
     recordEnded();
+    advancedTrusted_ = advancedTrusted;
     if (!inMaintenance) noteFlapping(!verdict.clean(), settings);
     const std::vector<CheckCause> causes = verdict.causes();
     CheckFacts check;
@@ -87,17 +93,20 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
             countError(causes[i], errorCount_ + static_cast<int>(i) + 1, settings);
         }
     }
-    if (decision.endOutage) end(answer, settings, decision.recoveryMessage);
+    if (decision.endOutage) end(answer, settings, decision);
     errorCount_ = decision.errorCount;
     pageFailing_ = decision.pageFailing;
-    if (decision.round) {
-        const HeldBack held = lookAgain(settings, answer, witnessTrusted);
-        if (*decision.round == ActionRound::Start) {
-            start(settings, held);
+    // A page that asks who is asking is mended by no repair.
+    const bool repairable = !verdict.page || verdict.page->repairable();
+    if (decision.startOutage || decision.retryLadder) {
+        const HeldBack held = lookAgain(settings, answer, advancedTrusted);
+        if (decision.startOutage) {
+            start(settings, held, repairable);
         } else {
-            act(settings, ActionRound::Repair, std::string(), held);
+            act(settings, ActionRound::Retry, std::string(), held, repairable);
         }
     }
+    if (decision.nextStep || decision.ladderEnds) stepDidNotMend(settings, decision.nextStep);
     if (decision.remind) remind(settings);
 }
 
@@ -152,24 +161,69 @@ std::optional<Spell> OutageTracker::flappingSpell(std::int64_t nowUtc) const {
 }
 
 void OutageTracker::act(const MonitorSettings& settings, ActionRound round, const AlertText& alert,
-                        const HeldBack& held) {
+                        const HeldBack& held, bool repairable) {
+    const Timestamp now = system_.now();
     RoundFacts facts = PresentRoundFacts(system_.clock(), system_.places(), paths_, round);
     facts.flapping = flaps_.flapping();
     facts.actedWhileFlapping = actedWhileFlapping_;
     facts.held = held;
+    facts.repairable = repairable;
+    facts.advancedTrusted = advancedTrusted_;
+    const RepairLimit bound = RepairBound(settings, advancedTrusted_);
+    facts.repairsPausedUntil = RepairsPausedUntil(paths_, bound, now);
+    facts.stepsLeft = StepsFromText(outage_->repairsLeft);
     const RoundPlan plan = PlanRound(settings, facts);
     if (plan.heldAll == RoundHeld::ActedWhileFlapping) {
         journal_.log(texts::kActedOnceWhileFlapping);
         return;
     }
-    // The program and the restart have their one go while the site flaps.
-    if (facts.flapping) actedWhileFlapping_ = true;
-    actions_.carryOut(settings, plan, facts, *outage_, alert, [this] { record(); });
+    const bool taken = actions_.carryOut(settings, plan, facts, *outage_, alert,
+                                         RepairWaitSeconds(settings, advancedTrusted_),
+                                         [this] { record(); });
+    // The ladder has its one go while the site flaps.
+    if (taken && facts.flapping) actedWhileFlapping_ = true;
+    if (taken && round != ActionRound::Step) {
+        RecordRepairClimb(paths_, now.utcSeconds, std::int64_t{bound.minutes} * 60);
+    }
+    // A further step that nothing holds back but that has none left to take (a restart the
+    // guard holds): the ladder is over.
+    if (!taken && round == ActionRound::Step && plan.heldAll == RoundHeld::No) endLadder(settings);
+}
+
+void OutageTracker::stepDidNotMend(const MonitorSettings& settings, bool stepsLeft) {
+    const std::vector<RepairStep> last = StepsFromText(outage_->lastRepair);
+    if (!last.empty()) {
+        journal_.log(texts::StepDidNotMend(StepWords(last.front())));
+        actions_.countRepair(last.front().kind, RepairResult::NotMended);
+        if (last.front().kind == RepairKind::Restart) {
+            journal_.logEvent(EventSeverity::Warning, texts::kRestartDidNotMend);
+        }
+    }
+    outage_->verifying = false;
+    if (stepsLeft) {
+        act(settings, ActionRound::Step, std::string(), HeldBack{},
+            !lastCause_ || lastCause_->repairable());
+        record();
+        return;
+    }
+    endLadder(settings);
+}
+
+void OutageTracker::endLadder(const MonitorSettings& settings) {
+    outage_->verifying = false;
+    outage_->ladderEnded = true;
+    outage_->repairsLeft.clear();
+    journal_.logEvent(EventSeverity::Error, texts::kLadderEnded);
+    if (settings.sms) {
+        actions_.sendMessage(
+            settings, texts::LadderEndedMessage(WithoutCredentials(settings.url)), &*outage_);
+    }
+    record();
 }
 
 HeldBack OutageTracker::lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,
                                   bool witnessTrusted) {
-    if (!settings.runProgram && !settings.reboot) return {};
+    if (RepairLadder(settings, witnessTrusted).empty()) return {};
     return LookAgain(system_.web(), system_.machine(), system_.events(), settings, answer,
                      witnessTrusted);
 }
@@ -187,7 +241,8 @@ void OutageTracker::recordEnded() {
     saidUnrecorded_ = false;
 }
 
-void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held) {
+void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held,
+                          bool repairable) {
     const Timestamp time = system_.now();
     outage_ = Outage{time.utcSeconds, time.local, CauseWords(*firstCause_), 0, time.utcSeconds};
     outage_->latestCause = CauseWords(*lastCause_);
@@ -209,7 +264,8 @@ void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held)
                                             outage_->latestCause);
     if (held.any()) alert += "；" + held.why;
     act(settings, ActionRound::Start,
-        AlertText{BriefWithDiagnosis(alert, diagnosis), FullWithDiagnosis(alert, diagnosis)}, held);
+        AlertText{BriefWithDiagnosis(alert, diagnosis), FullWithDiagnosis(alert, diagnosis)}, held,
+        repairable);
 }
 
 void OutageTracker::remind(const MonitorSettings& settings) {
@@ -234,19 +290,28 @@ void OutageTracker::remind(const MonitorSettings& settings) {
 }
 
 void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& settings,
-                        bool recoveryMessage) {
+                        const CheckDecision& decision) {
     const Timestamp time = system_.now();
     const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
+    // The step last taken mended it: the log, the message and the record say which.
+    std::string mended;
+    if (decision.mendedByStep) {
+        if (const auto last = StepsFromText(outage_->lastRepair); !last.empty()) {
+            mended = texts::MendedBy(StepWords(last.front()));
+            actions_.countRepair(last.front().kind, RepairResult::Mended);
+        }
+    }
     journal_.logEvent(EventSeverity::Information,
-                      texts::OutageEnded(answer.status, answer.milliseconds, minutes));
+                      texts::OutageEnded(answer.status, answer.milliseconds, minutes) + mended);
     // Whoever was told of it is told that it is over.
-    if (recoveryMessage) {
+    if (decision.recoveryMessage) {
         actions_.sendMessage(
-            settings, texts::RecoveryMessage(WithoutCredentials(settings.url), minutes), &*outage_);
+            settings, texts::RecoveryMessage(WithoutCredentials(settings.url), minutes) + mended,
+            &*outage_);
     }
     unrecorded_.push_back({outage_->startLocal, time.local, minutes, outage_->firstCause,
                            outage_->messagesSent, outage_->programRuns, outage_->restarts,
-                           outage_->diagnosis});
+                           outage_->diagnosis, outage_->repairsTaken + mended});
     recordEnded();
     outage_.reset();
     recordedCause_.reset();

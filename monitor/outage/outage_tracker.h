@@ -34,10 +34,13 @@ class OutageTracker {
 
     // Counts the check's errors and acts on them. In maintenance its errors count toward
     // nothing and nothing is done for them; an outage under way waits, and ends at a clean check.
-    // witnessTrusted: the witness may be asked before acting.
+    // advancedTrusted: the witness may be asked before acting, and the ladder's services, pools,
+    // wait and bound are the advanced settings'.
     void weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
                const MonitorSettings& settings, bool inMaintenance = false,
-               bool witnessTrusted = true);
+               bool advancedTrusted = true);
+    // A step of the repair ladder was taken: the next check tells whether it mended.
+    bool verifying() const { return outage_ && outage_->verifying; }
 
     const std::optional<Outage>& outage() const { return outage_; }
     bool flapping() const { return flaps_.flapping(); }
@@ -57,18 +60,23 @@ class OutageTracker {
     void countError(const CheckCause& cause, int count, const MonitorSettings& settings);
     // The outage under way into its record.
     void record();
-    void start(const MonitorSettings& settings, const HeldBack& held);
+    void start(const MonitorSettings& settings, const HeldBack& held, bool repairable);
     // The check's state into the flapping rule; its start and end said and sent.
     void noteFlapping(bool failed, const MonitorSettings& settings);
     void recordFlappingSpell(const Timestamp& end);
-    // The program and the restart, at most once while the site flaps; no alert meanwhile.
+    // The messages and the ladder's steps; the ladder at most once while the site flaps.
     void act(const MonitorSettings& settings, ActionRound round, const AlertText& alert,
-             const HeldBack& held);
+             const HeldBack& held, bool repairable);
+    // The check after the last step failed: the next step, or the ladder's end.
+    void stepDidNotMend(const MonitorSettings& settings, bool stepsLeft);
+    // No step left and the page still fails: said once, sent once, nothing more runs.
+    void endLadder(const MonitorSettings& settings);
     // The second look, when the program or the restart would run.
     HeldBack lookAgain(const MonitorSettings& settings, const HttpAnswer& answer,
                        bool witnessTrusted);
     void remind(const MonitorSettings& settings);
-    void end(const HttpAnswer& answer, const MonitorSettings& settings, bool recoveryMessage);
+    void end(const HttpAnswer& answer, const MonitorSettings& settings,
+             const CheckDecision& decision);
     // Ended outages whose year's file could not be written (a reader holding it) go in later.
     void recordEnded();
 
@@ -91,6 +99,7 @@ class OutageTracker {
     std::int64_t flapStartUtc_ = 0;
     int flapMostChanges_ = 0;
     bool actedWhileFlapping_ = false;
+    bool advancedTrusted_ = true;  // as the last check was weighed
     bool saidUnrecorded_ = false;
 };
 

@@ -35,12 +35,18 @@ class SystemPlaces final : public PlaceRules {
 // change; nothing when it is out of their reach, or the monitor has no such rights.
 std::optional<std::string> ReachableByOthers(Places& places, const std::string& path);
 
-// The same for the settings and the restart record, which decide what runs as administrator.
+// The same for the settings, the restart record and the repair ladder's record, which decide
+// what runs as administrator.
 std::optional<std::string> DecidingFileReachableByOthers(Places& places, const MonitorPaths& paths);
 
 // Whether the witness, the heartbeat and the confirmation interval may be used: the file they
 // come from is out of others' reach (or none of them is set).
 bool AdvancedSettingsTrusted(Places& places, const MonitorPaths& paths, const MoreSettings& more);
+
+// Past the climbs of the repair ladder that limit allows in its while: until when ("10:40");
+// nothing while a climb is allowed.
+std::optional<std::string> RepairsPausedUntil(const MonitorPaths& paths, const RepairLimit& limit,
+                                              const Timestamp& now);
 
 // What the machine says now of a round's facts: the files that decide what runs, and the
 // restart record. The outage's own state (flapping, the second look) is the caller's to add.

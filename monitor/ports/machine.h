@@ -36,6 +36,10 @@ class Machine {
     virtual bool programExists(const std::string& /*path*/) { return true; }
     // Asks the machine to restart.
     virtual ActionResult restartMachine(const std::string& reason) = 0;
+    // Restarts a Windows service with its running dependents, each stop and start bounded.
+    virtual ActionResult restartService(const std::string& name) = 0;
+    // Recycles an IIS application pool, or starts it when it is stopped.
+    virtual ActionResult recyclePool(const std::string& name) = 0;
     // What the server shows now, for the diagnosis of a failing site: the listener on the site's
     // port when its host is this machine, the processes, the disks of the system and of the
     // program, the crashes of the last minutes; within milliseconds of wall time.

@@ -9,6 +9,7 @@
 
 #include "monitor/alerting/alert_gateway.h"
 #include "monitor/words/maintenance_texts.h"
+#include "monitor/words/repair_texts.h"
 #include "monitor/words/monitor_texts.h"
 #include "platform/file_system.h"
 #include "platform/number_text.h"
@@ -97,6 +98,37 @@ SettingsReading ReadMonitorSettings(const std::string& path) {
 
 namespace {
 
+// The ladder's names, waits and bounds; what cannot be used is left out or taken as its
+// default, and said.
+void ReadRepairs(const PlainComponent& services, const PlainComponent& pools,
+                 const PlainComponent& wait, const PlainComponent& limit,
+                 MoreSettingsReading& reading) {
+    MoreSettings& more = reading.settings;
+    const auto names = [&](const PlainComponent& field, std::vector<std::string>& into) {
+        for (std::string& name : RepairNames(field.text())) {
+            if (IsUnsafeRepairName(name)) {
+                reading.problems.push_back(texts::RepairNameUnusable(name));
+            } else if (&field == &services && IsOwnService(name)) {
+                reading.problems.push_back(texts::kOwnServiceNotRepaired);
+            } else {
+                into.push_back(std::move(name));
+            }
+        }
+    };
+    names(services, more.repairServices);
+    names(pools, more.repairPools);
+    if (const std::optional<int> seconds = ParseRepairWait(wait.text())) {
+        more.repairWaitSeconds = *seconds;
+    } else {
+        reading.problems.push_back(texts::RepairWaitUnusable(wait.text()));
+    }
+    if (const std::optional<RepairLimit> bound = ParseRepairLimit(limit.text())) {
+        more.repairLimit = *bound;
+    } else {
+        reading.problems.push_back(texts::RepairLimitUnusable(limit.text()));
+    }
+}
+
 // load: fills the components from the file or the text.
 MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
     MoreSettingsReading reading;
@@ -108,6 +140,10 @@ MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
     PlainComponent& confirm = add(setting::kConfirmInterval);
     PlainComponent& witness = add(setting::kWitnessUrl);
     PlainComponent& heartbeat = add(setting::kHeartbeatUrl);
+    PlainComponent& services = add(setting::kRepairServices);
+    PlainComponent& pools = add(setting::kRepairPools);
+    PlainComponent& wait = add(setting::kRepairWait);
+    PlainComponent& limit = add(setting::kRepairLimit);
     try {
         load(entries.components());
     } catch (const std::exception& error) {
@@ -138,6 +174,7 @@ MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
     };
     address(witness, reading.settings.witnessUrl, texts::WitnessUnusable);
     address(heartbeat, reading.settings.heartbeatUrl, texts::HeartbeatUnusable);
+    ReadRepairs(services, pools, wait, limit, reading);
     return reading;
 }
 

@@ -10,6 +10,7 @@
 #include "monitor_link/monitor_mode.h"
 #include "monitor/request/web_requests.h"
 #include "settings/maintenance_schedule.h"
+#include "settings/repair_settings.h"
 
 namespace brenvolt {
 
@@ -27,6 +28,11 @@ struct MoreSettings {
     std::optional<int> confirmIntervalSeconds;  // after a failure until the outage; none: jg
     std::string witnessUrl;                     // asked before acting on a failure to reach
     std::string heartbeatUrl;                   // told how the site and the monitor are
+    // The repair ladder between the program and the restart, and its bounds.
+    std::vector<std::string> repairServices;  // restarted with their dependents
+    std::vector<std::string> repairPools;     // IIS application pools recycled
+    int repairWaitSeconds = kDefaultRepairWaitSeconds;  // after a step, until its check
+    RepairLimit repairLimit;
 };
 
 struct MonitorSettings {

@@ -56,6 +56,8 @@ std::string CauseWords(const CheckCause& cause) {
                                           cause.milliseconds);
         case CauseKind::HttpStatus:
             return texts::PageError(cause.status, cause.milliseconds);
+        case CauseKind::Authentication:
+            return texts::PageAsksAuthentication(cause.milliseconds);
         case CauseKind::KeywordMissing:
             return texts::KeywordMissing(cause.status, cause.milliseconds);
         case CauseKind::ProcessorHigh:

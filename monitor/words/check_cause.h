@@ -11,6 +11,7 @@ namespace brenvolt {
 enum class CauseKind {
     Unreachable,     // no answer the monitor can judge: failure says why
     HttpStatus,      // the answer's status is none that passes
+    Authentication,  // HTTP 401: the page asks who is asking; no repair mends credentials
     KeywordMissing,  // an answer that passes without the keyword in it
     ProcessorHigh,   // the processor's load at or above its threshold
     MemoryHigh,      // the memory's load at or above its threshold
@@ -26,6 +27,9 @@ struct CheckCause {
 
     // The same cause whatever its figures: a change of cause is one of kind, status or
     // failure, not of the time a request took or of a load's percent.
+    // Whether restarting, recycling or running a program could mend it.
+    bool repairable() const { return kind != CauseKind::Authentication; }
+
     bool sameAs(const CheckCause& other) const {
         return kind == other.kind && status == other.status && failure == other.failure &&
                systemCode == other.systemCode;

@@ -45,15 +45,15 @@ struct History {
 };
 
 const History kHistories[] = {
-    // Failures from 10:00 to 10:05: without maintenance the outage starts at the second and the
-    // program runs again every second failure after it.
+    // Failures from 10:00 to 10:05: without maintenance the outage starts at the second with the
+    // program, the check after it fails and the restart follows; then nothing more runs.
     {.name = "none",
      .firstCheck = kWednesday10,
      .schedule = "",
      .checks = "xxxxxx.",
      .alerts = 1,
      .recoveries = 1,
-     .programRuns = 3,
+     .programRuns = 1,
      .restarts = 1,
      .monitoredSeconds = 420,
      .downSeconds = 300},
@@ -70,14 +70,14 @@ const History kHistories[] = {
      .monitoredSeconds = 240,
      .downSeconds = 120,
      .maintenanceSeconds = 180},
-    // 10:03 and 10:04 count toward nothing: one repair after it instead of three.
+    // 10:03 and 10:04 count toward nothing: the ladder was climbed before them, once.
     {.name = "a window inside an outage",
      .firstCheck = kWednesday10,
      .schedule = "每天 10:03-10:05",
      .checks = "xxxxxxxx.",
      .alerts = 1,
      .recoveries = 1,
-     .programRuns = 2,
+     .programRuns = 1,
      .restarts = 1,
      .maintenanceStarts = 1,
      .maintenanceEnds = 1,
@@ -121,7 +121,7 @@ const History kHistories[] = {
      .schedule = "每天 23:58-00:02",
      .checks = "xxxxxxxxxx",
      .alerts = 1,
-     .programRuns = 2,
+     .programRuns = 1,
      .restarts = 1,
      .maintenanceStarts = 1,
      .maintenanceEnds = 1,
@@ -129,7 +129,7 @@ const History kHistories[] = {
      .monitoredSeconds = 360,
      .downSeconds = 300,
      .maintenanceSeconds = 240},
-    // A Wednesday: Thursday's window is not today's.
+    // A Wednesday: Thursday's window is not today's. The program mends the site: no restart.
     {.name = "a weekday window",
      .firstCheck = kWednesday10,
      .schedule = "周四 10:00-11:00；周三 10:01-10:03",
@@ -137,7 +137,7 @@ const History kHistories[] = {
      .alerts = 1,
      .recoveries = 1,
      .programRuns = 1,
-     .restarts = 1,
+     .restarts = 0,
      .maintenanceStarts = 1,
      .maintenanceEnds = 1,
      .notCounted = 2,
@@ -151,15 +151,15 @@ const History kHistories[] = {
      .alerts = 1,
      .recoveries = 1,
      .programRuns = 1,
-     .restarts = 1,
+     .restarts = 0,
      .maintenanceStarts = 1,
      .maintenanceEnds = 1,
      .notCounted = 2,
      .monitoredSeconds = 180,
      .downSeconds = 60,
      .maintenanceSeconds = 120},
-    // Ordered at 10:03 for half an hour and ended at 10:06: a repair after it, no second restart
-    // within 30 minutes.
+    // Ordered at 10:03 for half an hour and ended at 10:06: the ladder was climbed before it, and
+    // is not climbed again after it.
     {.name = "a deploy command during an outage and its end",
      .firstCheck = kWednesday10,
      .schedule = "",
@@ -168,7 +168,7 @@ const History kHistories[] = {
      .orderEndAt = 6,
      .alerts = 1,
      .recoveries = 1,
-     .programRuns = 2,
+     .programRuns = 1,
      .restarts = 1,
      .maintenanceStarts = 1,
      .maintenanceEnds = 1,

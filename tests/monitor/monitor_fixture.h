@@ -98,11 +98,25 @@ class ScriptedSystem : public MonitorSystem {
     }
     ActionResult startProgram(const std::string& path) override {
         events.push_back("start " + path);
+        if (onRepair) onRepair("start " + path);
         return {true, "已启动"};
     }
     ActionResult restartMachine(const std::string&) override {
         events.push_back("restart");
+        if (onRestart) onRestart();
         return {true, "已发出重启命令"};
+    }
+    // A repair step as the events name it; onRepair(step) runs first (a step that mends the page
+    // sets its next answers there).
+    ActionResult restartService(const std::string& name) override {
+        events.push_back("restart service " + name);
+        if (onRepair) onRepair("restart service " + name);
+        return {!missingServices.contains(name), missingServices.contains(name) ? "服务不存在" : "已重启"};
+    }
+    ActionResult recyclePool(const std::string& name) override {
+        events.push_back("recycle pool " + name);
+        if (onRepair) onRepair("recycle pool " + name);
+        return {true, "已回收"};
     }
     // Local time in China, from the clock.
     Timestamp now() override { return ChinaTimestamp(clock); }
@@ -211,6 +225,9 @@ class ScriptedSystem : public MonitorSystem {
     // What the watch was told and what the parts did, in order: "part begins", "get <url>",
     // "look at the server".
     std::vector<std::string> parts;
+    std::function<void()> onRestart;
+    std::function<void(const std::string&)> onRepair;
+    std::set<std::string> missingServices;
     std::int64_t clock = 1797386410;  // 2026-12-16 10:00:10 +08:00
     std::int64_t steady = 0;
     int stopAfterWaits = 1;

@@ -43,7 +43,9 @@ TEST_F(MonitorTest, ErrorsOfFailingChecksAddUpAndACleanCheckResetsThem) {
     EXPECT_EQ(system_.timeouts.front(), 8) << "the page time-out is cs";
 }
 
-TEST_F(MonitorTest, ReachingTheFailureCountRunsTheActionsInOrderAndStartsAgain) {
+// At the outage's start the message goes first, then the ladder's first step; the check after
+// it that fails takes the next, the restart.
+TEST_F(MonitorTest, ReachingTheFailureCountSendsThenClimbsTheLadderAStepAtEachCheck) {
     writeSettings([](PlainSettings& s) {
         s[setting::kFailureLimit].setText("2");
         s[setting::kRunProgram].setChecked(true);
@@ -52,26 +54,30 @@ TEST_F(MonitorTest, ReachingTheFailureCountRunsTheActionsInOrderAndStartsAgain) 
         s[setting::kGateways].setText("http://sms.example/send?key=secret&m={msg}");
         s[setting::kRestart].setChecked(true);
     });
-    system_.answers = {Page(503, ""), Page(503, ""), Page(503, "")};
+    system_.answers = {Page(503, ""), Page(503, ""), Page(503, ""), Page(503, "")};
     monitor().check();
     EXPECT_TRUE(system_.events.empty());
     monitor().check();
-    EXPECT_EQ(system_.events,
-              (std::vector<std::string>{"start C:\\tools\\restart site.bat", "restart"}));
+    EXPECT_EQ(system_.events, (std::vector<std::string>{"start C:\\tools\\restart site.bat"}));
     EXPECT_EQ(monitor().errorCount(), 0);
-    EXPECT_TRUE(logSaysInOrder(
-        {"网站故障开始：累计 2 次错误，首次：网页运行错误：HTTP 503，用时 12 ms",
-         "运行指定程序 C:\\tools\\restart site.bat：已启动",
-         "短信通知：网关 http://sms.example 返回 HTTP 200", "重启服务器：已发出重启命令"}));
-    for (const std::string& line : logLines()) {
-        EXPECT_EQ(line.find("secret"), std::string::npos) << "no key in the log: " << line;
-    }
     ASSERT_EQ(system_.requests.size(), 3u);
     EXPECT_TRUE(system_.requests[2].starts_with("http://sms.example/send?key=secret&m=Brenvolt"));
     EXPECT_NE(system_.requests[2].find("503"), std::string::npos) << system_.requests[2];
 
     monitor().check();
-    EXPECT_EQ(monitor().errorCount(), 1) << "the count starts again from zero";
+    EXPECT_EQ(system_.events,
+              (std::vector<std::string>{"start C:\\tools\\restart site.bat", "restart"}));
+    EXPECT_TRUE(logSaysInOrder(
+        {"网站故障开始：累计 2 次错误，首次：网页运行错误：HTTP 503，用时 12 ms",
+         "短信通知：网关 http://sms.example 返回 HTTP 200", "自动修复：运行指定程序，30 秒后检验",
+         "运行指定程序 C:\\tools\\restart site.bat：已启动", "自动修复：运行指定程序后网站仍未恢复",
+         "自动修复：重启服务器，30 秒后检验", "重启服务器：已发出重启命令"}));
+    for (const std::string& line : logLines()) {
+        EXPECT_EQ(line.find("secret"), std::string::npos) << "no key in the log: " << line;
+    }
+    monitor().check();
+    EXPECT_EQ(system_.events.size(), 2u) << "the ladder is over: nothing more runs";
+    EXPECT_TRUE(logSaysInOrder({"重启服务器后仍未恢复", "自动修复未成功，已停止自动处理，请人工处理"}));
 }
 
 TEST_F(MonitorTest, ProcessorAndMemoryLoadCountOneErrorEachAtTheirThreshold) {
@@ -108,23 +114,28 @@ TEST_F(MonitorTest, KeywordIsFoundAsAnsiBytesOrAsUtf8) {
     EXPECT_EQ(counts, (std::vector<int>{0, 0, 1}));
 }
 
+// One restart an outage; and between outages the guard holds for 30 minutes, also for a new
+// monitor after the machine came back.
 TEST_F(MonitorTest, RestartHappensAtMostOnceInThirtyMinutesEvenAcrossARestart) {
     writeSettings([](PlainSettings& s) {
         s[setting::kFailureLimit].setText("1");
         s[setting::kRestart].setChecked(true);
     });
-    system_.answers = {NoAnswer(), NoAnswer(), NoAnswer(), NoAnswer()};
+    system_.answers = {NoAnswer(), NoAnswer(), Good(), NoAnswer()};
     monitor().check();
+    monitor().check();
+    EXPECT_EQ(system_.events, std::vector<std::string>{"restart"}) << "one in an outage";
+    monitor().check();  // back
     system_.clock += 29 * 60;
     monitor().check();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
-    EXPECT_EQ(logLines().back(), "重启服务器：未执行，距上次重启不足30分钟");
+    EXPECT_EQ(logLinesSaying("重启服务器：未执行，距上次重启不足30分钟"), 1u);
 
     // A new monitor after the machine came back still knows when it last restarted it.
+    system_.answers = {Good(), NoAnswer()};
     Monitor afterRestart(system_, paths_);
     ASSERT_TRUE(afterRestart.loadSettings());
     afterRestart.check();
-    EXPECT_EQ(system_.events.size(), 1u);
     system_.clock += 2 * 60;
     afterRestart.check();
     EXPECT_EQ(system_.events, (std::vector<std::string>{"restart", "restart"}));
@@ -410,9 +421,10 @@ TEST_F(MonitorTest, AProgramPathWithAQuoteIsNotRun) {
         s[setting::kProgramPath].setText("\"C:\\Users\\Public\\evil.exe\" C:\\tools\\fix.exe");
         s[setting::kRestart].setChecked(true);
     });
-    system_.answers = {NoAnswer()};
+    system_.answers = {NoAnswer(), NoAnswer()};
     monitor().check();
-    EXPECT_EQ(system_.events, std::vector<std::string>{"restart"}) << "the other actions run";
+    monitor().check();
+    EXPECT_EQ(system_.events, std::vector<std::string>{"restart"}) << "the next step runs";
     EXPECT_EQ(logLinesSaying("运行指定程序 \"C:\\Users\\Public\\evil.exe\" C:\\tools\\fix.exe："
                              "拒绝运行：程序路径中含有引号"),
               1u);
@@ -467,10 +479,10 @@ TEST_F(MonitorTest, AsAServiceItSaysSoAndReportsStartActionsAndStopToTheEventLog
     EXPECT_EQ(reported, (std::vector<std::pair<EventSeverity, std::string>>{
                             {Information, "监控启动"},
                             {Error, "网站故障开始"},
-                            {Warning, "运行指定程序 C:\\tools\\fix.exe"},
                             {Error, "短信通知"},
+                            {Warning, "运行指定程序 C:\\tools\\fix.exe"},
                             {Information, "监控停止"}}));
-    EXPECT_EQ(system_.reported[3].text, "短信通知：网关 http://sms.example 返回 HTTP 500");
+    EXPECT_EQ(system_.reported[2].text, "短信通知：网关 http://sms.example 返回 HTTP 500");
 }
 
 TEST_F(MonitorTest, SettingsThatStopTheMonitorAreAnErrorInTheEventLog) {
@@ -526,16 +538,21 @@ class TrustedFilesTest : public MonitorTest {
         system_.rules["C:\\"] = "O:BAD:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;;LC;;;AU)";
         system_.answers = {NoAnswer(), NoAnswer()};
     }
+    // The outage's start and the check after the program's step: the ladder's two steps.
+    void climb() {
+        monitor().check();
+        monitor().check();
+    }
 };
 
 TEST_F(TrustedFilesTest, AProgramOutOfNonAdministratorsReachRuns) {
-    monitor().check();
+    climb();
     EXPECT_EQ(system_.events, (std::vector<std::string>{"start C:\\tools\\fix.exe", "restart"}));
 }
 
 TEST_F(TrustedFilesTest, AProgramOthersCouldChangeIsNotRunTheOtherActionsAre) {
     system_.rules["C:\\tools"] = "O:BAD:P(A;;FA;;;BA)(A;;0x1301bf;;;AU)";
-    monitor().check();
+    climb();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
     EXPECT_EQ(logLinesSaying(
                   "运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools可被非管理员修改"),
@@ -543,8 +560,9 @@ TEST_F(TrustedFilesTest, AProgramOthersCouldChangeIsNotRunTheOtherActionsAre) {
 
     system_.rules.erase("C:\\tools");
     system_.rules["C:\\tools\\fix.exe"] = "O:S-1-5-21-1-2-3-1001D:(A;;FA;;;S-1-5-21-1-2-3-1001)";
+    system_.answers = {Good(), NoAnswer()};  // the outage ends, and another begins
     system_.clock += 3600;
-    monitor().check();
+    climb();
     EXPECT_EQ(logLinesSaying("运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools\\fix."
                              "exe可被非管理员修改"),
               1u);
@@ -553,7 +571,7 @@ TEST_F(TrustedFilesTest, AProgramOthersCouldChangeIsNotRunTheOtherActionsAre) {
 TEST_F(TrustedFilesTest, AProgramIsNotRunWhileWhatLiesBesideItIsInOthersReach) {
     system_.folders["C:\\tools"] = {{"C:\\tools\\fix.exe"}, {"C:\\tools\\helper.dll"}};
     system_.rules["C:\\tools\\helper.dll"] = "O:BAD:P(A;;FA;;;BA)(A;;FW;;;BU)";
-    monitor().check();
+    climb();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
     EXPECT_EQ(logLinesSaying("运行指定程序 C:\\tools\\fix.exe：拒绝运行指定程序：C:\\tools\\helper."
                              "dll可被非管理员修改"),
@@ -580,7 +598,7 @@ TEST_F(TrustedFilesTest, SettingsOthersCouldChangeStopEveryActionWithOneLogLine)
 TEST_F(TrustedFilesTest, AMaintenanceFileOthersCouldChangeHoldsNothingBack) {
     WriteBytes(paths_.moreSettingsFile, "2`whsd`每天 00:00-24:00\r\n");
     system_.rules[paths_.moreSettingsFile] = "O:BAD:(A;;FA;;;BA)(A;;FW;;;WD)";
-    monitor().check();
+    climb();
     EXPECT_EQ(system_.events, (std::vector<std::string>{"start C:\\tools\\fix.exe", "restart"}));
     std::size_t said = 0;
     for (const std::string& line : logLines()) said += line.starts_with("维护时段文件");
@@ -609,7 +627,8 @@ TEST_F(TrustedFilesTest, OnlyAFullPathOnADriveIsRunAndNoBatchFileWhosePathCmdWou
             s[setting::kProgramPath].setText(example.path);
         });
         monitor_.reset();
-        RemoveOutage(paths_);  // each a first outage
+        RemoveOutage(paths_);  // each a first outage, the ladder's first climb
+        std::filesystem::remove(paths_.repairRecord);
         system_.events.clear();
         system_.answers = {NoAnswer()};
         const std::size_t before = logLines().size();
@@ -627,7 +646,7 @@ TEST_F(TrustedFilesTest, OnlyAFullPathOnADriveIsRunAndNoBatchFileWhosePathCmdWou
 
 TEST_F(TrustedFilesTest, AProgramThatIsNotThereIsSaidToBeMissing) {
     system_.missingPrograms = {"C:\\tools\\fix.exe"};
-    monitor().check();
+    climb();
     EXPECT_EQ(system_.events, std::vector<std::string>{"restart"});
     EXPECT_EQ(logLinesSaying("运行指定程序 C:\\tools\\fix.exe：失败，找不到指定程序"), 1u);
 }
@@ -644,7 +663,7 @@ TEST_F(TrustedFilesTest, ARestartRecordOthersCouldChangeStopsEveryActionEvenWhen
 TEST_F(TrustedFilesTest, WithoutAdministratorRightsNothingIsJudged) {
     system_.administrator = false;
     system_.rules["C:\\tools"] = "O:BAD:P(A;;FA;;;BA)(A;;0x1301bf;;;AU)";
-    monitor().check();
+    climb();
     EXPECT_EQ(system_.events.size(), 2u);
 }
 

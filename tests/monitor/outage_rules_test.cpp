@@ -56,6 +56,9 @@ TEST_P(OutageRulesAgreement, ThePreviewSaysWhatTheLoopDoes) {
     const std::size_t messagesBefore = messages().size();
     system_.answers.push_back(NoAnswer());
     monitor().check();
+    // The check after the ladder's first step: the next step, if any.
+    system_.answers.push_back(NoAnswer());
+    monitor().check();
     const auto happened = [&](const std::string& event) {
         return std::count(system_.events.begin(), system_.events.end(), event) > 0;
     };
@@ -70,7 +73,7 @@ TEST_P(OutageRulesAgreement, ThePreviewSaysWhatTheLoopDoes) {
 
 const AgreementCase kAgreementCases[] = {
     {"NothingHoldsBack", [](auto&, auto&, const auto&) {}, true, true, true,
-     "故障成立时将：运行指定程序、短信通知、重启服务器"},
+     "故障成立时将：短信通知、运行指定程序、重启服务器"},
     {"AnAllDayMaintenanceWindow",
      [](auto&, auto&, const MonitorPaths& paths) {
          WriteBytes(paths.moreSettingsFile, "2`whsd`每天 00:00-24:00\r\n");
@@ -94,7 +97,7 @@ const AgreementCase kAgreementCases[] = {
          system.rules[paths.moreSettingsFile] = kEveryoneWrites;
          system.pages["http://192.168.1.1/"] = NoAnswer();
      },
-     true, true, true, "故障成立时将：运行指定程序、短信通知、重启服务器"},
+     true, true, true, "故障成立时将：短信通知、运行指定程序、重启服务器"},
     {"AWitnessThatFailsToo",
      [](auto&, testing::ScriptedSystem& system, const MonitorPaths& paths) {
          WriteBytes(paths.moreSettingsFile, "2`pzurl`http://192.168.1.1/\r\n");
@@ -102,7 +105,9 @@ const AgreementCase kAgreementCases[] = {
      },
      false, true, false, "判断为网络故障，不会执行：运行指定程序、重启服务器"},
     {"AFlappingSpellWhoseProgramAlreadyRan",
-     [](testing::OutageTest& test, auto&, const auto&) {
+     [](testing::OutageTest& test, auto&, const MonitorPaths& paths) {
+         // More climbs in the hour than the three by default: the spell's rule alone.
+         WriteBytes(paths.moreSettingsFile, "2`xfsx`10/60\r\n");
          auto& agreement = static_cast<OutageRulesAgreement&>(test);
          for (int i = 0; i < 40; ++i) agreement.drive(1, i % 2 == 1);
          agreement.drive(1, false);
@@ -198,19 +203,40 @@ const CheckCase kCheckCases[] = {
      Decided(CheckCount::NotCounted, 0, true)},
     {"AFailureBelowTheCount", Counted(1), Failing(), Decided(CheckCount::Counted, 2, true)},
     {"TheCountReachedStartsTheOutage", Counted(2), Failing(),
-     With(Decided(CheckCount::Counted, 0, true), [](auto& d) { d.round = ActionRound::Start; })},
+     With(Decided(CheckCount::Counted, 0, true), [](auto& d) { d.startOutage = true; })},
     {"TwoCausesInOneCheckCountTwice", Counted(1), Failing(2),
-     With(Decided(CheckCount::Counted, 0, true), [](auto& d) { d.round = ActionRound::Start; })},
-    {"TheCountReachedAgainInAnOutageIsARepair", With(Down(), [](auto& s) { s.errorCount = 2; }),
-     Failing(),
-     With(Decided(CheckCount::Counted, 0, true), [](auto& d) { d.round = ActionRound::Repair; })},
+     With(Decided(CheckCount::Counted, 0, true), [](auto& d) { d.startOutage = true; })},
+    {"TheCountReachedAgainWhileTheLadderWaitsForItsStart",
+     With(Down(), [](auto& s) { s.errorCount = 2; }), Failing(),
+     With(Decided(CheckCount::Counted, 0, true), [](auto& d) { d.retryLadder = true; })},
+    {"TheCountReachedAgainAfterTheLadderBeganRunsNothing", With(Down(), [](auto& s) {
+         s.errorCount = 2;
+         s.ladderBegun = true;
+     }),
+     Failing(), Decided(CheckCount::Counted, 0, true)},
+    {"TheCheckAfterAStepThatFailsTakesTheNext", With(Down(), [](auto& s) {
+         s.ladderBegun = s.verifying = s.stepsLeft = true;
+     }),
+     Failing(), With(Decided(CheckCount::Counted, 1, true), [](auto& d) { d.nextStep = true; })},
+    {"TheCheckAfterTheLastStepThatFailsEndsTheLadder", With(Down(), [](auto& s) {
+         s.ladderBegun = s.verifying = true;
+     }),
+     Failing(), With(Decided(CheckCount::Counted, 1, true), [](auto& d) { d.ladderEnds = true; })},
+    {"TheCheckAfterAStepThatPassesEndsTheOutageMendedByIt", With(Down(), [](auto& s) {
+         s.ladderBegun = s.verifying = true;
+     }),
+     Clean(), With(Decided(CheckCount::Reset, 0, false), [](auto& d) {
+         d.endOutage = d.recoveryMessage = d.mendedByStep = true;
+     })},
+    {"NoStepInMaintenance", With(Down(), [](auto& s) { s.ladderBegun = s.verifying = true; }),
+     InMaintenance(), Decided(CheckCount::NotCounted, 0, true)},
     {"AnHourOnTheSteadyClockRemindsOfTheOutage", Down(), Failing(1, true, 1060, 3'600'000),
      With(Decided(CheckCount::Counted, 1, true), [](auto& d) { d.remind = true; })},
-    {"ARepairAfterAnHourRemindsToo", With(Down(), [](auto& s) { s.errorCount = 2; }),
+    {"ARetryAfterAnHourRemindsToo", With(Down(), [](auto& s) { s.errorCount = 2; }),
      Failing(1, true, 1060, 3'600'000),
      With(Decided(CheckCount::Counted, 0, true),
           [](auto& d) {
-              d.round = ActionRound::Repair;
+              d.retryLadder = true;
               d.remind = true;
           })},
     {"NoReminderWhileItFlaps", Flapping(Down()), Failing(1, true, 1060, 3'600'000),
@@ -237,7 +263,11 @@ TEST_P(CheckRule, DecidesWhatTheCheckLeadsTo) {
     EXPECT_EQ(decided.siteBack, c.expected.siteBack);
     EXPECT_EQ(decided.endOutage, c.expected.endOutage);
     EXPECT_EQ(decided.recoveryMessage, c.expected.recoveryMessage);
-    EXPECT_EQ(decided.round, c.expected.round);
+    EXPECT_EQ(decided.startOutage, c.expected.startOutage);
+    EXPECT_EQ(decided.retryLadder, c.expected.retryLadder);
+    EXPECT_EQ(decided.mendedByStep, c.expected.mendedByStep);
+    EXPECT_EQ(decided.nextStep, c.expected.nextStep);
+    EXPECT_EQ(decided.ladderEnds, c.expected.ladderEnds);
     EXPECT_EQ(decided.remind, c.expected.remind);
 }
 

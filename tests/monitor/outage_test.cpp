@@ -303,6 +303,8 @@ TEST_F(OutageTest, AMaintenanceFileThatCannotBeUsedHoldsNothingBack) {
 // recovery; from then on one message says it, the program runs once, and one says it ended.
 TEST_F(OutageTest, WhileTheSiteFlapsOneMessageSaysSoAndTheProgramRunsOnce) {
     settingsActing(false);
+    // More climbs of the ladder in the hour than the three by default: the spell's rule alone.
+    WriteBytes(paths_.moreSettingsFile, "2`xfsx`10/60\r\n");
     for (int i = 0; i < 40; ++i) checks(1, i % 2 == 1);
     // Outages at checks 2, 4 and 6 with their alerts, the recoveries of the first two: the
     // seventh check, the sixth change, starts the flapping and ends the third quietly.
@@ -370,7 +372,9 @@ TEST_F(OutageTest, TheRestartedMonitorSaysSoAtItsStart) {
     EXPECT_EQ(restarted.outage()->firstCause, "网页无法访问：超时，用时 8000 ms");
 }
 
-TEST_F(OutageTest, TheRepairProgramRunsAgainAtEachCountButNeverTwiceAtOnce) {
+// The program runs once in an outage however long nothing mends it, and the ladder's end is
+// said once; a new outage runs it again, but never while the last one still runs.
+TEST_F(OutageTest, TheRepairProgramRunsOnceAnOutageAndNeverTwiceAtOnce) {
     writeSettings([](PlainSettings& s) {
         s[setting::kFailureLimit].setText("2");
         s[setting::kRunProgram].setChecked(true);
@@ -378,6 +382,18 @@ TEST_F(OutageTest, TheRepairProgramRunsAgainAtEachCountButNeverTwiceAtOnce) {
     });
     checks(2, true);
     EXPECT_EQ(system_.events, std::vector<std::string>{"start C:\\tools\\fix.bat"});
+    checks(20, true);
+    EXPECT_EQ(system_.events.size(), 1u) << "once in the outage";
+    EXPECT_EQ(linesStarting("自动修复未成功，已停止自动处理，请人工处理").size(), 1u);
+    EXPECT_TRUE(messages().empty());
+    checks(1, false);
+    const std::vector<PastOutage> past = ReadPastOutages(paths_, {"2026"}, 50);
+    ASSERT_EQ(past.size(), 1u);
+    EXPECT_EQ(past[0].programRuns, 1) << "what was done, for the report";
+    EXPECT_EQ(past[0].repairs, "运行指定程序");
+    EXPECT_EQ(ActionsDone(past[0].messagesSent, past[0].programRuns, past[0].restarts),
+              "运行程序 1 次");
+
     system_.programRunning = true;
     checks(2, true);
     EXPECT_EQ(system_.events.size(), 1u) << "not while the last one runs";
@@ -385,16 +401,6 @@ TEST_F(OutageTest, TheRepairProgramRunsAgainAtEachCountButNeverTwiceAtOnce) {
               (std::vector<std::string>{
                   "运行指定程序 C:\\tools\\fix.bat：已启动",
                   "运行指定程序 C:\\tools\\fix.bat：未启动，上次启动的程序仍在运行"}));
-    system_.programRunning = false;
-    checks(2, true);
-    EXPECT_EQ(system_.events.size(), 2u) << "a repair attempt once it has ended";
-    EXPECT_TRUE(messages().empty());
-    checks(1, false);
-    const std::vector<PastOutage> past = ReadPastOutages(paths_, {"2026"}, 50);
-    ASSERT_EQ(past.size(), 1u);
-    EXPECT_EQ(past[0].programRuns, 2) << "what was done, for the report";
-    EXPECT_EQ(ActionsDone(past[0].messagesSent, past[0].programRuns, past[0].restarts),
-              "运行程序 2 次");
 }
 
 TEST_F(OutageTest, LoadCountsAsAnOutageAndNoRecoveryGoesWhereNoMessageWent) {
@@ -561,9 +567,9 @@ TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {
 
     ASSERT_TRUE(RecordPastOutage(paths, {"2026-12-16 10:00:10 +08:00", "2026-12-16 10:47:10 +08:00",
                                          47, "a \"quoted\", cause\nsplit", 3}));
-    // Under an earlier version's header, which had no diagnosis.
+    // Under an earlier version's header, which had no diagnosis and no repairs.
     std::string bytes = ReadBytes(folder.file("brenvoltoutages-2026.csv"));
-    bytes.replace(bytes.find(",诊断"), std::string(",诊断").size(), "");
+    bytes.replace(bytes.find(",诊断,自动修复"), std::string(",诊断,自动修复").size(), "");
     WriteBytes(folder.file("brenvoltoutages-2026.csv"), bytes + "2026-12-17 01:00:00 +08:00,cut");
     DamagedFiles damaged;
     const std::vector<PastOutage> past = ReadPastOutages(paths, {"2026", "2025"}, 50, &damaged);

@@ -117,11 +117,14 @@ TEST_P(SecondLookCases, TheWayToTheSiteIsJudgedBeforeTheProgramAndTheRestartRun)
     system_.ownBinding = example.binding;
     system_.answers = {example.page};
     monitor().check();
+    const std::vector<std::string> sent = messages();
+    // The check after the program's step: the ladder's next, the restart.
+    system_.answers = {example.page};
+    monitor().check();
     std::vector<std::string> ran;
     if (example.program) ran.push_back("start C:\\tools\\fix.exe");
     if (example.restart) ran.push_back("restart");
     EXPECT_EQ(actions(), ran);
-    const std::vector<std::string> sent = messages();
     ASSERT_EQ(sent.size(), 1u) << "the message goes whatever is held";
     const std::string log = testing::ReadBytes(paths_.logFile);
     if (example.said) {
@@ -146,7 +149,8 @@ TEST_F(SecondLookTest, AWitnessOthersCouldSetIsNotAsked) {
     WriteBytes(paths_.moreSettingsFile, std::string("2`pzurl`") + kWitness + "\r\n");
     system_.rules[paths_.moreSettingsFile] = "O:BAD:(A;;FA;;;BA)(A;;FW;;;WD)";
     system_.pages[kWitness] = Failed(RequestFailure::TimedOut);
-    system_.answers = {Failed(RequestFailure::CannotConnect)};
+    system_.answers = {Failed(RequestFailure::CannotConnect), Failed(RequestFailure::CannotConnect)};
+    monitor().check();
     monitor().check();
     EXPECT_EQ(actions(), (std::vector<std::string>{"start C:\\tools\\fix.exe", "restart"}));
     for (const std::string& request : system_.requests) EXPECT_NE(request, kWitness);
