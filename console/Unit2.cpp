@@ -9,6 +9,7 @@
 #include "platform/local_time.h"
 #include "platform/unique_handle.h"
 #include "record/monitor_paths.h"
+#include "settings/repair_settings.h"
 #include "settings/input_checks.h"
 #include "settings/paths.h"
 #include "settings/setting_names.h"
@@ -93,6 +94,19 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     xturl->setHint("启动、停止、故障开始与结束时，以及每分钟最多一次访问此网址");
     Label13 = &create<TLabel>("Label13", *TabSheet3, 104, 182,
                               "可含 {status}（up/down）、{msg}、{ping}，供外部心跳监测服务使用");
+    xffw = &labeledEdit(setting::kRepairServices, *TabSheet3, Bounds{170, 212, 351, 18}, 150);
+    xffw->setHint("运行指定程序之后、重启服务器之前依次重启，连同依赖它们的服务；以“；”分隔");
+    xfc = &labeledEdit(setting::kRepairPools, *TabSheet3, Bounds{170, 237, 351, 18}, 150);
+    xfc->setHint("IIS 应用程序池：已停止的启动，运行中的回收；以“；”分隔");
+    xfdd = &labeledEdit(setting::kRepairWait, *TabSheet3, Bounds{170, 262, 41, 18}, 150);
+    xfdd->setHint("每一步修复之后等待这么久，再检测一次：恢复则结束，否则进行下一步");
+    Label14 = &create<TLabel>("Label14", *TabSheet3, 218, 265, "秒");
+    xfsx = &labeledEdit(setting::kRepairLimit, *TabSheet3, Bounds{340, 262, 41, 18}, 90);
+    xfsx->setHint("次数/分钟：此时间内自动修复的次数上限，超过后只发通知");
+    Label15 = &create<TLabel>("Label15", *TabSheet3, 388, 265, "（次数/分钟）");
+    Label16 =
+        &create<TLabel>("Label16", *TabSheet3, 40, 290,
+                        "每次故障依次修复一遍：程序→服务→应用程序池→重启服务器，每步之后检验");
 
     TabSheet2 = &create<TTabSheet>("TabSheet2", *PageControl1, "  功能说明 ");
     Label8 = &link("Label8", *TabSheet2, 75, 9,
@@ -214,6 +228,12 @@ void TForm2::Button1Click(TComponent&) {
     if (const auto failure = RunSaveChecks(SettingsView(*this).items())) {
         showMessage(*failure);
         return;
+    }
+    for (const std::string& name : RepairNames(xffw->text())) {
+        if (!environment_.serviceExists(name)) {
+            showMessage(ServiceMissingMessage(name));
+            return;
+        }
     }
     const SettingsView view(*this);  // the files' lists point into it
     const ItemsByFile files = SplitByFile(view.items());

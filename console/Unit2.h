@@ -89,6 +89,13 @@ class TForm2 : public TForm {
     TLabel* Label12;
     TLabeledEdit* xturl;
     TLabel* Label13;
+    TLabeledEdit* xffw;
+    TLabeledEdit* xfc;
+    TLabeledEdit* xfdd;
+    TLabel* Label14;
+    TLabeledEdit* xfsx;
+    TLabel* Label15;
+    TLabel* Label16;
     TTabSheet* TabSheet2;
     TLabel* Label8;
     TMemo* Memo1;

@@ -265,6 +265,11 @@ std::optional<std::string> WindowsConsoleEnvironment::monitorProgramRefused() {
                                   : MonitorProgramOthersCanChangeMessage(unsafe->path);
 }
 
+bool WindowsConsoleEnvironment::serviceExists(const std::string& name) {
+    WindowsServiceManager manager;
+    return manager.query(name).state != ServiceState::NotInstalled;
+}
+
 std::optional<std::string> WindowsConsoleEnvironment::startMonitor(MonitorMode mode) {
     const std::string program = ProgramFolder() + kMonitorProgram;
     if (!fs::FileExists(program)) {

@@ -59,6 +59,10 @@ class ConsoleEnvironment {
     };
     virtual CommandRun runMonitorCommand(const std::string& arguments, const std::string& input,
                                          HANDLE cancel) = 0;
+
+    // Whether this machine has a Windows service of that name (a service the repair ladder
+    // would restart).
+    virtual bool serviceExists(const std::string& name) = 0;
 };
 
 class WindowsConsoleEnvironment final : public ConsoleEnvironment {
@@ -68,6 +72,7 @@ class WindowsConsoleEnvironment final : public ConsoleEnvironment {
     std::optional<MonitorMode> runningMonitor() override;
     MonitorStop stopMonitor() override;
     std::optional<std::string> monitorProgramRefused() override;
+    bool serviceExists(const std::string& name) override;
     Report makeReport() override;
     void secureSettingsFolder() override;
     CommandRun runMonitorCommand(const std::string& arguments, const std::string& input,

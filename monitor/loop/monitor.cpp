@@ -295,6 +295,7 @@ void Monitor::writeMetrics(bool running) {
     metrics_.alertsRefused = counts.alertsRefused;
     metrics_.programRuns = counts.programRuns;
     metrics_.restarts = counts.restarts;
+    metrics_.repairs = counts.repairs;
     // Said once when it cannot be written, and once when it can again: Prometheus would go on
     // reading the last one it found.
     const bool written = WriteMetricsFile(paths_, PrometheusText(metrics_));

@@ -153,6 +153,16 @@ std::string PrometheusText(const MonitorMetrics& metrics) {
     out.family("brenvolt_actions_total", "counter", "Programs started and restarts ordered.")
         .sample(metrics.programRuns, Label("action", "program"))
         .sample(metrics.restarts, Label("action", "restart"));
+    auto& repairs = out.family("brenvolt_repairs_total", "counter",
+                               "Repair steps by step: taken or not, then mended or not by the "
+                               "check after them.");
+    for (std::size_t step = 0; step < kRepairSteps.size(); ++step) {
+        for (std::size_t result = 0; result < kRepairResults.size(); ++result) {
+            repairs.sample(
+                metrics.repairs[step][result],
+                Label("step", kRepairSteps[step]) + "," + Label("result", kRepairResults[result]));
+        }
+    }
     return std::move(out).text();
 }
 

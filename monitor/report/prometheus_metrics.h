@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,7 +56,16 @@ struct MonitorMetrics {
     std::uint64_t alertsRefused = 0;  // gateways that did not
     std::uint64_t programRuns = 0;
     std::uint64_t restarts = 0;
+    // The repair ladder's steps by kRepairSteps, then by kRepairResults.
+    std::array<std::array<std::uint64_t, 4>, 4> repairs{};
 };
+
+// The labels of brenvolt_repairs_total, in the order of the outage's RepairKind and
+// RepairResult.
+inline constexpr std::array<const char*, 4> kRepairSteps = {"program", "service", "pool",
+                                                            "restart"};
+inline constexpr std::array<const char*, 4> kRepairResults = {"done", "not_done", "mended",
+                                                              "not_mended"};
 
 // A label's value as the format writes it: backslash, double quote and line feed escaped.
 std::string EscapedLabelValue(std::string_view value);

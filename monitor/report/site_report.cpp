@@ -292,6 +292,11 @@ std::string Diagnosed(const std::string& diagnosis) {
     return diagnosis.empty() ? "" : "<br><small>诊断：" + Escaped(diagnosis) + "</small>";
 }
 
+// The repair steps taken for an outage, below what was done.
+std::string Repaired(const std::string& repairs) {
+    return repairs.empty() ? "" : "<br><small>自动修复：" + Escaped(repairs) + "</small>";
+}
+
 // The outage under way and those that ended.
 std::string OutagesSection(const ReportInput& input) {
     std::string html;
@@ -305,7 +310,7 @@ std::string OutagesSection(const ReportInput& input) {
                 "</td><td>" +
                 ActionsDone(input.outage->messagesSent, input.outage->programRuns,
                             input.outage->restarts) +
-                "</td></tr>";
+                Repaired(input.outage->repairsTaken) + "</td></tr>";
     }
     for (std::size_t i = 0; i < input.outages.size() && i < kReportedOutages; ++i) {
         const PastOutage& outage = input.outages[i];
@@ -313,7 +318,7 @@ std::string OutagesSection(const ReportInput& input) {
                 "</td><td>" + std::to_string(outage.minutes) + " 分钟</td><td>" +
                 Escaped(outage.firstCause) + Diagnosed(outage.diagnosis) + "</td><td>" +
                 ActionsDone(outage.messagesSent, outage.programRuns, outage.restarts) +
-                "</td></tr>";
+                Repaired(outage.repairs) + "</td></tr>";
     }
     if (!input.outage && input.outages.empty()) html += "<tr><td colspan=\"5\">无</td></tr>";
     html += "</table>";

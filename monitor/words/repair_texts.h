@@ -21,8 +21,12 @@ inline constexpr char kOwnServiceNotRepaired[] =
 
 // The steps, as the log, the messages and the report name them.
 inline constexpr char kStepProgram[] = "运行指定程序";
-inline std::string StepService(const std::string& name) { return "重启服务 " + name; }
-inline std::string StepPool(const std::string& name) { return "回收应用程序池 " + name; }
+inline std::string StepService(const std::string& name) {
+    return "重启服务 " + name;
+}
+inline std::string StepPool(const std::string& name) {
+    return "回收应用程序池 " + name;
+}
 inline constexpr char kStepRestart[] = "重启服务器";
 
 inline std::string StepTaken(const std::string& step, int waitSeconds) {
@@ -51,22 +55,26 @@ inline std::string ServiceRestarted(int dependents) {
     return dependents > 0 ? "已重启（连同 " + std::to_string(dependents) + " 个依赖它的服务）"
                           : "已重启";
 }
-inline std::string ServiceNotThere(const std::string& name) { return "服务“" + name + "”不存在"; }
+inline std::string ServiceNotThere(const std::string& name) {
+    return "失败，服务“" + name + "”不存在";
+}
 inline std::string ServiceDidNotStop(const std::string& name) {
-    return "服务 " + name + " 未能在 30 秒内停止";
+    return "失败，服务 " + name + " 未能在 30 秒内停止";
 }
 inline std::string ServiceDidNotStart(const std::string& name) {
-    return "服务 " + name + " 未能在 30 秒内启动";
+    return "失败，服务 " + name + " 未能在 30 秒内启动";
 }
 inline constexpr char kPoolRecycled[] = "已回收";
 inline constexpr char kPoolStarted[] = "已启动（应用程序池原已停止）";
-inline constexpr char kNoIis[] = "未安装 IIS（找不到 appcmd.exe）";
+inline constexpr char kNoIis[] = "失败，未安装 IIS（找不到 appcmd.exe）";
 inline std::string AppcmdFailed(unsigned long code) {
-    return "appcmd.exe 失败（代码 " + std::to_string(code) + "）";
+    return "失败，appcmd.exe 返回代码 " + std::to_string(code);
 }
 
 // --check-once: the steps an outage would climb now.
-inline std::string WouldClimb(const std::string& steps) { return "自动修复将依次：" + steps; }
+inline std::string WouldClimb(const std::string& steps) {
+    return "自动修复将依次：" + steps;
+}
 inline constexpr char kWouldNotRestartTooMany[] = "不会执行：重启服务器（24 小时内已重启 3 次）";
 inline constexpr char kAuthenticationNotRepaired[] = "网页要求身份验证，修复无济于事";
 

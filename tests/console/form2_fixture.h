@@ -10,6 +10,7 @@
 #include <functional>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@ class FakeEnvironment : public ConsoleEnvironment {
     }
     std::optional<MonitorMode> runningMonitor() override { return running; }
     std::optional<std::string> monitorProgramRefused() override { return refusal; }
+    bool serviceExists(const std::string& name) override { return !missingServices.contains(name); }
     Report makeReport() override {
         ++reports;
         return report;
@@ -74,6 +76,7 @@ class FakeEnvironment : public ConsoleEnvironment {
     int reports = 0;
     Report report = Report::Fresh;
     std::optional<std::string> refusal;  // of the monitoring program beside the console
+    std::set<std::string> missingServices;
     std::atomic<bool> startedAsService{false};
     std::optional<std::string> startFailure;
     std::atomic<std::optional<MonitorMode>> running{std::nullopt};

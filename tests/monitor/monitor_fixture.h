@@ -111,7 +111,8 @@ class ScriptedSystem : public MonitorSystem {
     ActionResult restartService(const std::string& name) override {
         events.push_back("restart service " + name);
         if (onRepair) onRepair("restart service " + name);
-        return {!missingServices.contains(name), missingServices.contains(name) ? "服务不存在" : "已重启"};
+        return {!missingServices.contains(name),
+                missingServices.contains(name) ? "失败，服务不存在" : "已重启"};
     }
     ActionResult recyclePool(const std::string& name) override {
         events.push_back("recycle pool " + name);

@@ -1,4 +1,5 @@
 #include "settings/input_checks.h"
+#include "settings/repair_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,45 @@ TEST(InputChecks, AScheduleThatCannotBeReadIsRefusedAtSaveWithItsPart) {
     EXPECT_EQ(RunStartChecks(settings.components()), std::nullopt);
     settings[setting::kKeyword].setText("");
     EXPECT_EQ(MessageOf(RunSaveChecks(settings.components())), kKeyword) << "the first tab first";
+}
+
+// The repair ladder's fields: what Save refuses, and how the names and bounds are read.
+TEST(InputChecks, TheRepairFieldsAreCheckedAtSave) {
+    PlainSettings settings = PlainSettings::Defaults();
+    settings[setting::kUrl].setText("http://www.example.com/");
+    settings[setting::kKeyword].setText("ok");
+    PlainComponent& services = settings.add(setting::kRepairServices, ItemClass::LabeledEdit, "");
+    PlainComponent& pools = settings.add(setting::kRepairPools, ItemClass::LabeledEdit, "");
+    PlainComponent& wait = settings.add(setting::kRepairWait, ItemClass::LabeledEdit, "30");
+    PlainComponent& limit = settings.add(setting::kRepairLimit, ItemClass::LabeledEdit, "3/60");
+    const struct {
+        PlainComponent* field;
+        const char* value;
+        std::optional<std::string> refused;
+    } cases[] = {
+        {&services, "W3SVC；Tomcat9;  node ", std::nullopt},
+        {&services, "W3SVC；brenvoltmonitor", std::string(kOwnServiceRefusedMessage)},
+        {&pools, "Demo\"Pool", UnsafeRepairNameMessage("修复时回收的应用程序池", "Demo\"Pool")},
+        {&wait, "", std::nullopt},
+        {&wait, "600", std::nullopt},
+        {&wait, "601", std::string(kBadRepairWaitMessage)},
+        {&wait, "0", std::string(kBadRepairWaitMessage)},
+        {&limit, "", std::nullopt},
+        {&limit, "5 / 120", std::nullopt},
+        {&limit, "3", std::string(kBadRepairLimitMessage)},
+        {&limit, "0/60", std::string(kBadRepairLimitMessage)},
+    };
+    for (const auto& c : cases) {
+        const std::string before = c.field->text();
+        c.field->setText(c.value);
+        EXPECT_EQ(RunSaveChecks(settings.components()), c.refused) << c.value;
+        c.field->setText(before);
+    }
+    EXPECT_EQ(RepairNames("W3SVC；Tomcat9;  node ;；"),
+              (std::vector<std::string>{"W3SVC", "Tomcat9", "node"}));
+    EXPECT_EQ(ParseRepairLimit("5 / 120")->climbs, 5);
+    EXPECT_EQ(ParseRepairLimit("5 / 120")->minutes, 120);
+    EXPECT_EQ(ParseRepairWait(""), 30);
 }
 
 }  // namespace

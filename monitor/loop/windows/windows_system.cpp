@@ -7,6 +7,7 @@
 #include "platform/program_reach_win32.h"
 #include "monitor/outage/windows/machine_restart_win32.h"
 #include "monitor/outage/windows/program_start_win32.h"
+#include "monitor/outage/windows/repair_steps_win32.h"
 #include "monitor/diagnosis/windows/server_look_win32.h"
 #include "monitor/request/windows/this_machine_win32.h"
 #include "monitor/request/web_address.h"
@@ -106,6 +107,14 @@ bool WindowsSystem::programStillRunning() {
 
 ActionResult WindowsSystem::restartMachine(const std::string& reason) {
     return RestartMachine(reason);
+}
+
+ActionResult WindowsSystem::restartService(const std::string& name) {
+    return RestartWindowsService(name);
+}
+
+ActionResult WindowsSystem::recyclePool(const std::string& name) {
+    return RecycleIisPool(name);
 }
 
 Timestamp WindowsSystem::now() {

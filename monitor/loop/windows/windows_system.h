@@ -37,6 +37,8 @@ class WindowsSystem final : public MonitorSystem {
     MachineLoad sampleLoad() override;
     ActionResult startProgram(const std::string& path) override;
     ActionResult restartMachine(const std::string& reason) override;
+    ActionResult restartService(const std::string& name) override;
+    ActionResult recyclePool(const std::string& name) override;
     Timestamp now() override;
     bool waitForStop(std::int64_t milliseconds) override;
     Wake waitForNextCheck(std::int64_t milliseconds) override;
