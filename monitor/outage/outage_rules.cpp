@@ -105,7 +105,8 @@ RoundPlan PlanRound(const MonitorSettings& settings, const RoundFacts& facts) {
         plan.heldAll = RoundHeld::Maintenance;
         return plan;
     }
-    if (facts.flapping && facts.actedWhileFlapping) {
+    // The ladder's one go in a spell of flapping is a whole climb: its further steps go on.
+    if (facts.flapping && facts.actedWhileFlapping && facts.round != ActionRound::Step) {
         plan.heldAll = RoundHeld::ActedWhileFlapping;
         return plan;
     }
@@ -117,9 +118,8 @@ RoundPlan PlanRound(const MonitorSettings& settings, const RoundFacts& facts) {
     // While the site flaps its one message said it; a further step sends none.
     const bool startRound = facts.round == ActionRound::Start;
     plan.message = settings.sms && startRound && !facts.flapping;
-    plan.noneChosen =
-        startRound && !facts.flapping && !settings.runProgram && !settings.sms && !settings.reboot &&
-        RepairLadder(settings, facts.advancedTrusted).empty();
+    plan.noneChosen = startRound && !facts.flapping && !settings.runProgram && !settings.sms &&
+                      !settings.reboot && RepairLadder(settings, facts.advancedTrusted).empty();
     return plan;
 }
 

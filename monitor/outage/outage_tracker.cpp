@@ -177,17 +177,23 @@ void OutageTracker::act(const MonitorSettings& settings, ActionRound round, cons
         journal_.log(texts::kActedOnceWhileFlapping);
         return;
     }
-    const bool taken = actions_.carryOut(settings, plan, facts, *outage_, alert,
-                                         RepairWaitSeconds(settings, advancedTrusted_),
-                                         [this] { record(); });
+    const bool taken =
+        actions_.carryOut(settings, plan, facts, *outage_, alert,
+                          RepairWaitSeconds(settings, advancedTrusted_), [this] { record(); });
     // The ladder has its one go while the site flaps.
     if (taken && facts.flapping) actedWhileFlapping_ = true;
     if (taken && round != ActionRound::Step) {
         RecordRepairClimb(paths_, now.utcSeconds, std::int64_t{bound.minutes} * 60);
     }
-    // A further step that nothing holds back but that has none left to take (a restart the
-    // guard holds): the ladder is over.
-    if (!taken && round == ActionRound::Step && plan.heldAll == RoundHeld::No) endLadder(settings);
+    if (!taken && round == ActionRound::Step) {
+        // Held back (files others could change): tried again at the next failing check. Held
+        // by nothing but with none left to take (a restart the guard holds): the ladder is over.
+        if (plan.heldAll != RoundHeld::No) {
+            outage_->verifying = true;
+        } else {
+            endLadder(settings);
+        }
+    }
 }
 
 void OutageTracker::stepDidNotMend(const MonitorSettings& settings, bool stepsLeft) {
@@ -215,8 +221,8 @@ void OutageTracker::endLadder(const MonitorSettings& settings) {
     outage_->repairsLeft.clear();
     journal_.logEvent(EventSeverity::Error, texts::kLadderEnded);
     if (settings.sms) {
-        actions_.sendMessage(
-            settings, texts::LadderEndedMessage(WithoutCredentials(settings.url)), &*outage_);
+        actions_.sendMessage(settings, texts::LadderEndedMessage(WithoutCredentials(settings.url)),
+                             &*outage_);
     }
     record();
 }
@@ -241,8 +247,7 @@ void OutageTracker::recordEnded() {
     saidUnrecorded_ = false;
 }
 
-void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held,
-                          bool repairable) {
+void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held, bool repairable) {
     const Timestamp time = system_.now();
     outage_ = Outage{time.utcSeconds, time.local, CauseWords(*firstCause_), 0, time.utcSeconds};
     outage_->latestCause = CauseWords(*lastCause_);

@@ -115,7 +115,8 @@ TEST_F(Form2Test, TheAdvancedTabSavesAndLoadsTheSecondFileAndLeavesTheFirstAsItW
     form.Button1->click();
     EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
     EXPECT_EQ(ReadBytes(kMoreSettingsFile),
-              "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n2`qrjg`\r\n2`pzurl`\r\n2`xturl`\r\n");
+              "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n2`qrjg`\r\n2`pzurl`\r\n2`xturl`\r\n"
+              "2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n");
 
     form.whsd->setText("周八 01:00-02:00");
     boxes_.clear();
@@ -124,7 +125,8 @@ TEST_F(Form2Test, TheAdvancedTabSavesAndLoadsTheSecondFileAndLeavesTheFirstAsItW
               std::vector<std::string>{"维护时段格式不正确：周八 01:00-02:00，例如 每天 "
                                        "03:00-03:30；周日 02:00-04:00"});
     EXPECT_EQ(ReadBytes(kMoreSettingsFile),
-              "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n2`qrjg`\r\n2`pzurl`\r\n2`xturl`\r\n")
+              "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n2`qrjg`\r\n2`pzurl`\r\n2`xturl`\r\n"
+              "2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n")
         << "nothing written";
 
     const Reopened next;
@@ -164,7 +166,8 @@ TEST_F(Form2Test, TheAdvancedTabsAddressesAndIntervalAreCheckedAndSaved) {
     EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
     EXPECT_EQ(ReadBytes(kMoreSettingsFile),
               "2`whsd`\r\n2`qrjg`10\r\n2`pzurl`http://192.168.1.1/\r\n"
-              "2`xturl`HTTPS://hc.example/ping/abc?s={status}&m={msg}\r\n");
+              "2`xturl`HTTPS://hc.example/ping/"
+              "abc?s={status}&m={msg}\r\n2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n");
     const Reopened next;
     EXPECT_EQ(next.form.qrjg->text(), "10");
     EXPECT_EQ(next.form.pzurl->text(), "http://192.168.1.1/");
@@ -604,6 +607,29 @@ TEST_F(Form2Test, TheReportLinkRunsNoMonitoringProgramThatWasRefused) {
     EXPECT_EQ(boxes_[0].text, *environment_.refusal);
 }
 
+// Save asks the machine for each service the repair ladder would restart.
+TEST_F(Form2Test, SaveRefusesAServiceThisMachineDoesNotHave) {
+    TForm2& form = open();
+    form.key->setText("ok");
+    environment_.missingServices = {"Tomcat9"};
+    form.xffw->setText("W3SVC；Tomcat9");
+    form.Button1->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"服务“Tomcat9”不存在"});
+    EXPECT_FALSE(std::filesystem::exists(kMoreSettingsFile)) << "nothing written";
+    boxes_.clear();
+    form.xffw->setText("W3SVC；BrenvoltMonitor");
+    form.Button1->click();
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"修复时重启的服务不能包含监控服务本身（BrenvoltMonitor）"});
+    boxes_.clear();
+    form.xffw->setText("W3SVC");
+    form.xfdd->setText("5");
+    form.Button1->click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"保存成功"});
+    EXPECT_NE(ReadBytes(kMoreSettingsFile).find("2`xffw`W3SVC\r\n2`xfc`\r\n2`xfdd`5\r\n"),
+              std::string::npos);
+}
+
 TEST_F(Form2Test, ClosingWithoutSavingLeavesTheFileAsItWas) {
     std::filesystem::create_directory(kSettingsFolder);
     WriteBytes(kSettingsFile, kSavedDefaultsWithKeyword);
@@ -657,6 +683,13 @@ TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
                                                "Label12",
                                                "xturl",
                                                "Label13",
+                                               "xffw",
+                                               "xfc",
+                                               "xfdd",
+                                               "Label14",
+                                               "xfsx",
+                                               "Label15",
+                                               "Label16",
                                                "TabSheet2",
                                                "Label8",
                                                "Memo1",

@@ -124,6 +124,10 @@ TEST_F(LayoutTest, ControlsSitWhereTheLayoutPutsThem) {
         {"qrjg", "TabSheet3", {104, 72, 41, 18}},
         {"pzurl", "TabSheet3", {104, 102, 417, 18}},
         {"xturl", "TabSheet3", {104, 157, 417, 18}},
+        {"xffw", "TabSheet3", {170, 212, 351, 18}},
+        {"xfc", "TabSheet3", {170, 237, 351, 18}},
+        {"xfdd", "TabSheet3", {170, 262, 41, 18}},
+        {"xfsx", "TabSheet3", {340, 262, 41, 18}},
         {"Memo1", "TabSheet2", {3, 32, 547, 308}},
         {"StatusBar1", "Form2", {0, 391, 563, 19}},
     };
@@ -429,8 +433,9 @@ TEST_F(LayoutTest, ArrowKeysOnTheStripTurnThePageAndTabReachesTheDescription) {
     press({VK_RIGHT});
     EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet3);
     EXPECT_TRUE(form.whsd->visible());
-    EXPECT_EQ(visit({VK_TAB}, 5),
-              (std::vector<std::string>{"PageControl1", "whsd", "qrjg", "pzurl", "xturl"}));
+    EXPECT_EQ(visit({VK_TAB}, 9),
+              (std::vector<std::string>{"PageControl1", "whsd", "qrjg", "pzurl", "xturl", "xffw",
+                                        "xfc", "xfdd", "xfsx"}));
     EXPECT_EQ(FocusedName(), "PageControl1");
     press({VK_RIGHT});
     EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet2);

@@ -16,6 +16,9 @@ mkdir -p "$folder"
 printf '@echo repaired>> "C:\\qelconfig\\repaired.txt"\r\n' >"$folder/repair.bat"
 printf '2`url`%s/flap\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`2\r\n2`err`1\r\n4`run`-1\r\n1`runfile`C:\\qelconfig\\repair.bat\r\n4`sms`-1\r\n1`smsurl`%s/sms?m={msg}\r\n2`cpu`101\r\n2`mem`101\r\n' \
     "$base" "$base" >"$folder/brenvolt.txt"
+# Each repair step checked a second after it, and more climbs an hour than the three by default:
+# the checks stay a second apart and the spell's own rule holds the program.
+printf '2`xfdd`1\r\n2`xfsx`100/60\r\n' >"$folder/brenvoltmore.txt"
 wine "$monitor" </dev/null >/dev/null 2>&1 &
 wait_for "网站状态不稳定" 60
 sleep 12

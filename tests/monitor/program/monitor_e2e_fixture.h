@@ -81,6 +81,8 @@ class MonitorEndToEnd : public ::testing::Test {
         change(settings);
         WriteSettingsFile(kSettingsFile, settings.components());
     }
+    // A repair step is checked a second after it, not 30 s: the test sees what it did at once.
+    static void checkRepairsSoon() { WriteBytes(kMoreSettingsFile, "2`xfdd`1\r\n"); }
 
     static std::string MonitorPath() {
         const std::string relative = BesideThisProgram("..\\..\\..\\bin\\brenvolt-monitor.exe");

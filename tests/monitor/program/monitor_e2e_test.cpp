@@ -32,6 +32,7 @@ TEST_F(MonitorEndToEnd, FailuresAddUpRunTheProgramAndTheSiteComesBack) {
         s[setting::kRunProgram].setChecked(true);
         s[setting::kProgramPath].setText(script);
     });
+    checkRepairsSoon();
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("网站恢复正常"));
     EXPECT_TRUE(WaitFor([&] {
@@ -72,6 +73,7 @@ TEST_F(MonitorEndToEnd, AProgramInAFolderWithAChineseNameIsRun) {
         s[setting::kRunProgram].setChecked(true);
         s[setting::kProgramPath].setText(script);
     });
+    checkRepairsSoon();
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("网站恢复正常"));
     EXPECT_TRUE(WaitFor([&] { return fs::FileExists(marker) ? GetDesktopWindow() : nullptr; }))

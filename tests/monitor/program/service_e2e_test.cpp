@@ -133,6 +133,7 @@ TEST_F(ServiceEndToEnd, TheServiceKeepsCheckingThroughAChangeAndAFailureWithAnAc
     const std::string script = std::string(kSettingsFolder) + "act.bat";
     WriteBytes(script, "@echo acted> \"" + marker + "\"\r\n");
     writeSettings([](PlainSettings&) {});
+    checkRepairsSoon();
     ASSERT_EQ(Install().exitCode, 0u);
     const CommandOutput started = RunCommand(MonitorPath(), "--start-service");
     ASSERT_EQ(started.exitCode, 0u) << started.output;
