@@ -5,7 +5,10 @@
 #  1b. a stand-in service registered with sc create, restarted by the ladder, brings it back:
 #     no restart of the machine is ordered;
 #  2. a page nothing mends, the program chosen, at jg 1: the program runs once;
-#  3. a page that answers 401 with Negotiate, the program and the restart chosen: neither runs.
+#  3. a page that answers 401 with Negotiate, the program and the restart chosen: neither runs;
+#  4. a page nothing mends with the restart chosen, across two simulated boots (Wine's
+#     InitiateSystemShutdownEx does nothing; the monitor is ended and started again as a boot
+#     would): one restart in the outage.
 # Runs only in the private test prefix.
 #   repair_ladder_test.sh MONITOR_EXE FAKE_APPCMD_EXE STAND_IN_SERVICE_EXE
 set -euo pipefail
@@ -84,3 +87,23 @@ wine "$monitor" --stop </dev/null >/dev/null 2>&1
 log_text | grep -qF "重启服务器：已发出重启命令" && fail "a restart was ordered for a 401"
 log_text | grep -qF "网页要求身份验证（HTTP 401）" || fail "the cause does not name the authentication"
 echo "3. $(log_text | grep -F '网站故障开始' | head -1 | cut -c28-)"
+
+serve "$(dirname "$0")/repair_site.py" "$folder/mended.txt"
+watch "$port" '2`xfdd`1\r\n' '4`reboot`-1\r\n'
+wait_for "重启服务器：已发出重启命令" 30
+for boot in 1 2; do
+    wine "$monitor" --stop </dev/null >/dev/null 2>&1
+    wine "$monitor" </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 200); do
+        [ "$(log_text | grep -c "上次监控结束时网站故障尚未恢复" || true)" -ge "$boot" ] && break
+        sleep 0.1
+    done
+    [ "$(log_text | grep -c "上次监控结束时网站故障尚未恢复" || true)" -ge "$boot" ] ||
+        fail "the monitor did not take the outage up again after boot $boot"
+    sleep 4
+done
+wait_for "重启服务器后仍未恢复" 5
+wine "$monitor" --stop </dev/null >/dev/null 2>&1
+restarts=$(log_text | grep -c "重启服务器：已发出重启命令" || true)
+[ "$restarts" -eq 1 ] || fail "$restarts restarts across two boots"
+echo "4. one restart across two boots: $(log_text | grep -F '重启服务器后仍未恢复' | head -1 | cut -c28-)"
