@@ -59,6 +59,17 @@ std::string Label(std::string_view name, std::string_view value) {
     return std::string(name) + "=\"" + EscapedLabelValue(value) + "\"";
 }
 
+void RepairSamples(Exposition& out, const MonitorMetrics& metrics) {
+    out.family("brenvolt_repairs_total", "counter",
+               "Repair steps by step: taken or not, then mended or not by the check after them.");
+    for (std::size_t step = 0; step < kRepairSteps.size(); ++step) {
+        for (std::size_t result = 0; result < kRepairResults.size(); ++result) {
+            out.sample(metrics.repairs[step][result], Label("step", kRepairSteps[step]) + "," +
+                                                          Label("result", kRepairResults[result]));
+        }
+    }
+}
+
 }  // namespace
 
 std::string EscapedLabelValue(std::string_view value) {
@@ -153,16 +164,7 @@ std::string PrometheusText(const MonitorMetrics& metrics) {
     out.family("brenvolt_actions_total", "counter", "Programs started and restarts ordered.")
         .sample(metrics.programRuns, Label("action", "program"))
         .sample(metrics.restarts, Label("action", "restart"));
-    auto& repairs = out.family("brenvolt_repairs_total", "counter",
-                               "Repair steps by step: taken or not, then mended or not by the "
-                               "check after them.");
-    for (std::size_t step = 0; step < kRepairSteps.size(); ++step) {
-        for (std::size_t result = 0; result < kRepairResults.size(); ++result) {
-            repairs.sample(
-                metrics.repairs[step][result],
-                Label("step", kRepairSteps[step]) + "," + Label("result", kRepairResults[result]));
-        }
-    }
+    RepairSamples(out, metrics);
     return std::move(out).text();
 }
 

@@ -10,6 +10,18 @@
 
 namespace brenvolt {
 
+namespace {
+
+// The years whose files hold the days from first to today.
+std::vector<std::string> YearsBack(const std::string& first, const std::string& today) {
+    std::vector<std::string> years{LocalPart(first, LocalForm::Year)};
+    const std::string thisYear = LocalPart(today, LocalForm::Year);
+    if (thisYear != years.front()) years.push_back(thisYear);
+    return years;
+}
+
+}  // namespace
+
 ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& context,
                             const Timestamp& now, std::optional<RecentChecks> recent) {
     ReportInput input;
@@ -34,9 +46,7 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     const std::string today = DateOf(now);
     const CheckRecord record(paths.folder);
     const std::string first = DateBefore(today, 364);
-    std::vector<std::string> years{LocalPart(first, LocalForm::Year)};
-    const std::string thisYear = LocalPart(today, LocalForm::Year);
-    if (thisYear != years.front()) years.push_back(thisYear);
+    const std::vector<std::string> years = YearsBack(first, today);
     for (const std::string& year : years) {
         for (DaySummary& summary : record.summaries(year)) {
             if (summary.date >= first && summary.date < today)
