@@ -59,8 +59,8 @@ std::string MonitorStatusText(std::optional<MonitorMode> running,
     }
     if (running && lastCheck->maintenanceEndUtc) {
         return text + " " + kInMaintenanceText +
-               LocalPart(*lastCheck->maintenanceEndUtc, lastCheck->offsetSeconds,
-                         LocalForm::Minutes);
+               LocalMinutesFrom(*lastCheck->maintenanceEndUtc,
+                                Timestamp::At(lastCheck->nowUtc, lastCheck->offsetSeconds));
     }
     text += std::string(" ") + kLastCheckText + " " + LocalPart(lastCheck->local, LocalForm::Clock);
     if (!running || !lastCheck->clean) return text;

@@ -40,10 +40,16 @@ std::string LocalPart(const std::string& localText, LocalForm form) {
     struct Span {
         std::size_t from, length;
     };
-    constexpr Span kSpans[] = {{0, 4}, {0, 10}, {11, 5}, {11, 8}, {5, 14}};
+    constexpr Span kSpans[] = {{0, 4}, {0, 10}, {11, 5}, {11, 8}, {5, 14}, {5, 11}};
     const Span span = kSpans[static_cast<std::size_t>(form)];
     if (localText.size() < span.from + span.length) return std::string();
     return localText.substr(span.from, span.length);
+}
+
+std::string LocalMinutesFrom(std::int64_t utcSeconds, const Timestamp& now) {
+    const std::string text = LocalText(utcSeconds, now.offsetSeconds);
+    const bool today = LocalPart(text, LocalForm::Date) == LocalPart(now.local, LocalForm::Date);
+    return LocalPart(text, today ? LocalForm::Minutes : LocalForm::MonthDayMinutes);
 }
 
 Timestamp Timestamp::At(std::int64_t utcSeconds, int offsetSeconds) {

@@ -26,16 +26,21 @@ std::string LocalText(std::int64_t utcSeconds, int offsetSeconds);
 
 // The parts of a local time as they are shown.
 enum class LocalForm {
-    Year,           // "2026"
-    Date,           // "2026-12-16"
-    Minutes,        // "10:00"
-    Clock,          // "10:00:00"
-    MonthDayClock,  // "12-16 10:00:00"
+    Year,             // "2026"
+    Date,             // "2026-12-16"
+    Minutes,          // "10:00"
+    Clock,            // "10:00:00"
+    MonthDayClock,    // "12-16 10:00:00"
+    MonthDayMinutes,  // "12-16 10:00"
 };
 std::string LocalPart(std::int64_t utcSeconds, int offsetSeconds, LocalForm form);
 // The same of a local text as LocalText makes it and the record keeps it; empty when the text
 // is too short to be one.
 std::string LocalPart(const std::string& localText, LocalForm form);
+
+// A moment as short as it can be said beside now: "10:00" on now's local day, else
+// "12-18 10:00".
+std::string LocalMinutesFrom(std::int64_t utcSeconds, const Timestamp& now);
 
 // This machine's clock; local_time_win32.cpp.
 Timestamp TimestampNow();

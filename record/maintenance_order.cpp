@@ -7,6 +7,7 @@ namespace brenvolt {
 namespace {
 
 constexpr std::string_view kEnd = "end=";
+constexpr std::string_view kStart = "start=";
 constexpr std::string_view kReason = "reason=";
 
 }  // namespace
@@ -31,6 +32,8 @@ std::optional<MaintenanceOrder> ReadMaintenanceOrder(const MonitorPaths& paths) 
             const auto end = csv::NumberIn<std::int64_t>(text.substr(kEnd.size()));
             ends = end.has_value();
             if (end) order.endUtc = *end;
+        } else if (text.starts_with(kStart)) {
+            order.startUtc = csv::NumberIn<std::int64_t>(text.substr(kStart.size()));
         } else if (text.starts_with(kReason)) {
             order.reason = csv::OneLine(std::string(text.substr(kReason.size())));
         }
@@ -41,13 +44,23 @@ std::optional<MaintenanceOrder> ReadMaintenanceOrder(const MonitorPaths& paths) 
 
 bool WriteMaintenanceOrder(const MonitorPaths& paths, const MaintenanceOrder& order) {
     try {
-        fs::ReplaceFileContents(paths.maintenanceOrder,
-                                std::string(kEnd) + std::to_string(order.endUtc) + "\r\n" +
-                                    std::string(kReason) + csv::OneLine(order.reason) + "\r\n");
+        fs::ReplaceFileContents(
+            paths.maintenanceOrder,
+            std::string(kEnd) + std::to_string(order.endUtc) + "\r\n" + std::string(kReason) +
+                csv::OneLine(order.reason) + "\r\n" +
+                (order.startUtc ? std::string(kStart) + std::to_string(*order.startUtc) + "\r\n"
+                                : std::string()));
     } catch (const FileError&) {
         return false;
     }
     return true;
+}
+
+bool MaintenanceOrder::holdsAt(std::int64_t nowUtc) const {
+    if (nowUtc >= endUtc) return false;
+    // An earlier version's order knows no start: its end may be a week away at most.
+    const std::int64_t from = startUtc.value_or(nowUtc);
+    return from <= nowUtc && endUtc - from <= kMaxMaintenanceSeconds;
 }
 
 bool RemoveMaintenanceOrder(const MonitorPaths& paths) {

@@ -50,6 +50,11 @@ std::optional<std::string> CheckRepairSettings(SettingsItems components) {
 std::optional<std::string> CheckMoreSettings(SettingsItems components) {
     const std::string confirm = TextOf(components, setting::kConfirmInterval);
     if (!confirm.empty() && !IsPositiveInteger(confirm)) return Fail(kBadConfirmIntervalMessage);
+    // A confirmation interval is there to confirm sooner: one not below the interval slows it.
+    if (!confirm.empty() && *ParseInteger(confirm) >=
+                                ParseInteger(TextOf(components, setting::kInterval)).value_or(0)) {
+        return Fail(kConfirmNotSoonerMessage);
+    }
     if (!IsOptionalWebAddress(TextOf(components, setting::kWitnessUrl)))
         return Fail(kBadWitnessMessage);
     if (!IsOptionalWebAddress(TextOf(components, setting::kHeartbeatUrl)))

@@ -31,6 +31,8 @@ inline std::string MaintenanceScheduleMessage(std::string_view wrongPart) {
 
 inline constexpr std::string_view kBadConfirmIntervalMessage =
     "故障确认间隔请输入为正整数（秒），或留空：与检测时间间隔相同";
+inline constexpr std::string_view kConfirmNotSoonerMessage =
+    "故障确认间隔须小于检测时间间隔，或留空：与检测时间间隔相同";
 inline constexpr std::string_view kBadWitnessMessage =
     "旁证网址不正确：请输入以 http:// 或 https:// 开头的网址，或留空";
 inline constexpr std::string_view kBadHeartbeatMessage =

@@ -36,7 +36,7 @@ SetupResult OrderMaintenance(const MonitorPaths& paths, const std::string& lengt
         }
         return {0, texts::kMaintenanceOrderEnded + Told(machine)};
     }
-    const MaintenanceOrder order{machine.now.utcSeconds + *seconds, reason};
+    const MaintenanceOrder order{machine.now.utcSeconds + *seconds, reason, machine.now.utcSeconds};
     if (!WriteMaintenanceOrder(paths, order)) {
         return {kWriteFault, texts::MaintenanceNotWritten(paths.maintenanceOrder)};
     }

@@ -155,7 +155,8 @@ int Monitor::nextIntervalSeconds() const {
     // A failure is confirmed sooner: until the outage starts or a check passes.
     if (settings_.more.confirmIntervalSeconds && advancedTrusted_ && outages_.errorCount() > 0 &&
         !outages_.outage()) {
-        return *settings_.more.confirmIntervalSeconds;
+        // Never slower than the interval: it is there to confirm sooner.
+        return std::min(*settings_.more.confirmIntervalSeconds, settings_.intervalSeconds);
     }
     return settings_.intervalSeconds;
 }

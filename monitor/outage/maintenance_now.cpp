@@ -18,8 +18,8 @@ MaintenanceLook LookForMaintenance(
         return !unsafe;
     };
     if (const auto order = ReadMaintenanceOrder(paths);
-        order && order->endUtc > now.utcSeconds && trusted(paths.maintenanceOrder)) {
-        const std::string until = LocalPart(order->endUtc, now.offsetSeconds, LocalForm::Minutes);
+        order && order->holdsAt(now.utcSeconds) && trusted(paths.maintenanceOrder)) {
+        const std::string until = LocalMinutesFrom(order->endUtc, now);
         look.holding = MaintenanceHold{
             order->reason.empty() ? until : until + "（" + order->reason + "）", order->endUtc,
             order->reason.empty() ? texts::kMaintenanceOrdered : order->reason};

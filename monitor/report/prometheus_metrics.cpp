@@ -1,12 +1,16 @@
 #include "monitor/report/prometheus_metrics.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace brenvolt {
 namespace {
 
-// The shortest text that reads back as the same number.
+// The shortest text that reads back as the same number; the format's own words for the values
+// that are none ("-nan" and "inf" are refused by its readers).
 std::string Number(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
     char text[32];
     const auto [end, failed] = std::to_chars(text, text + sizeof text, value);
     return failed == std::errc() ? std::string(text, end) : std::string("NaN");

@@ -146,6 +146,7 @@ TEST_F(Form2Test, TheAdvancedTabsAddressesAndIntervalAreCheckedAndSaved) {
     } wrong[] = {
         {form.qrjg, "0", "故障确认间隔请输入为正整数（秒），或留空：与检测时间间隔相同"},
         {form.qrjg, "10s", "故障确认间隔请输入为正整数（秒），或留空：与检测时间间隔相同"},
+        {form.qrjg, "120", "故障确认间隔须小于检测时间间隔，或留空：与检测时间间隔相同"},
         {form.pzurl, "192.168.1.1",
          "旁证网址不正确：请输入以 http:// 或 https:// 开头的网址，或留空"},
         {form.xturl, "https://hc.example/ping x",

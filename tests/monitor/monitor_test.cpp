@@ -77,7 +77,8 @@ TEST_F(MonitorTest, ReachingTheFailureCountSendsThenClimbsTheLadderAStepAtEachCh
     }
     monitor().check();
     EXPECT_EQ(system_.events.size(), 2u) << "the ladder is over: nothing more runs";
-    EXPECT_TRUE(logSaysInOrder({"重启服务器后仍未恢复", "自动修复未成功，已停止自动处理，请人工处理"}));
+    EXPECT_TRUE(
+        logSaysInOrder({"重启服务器后仍未恢复", "自动修复未成功，已停止自动处理，请人工处理"}));
 }
 
 TEST_F(MonitorTest, ProcessorAndMemoryLoadCountOneErrorEachAtTheirThreshold) {
@@ -283,6 +284,8 @@ TEST_F(MonitorTest, AFailureIsConfirmedAtTheConfirmationInterval) {
         {"", {119988, 112000, 112000, 112000, 119988}},
         {"2`qrjg`10\r\n", {119988, 2000, 2000, 112000, 119988}},
         {"2`qrjg`abc\r\n", {119988, 112000, 112000, 112000, 119988}},
+        // Above the interval it would confirm later than the interval: it never waits longer.
+        {"2`qrjg`86400\r\n", {119988, 112000, 112000, 112000, 119988}},
     };
     for (const auto& example : cases) {
         writeSettings([](PlainSettings& s) {

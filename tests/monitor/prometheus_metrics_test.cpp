@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,6 +59,28 @@ TEST(PrometheusMetricsTest, BeforeTheFirstCheckOnlyWhatIsKnownIsWritten) {
     EXPECT_NE(after.find("brenvolt_response_seconds{url=\"http://a.cn/\"} 8\n"), std::string::npos);
     EXPECT_NE(after.find("brenvolt_memory_ratio{url=\"http://a.cn/\"} 0.37\n"), std::string::npos);
     EXPECT_EQ(after.find("brenvolt_cpu_ratio"), std::string::npos) << "not measured yet";
+}
+
+// A ratio that is no number is written in the format's own words, which promtool reads.
+TEST(PrometheusMetricsTest, NoNumberIsWrittenAsTheFormatSpellsIt) {
+    MonitorMetrics metrics;
+    metrics.address = "http://a.cn/";
+    const struct {
+        double value;
+        const char* written;
+    } cases[] = {{std::numeric_limits<double>::quiet_NaN(), "NaN"},
+                 {-std::numeric_limits<double>::quiet_NaN(), "NaN"},
+                 {std::numeric_limits<double>::infinity(), "+Inf"},
+                 {-std::numeric_limits<double>::infinity(), "-Inf"},
+                 {0.25, "0.25"}};
+    for (const auto& c : cases) {
+        metrics.availability = {{"24h", c.value}};
+        EXPECT_NE(PrometheusText(metrics).find(
+                      "brenvolt_availability_ratio{url=\"http://a.cn/\",window=\"24h\"} " +
+                      std::string(c.written) + "\n"),
+                  std::string::npos)
+            << c.written;
+    }
 }
 
 class MetricsFileTest : public testing::MonitorTest {};

@@ -19,6 +19,7 @@ TEST(LocalTimeTest, EachPartIsCutFromTheLocalTimeAndNothingFromATextTooShort) {
         {LocalForm::Minutes, "10:00", "18:00"},
         {LocalForm::Clock, "10:00:05", "18:00:05"},
         {LocalForm::MonthDayClock, "12-16 10:00:05", "12-15 18:00:05"},
+        {LocalForm::MonthDayMinutes, "12-16 10:00", "12-15 18:00"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LocalPart(kUtc, 8 * 3600, c.form), c.china);
@@ -28,6 +29,15 @@ TEST(LocalTimeTest, EachPartIsCutFromTheLocalTimeAndNothingFromATextTooShort) {
     EXPECT_EQ(LocalPart("2026-12-16 10:0", LocalForm::Clock), "");
     EXPECT_EQ(LocalPart("2026-12-16", LocalForm::Year), "2026") << "a date's year";
     EXPECT_EQ(LocalPart("", LocalForm::Year), "");
+}
+
+// An end on another day says its date: "维护中，至 02:05" two days ahead would read as over.
+TEST(LocalTimeTest, AMomentOnAnotherDaySaysItsDate) {
+    constexpr std::int64_t kUtc = 1797386405;  // 10:00:05 in China
+    const Timestamp now = Timestamp::At(kUtc, 8 * 3600);
+    EXPECT_EQ(LocalMinutesFrom(kUtc + 3600, now), "11:00");
+    EXPECT_EQ(LocalMinutesFrom(kUtc + 48 * 3600, now), "12-18 10:00");
+    EXPECT_EQ(LocalMinutesFrom(kUtc + 14 * 3600, now), "12-17 00:00") << "past midnight";
 }
 
 }  // namespace

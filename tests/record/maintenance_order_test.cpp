@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/temp_folder.h"
 
 namespace brenvolt {
@@ -80,6 +82,39 @@ TEST(MaintenanceRecord, SpellsAreReadNewestFirstAndDamagedLinesAreCounted) {
     EXPECT_EQ(spells[1].seconds, 1800);
     EXPECT_EQ(found, (DamagedFiles{{file, std::size(damaged)}}));
     EXPECT_EQ(ReadMaintenanceSpells(paths, {"2026"}, 1).size(), 1u) << "at most the limit";
+}
+
+// An order holds between its start and its end, a week at most, whatever the clock did: one
+// made under a clock a year ahead, or before the clock was set back a day, holds nothing.
+TEST(MaintenanceOrderTest, AnOrderHoldsOnlyBetweenItsStartAndItsEndAWeekAtMost) {
+    constexpr std::int64_t kNow = 1797386410;
+    constexpr std::int64_t kDay = 24 * 3600;
+    const struct {
+        const char* name;
+        MaintenanceOrder order;
+        bool holds;
+    } cases[] = {
+        {"ordered a minute ago for 30 minutes", {kNow + 29 * 60, "", kNow - 60}, true},
+        {"over", {kNow - 1, "", kNow - 1801}, false},
+        {"ordered for 2 h under a clock a year ahead",
+         {kNow + 365 * kDay + 7200, "", kNow + 365 * kDay},
+         false},
+        {"ordered for 30 min before the clock went back a day",
+         {kNow + kDay + 1800, "", kNow + kDay},
+         false},
+        {"an end past any clock", {std::numeric_limits<std::int64_t>::max(), "", kNow}, false},
+        {"a week", {kNow + 7 * kDay - 60, "", kNow - 60}, true},
+        {"an earlier version's, 30 minutes left", {kNow + 1800, "", std::nullopt}, true},
+        {"an earlier version's, 8 days left", {kNow + 8 * kDay, "", std::nullopt}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.order.holdsAt(kNow), c.holds) << c.name;
+
+    testing::TempFolder folder;
+    const MonitorPaths paths = MonitorPaths::In(folder.path());
+    ASSERT_TRUE(WriteMaintenanceOrder(paths, {kNow + 1800, "发布", kNow}));
+    const auto read = ReadMaintenanceOrder(paths);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->startUtc, kNow) << "kept with it";
 }
 
 }  // namespace

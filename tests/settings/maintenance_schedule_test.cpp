@@ -26,6 +26,11 @@ TEST(MaintenanceSchedule, WindowsAreReadOrTheWrongPartIsNamed) {
         {"每天 24:00-01:00", 0, "每天 24:00-01:00"},
         {"每天 03:60-04:00", 0, "每天 03:60-04:00"},
         {"03:00-04:00", 0, "03:00-04:00"},
+        // A date is digits only.
+        {"2026-12- 5 01:00-02:00", 0, "2026-12- 5 01:00-02:00"},
+        {"2026-+1-05 01:00-02:00", 0, "2026-+1-05 01:00-02:00"},
+        {"+202-12-05 01:00-02:00", 0, "+202-12-05 01:00-02:00"},
+        {"2026-12-05 01:00-02:00", 1, ""},
     };
     for (const auto& example : cases) {
         const MaintenanceSchedule schedule = ParseMaintenanceSchedule(example.text);
