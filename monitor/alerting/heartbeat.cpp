@@ -13,7 +13,8 @@ std::string FillHeartbeatAddress(std::string_view address, const HeartbeatFields
 }
 
 bool HeartbeatTaken(const HttpAnswer& answer) {
-    return answer.answered && answer.status < 400;
+    // A redirect is not followed: the beat did not reach what it points to.
+    return answer.answered && answer.status >= 200 && answer.status < 300;
 }
 
 std::string HeartbeatAnswerText(const HttpAnswer& answer) {

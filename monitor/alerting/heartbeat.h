@@ -31,7 +31,7 @@ struct HeartbeatFields {
 // {status}, {msg}, {ping} filled in, percent-encoded where they are text.
 std::string FillHeartbeatAddress(std::string_view address, const HeartbeatFields& fields);
 
-// What a heartbeat answered: taken when it answered with a status below 400.
+// What a heartbeat answered: taken when it answered 2xx; a redirect, not followed, is not.
 bool HeartbeatTaken(const HttpAnswer& answer);
 // Its answer in words: "HTTP 200", or why there was none.
 std::string HeartbeatAnswerText(const HttpAnswer& answer);

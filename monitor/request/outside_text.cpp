@@ -1,5 +1,9 @@
 #include "monitor/request/outside_text.h"
 
+#include <algorithm>
+
+#include "platform/ansi_text.h"
+
 namespace brenvolt {
 
 std::string Blanked(std::string_view text) {
@@ -16,6 +20,24 @@ std::string Utf8Prefix(std::string_view text, std::size_t maxBytes) {
     std::size_t cut = maxBytes;
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     return std::string(text.substr(0, cut));
+}
+
+std::string ShownValue(std::string_view value) {
+    constexpr std::size_t kShownCharacters = 120;
+    std::string text(value);
+    if (const std::size_t scheme = text.find("://"); scheme != std::string::npos) {
+        const std::size_t from = scheme + 3;
+        const std::size_t authorityEnd = std::min(text.find_first_of("/?#", from), text.size());
+        const std::size_t at = text.rfind('@', authorityEnd);
+        if (at != std::string::npos && at >= from) text.erase(from, at + 1 - from);
+    }
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < text.size() && characters < kShownCharacters;
+         ++characters) {
+        end = NextCharacter(text, end);
+    }
+    if (end >= text.size()) return Blanked(text);
+    return Blanked(text.substr(0, end)) + "…";
 }
 
 }  // namespace brenvolt

@@ -14,4 +14,9 @@ std::string Blanked(std::string_view text);
 // At most maxBytes of UTF-8 text, never cut inside a character.
 std::string Utf8Prefix(std::string_view text, std::size_t maxBytes);
 
+// A value from a settings file as a message shows it when it cannot be used: an address's user
+// part (user:password@) left out, at most 120 characters of the ANSI code page, cut between
+// characters, "…" where it was cut.
+std::string ShownValue(std::string_view value);
+
 }  // namespace brenvolt

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "monitor/alerting/alert_gateway.h"
+#include "monitor/request/outside_text.h"
 #include "monitor/words/maintenance_texts.h"
 #include "monitor/words/repair_texts.h"
 #include "monitor/words/monitor_texts.h"
@@ -107,7 +108,7 @@ void ReadRepairs(const PlainComponent& services, const PlainComponent& pools,
     const auto names = [&](const PlainComponent& field, std::vector<std::string>& into) {
         for (std::string& name : RepairNames(field.text())) {
             if (IsUnsafeRepairName(name)) {
-                reading.problems.push_back(texts::RepairNameUnusable(name));
+                reading.problems.push_back(texts::RepairNameUnusable(ShownValue(name)));
             } else if (&field == &services && IsOwnService(name)) {
                 reading.problems.push_back(texts::kOwnServiceNotRepaired);
             } else {
@@ -120,12 +121,12 @@ void ReadRepairs(const PlainComponent& services, const PlainComponent& pools,
     if (const std::optional<int> seconds = ParseRepairWait(wait.text())) {
         more.repairWaitSeconds = *seconds;
     } else {
-        reading.problems.push_back(texts::RepairWaitUnusable(wait.text()));
+        reading.problems.push_back(texts::RepairWaitUnusable(ShownValue(wait.text())));
     }
     if (const std::optional<RepairLimit> bound = ParseRepairLimit(limit.text())) {
         more.repairLimit = *bound;
     } else {
-        reading.problems.push_back(texts::RepairLimitUnusable(limit.text()));
+        reading.problems.push_back(texts::RepairLimitUnusable(ShownValue(limit.text())));
     }
 }
 
@@ -154,22 +155,22 @@ MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
     if (parsed.valid()) {
         reading.settings.maintenance = std::move(parsed.windows);
     } else {
-        reading.problems.push_back(
-            texts::MaintenanceScheduleUnusable(MaintenanceScheduleMessage(parsed.wrongPart)));
+        reading.problems.push_back(texts::MaintenanceScheduleUnusable(
+            MaintenanceScheduleMessage(ShownValue(parsed.wrongPart))));
     }
     if (!confirm.text().empty()) {
         const std::optional<int> seconds = ParseInteger(confirm.text());
         if (seconds && *seconds > 0) {
             reading.settings.confirmIntervalSeconds = std::min(*seconds, kMaxIntervalSeconds);
         } else {
-            reading.problems.push_back(texts::ConfirmIntervalUnusable(confirm.text()));
+            reading.problems.push_back(texts::ConfirmIntervalUnusable(ShownValue(confirm.text())));
         }
     }
     const auto address = [&](const PlainComponent& field, std::string& into, auto unusable) {
         if (IsOptionalWebAddress(field.text())) {
             into = field.text();
         } else {
-            reading.problems.push_back(unusable(field.text()));
+            reading.problems.push_back(unusable(ShownValue(field.text())));
         }
     };
     address(witness, reading.settings.witnessUrl, texts::WitnessUnusable);

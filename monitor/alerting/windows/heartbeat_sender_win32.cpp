@@ -22,7 +22,8 @@ bool HeartbeatSender::start(const std::string& url, int timeoutSeconds) {
     busy_ = true;
     try {
         thread_ = std::thread([this, url, timeoutSeconds] {
-            HttpAnswer answer = http_.get(url, timeoutSeconds);
+            // As a robot's: a redirect is its answer, never followed elsewhere.
+            HttpAnswer answer = http_.getOnly(url, timeoutSeconds);
             std::lock_guard<std::mutex> done(mutex_);
             answer_ = std::move(answer);
             busy_ = false;

@@ -213,7 +213,7 @@ DWORD Fetch::arrive(ULONGLONG deadline, Arrival& arrival) {
     // Every redirect is followed here, each hop asked without its fragment, credentials only
     // for the address's own server; a POST's are not followed at all. Asked of this machine, a
     // redirect is the site's answer: it runs.
-    const bool follow = !post && connectHost_.empty();
+    const bool follow = !post && connectHost_.empty() && followRedirects_;
     std::optional<Target> first;
     const std::optional<WebAddress> asked = WebAddress::Parse(url_);
     std::string hop = asked ? asked->withoutFragment() : url_;

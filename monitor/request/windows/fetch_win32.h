@@ -55,6 +55,8 @@ class Fetch {
     // Before perform: connect to this host instead of the address's, which goes in the Host
     // header; redirects are not followed, and a certificate's name is not judged.
     void connectTo(std::wstring host) { connectHost_ = std::move(host); }
+    // Before perform: a redirect is the answer, with its Location; none is followed.
+    void followNoRedirect() { followRedirects_ = false; }
     HANDLE done() const { return done_.get(); }
     void perform();
     HttpAnswer answer();
@@ -85,6 +87,7 @@ class Fetch {
     const HINTERNET session_;
     const std::string url_;
     const std::optional<std::string> json_;
+    bool followRedirects_ = true;
     const DWORD timeoutMilliseconds_;
     const UniqueHandle done_;
     std::wstring connectHost_;

@@ -42,9 +42,13 @@ class HttpClient final : public WebRequests {
     // judged (the server is this machine).
     HttpAnswer getFrom(const std::string& url, const std::string& connectHost, int timeoutSeconds);
 
+    // GET that follows no redirect: the answer is the redirect's, with its Location (the
+    // heartbeat, which must not be sent on to wherever its address's server points).
+    HttpAnswer getOnly(const std::string& url, int timeoutSeconds);
+
   private:
     HttpAnswer send(const std::string& url, std::optional<std::string> json, int timeoutSeconds,
-                    const std::string& connectHost = {});
+                    const std::string& connectHost = {}, bool followRedirects = true);
 
     HANDLE stop_;
     UniqueInternetHandle session_;

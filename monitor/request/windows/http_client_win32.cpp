@@ -53,8 +53,13 @@ HttpAnswer HttpClient::getFrom(const std::string& url, const std::string& connec
     return send(url, std::nullopt, timeoutSeconds, connectHost);
 }
 
+HttpAnswer HttpClient::getOnly(const std::string& url, int timeoutSeconds) {
+    return send(url, std::nullopt, timeoutSeconds, {}, false);
+}
+
 HttpAnswer HttpClient::send(const std::string& url, std::optional<std::string> json,
-                            int timeoutSeconds, const std::string& connectHost) {
+                            int timeoutSeconds, const std::string& connectHost,
+                            bool followRedirects) {
     if (stop_ && WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0)
         return Failed(RequestFailure::Cancelled);
     // The time-out bounds the whole request: connecting, sending, headers, redirects and body.
@@ -76,6 +81,7 @@ HttpAnswer HttpClient::send(const std::string& url, std::optional<std::string> j
     }
     auto fetch = std::make_shared<Fetch>(session_.get(), url, std::move(json), limit);
     if (!connectHost.empty()) fetch->connectTo(Wide(connectHost));
+    if (!followRedirects) fetch->followNoRedirect();
     if (!thread_) thread_ = RequestThread::Start();
     if (!fetch->done() || !thread_) {
         fetch->perform();  // no thread to spare: ask on this one

@@ -175,6 +175,17 @@ TEST_F(HttpClientTest, TheAnswerSaysTheRedirectsFollowedAndTheFinalAddress) {
     EXPECT_EQ(direct.finalUrl, server_.url("/ok"));
 }
 
+// The heartbeat's GET follows no redirect: the redirect is its answer, and nothing is asked of
+// where it points.
+TEST_F(HttpClientTest, AGetThatFollowsNoRedirectAnswersWithTheRedirect) {
+    const std::string port = std::to_string(server_.port());
+    const HttpAnswer answer = client_.getOnly(server_.url("/away?to=" + port), 5);
+    EXPECT_EQ(answer.status, 302);
+    EXPECT_EQ(answer.redirects, 0);
+    EXPECT_EQ(answer.location, "http://localhost:" + port + "/elsewhere");
+    EXPECT_EQ(server_.requestsFor("/elsewhere"), 0);
+}
+
 // A robot's message by POST: JSON it says it is, and no redirect followed, with credentials or
 // without: the answer is the redirect's, with where it pointed, and the body went nowhere else.
 TEST_F(HttpClientTest, APostSaysItsJsonAndFollowsNoRedirect) {
