@@ -217,6 +217,12 @@ void Monitor::takeMoreSettings() {
     moreFingerprint_ = fingerprint;
     MoreSettingsReading reading = ReadMoreSettings(paths_.moreSettingsFile);
     for (const std::string& problem : reading.problems) sayOfMaintenance(problem);
+    if (reading.unreadable) {
+        // A moment's lock (a backup program's) must not open a window: the last good values
+        // stay in force, and the file is read again at the next check.
+        moreFingerprint_.reset();
+        return;
+    }
     settings_.more = std::move(reading.settings);
 }
 

@@ -149,6 +149,7 @@ MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
         load(entries.components());
     } catch (const std::exception& error) {
         reading.problems.push_back(texts::MoreSettingsUnreadable(error.what()));
+        reading.unreadable = true;
         return reading;
     }
     MaintenanceSchedule parsed = ParseMaintenanceSchedule(schedule.text());

@@ -70,6 +70,7 @@ SettingsReading ReadMonitorSettingsText(std::string_view bytes);
 struct MoreSettingsReading {
     MoreSettings settings;
     std::vector<std::string> problems;
+    bool unreadable = false;  // the file is there but could not be read (held, damaged)
 };
 MoreSettingsReading ReadMoreSettings(const std::string& path);
 // The same for the bytes such a file holds; lines of other settings among them are passed over.

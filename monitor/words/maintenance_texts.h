@@ -25,7 +25,7 @@ inline std::string MaintenanceScheduleUnusable(const std::string& problem) {
     return "维护时段无法使用（" + problem + "），按没有维护时段监控";
 }
 inline std::string MoreSettingsUnreadable(const std::string& why) {
-    return "高级设置文件无法读取（" + why + "），按没有高级设置监控";
+    return "高级设置文件无法读取（" + why + "），继续使用此前读到的高级设置，下次检测时再读";
 }
 inline std::string ConfirmIntervalUnusable(const std::string& value) {
     return "故障确认间隔“" + value + "”不是正整数，按检测时间间隔确认故障";

@@ -289,6 +289,27 @@ TEST_F(OutageTest, MaintenanceOrderedForAWhileHoldsBackUntilItIsEnded) {
     EXPECT_EQ(messages().size(), 1u);
 }
 
+// A file that cannot be read for a moment (a backup program's lock, a damaged line) keeps the
+// last good values: an all-day window goes on holding, nothing is counted or run.
+TEST_F(OutageTest, AnAdvancedFileThatCannotBeReadKeepsTheLastGoodValues) {
+    settings(1, true);
+    WriteBytes(paths_.moreSettingsFile, "2`whsd`每天 00:00-24:00\r\n");
+    checks(1, true);
+    WriteBytes(paths_.moreSettingsFile, "2`whsd`每天 00:00-24:00\r\n\r\n");
+    for (int i = 0; i < 3; ++i) {
+        monitor().reloadIfChanged();
+        checks(1, true);
+    }
+    EXPECT_FALSE(monitor().outage());
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(linesStarting("高级设置文件无法读取").size(), 1u) << "said once";
+    EXPECT_EQ(linesStarting("维护结束").size(), 0u);
+    WriteBytes(paths_.moreSettingsFile, "");
+    monitor().reloadIfChanged();
+    checks(1, true);
+    EXPECT_TRUE(monitor().outage()) << "a file read again that holds no window holds nothing";
+}
+
 // A schedule that cannot be read, or a file others could change, holds nothing back.
 TEST_F(OutageTest, AMaintenanceFileThatCannotBeUsedHoldsNothingBack) {
     settings(2, true);
