@@ -110,7 +110,7 @@ TEST(MaintenanceOrderTest, AnOrderHoldsOnlyBetweenItsStartAndItsEndAWeekAtMost) 
     for (const auto& c : cases) EXPECT_EQ(c.order.holdsAt(kNow), c.holds) << c.name;
 
     testing::TempFolder folder;
-    const MonitorPaths paths = MonitorPaths::In(folder.path());
+    const MonitorPaths paths = MonitorPaths::In(folder.file(""));
     ASSERT_TRUE(WriteMaintenanceOrder(paths, {kNow + 1800, "发布", kNow}));
     const auto read = ReadMaintenanceOrder(paths);
     ASSERT_TRUE(read);
