@@ -21,6 +21,9 @@
 #include "record/metrics_file.h"
 #include "record/outage_record.h"
 #include "record/restart_record.h"
+#include "record/maintenance_order.h"
+#include "monitor/settings/monitor_settings.h"
+#include "settings/repair_settings.h"
 
 namespace {
 
@@ -151,15 +154,44 @@ void Report(std::string_view bytes) {
     Check(!MakeReport(input).empty());
 }
 
+// An order read is written back and read the same; whether it holds is asked of any moment.
+void MaintenanceOrderFile(std::string_view bytes) {
+    Replace(Paths().maintenanceOrder, bytes);
+    const std::optional<MaintenanceOrder> order = ReadMaintenanceOrder(Paths());
+    if (!order) return;
+    for (const std::int64_t now : {std::int64_t{0}, kNow, order->endUtc, order->endUtc - 1}) {
+        order->holdsAt(now);
+    }
+    Check(WriteMaintenanceOrder(Paths(), *order));
+    const std::optional<MaintenanceOrder> again = ReadMaintenanceOrder(Paths());
+    Check(again && again->endUtc == order->endUtc && again->startUtc == order->startUtc &&
+          again->reason == csv::OneLine(order->reason));
+}
+
+// The advanced settings as the monitor reads them: every value usable or said, none thrown.
+void MoreSettingsFile(std::string_view bytes) {
+    const MoreSettingsReading reading = ReadMoreSettingsText(bytes);
+    Check(!reading.unreadable || !reading.problems.empty());
+    Check(reading.settings.repairWaitSeconds >= 1 && reading.settings.repairWaitSeconds <= 600);
+    Check(reading.settings.repairLimit.climbs > 0 && reading.settings.repairLimit.minutes > 0);
+    for (const std::string& name : reading.settings.repairServices) {
+        Check(!name.empty() && !IsOwnService(name) && !IsUnsafeRepairName(name));
+    }
+    for (const std::string& problem : reading.problems)
+        Check(problem.find('\n') == std::string::npos);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     using Reader = void (*)(std::string_view);
-    constexpr Reader kReaders[] = {DayFile,      DayFigures, OutageUnderWay,
-                                   EndedOutages, Restart,    CertificateFile,
-                                   Metrics,      Report,     MaintenanceSpells};
+    // New readers go last: the seeds' first bytes choose theirs.
+    constexpr Reader kReaders[] = {
+        DayFile,           DayFigures,           OutageUnderWay,  EndedOutages,
+        Restart,           CertificateFile,      Metrics,         Report,
+        MaintenanceSpells, MaintenanceOrderFile, MoreSettingsFile};
     kReaders[data[0] % std::size(kReaders)](bytes);
     return 0;
 }
