@@ -2,6 +2,7 @@
 
 #include "settings/split_text.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 
@@ -135,24 +136,49 @@ MaintenanceSchedule ParseMaintenanceSchedule(std::string_view text) {
     return schedule;
 }
 
+namespace {
+
+// The minute the window ends, from day's midnight, when it holds at minute of day.
+std::optional<int> WindowEndAt(const MaintenanceWindow& window, std::chrono::sys_days day,
+                               int minuteOfDay) {
+    if (window.endMinute > window.startMinute) {
+        if (OnDay(window, day) && minuteOfDay >= window.startMinute &&
+            minuteOfDay < window.endMinute) {
+            return window.endMinute;
+        }
+    } else if (OnDay(window, day) && minuteOfDay >= window.startMinute) {
+        return 24 * 60 + window.endMinute;  // tomorrow's
+    } else if (OnDay(window, day - std::chrono::days(1)) && minuteOfDay < window.endMinute) {
+        return window.endMinute;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<int> MaintenanceEnd(const std::vector<MaintenanceWindow>& windows,
                                   std::string_view date, int minuteOfDay) {
     const std::optional<std::chrono::sys_days> day = DayOf(date);
     if (!day) return std::nullopt;
+    std::vector<bool> used(windows.size(), false);
     std::optional<int> end;
-    const auto holds = [&](int windowEnd) {
-        if (!end || windowEnd > *end) end = windowEnd;
-    };
-    for (const MaintenanceWindow& window : windows) {
-        if (window.endMinute > window.startMinute) {
-            if (OnDay(window, *day) && minuteOfDay >= window.startMinute &&
-                minuteOfDay < window.endMinute) {
-                holds(window.endMinute);
-            }
-        } else if (OnDay(window, *day) && minuteOfDay >= window.startMinute) {
-            holds(24 * 60 + window.endMinute);  // tomorrow's
-        } else if (OnDay(window, *day - std::chrono::days(1)) && minuteOfDay < window.endMinute) {
-            holds(window.endMinute);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (const auto ends = WindowEndAt(windows[i], *day, minuteOfDay)) {
+            used[i] = true;
+            end = std::max(end.value_or(*ends), *ends);
+        }
+    }
+    // Another window that holds when this one ends joins it: one spell, to the later end.
+    for (bool joined = end.has_value(); joined;) {
+        joined = false;
+        const int days = *end / (24 * 60);
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            if (used[i]) continue;
+            const auto ends =
+                WindowEndAt(windows[i], *day + std::chrono::days(days), *end % (24 * 60));
+            if (!ends) continue;
+            used[i] = joined = true;
+            end = std::max(*end, days * 24 * 60 + *ends);
         }
     }
     return end;

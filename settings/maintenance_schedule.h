@@ -33,7 +33,8 @@ MaintenanceSchedule ParseMaintenanceSchedule(std::string_view text);
 bool InMaintenance(const std::vector<MaintenanceWindow>& windows, std::string_view date,
                    int minuteOfDay);
 // The minute at which the window that holds the local time ends, counted from that day's
-// midnight (past 1440 when it ends tomorrow); nothing when none holds it. Of two, the later.
+// midnight (past 1440 when it ends tomorrow); nothing when none holds it. Of two, the later;
+// other windows that hold when it ends (touching or overlapping it) join it, each once.
 std::optional<int> MaintenanceEnd(const std::vector<MaintenanceWindow>& windows,
                                   std::string_view date, int minuteOfDay);
 

@@ -129,6 +129,15 @@ const History kHistories[] = {
      .monitoredSeconds = 360,
      .downSeconds = 300,
      .maintenanceSeconds = 240},
+    // Two windows that touch are one spell: one start, one end, one spell recorded.
+    {.name = "two windows that touch",
+     .firstCheck = kWednesday10,
+     .schedule = "每天 10:01-10:03；每天 10:03-10:05",
+     .checks = "..........",
+     .maintenanceStarts = 1,
+     .maintenanceEnds = 1,
+     .monitoredSeconds = 360,
+     .maintenanceSeconds = 240},
     // A Wednesday: Thursday's window is not today's. The program mends the site: no restart.
     {.name = "a weekday window",
      .firstCheck = kWednesday10,

@@ -71,5 +71,30 @@ TEST(MaintenanceSchedule, LocalTimesFallInWindowsAndAcrossMidnightIntoTheNextDay
     }
 }
 
+// Windows that touch or overlap are one spell, to the later end; a window every day is not
+// joined to its own next day.
+TEST(MaintenanceSchedule, TouchingOrOverlappingWindowsEndTogether) {
+    const struct {
+        const char* schedule;
+        const char* date;
+        int minute;
+        std::optional<int> end;
+    } cases[] = {
+        {"周六 23:58-24:00；周日 00:00-00:02", "2026-12-19", 23 * 60 + 59, 24 * 60 + 2},
+        {"每天 10:01-10:03；每天 10:02-10:04", "2026-12-19", 10 * 60 + 1, 10 * 60 + 4},
+        {"每天 10:02-10:04；每天 10:01-10:03", "2026-12-19", 10 * 60 + 1, 10 * 60 + 4},
+        {"每天 10:01-10:03；每天 10:03-10:05；每天 10:05-10:07", "2026-12-19", 10 * 60 + 2,
+         10 * 60 + 7},
+        {"每天 10:01-10:03；每天 10:04-10:05", "2026-12-19", 10 * 60 + 2, 10 * 60 + 3},
+        {"每天 00:00-24:00", "2026-12-19", 10 * 60, 24 * 60},
+        {"每天 03:00-03:30", "2026-12-19", 4 * 60, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MaintenanceEnd(ParseMaintenanceSchedule(c.schedule).windows, c.date, c.minute),
+                  c.end)
+            << c.schedule;
+    }
+}
+
 }  // namespace
 }  // namespace brenvolt
