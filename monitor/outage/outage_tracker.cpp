@@ -122,6 +122,7 @@ void OutageTracker::noteFlapping(bool failed, const MonitorSettings& settings) {
         flapStartUtc_ = time.utcSeconds;
         flapMostChanges_ = flaps_.changes();
         actedWhileFlapping_ = false;
+        saidActedWhileFlapping_ = false;
         journal_.logEvent(EventSeverity::Warning, texts::FlappingStarted(flaps_.changes()));
         if (settings.sms) {
             actions_.sendMessage(settings, texts::FlappingMessage(address, flaps_.changes()),
@@ -174,7 +175,11 @@ void OutageTracker::act(const MonitorSettings& settings, ActionRound round, cons
     facts.stepsLeft = StepsFromText(outage_->repairsLeft);
     const RoundPlan plan = PlanRound(settings, facts);
     if (plan.heldAll == RoundHeld::ActedWhileFlapping) {
-        journal_.log(texts::kActedOnceWhileFlapping);
+        // Said once in the spell, and only of a ladder there is.
+        if (!saidActedWhileFlapping_ && !RepairLadder(settings, advancedTrusted_).empty()) {
+            journal_.log(texts::kActedOnceWhileFlapping);
+        }
+        saidActedWhileFlapping_ = true;
         return;
     }
     const bool taken =

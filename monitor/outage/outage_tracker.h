@@ -99,6 +99,7 @@ class OutageTracker {
     std::int64_t flapStartUtc_ = 0;
     int flapMostChanges_ = 0;
     bool actedWhileFlapping_ = false;
+    bool saidActedWhileFlapping_ = false;
     bool advancedTrusted_ = true;  // as the last check was weighed
     bool saidUnrecorded_ = false;
 };

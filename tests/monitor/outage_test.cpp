@@ -334,6 +334,7 @@ TEST_F(OutageTest, WhileTheSiteFlapsOneMessageSaysSoAndTheProgramRunsOnce) {
     EXPECT_NE(sent[5].find("网站状态不稳定：最近 21 次检测中变化 6 次"), std::string::npos)
         << sent[5];
     EXPECT_EQ(system_.events.size(), 4u) << "three outages before it, then once in the spell";
+    EXPECT_EQ(linesStarting("网站状态不稳定期间已执行过一次程序和重启").size(), 1u) << "said once";
     EXPECT_NE(ReadBytes(paths_.metricsFile).find("brenvolt_flapping{"), std::string::npos);
     checks(30, false);
     sent = messages();
