@@ -72,7 +72,10 @@ HeldBack LookAgain(WebRequests& web, Machine& machine, Events& events,
         const HttpAnswer witness = web.get(settings.more.witnessUrl, settings.timeoutSeconds);
         held.looked.push_back(
             texts::WitnessLooked(AddressHost(settings.more.witnessUrl), Answered(witness)));
-        if (!witness.answered && !witness.cancelled()) {
+        // A look that could not be made (the client still holds earlier requests) tells
+        // nothing of the network: it holds nothing back.
+        const bool made = witness.failure != RequestFailure::EarlierRequestAlive;
+        if (!witness.answered && !witness.cancelled() && made) {
             return hold(true, texts::WitnessFailsToo(RequestFailureText(witness)));
         }
     }

@@ -125,8 +125,8 @@ void OutageTracker::noteFlapping(bool failed, const MonitorSettings& settings) {
         saidActedWhileFlapping_ = false;
         journal_.logEvent(EventSeverity::Warning, texts::FlappingStarted(flaps_.changes()));
         if (settings.sms) {
-            actions_.sendMessage(settings, texts::FlappingMessage(address, flaps_.changes()),
-                                 outage);
+            actions_.sendMessage(settings,
+                                 texts::FlappingMessage(address, flaps_.changes(), failed), outage);
         }
         return;
     }

@@ -14,9 +14,10 @@ inline std::string FlappingEnded(int changes, bool down) {
     return "网站状态已稳定：最近 21 次检测中变化 " + std::to_string(changes) + " 次，当前" +
            (down ? "故障" : "正常");
 }
-inline std::string FlappingMessage(const std::string& address, int changes) {
+inline std::string FlappingMessage(const std::string& address, int changes, bool down) {
     return "Brenvolt监控报警：" + address + " 网站状态不稳定：最近 21 次检测中变化 " +
-           std::to_string(changes) + " 次";
+           std::to_string(changes) + " 次，当前" + (down ? "故障" : "正常") +
+           "；状态稳定之前不再逐次通知";
 }
 inline std::string FlappingEndedMessage(const std::string& address, int changes, bool down) {
     return "Brenvolt监控：" + address + " " + FlappingEnded(changes, down);

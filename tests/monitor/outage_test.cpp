@@ -331,7 +331,9 @@ TEST_F(OutageTest, WhileTheSiteFlapsOneMessageSaysSoAndTheProgramRunsOnce) {
     // seventh check, the sixth change, starts the flapping and ends the third quietly.
     std::vector<std::string> sent = messages();
     ASSERT_EQ(sent.size(), 6u) << "nothing per change while it flaps";
-    EXPECT_NE(sent[5].find("网站状态不稳定：最近 21 次检测中变化 6 次"), std::string::npos)
+    EXPECT_NE(sent[5].find(
+                  "网站状态不稳定：最近 21 次检测中变化 6 次，当前正常；状态稳定之前不再逐次通知"),
+              std::string::npos)
         << sent[5];
     EXPECT_EQ(system_.events.size(), 4u) << "three outages before it, then once in the spell";
     EXPECT_EQ(linesStarting("网站状态不稳定期间已执行过一次程序和重启").size(), 1u) << "said once";

@@ -78,6 +78,13 @@ const SecondLookCase kCases[] = {
      false,
      false,
      "旁证网址也无法访问（无法连接），判断为网络故障"},
+    // The client still held earlier requests: the witness was not asked, nothing is judged.
+    {"the witness could not be asked",
+     kDown,
+     {},
+     Failed(RequestFailure::EarlierRequestAlive),
+     true,
+     true},
     {"no name: no restart",
      Failed(RequestFailure::NameNotResolved),
      {},
@@ -149,7 +156,8 @@ TEST_F(SecondLookTest, AWitnessOthersCouldSetIsNotAsked) {
     WriteBytes(paths_.moreSettingsFile, std::string("2`pzurl`") + kWitness + "\r\n");
     system_.rules[paths_.moreSettingsFile] = "O:BAD:(A;;FA;;;BA)(A;;FW;;;WD)";
     system_.pages[kWitness] = Failed(RequestFailure::TimedOut);
-    system_.answers = {Failed(RequestFailure::CannotConnect), Failed(RequestFailure::CannotConnect)};
+    system_.answers = {Failed(RequestFailure::CannotConnect),
+                       Failed(RequestFailure::CannotConnect)};
     monitor().check();
     monitor().check();
     EXPECT_EQ(actions(), (std::vector<std::string>{"start C:\\tools\\fix.exe", "restart"}));
