@@ -4,6 +4,9 @@
 
 #include "monitor/alerting/alert_address.h"
 #include "monitor/alerting/alert_gateway.h"
+#include "monitor/outage/trusted_files.h"
+#include "monitor/words/second_look_texts.h"
+#include "record/monitor_paths.h"
 #include "monitor/alerting/heartbeat.h"
 #include "monitor/words/heartbeat_texts.h"
 #include "monitor/settings/monitor_settings.h"
@@ -43,9 +46,13 @@ int SendTestAlert(bool fromInput, const std::function<void(const std::string&)>&
     const AlertFields fields{system.toUtf8(message), system.toUtf8(address),
                              system.toUtf8(system.now().local)};
     bool allTaken = true;
-    // The heartbeat as the monitor sends it while the site is up.
-    if (!settings.more.heartbeatUrl.empty()) {
-        const HttpAnswer answer = system.get(
+    // The heartbeat as the monitor sends it while the site is up, and only where the monitor
+    // would: from a file out of others' reach, following no redirect.
+    const bool trusted =
+        AdvancedSettingsTrusted(system.places(), MonitorPaths::Fixed(), settings.more);
+    if (!settings.more.heartbeatUrl.empty() && !trusted) print(texts::kWitnessOthersCanChange);
+    if (!settings.more.heartbeatUrl.empty() && trusted) {
+        const HttpAnswer answer = system.getOnly(
             FillHeartbeatAddress(settings.more.heartbeatUrl, {false, system.toUtf8(message), 0}),
             kHeartbeatTimeoutSeconds);
         print(texts::HeartbeatAnswered(AddressHost(settings.more.heartbeatUrl),

@@ -32,6 +32,10 @@ class WindowsSystem final : public MonitorSystem {
     ~WindowsSystem() override;
 
     HttpAnswer get(const std::string& url, int timeoutSeconds) override;
+    // A GET that follows no redirect, as the heartbeat is sent.
+    HttpAnswer getOnly(const std::string& url, int timeoutSeconds) {
+        return http_.getOnly(url, timeoutSeconds);
+    }
     HttpAnswer postJson(const std::string& url, const std::string& json,
                         int timeoutSeconds) override;
     MachineLoad sampleLoad() override;
