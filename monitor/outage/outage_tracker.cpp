@@ -130,7 +130,9 @@ void OutageTracker::noteFlapping(bool failed, const MonitorSettings& settings) {
         }
         return;
     }
-    const bool down = outage_.has_value();
+    // Down is what this check found, or the outage still on: a page failing for fewer checks
+    // than the failure count is no outage yet, but it is not up either.
+    const bool down = outage_.has_value() || failed;
     journal_.logEvent(EventSeverity::Information, texts::FlappingEnded(flaps_.changes(), down));
     // Counted in an outage still on: its recovery message follows.
     if (settings.sms) {

@@ -310,6 +310,20 @@ TEST_F(OutageTest, AnAdvancedFileThatCannotBeReadKeepsTheLastGoodValues) {
     EXPECT_TRUE(monitor().outage()) << "a file read again that holds no window holds nothing";
 }
 
+// A spell that ends while the page fails says so, though the failures have not reached the
+// count yet: the page is down, not up.
+TEST_F(OutageTest, AFlappingSpellThatEndsWhileThePageFailsSaysItIsDown) {
+    settings(30, true);
+    for (int i = 0; i < 40; ++i) checks(1, i % 2 == 1);
+    ASSERT_TRUE(monitor().flapping());
+    checks(16, true);
+    ASSERT_FALSE(monitor().flapping());
+    EXPECT_FALSE(monitor().outage()) << "fewer failures than the count";
+    ASSERT_FALSE(messages().empty());
+    EXPECT_NE(messages().back().find("网站状态已稳定"), std::string::npos) << messages().back();
+    EXPECT_NE(messages().back().find("当前故障"), std::string::npos) << messages().back();
+}
+
 // A schedule that cannot be read, or a file others could change, holds nothing back.
 TEST_F(OutageTest, AMaintenanceFileThatCannotBeUsedHoldsNothingBack) {
     settings(2, true);
