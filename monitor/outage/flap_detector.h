@@ -1,6 +1,6 @@
-// Whether the site flaps, by the rule of Nagios and Icinga: the share of state changes over the
-// last 21 checks, each of the 20 changes weighted from 0.8 for the oldest to 1.2 for the newest;
-// flapping starts above 30 % and ends below 25 %.
+// Whether the site flaps, by a rule of the kind Nagios documents: the share of state changes
+// over the last 21 checks, each of the 20 changes weighted from 0.8 for the oldest to 1.2 for the
+// newest; flapping starts above 30 % and ends below 25 %.
 #pragma once
 
 #include <cstddef>
