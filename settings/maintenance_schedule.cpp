@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "platform/ansi_text.h"
+#include "platform/number_text.h"
 
 namespace brenvolt {
 namespace {
@@ -59,18 +60,10 @@ std::optional<int> MinuteOf(std::string_view text, bool end) {
 
 std::optional<std::chrono::sys_days> DayOf(std::string_view date) {
     // "2026-12-05", digits only: no sign, no blank, no short field.
-    const auto digits = [&](std::size_t from, std::size_t count) -> std::optional<unsigned> {
-        unsigned value = 0;
-        for (std::size_t i = from; i < from + count; ++i) {
-            if (date[i] < '0' || date[i] > '9') return std::nullopt;
-            value = value * 10 + static_cast<unsigned>(date[i] - '0');
-        }
-        return value;
-    };
     if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
-    const auto year = digits(0, 4);
-    const auto month = digits(5, 2);
-    const auto day = digits(8, 2);
+    const auto year = NumberIn<unsigned>(date.substr(0, 4));
+    const auto month = NumberIn<unsigned>(date.substr(5, 2));
+    const auto day = NumberIn<unsigned>(date.substr(8, 2));
     if (!year || !month || !day) return std::nullopt;
     const std::chrono::year_month_day civil{std::chrono::year(static_cast<int>(*year)),
                                             std::chrono::month(*month), std::chrono::day(*day)};

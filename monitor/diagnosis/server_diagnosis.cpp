@@ -4,7 +4,6 @@
 
 #include "monitor/words/monitor_texts.h"
 #include "monitor/request/outside_text.h"
-#include "platform/ansi_text.h"
 
 namespace brenvolt {
 namespace {
@@ -33,14 +32,6 @@ std::string Shares(const std::vector<ProcessShare>& shares) {
 bool DiskIsLow(const DiskSpace& disk) {
     return disk.totalBytes > 0 &&
            (disk.freeBytes < kGigabyte || disk.freeBytes * 20 < disk.totalBytes);
-}
-
-std::string FirstCharacters(const std::string& text, std::size_t characters) {
-    std::size_t at = 0;
-    for (std::size_t counted = 0; at < text.size() && counted < characters; ++counted) {
-        at = NextCharacter(text, at);
-    }
-    return text.substr(0, at);
 }
 
 Diagnosis Diagnose(const ServerState& state) {

@@ -29,10 +29,6 @@ struct Diagnosis {
 // Under 5 % or under 1 GB free.
 bool DiskIsLow(const DiskSpace& disk);
 
-// text cut to at most characters characters of the ANSI code page 936 (a double-byte
-// character is one), never between the two bytes of one.
-std::string FirstCharacters(const std::string& text, std::size_t characters);
-
 // Every text from outside (a program's name, an event's source and words) in one line; every
 // finding at most kFindingCharacters.
 Diagnosis Diagnose(const ServerState& state);

@@ -22,6 +22,14 @@ std::string Utf8Prefix(std::string_view text, std::size_t maxBytes) {
     return std::string(text.substr(0, cut));
 }
 
+std::string FirstCharacters(std::string_view text, std::size_t characters) {
+    std::size_t at = 0;
+    for (std::size_t counted = 0; at < text.size() && counted < characters; ++counted) {
+        at = NextCharacter(text, at);
+    }
+    return std::string(text.substr(0, at));
+}
+
 std::string ShownValue(std::string_view value) {
     constexpr std::size_t kShownCharacters = 120;
     std::string text(value);
@@ -31,13 +39,8 @@ std::string ShownValue(std::string_view value) {
         const std::size_t at = text.rfind('@', authorityEnd);
         if (at != std::string::npos && at >= from) text.erase(from, at + 1 - from);
     }
-    std::size_t end = 0;
-    for (std::size_t characters = 0; end < text.size() && characters < kShownCharacters;
-         ++characters) {
-        end = NextCharacter(text, end);
-    }
-    if (end >= text.size()) return Blanked(text);
-    return Blanked(text.substr(0, end)) + "…";
+    const std::string shown = FirstCharacters(text, kShownCharacters);
+    return Blanked(shown) + (shown.size() < text.size() ? "…" : "");
 }
 
 }  // namespace brenvolt

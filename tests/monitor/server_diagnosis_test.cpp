@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "monitor/alerting/alert_address.h"
+#include "monitor/request/outside_text.h"
 #include "monitor_fixture.h"
 #include "record/outage_record.h"
 #include "settings/setting_names.h"
