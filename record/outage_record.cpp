@@ -153,8 +153,14 @@ std::optional<PastOutage> PastOutageIn(std::string_view line) {
     const auto programs = csv::NumberIn<int>((*fields)[5]);
     const auto restarts = csv::NumberIn<int>((*fields)[6]);
     if (!minutes || !messages || !programs || !restarts) return std::nullopt;
-    return PastOutage{(*fields)[0], (*fields)[1], *minutes,  (*fields)[3],
-                      *messages,    *programs,    *restarts, fields->size() >= 8 ? (*fields)[7] : "",
+    return PastOutage{(*fields)[0],
+                      (*fields)[1],
+                      *minutes,
+                      (*fields)[3],
+                      *messages,
+                      *programs,
+                      *restarts,
+                      fields->size() >= 8 ? (*fields)[7] : "",
                       fields->size() == 9 ? (*fields)[8] : ""};
 }
 

@@ -25,9 +25,8 @@ SetupResult InstallMonitorService(ServiceManager& manager, const std::string& pr
                                   ExistingStart existingStart, PlaceRules& places) {
     if (const auto unsafe = ProgramReachableByOthers(programPath, places)) {
         return {static_cast<int>(kErrorUnsafeProgramPlace),
-                unsafe->tooManyToJudge
-                    ? setup_texts::ServiceProgramFolderTooLarge(unsafe->path)
-                    : setup_texts::ServiceProgramOthersCanChange(unsafe->path)};
+                unsafe->tooManyToJudge ? setup_texts::ServiceProgramFolderTooLarge(unsafe->path)
+                                       : setup_texts::ServiceProgramOthersCanChange(unsafe->path)};
     }
     const ServiceDefinition service = MonitorServiceDefinition(programPath);
     std::uint32_t code = manager.create(service);

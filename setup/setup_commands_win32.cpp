@@ -26,8 +26,8 @@ SetupResult Said(const std::string& what, const std::string& folder, const Folde
     switch (secured.now) {
         case FolderSafety::ForAdministrators:
             if (secured.tightened) {
-                return {0, setup_texts::FolderTightened(what, folder,
-                                                          kSettingsFolderTightenedMessage)};
+                return {
+                    0, setup_texts::FolderTightened(what, folder, kSettingsFolderTightenedMessage)};
             }
             return {0, setup_texts::FolderForAdministrators(what, folder)};
         case FolderSafety::ReadableByOthers:

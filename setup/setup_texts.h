@@ -1,5 +1,6 @@
 // What setting the monitor up says: the service's commands, the folder commands and stopping
-// either kind, as the console and the monitoring program both report them. Texts in the ANSI code page (the sources are compiled to GBK).
+// either kind, as the console and the monitoring program both report them. Texts in the ANSI code
+// page (the sources are compiled to GBK).
 #pragma once
 
 #include <string>

@@ -30,7 +30,8 @@ bool MonitorActions::carryOut(const MonitorSettings& settings, const RoundPlan& 
         sendMessage(settings, alert, &outage);
         record();
     }
-    if (plan.notRepairable) journal_.logEvent(EventSeverity::Warning, texts::kAuthenticationNotRepaired);
+    if (plan.notRepairable)
+        journal_.logEvent(EventSeverity::Warning, texts::kAuthenticationNotRepaired);
     if (plan.pausedUntil) {
         journal_.logEvent(EventSeverity::Warning, texts::RepairsTooOften(*plan.pausedUntil));
     }

@@ -99,8 +99,8 @@ struct OutageState {
     int messagesSent = 0;          // in it
     std::int64_t remindedUtc = 0;  // its record's last reminder, or its start
     std::optional<std::int64_t> remindedSteady;  // the same in this run, by the steady clock
-    bool verifying = false;   // a repair step was taken: this check tells whether it mended
-    bool stepsLeft = false;   // the ladder has a step left to climb
+    bool verifying = false;    // a repair step was taken: this check tells whether it mended
+    bool stepsLeft = false;    // the ladder has a step left to climb
     bool ladderBegun = false;  // a step was taken in this outage, or the ladder is over
 };
 
@@ -126,18 +126,17 @@ struct CheckDecision {
     bool pageFailing = false;  // after the check
     bool siteBack = false;     // the page answers again, with no outage to end
     bool endOutage = false;
-    bool recoveryMessage = false;      // with the end: whoever was told hears that it is over
-    bool startOutage = false;  // the count reached with no outage under way
-    bool retryLadder = false;  // reached again in an outage whose ladder has not begun
-    bool mendedByStep = false;  // with the end: the step last taken mended it
-    bool nextStep = false;      // the check after a step failed, and a step is left
-    bool ladderEnds = false;    // it failed after the last step: nothing more runs
+    bool recoveryMessage = false;  // with the end: whoever was told hears that it is over
+    bool startOutage = false;      // the count reached with no outage under way
+    bool retryLadder = false;      // reached again in an outage whose ladder has not begun
+    bool mendedByStep = false;     // with the end: the step last taken mended it
+    bool nextStep = false;         // the check after a step failed, and a step is left
+    bool ladderEnds = false;       // it failed after the last step: nothing more runs
     bool remind = false;
 };
 
 CheckDecision DecideCheck(const OutageState& state, const CheckFacts& check,
                           const MonitorSettings& settings);
-
 
 // The wait before a step's check and the climbs allowed: the advanced settings' own only when
 // their file is out of others' reach.

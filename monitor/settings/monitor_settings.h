@@ -29,8 +29,8 @@ struct MoreSettings {
     std::string witnessUrl;                     // asked before acting on a failure to reach
     std::string heartbeatUrl;                   // told how the site and the monitor are
     // The repair ladder between the program and the restart, and its bounds.
-    std::vector<std::string> repairServices;  // restarted with their dependents
-    std::vector<std::string> repairPools;     // IIS application pools recycled
+    std::vector<std::string> repairServices;            // restarted with their dependents
+    std::vector<std::string> repairPools;               // IIS application pools recycled
     int repairWaitSeconds = kDefaultRepairWaitSeconds;  // after a step, until its check
     RepairLimit repairLimit;
 };

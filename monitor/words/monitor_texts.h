@@ -69,7 +69,8 @@ inline std::string PageError(int status, int milliseconds) {
     return "网页运行错误：HTTP " + std::to_string(status) + "，" + Took(milliseconds);
 }
 inline std::string PageAsksAuthentication(int milliseconds) {
-    return "网页要求身份验证（HTTP 401）：重启无济于事；若网站启用了 Windows 身份验证，可能是本机回环检查所致，" +
+    return "网页要求身份验证（HTTP 401）：重启无济于事；若网站启用了 Windows "
+           "身份验证，可能是本机回环检查所致，" +
            Took(milliseconds);
 }
 inline std::string KeywordMissing(int status, int milliseconds) {

@@ -209,25 +209,23 @@ const CheckCase kCheckCases[] = {
     {"TheCountReachedAgainWhileTheLadderWaitsForItsStart",
      With(Down(), [](auto& s) { s.errorCount = 2; }), Failing(),
      With(Decided(CheckCount::Counted, 0, true), [](auto& d) { d.retryLadder = true; })},
-    {"TheCountReachedAgainAfterTheLadderBeganRunsNothing", With(Down(), [](auto& s) {
-         s.errorCount = 2;
-         s.ladderBegun = true;
-     }),
+    {"TheCountReachedAgainAfterTheLadderBeganRunsNothing",
+     With(Down(),
+          [](auto& s) {
+              s.errorCount = 2;
+              s.ladderBegun = true;
+          }),
      Failing(), Decided(CheckCount::Counted, 0, true)},
-    {"TheCheckAfterAStepThatFailsTakesTheNext", With(Down(), [](auto& s) {
-         s.ladderBegun = s.verifying = s.stepsLeft = true;
-     }),
-     Failing(), With(Decided(CheckCount::Counted, 1, true), [](auto& d) { d.nextStep = true; })},
-    {"TheCheckAfterTheLastStepThatFailsEndsTheLadder", With(Down(), [](auto& s) {
-         s.ladderBegun = s.verifying = true;
-     }),
-     Failing(), With(Decided(CheckCount::Counted, 1, true), [](auto& d) { d.ladderEnds = true; })},
-    {"TheCheckAfterAStepThatPassesEndsTheOutageMendedByIt", With(Down(), [](auto& s) {
-         s.ladderBegun = s.verifying = true;
-     }),
-     Clean(), With(Decided(CheckCount::Reset, 0, false), [](auto& d) {
-         d.endOutage = d.recoveryMessage = d.mendedByStep = true;
-     })},
+    {"TheCheckAfterAStepThatFailsTakesTheNext",
+     With(Down(), [](auto& s) { s.ladderBegun = s.verifying = s.stepsLeft = true; }), Failing(),
+     With(Decided(CheckCount::Counted, 1, true), [](auto& d) { d.nextStep = true; })},
+    {"TheCheckAfterTheLastStepThatFailsEndsTheLadder",
+     With(Down(), [](auto& s) { s.ladderBegun = s.verifying = true; }), Failing(),
+     With(Decided(CheckCount::Counted, 1, true), [](auto& d) { d.ladderEnds = true; })},
+    {"TheCheckAfterAStepThatPassesEndsTheOutageMendedByIt",
+     With(Down(), [](auto& s) { s.ladderBegun = s.verifying = true; }), Clean(),
+     With(Decided(CheckCount::Reset, 0, false),
+          [](auto& d) { d.endOutage = d.recoveryMessage = d.mendedByStep = true; })},
     {"NoStepInMaintenance", With(Down(), [](auto& s) { s.ladderBegun = s.verifying = true; }),
      InMaintenance(), Decided(CheckCount::NotCounted, 0, true)},
     {"AnHourOnTheSteadyClockRemindsOfTheOutage", Down(), Failing(1, true, 1060, 3'600'000),
