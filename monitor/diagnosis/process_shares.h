@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/diagnosis/listening_sockets.h"
 #include "monitor/diagnosis/server_diagnosis.h"
 
 namespace brenvolt {
@@ -31,11 +32,6 @@ struct ProcessShares {
 ProcessShares SharesBetween(const ProcessSamples& before, const ProcessSamples& after,
                             std::uint64_t elapsedTicks, unsigned processors,
                             std::uint64_t physicalMemory);
-
-struct ListeningSocket {
-    int port = 0;
-    std::uint32_t processId = 0;
-};
 
 // Who listens on port, among the sockets of the listener tables (all families): the first
 // one's program, named when the process was sampled.

@@ -59,11 +59,17 @@ HeldBack LookAgain(WebRequests& web, Machine& machine, Events& events,
     const bool noName = page.failure == RequestFailure::NameNotResolved;
     if (!noName) {
         events.partBegins();
-        const std::optional<HttpAnswer> own =
-            web.getFromThisMachine(settings.url, settings.timeoutSeconds);
-        if (own) {
-            const bool answers = BindingAnswers(machine, settings, *own);
-            held.looked.push_back(texts::BindingLooked(Answered(*own), answers));
+        using Found = ThisMachineAnswer::Found;
+        const ThisMachineAnswer own = web.askThisMachine(settings.url, settings.timeoutSeconds);
+        if (own.found == Found::NothingListens) {
+            // The site does not run, whatever the network does: no witness is asked.
+            held.looked.push_back(texts::kNothingListensHere);
+            return held;
+        }
+        if (own.found == Found::StrangerListens) held.looked.push_back(texts::kStrangerListens);
+        if (own.found == Found::Asked) {
+            const bool answers = BindingAnswers(machine, settings, own.answer);
+            held.looked.push_back(texts::BindingLooked(Answered(own.answer), answers));
             if (answers) return hold(true, texts::BindingAnswers(RequestFailureText(page)));
         }
     }

@@ -52,6 +52,18 @@ struct HttpAnswer {
     bool cancelled() const { return failure == RequestFailure::Cancelled; }
 };
 
+// What this machine showed of a page whose host it is.
+struct ThisMachineAnswer {
+    enum class Found {
+        Unknown,          // not this machine, or what listens there cannot be told
+        NothingListens,   // the page's port is held by nothing: the site does not run
+        StrangerListens,  // the loopback port is another program's: not asked
+        Asked,            // the site's own listener answered, or failed to
+    };
+    Found found = Found::Unknown;
+    HttpAnswer answer;  // when asked
+};
+
 class WebRequests {
   public:
     virtual ~WebRequests() = default;
@@ -63,10 +75,9 @@ class WebRequests {
     virtual HttpAnswer postJson(const std::string& url, const std::string& json,
                                 int timeoutSeconds) = 0;
     // The page asked of this machine itself (127.0.0.1 or ::1, with the page's host name),
-    // when its host is this machine; nothing when it is not, or that cannot be told.
-    virtual std::optional<HttpAnswer> getFromThisMachine(const std::string& /*url*/,
-                                                         int /*timeoutSeconds*/) {
-        return std::nullopt;
+    // when its host is this machine and what listens there is the site.
+    virtual ThisMachineAnswer askThisMachine(const std::string& /*url*/, int /*timeoutSeconds*/) {
+        return {};
     }
     // Starts asking a heartbeat address beside the checks, within timeoutSeconds; false while
     // the last one is still under way (nothing is started then).

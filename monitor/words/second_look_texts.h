@@ -16,6 +16,8 @@ inline std::string WitnessFailsToo(const std::string& cause) {
 inline std::string BindingLooked(const std::string& answer, bool passes) {
     return "本机直接访问（127.0.0.1）：" + answer + (passes ? "，网站在运行" : "，同样失败");
 }
+inline constexpr char kNothingListensHere[] = "本机无程序监听网址的端口：网站未运行，不问旁证网址";
+inline constexpr char kStrangerListens[] = "本机回环地址上监听该端口的不是网站的程序，未向其询问";
 inline std::string WitnessLooked(const std::string& host, const std::string& answer) {
     return "旁证网址 " + host + "：" + answer;
 }

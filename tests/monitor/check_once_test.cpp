@@ -155,7 +155,7 @@ TEST_F(CheckOnceRunTest, ItSaysWhatTheSecondLookFoundAndWhatAnOutageWouldDo) {
     HttpAnswer refused;
     refused.failure = RequestFailure::CannotConnect;
     system_.answers = {refused};
-    system_.ownBinding = Page(500, "busy");
+    system_.ownBinding = testing::AskedHere(Page(500, "busy"));
     system_.pages["http://192.168.1.1/"] = refused;
     std::vector<std::string> printed;
     EXPECT_EQ(CheckOnce(system_, paths_, settings,

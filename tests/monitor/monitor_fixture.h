@@ -37,6 +37,10 @@ inline HttpAnswer Page(int status, const std::string& body) {
 inline HttpAnswer Good() {
     return Page(200, "<p>welcome home</p>");
 }
+// The page as this machine's own listener of its port answered it.
+inline ThisMachineAnswer AskedHere(HttpAnswer answer) {
+    return {ThisMachineAnswer::Found::Asked, std::move(answer)};
+}
 inline HttpAnswer NoAnswer() {
     HttpAnswer answer;
     answer.failure = RequestFailure::TimedOut;
@@ -70,8 +74,10 @@ class ScriptedSystem : public MonitorSystem {
         }
         return Page(200, R"({"errcode":0,"errmsg":"ok"})");
     }
-    std::optional<HttpAnswer> getFromThisMachine(const std::string& url, int) override {
-        if (ownBinding) requests.push_back("this machine: " + url);
+    ThisMachineAnswer askThisMachine(const std::string& url, int) override {
+        if (ownBinding.found == ThisMachineAnswer::Found::Asked) {
+            requests.push_back("this machine: " + url);
+        }
         return ownBinding;
     }
     // Heartbeats at once, answered from heartbeatAnswers (else HTTP 200).
@@ -211,7 +217,7 @@ class ScriptedSystem : public MonitorSystem {
     ServerState serverState;
     std::map<std::string, HttpAnswer> robotAnswers;
     std::map<std::string, HttpAnswer> pages;  // answers of addresses besides the page
-    std::optional<HttpAnswer> ownBinding;     // the page asked of this machine, when it is
+    ThisMachineAnswer ownBinding;             // what this machine shows of the page
     std::vector<std::string> heartbeats;      // the addresses asked, filled in
     std::vector<std::int64_t> heartbeatSteady;
     std::deque<HttpAnswer> heartbeatAnswers;

@@ -77,5 +77,67 @@ TEST(ProcessSharesTest, ThePortsListenerIsTheFirstSocketOnItWithItsProgram) {
     }
 }
 
+// Whether the loopback port is the site's: the table of sockets as Windows lists them, the page
+// at port 80 on this machine's own address (or on the loopback itself).
+TEST(ProcessSharesTest, TheLoopbackIsAskedOnlyWhenTheSiteHoldsIt) {
+    constexpr BoundTo kLoopback = BoundTo::Loopback, kAny = BoundTo::AnyAddress,
+                      kOwn = BoundTo::OwnAddress;
+    const struct {
+        const char* what;
+        std::vector<ListeningSocket> sockets;
+        bool pageOnLoopback;
+        OwnListener expected;
+    } cases[] = {
+        {"http.sys on every address, both families",
+         {{80, 4, kAny, false}, {80, 4, kAny, true}},
+         false,
+         OwnListener::SiteOnIpv4},
+        {"one socket on any address, whatever its id",
+         {{80, 0, kAny, false}},
+         false,
+         OwnListener::SiteOnIpv4},
+        {"the site on its own address and on 127.0.0.1",
+         {{80, 700, kOwn, false}, {80, 700, kLoopback, false}},
+         false,
+         OwnListener::SiteOnIpv4},
+        {"nothing on the own address, another on ::1",
+         {{80, 900, kLoopback, true}, {443, 4, kAny, false}},
+         false,
+         OwnListener::NothingListens},
+        {"a program bound on 127.0.0.1 beside the site on any address",
+         {{80, 4, kAny, false}, {80, 900, kLoopback, false}},
+         false,
+         OwnListener::Stranger},
+        {"the same, and ::1 is the site's",
+         {{80, 4, kAny, false}, {80, 900, kLoopback, false}, {80, 4, kAny, true}},
+         false,
+         OwnListener::SiteOnIpv6},
+        {"ids that cannot be told are no one's",
+         {{80, 0, kOwn, false}, {80, 0, kLoopback, false}},
+         false,
+         OwnListener::Stranger},
+        {"another holds one of the own addresses",
+         {{80, 4, kAny, false}, {80, 900, kOwn, false}},
+         false,
+         OwnListener::Stranger},
+        {"the site on its own address alone",
+         {{80, 700, kOwn, false}},
+         false,
+         OwnListener::NotOnLoopback},
+        {"a page on 127.0.0.1 with a listener",
+         {{80, 900, kLoopback, false}},
+         true,
+         OwnListener::PageOnLoopback},
+        {"a page on 127.0.0.1 without one",
+         {{8080, 900, kLoopback, false}},
+         true,
+         OwnListener::NothingListens},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(OwnListenerOf(example.sockets, 80, example.pageOnLoopback), example.expected)
+            << example.what;
+    }
+}
+
 }  // namespace
 }  // namespace brenvolt

@@ -17,6 +17,7 @@
 namespace brenvolt {
 namespace {
 
+using testing::AskedHere;
 using testing::Good;
 using testing::Page;
 using testing::WriteBytes;
@@ -48,7 +49,7 @@ class SecondLookTest : public testing::OutageTest {
 struct SecondLookCase {
     const char* name;
     HttpAnswer page;
-    std::optional<HttpAnswer> binding;  // the page from this machine; none: not this machine
+    ThisMachineAnswer binding;          // what this machine showed of the page
     std::optional<HttpAnswer> witness;  // none: no witness set
     bool program = false;               // ran
     bool restart = false;
@@ -59,18 +60,33 @@ const HttpAnswer kDown = Failed(RequestFailure::CannotConnect);
 
 const SecondLookCase kCases[] = {
     {"nothing to look at", kDown, {}, {}, true, true},
-    {"the binding answers", Failed(RequestFailure::TimedOut), Good(),
+    {"the binding answers", Failed(RequestFailure::TimedOut), AskedHere(Good()),
      Failed(RequestFailure::TimedOut), false, false,
      "本机直接访问正常，经网络访问失败：超时，判断为网络或防火墙故障"},
     {"the binding redirects: the site runs",
      kDown,
-     Page(301, ""),
+     AskedHere(Page(301, "")),
      {},
      false,
      false,
      "本机直接访问正常，经网络访问失败：无法连接，判断为网络或防火墙故障"},
-    {"the binding fails as well, the witness answers", kDown, Page(500, "welcome"), Page(404, ""),
-     true, true},
+    {"the binding fails as well, the witness answers", kDown, AskedHere(Page(500, "welcome")),
+     Page(404, ""), true, true},
+    // Nothing holds the page's port on this machine: the site does not run, whatever the
+    // network does.
+    {"nothing listens here, the witness fails too",
+     kDown,
+     {ThisMachineAnswer::Found::NothingListens, {}},
+     Failed(RequestFailure::CannotConnect),
+     true,
+     true},
+    // The loopback port is another program's: it is not asked, and judges nothing.
+    {"a stranger on the loopback port",
+     kDown,
+     {ThisMachineAnswer::Found::StrangerListens, {}},
+     {},
+     true,
+     true},
     {"the witness fails as well",
      Failed(RequestFailure::ConnectionReset),
      {},
@@ -106,9 +122,9 @@ const SecondLookCase kCases[] = {
      false,
      false,
      "旁证网址也无法访问（超时），判断为网络故障"},
-    {"the site's own answer: no second look", Page(500, "welcome"), Good(),
+    {"the site's own answer: no second look", Page(500, "welcome"), AskedHere(Good()),
      Failed(RequestFailure::TimedOut), true, true},
-    {"a missing keyword: no second look", Page(200, "other"), Good(),
+    {"a missing keyword: no second look", Page(200, "other"), AskedHere(Good()),
      Failed(RequestFailure::TimedOut), true, true},
 };
 

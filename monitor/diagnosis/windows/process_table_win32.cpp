@@ -80,6 +80,24 @@ ProcessSamples SampleProcesses() {
     return samples;
 }
 
+namespace {
+
+BoundTo BoundToOf(std::uint32_t ipv4) {
+    if (ipv4 == 0) return BoundTo::AnyAddress;
+    return (ipv4 >> 24) == 127 ? BoundTo::Loopback : BoundTo::OwnAddress;
+}
+
+BoundTo BoundToOf(const UCHAR (&ipv6)[16]) {
+    static constexpr UCHAR kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    if (std::all_of(ipv6, ipv6 + 16, [](UCHAR b) { return b == 0; })) return BoundTo::AnyAddress;
+    if (std::all_of(ipv6, ipv6 + 15, [](UCHAR b) { return b == 0; }) && ipv6[15] == 1)
+        return BoundTo::Loopback;
+    if (std::equal(kMapped, kMapped + 12, ipv6) && ipv6[12] == 127) return BoundTo::Loopback;
+    return BoundTo::OwnAddress;
+}
+
+}  // namespace
+
 std::optional<std::vector<ListeningSocket>> ListeningSockets() {
     using GetExtendedTcpTableFunction =
         DWORD(WINAPI*)(PVOID, PDWORD, BOOL, ULONG, TCP_TABLE_CLASS, ULONG);
@@ -100,18 +118,21 @@ std::optional<std::vector<ListeningSocket>> ListeningSockets() {
             continue;
         }
         read = true;
-        const auto owner = [&](DWORD localPort, DWORD pid) {
-            sockets.push_back({ntohs(static_cast<u_short>(localPort)), pid});
+        const auto owner = [&](DWORD localPort, DWORD pid, BoundTo boundTo) {
+            sockets.push_back(
+                {ntohs(static_cast<u_short>(localPort)), pid, boundTo, family == AF_INET6});
         };
         if (family == AF_INET) {
             const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.data());
             for (DWORD i = 0; i < table->dwNumEntries; ++i) {
-                owner(table->table[i].dwLocalPort, table->table[i].dwOwningPid);
+                const MIB_TCPROW_OWNER_PID& row = table->table[i];
+                owner(row.dwLocalPort, row.dwOwningPid, BoundToOf(ntohl(row.dwLocalAddr)));
             }
         } else {
             const auto* table = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(buffer.data());
             for (DWORD i = 0; i < table->dwNumEntries; ++i) {
-                owner(table->table[i].dwLocalPort, table->table[i].dwOwningPid);
+                const MIB_TCP6ROW_OWNER_PID& row = table->table[i];
+                owner(row.dwLocalPort, row.dwOwningPid, BoundToOf(row.ucLocalAddr));
             }
         }
     }

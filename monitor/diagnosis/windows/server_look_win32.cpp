@@ -73,4 +73,10 @@ ServerState LookAtThisServer(const std::optional<HostAndPort>& site, const std::
     return state;
 }
 
+std::optional<OwnListener> OwnListenerOnThisMachine(int port, bool pageOnLoopback) {
+    const auto sockets = ListeningSockets();
+    if (!sockets) return std::nullopt;
+    return OwnListenerOf(*sockets, port, pageOnLoopback);
+}
+
 }  // namespace brenvolt

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "monitor/diagnosis/listening_sockets.h"
 #include "monitor/diagnosis/server_diagnosis.h"
 #include "monitor/request/web_address.h"
 
@@ -15,5 +16,9 @@ namespace brenvolt {
 // Within milliseconds of wall time, most of it the wait between the two process samples.
 ServerState LookAtThisServer(const std::optional<HostAndPort>& site, const std::string& programPath,
                              std::int64_t withinMilliseconds);
+
+// What this machine's TCP tables make of a page on it at port; nothing when neither table can
+// be read.
+std::optional<OwnListener> OwnListenerOnThisMachine(int port, bool pageOnLoopback);
 
 }  // namespace brenvolt

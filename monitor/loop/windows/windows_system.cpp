@@ -152,19 +152,30 @@ MonitorSystem::Wake WindowsSystem::waitForNextCheck(std::int64_t milliseconds) {
     return Wake::TimeUp;
 }
 
-std::optional<HttpAnswer> WindowsSystem::getFromThisMachine(const std::string& url,
-                                                            int timeoutSeconds) {
+ThisMachineAnswer WindowsSystem::askThisMachine(const std::string& url, int timeoutSeconds) {
+    using Found = ThisMachineAnswer::Found;
     const std::optional<WebAddress> address = WebAddress::Parse(url);
-    if (!address || !address->httpOrHttps()) return std::nullopt;
-    // A page on a loopback address was asked from this machine already.
-    if (IsLoopbackHost(address->host)) return std::nullopt;
+    if (!address || !address->httpOrHttps() || address->port() == 0) return {};
+    const bool pageOnLoopback = IsLoopbackHost(address->host);
     // A name lookup bounded by a part of the time-out: the page's own failed already.
-    if (!IsThisMachine(address->host, std::int64_t{timeoutSeconds} * 1000 / 4)) return std::nullopt;
-    HttpAnswer answer = http_.getFrom(url, "127.0.0.1", timeoutSeconds);
-    if (answer.failure == RequestFailure::CannotConnect) {
-        answer = http_.getFrom(url, "[::1]", timeoutSeconds);  // a site bound to IPv6 alone
+    if (!pageOnLoopback && !IsThisMachine(address->host, std::int64_t{timeoutSeconds} * 1000 / 4)) {
+        return {};
     }
-    return answer;
+    const std::optional<OwnListener> listener =
+        OwnListenerOnThisMachine(address->port(), pageOnLoopback);
+    if (!listener) return {};
+    switch (*listener) {
+        case OwnListener::NothingListens:
+            return {Found::NothingListens, {}};
+        case OwnListener::Stranger:
+            return {Found::StrangerListens, {}};
+        case OwnListener::SiteOnIpv4:
+            return {Found::Asked, http_.getFrom(url, "127.0.0.1", timeoutSeconds)};
+        case OwnListener::SiteOnIpv6:
+            return {Found::Asked, http_.getFrom(url, "[::1]", timeoutSeconds)};
+        default:
+            return {};
+    }
 }
 
 std::int64_t WindowsSystem::steadyMilliseconds() {

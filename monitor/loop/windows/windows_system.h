@@ -58,8 +58,7 @@ class WindowsSystem final : public MonitorSystem {
     void writeEvent(EventSeverity severity, const std::string& text) override;
     ServerState lookAtServer(const std::optional<HostAndPort>& site, const std::string& programPath,
                              std::int64_t withinMilliseconds) override;
-    std::optional<HttpAnswer> getFromThisMachine(const std::string& url,
-                                                 int timeoutSeconds) override;
+    ThisMachineAnswer askThisMachine(const std::string& url, int timeoutSeconds) override;
     bool startHeartbeat(const std::string& url, int timeoutSeconds) override {
         return heartbeats_.start(url, timeoutSeconds);
     }

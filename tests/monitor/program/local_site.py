@@ -1,5 +1,5 @@
-"""What the test's small sites share: an answer with its length, and serving on 127.0.0.1 at a
-port of the system's choice, said as "ready PORT"."""
+"""What the test's small sites share: an answer with its length, and serving (on 127.0.0.1 unless
+told) at a port of the system's choice, said as "ready PORT"."""
 import http.server
 
 
@@ -15,7 +15,7 @@ class QuietHandler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def serve(handler):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+def serve(handler, address="127.0.0.1", server_class=http.server.ThreadingHTTPServer):
+    server = server_class((address, 0), handler)
     print("ready", server.server_address[1], flush=True)
     server.serve_forever()

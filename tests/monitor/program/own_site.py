@@ -1,6 +1,8 @@
-"""The site on 127.0.0.1 alone, answering "welcome" only to requests whose Host header names it
-as the page's address does; prints "ready PORT".
+"""The site on every address of this machine that the network cannot reach: a connection that
+arrives on any but 127.0.0.1 is held unanswered; on 127.0.0.1 it answers "welcome" only to
+requests whose Host header names it as the page's address does. Prints "ready PORT".
   own_site.py HOST_HEADER_WITHOUT_PORT"""
+import http.server
 import sys
 
 from local_site import QuietHandler, answer, serve
@@ -17,4 +19,18 @@ class Site(QuietHandler):
             answer(self, 400, b"wrong host")
 
 
-serve(Site)
+class FromHereOnly(http.server.ThreadingHTTPServer):
+    held = []
+
+    def verify_request(self, request, client_address):
+        if request.getsockname()[0] == "127.0.0.1":
+            return True
+        self.held.append(request)
+        return False
+
+    def shutdown_request(self, request):
+        if request not in self.held:
+            super().shutdown_request(request)
+
+
+serve(Site, "0.0.0.0", FromHereOnly)
