@@ -157,8 +157,9 @@ bool MonitorActions::sendMessage(const MonitorSettings& settings, const AlertTex
         system_.partBegins();
         const AlertFields fields{gateway.kind == GatewayKind::Address ? brief : full, address,
                                  local};
-        const GatewayOutcome outcome = SendThroughGateway(
-            system_, gateway, fields, system_.now().utcSeconds * 1000, settings.timeoutSeconds);
+        const GatewayOutcome outcome =
+            SendThroughGateway(system_.alertWeb(), gateway, fields, system_.now().utcSeconds * 1000,
+                               settings.timeoutSeconds);
         const std::string line =
             GatewayLine(gateway, outcome, system_.fromUtf8(outcome.robotMessage));
         if (outcome.verdict == GatewayOutcome::Verdict::Cancelled) {

@@ -22,6 +22,9 @@ class MonitorSystem : public Clock,
     Machine& machine() { return *this; }
     Places& places() { return *this; }
     Events& events() { return *this; }
+    // The requests that tell (gateways and robots): a client of their own, so that the page's
+    // requests given up on, still held by a server that drips, never keep a message from going.
+    virtual WebRequests& alertWeb() { return *this; }
 };
 
 }  // namespace brenvolt

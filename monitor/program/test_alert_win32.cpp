@@ -60,8 +60,9 @@ int SendTestAlert(bool fromInput, const std::function<void(const std::string&)>&
         allTaken &= HeartbeatTaken(answer);
     }
     for (const AlertGateway& gateway : gateways) {
-        const GatewayOutcome outcome = SendThroughGateway(
-            system, gateway, fields, system.now().utcSeconds * 1000, settings.timeoutSeconds);
+        const GatewayOutcome outcome =
+            SendThroughGateway(system.alertWeb(), gateway, fields, system.now().utcSeconds * 1000,
+                               settings.timeoutSeconds);
         print(GatewayLine(gateway, outcome, system.fromUtf8(outcome.robotMessage)));
         allTaken &= outcome.taken();
     }

@@ -24,7 +24,8 @@ WindowsSystem::WindowsSystem(HANDLE stop, EventLog* events, std::function<void()
       maintenanceOrdered_(maintenanceOrdered),
       events_(events),
       started_(std::move(started)),
-      http_(stop) {}
+      http_(stop),
+      alerts_(stop) {}
 
 WindowsSystem::~WindowsSystem() = default;
 

@@ -59,6 +59,7 @@ class WindowsSystem final : public MonitorSystem {
     ServerState lookAtServer(const std::optional<HostAndPort>& site, const std::string& programPath,
                              std::int64_t withinMilliseconds) override;
     ThisMachineAnswer askThisMachine(const std::string& url, int timeoutSeconds) override;
+    WebRequests& alertWeb() override { return alerts_; }
     bool startHeartbeat(const std::string& url, int timeoutSeconds) override {
         return heartbeats_.start(url, timeoutSeconds);
     }
@@ -79,6 +80,7 @@ class WindowsSystem final : public MonitorSystem {
     std::atomic<std::int64_t> lastCheckEnded_{0};  // steady milliseconds; 0: not begun
     std::atomic<std::int64_t> allowedSilence_{0};
     HttpClient http_;
+    HttpClient alerts_;
     HeartbeatSender heartbeats_;
     MachineLoadSampler load_;
     UniqueHandle lastProgram_;  // the process started last, while it is of interest

@@ -537,6 +537,30 @@ TEST_F(MonitorEndToEnd, AServerThatHangsOrTricklesCostsTheMonitorNothingMoreChec
     }
 }
 
+// A site that drips its headers holds the page's requests given up on; the witness cannot be
+// asked then, which judges nothing, and the message goes by a client of its own.
+TEST_F(MonitorEndToEnd, AServerThatDripsKeepsNoMessageFromTheGateway) {
+    writeSettings([&](PlainSettings& s) {
+        // A byte a second, well within the time-out of each step.
+        s[setting::kUrl].setText(server_.url("/drip"));
+        s[setting::kTimeout].setText("3");
+        s[setting::kFailureLimit].setText("2");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText(server_.url("/sms?m={msg}"));
+    });
+    WriteBytes(kMoreSettingsFile, "2`pzurl`" + server_.url("/ok") + "\r\n");
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("短信通知：网关", 0, std::chrono::seconds(30))) << Log();
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    const std::string log = Log();
+    EXPECT_EQ(log.find("判断为网络故障"), std::string::npos) << log;
+    EXPECT_EQ(log.find("仍未结束", log.find("短信通知：网关")), std::string::npos) << log;
+    const std::vector<std::string> requests = server_.requests();
+    EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const std::string& target) {
+        return target.starts_with("/sms");
+    })) << log;
+}
+
 TEST_F(MonitorEndToEnd, AMonitorThatNoLongerChecksSaysSoAndEndsWithItsOwnCode) {
     // Every second, time-out 2 s: at most 3 + 3 x 2 + 30 s between checks.
     writeSettings([](PlainSettings&) {});
