@@ -36,6 +36,7 @@ std::string HeldBackWords(const HeldBack& held, const MonitorSettings& settings,
 bool IsReachFailure(RequestFailure failure) {
     switch (failure) {
         case RequestFailure::NameNotResolved:
+        case RequestFailure::NameServerSilent:
         case RequestFailure::CannotConnect:
         case RequestFailure::TimedOut:
         case RequestFailure::ConnectionBroken:
@@ -56,7 +57,8 @@ HeldBack LookAgain(WebRequests& web, Machine& machine, Events& events,
         held.why = std::move(why);
         return held;
     };
-    const bool noName = page.failure == RequestFailure::NameNotResolved;
+    const bool noName = page.failure == RequestFailure::NameNotResolved ||
+                        page.failure == RequestFailure::NameServerSilent;
     if (!noName) {
         events.partBegins();
         using Found = ThisMachineAnswer::Found;

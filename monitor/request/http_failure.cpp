@@ -42,6 +42,12 @@ RequestFailure FailureOf(std::uint32_t code, const CertificateProblems& certific
     }
 }
 
+RequestFailure WithNameLookup(RequestFailure failure, bool nameLookupUnfinished) {
+    if (failure == RequestFailure::TimedOut && nameLookupUnfinished)
+        return RequestFailure::NameServerSilent;
+    return failure;
+}
+
 HttpAnswer FailedAnswer(std::uint32_t code, const CertificateProblems& certificate) {
     HttpAnswer answer;
     answer.failure = FailureOf(code, certificate);

@@ -19,6 +19,10 @@ struct CertificateProblems {
 // An unknown number is RequestFailure::Other: the answer keeps the number itself.
 RequestFailure FailureOf(std::uint32_t code, const CertificateProblems& certificate = {});
 
+// A time-out while the host's name was still being looked up is the name server's silence: no
+// more the site's fault than a name that does not resolve.
+RequestFailure WithNameLookup(RequestFailure failure, bool nameLookupUnfinished);
+
 // An answer for a request that failed with the system's number code.
 HttpAnswer FailedAnswer(std::uint32_t code, const CertificateProblems& certificate = {});
 

@@ -19,6 +19,7 @@ enum class RequestFailure {
     None,
     InvalidAddress,
     NameNotResolved,
+    NameServerSilent,  // the time-out came while the host's name was still being looked up
     CannotConnect,
     TimedOut,
     ConnectionBroken,  // the connection ended early, or the body was shorter than announced

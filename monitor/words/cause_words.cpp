@@ -13,6 +13,8 @@ std::string RequestFailureText(RequestFailure failure, std::uint32_t systemCode)
             return "网址无效";
         case RequestFailure::NameNotResolved:
             return "无法解析主机名";
+        case RequestFailure::NameServerSilent:
+            return "解析主机名超时：名称服务器未应答";
         case RequestFailure::CannotConnect:
             return "无法连接";
         case RequestFailure::TimedOut:

@@ -39,7 +39,7 @@ std::vector<DiskSpace> DisksOf(const std::string& programPath) {
 }  // namespace
 
 ServerState LookAtThisServer(const std::optional<HostAndPort>& site, const std::string& programPath,
-                             std::int64_t withinMilliseconds) {
+                             std::int64_t withinMilliseconds, HANDLE stop) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(withinMilliseconds);
     const auto left = [&] {
         return std::max<std::int64_t>(
@@ -49,7 +49,7 @@ ServerState LookAtThisServer(const std::optional<HostAndPort>& site, const std::
     ServerState state;
     const ProcessSamples before = SampleProcesses();
     const ULONGLONG started = GetTickCount64();
-    if (site && IsThisMachine(site->host, std::min<std::int64_t>(left() / 4, 1000))) {
+    if (site && IsThisMachine(site->host, std::min<std::int64_t>(left() / 4, 1000), stop)) {
         if (const auto sockets = ListeningSockets()) {
             state.listener = ListenerAmong(site->port, *sockets, before);
         }
@@ -59,7 +59,11 @@ ServerState LookAtThisServer(const std::optional<HostAndPort>& site, const std::
     // The processor over about a second, or half of what is left of the time when less.
     const auto spent = static_cast<std::int64_t>(GetTickCount64() - started);
     const std::int64_t wait = std::clamp<std::int64_t>(std::min(1000 - spent, left() / 2), 0, 1000);
-    Sleep(static_cast<DWORD>(wait));
+    if (stop) {
+        WaitForSingleObject(stop, static_cast<DWORD>(wait));
+    } else {
+        Sleep(static_cast<DWORD>(wait));
+    }
     const ProcessSamples after = SampleProcesses();
     SYSTEM_INFO system{};
     GetSystemInfo(&system);

@@ -3,6 +3,8 @@
 // free space of the drives, the error events of the last minutes from the event log.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,9 +15,10 @@
 
 namespace brenvolt {
 
-// Within milliseconds of wall time, most of it the wait between the two process samples.
+// Within milliseconds of wall time, most of it the wait between the two process samples; a stop,
+// when there is one, ends the waits.
 ServerState LookAtThisServer(const std::optional<HostAndPort>& site, const std::string& programPath,
-                             std::int64_t withinMilliseconds);
+                             std::int64_t withinMilliseconds, HANDLE stop = nullptr);
 
 // What this machine's TCP tables make of a page on it at port; nothing when neither table can
 // be read.

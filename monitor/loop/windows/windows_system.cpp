@@ -66,7 +66,7 @@ void WindowsSystem::writeEvent(EventSeverity severity, const std::string& text) 
 ServerState WindowsSystem::lookAtServer(const std::optional<HostAndPort>& site,
                                         const std::string& programPath,
                                         std::int64_t withinMilliseconds) {
-    return LookAtThisServer(site, programPath, withinMilliseconds);
+    return LookAtThisServer(site, programPath, withinMilliseconds, stop_);
 }
 
 bool WindowsSystem::programExists(const std::string& path) {
@@ -159,7 +159,8 @@ ThisMachineAnswer WindowsSystem::askThisMachine(const std::string& url, int time
     if (!address || !address->httpOrHttps() || address->port() == 0) return {};
     const bool pageOnLoopback = IsLoopbackHost(address->host);
     // A name lookup bounded by a part of the time-out: the page's own failed already.
-    if (!pageOnLoopback && !IsThisMachine(address->host, std::int64_t{timeoutSeconds} * 1000 / 4)) {
+    if (!pageOnLoopback &&
+        !IsThisMachine(address->host, std::int64_t{timeoutSeconds} * 1000 / 4, stop_)) {
         return {};
     }
     const std::optional<OwnListener> listener =

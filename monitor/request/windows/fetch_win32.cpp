@@ -39,6 +39,8 @@ std::wstring Unescaped(const std::wstring& text) {
 void CALLBACK OnRequestNews(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information, DWORD) {
     if (!context) return;
     auto& notes = *reinterpret_cast<RequestNotes*>(context);
+    if (status == WINHTTP_CALLBACK_STATUS_RESOLVING_NAME) notes.lookingUpName = true;
+    if (status == WINHTTP_CALLBACK_STATUS_NAME_RESOLVED) notes.lookingUpName = false;
     if (status != WINHTTP_CALLBACK_STATUS_SECURE_FAILURE || !information) return;
     const DWORD flags = *static_cast<const DWORD*>(information);
     auto& problems = notes.certificate;
@@ -188,11 +190,13 @@ void Fetch::setOptions() {
     // fragment in the request line (Wine's does).
     DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
     WinHttpSetOption(live(request_), WINHTTP_OPTION_REDIRECT_POLICY, &never, sizeof never);
-    // What a secure connection's failure says of the certificate.
     DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&notes_);
     WinHttpSetOption(live(request_), WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
-    WinHttpSetStatusCallback(live(request_), OnRequestNews, WINHTTP_CALLBACK_FLAG_SECURE_FAILURE,
-                             0);
+    // What a secure connection's failure says of the certificate, and whether a time-out came
+    // while the name was looked up.
+    WinHttpSetStatusCallback(
+        live(request_), OnRequestNews,
+        WINHTTP_CALLBACK_FLAG_SECURE_FAILURE | WINHTTP_CALLBACK_FLAG_RESOLVE_NAME, 0);
 }
 
 // Sends the request and waits for the answer's headers.
@@ -275,7 +279,11 @@ HttpAnswer Fetch::request() {
         answer.milliseconds = static_cast<int>(GetTickCount64() - start);
         return answer;
     };
-    const auto fail = [&](DWORD code) { return finished(FailedAnswer(code, notes_.certificate)); };
+    const auto fail = [&](DWORD code) {
+        HttpAnswer failed = FailedAnswer(code, notes_.certificate);
+        failed.failure = WithNameLookup(failed.failure, notes_.lookingUpName);
+        return finished(std::move(failed));
+    };
     if (!session_) return fail(ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
     Arrival arrival;
     if (const DWORD error = arrive(deadline, arrival)) return fail(error);

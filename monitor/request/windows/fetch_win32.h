@@ -6,6 +6,7 @@
 
 #include <winhttp.h>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,6 +37,9 @@ std::optional<Target> TargetOf(const std::string& url);
 // What WinHTTP tells of a request while it performs it.
 struct RequestNotes {
     CertificateProblems certificate;  // what a secure connection's failure says
+    // The host's name is being looked up: set and cleared on the performing thread, read by
+    // the one that waits when it gives up.
+    std::atomic<bool> lookingUpName{false};
 };
 
 // Only the performing thread closes the handles while it performs: a handle closed by the other
@@ -61,6 +65,10 @@ class Fetch {
     void perform();
     HttpAnswer answer();
     void cancel();
+    // What a time-out at this moment was: the name server's silence, or the time-out itself.
+    RequestFailure timedOut() const {
+        return WithNameLookup(RequestFailure::TimedOut, notes_.lookingUpName);
+    }
 
   private:
     // Where the redirects led, and how many there were.

@@ -97,7 +97,7 @@ HttpAnswer HttpClient::send(const std::string& url, std::optional<std::string> j
     fetch->cancel();
     thread_->retire();
     abandoned_.push_back(std::move(thread_));
-    if (woke == WAIT_TIMEOUT) return Failed(RequestFailure::TimedOut, GetTickCount64() - start);
+    if (woke == WAIT_TIMEOUT) return Failed(fetch->timedOut(), GetTickCount64() - start);
     return Failed(RequestFailure::Cancelled);
 }
 

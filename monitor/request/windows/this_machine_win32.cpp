@@ -7,7 +7,6 @@
 #include <iphlpapi.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -16,6 +15,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/system_library.h"
+#include "platform/unique_handle.h"
 
 namespace brenvolt {
 namespace {
@@ -79,55 +79,58 @@ std::vector<std::string> OwnAddresses() {
     return own;
 }
 
+// The addresses host resolves to, and whether one is a loopback; looked up on a thread of its
+// own, which a wait that gave up leaves to end on its own.
+struct Lookup {
+    UniqueHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::mutex mutex;
+    std::vector<std::string> addresses;
+    bool loopback = false;
+
+    void run(const std::string& host) {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        std::vector<std::string> texts;
+        bool anyLoopback = false;
+        if (getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0) {
+            for (addrinfo* at = found; at; at = at->ai_next) {
+                anyLoopback |= IsLoopback(at->ai_addr);
+                char text[INET6_ADDRSTRLEN] = {};
+                DWORD length = sizeof text;
+                if (WSAAddressToStringA(at->ai_addr, static_cast<DWORD>(at->ai_addrlen), nullptr,
+                                        text, &length) == 0) {
+                    texts.push_back(text);
+                }
+            }
+            freeaddrinfo(found);
+        }
+        WSACleanup();
+        std::lock_guard<std::mutex> lock(mutex);
+        addresses = std::move(texts);
+        loopback = anyLoopback;
+        SetEvent(done.get());
+    }
+};
+
 }  // namespace
 
-bool IsThisMachine(const std::string& host, std::int64_t milliseconds) {
+bool IsThisMachine(const std::string& host, std::int64_t milliseconds, HANDLE stop) {
     if (IsOwnName(host)) return true;
-    struct Lookup {
-        std::mutex mutex;
-        std::condition_variable done;
-        bool finished = false;
-        std::vector<std::string> addresses;
-        bool loopback = false;
-    };
     auto lookup = std::make_shared<Lookup>();
+    if (!lookup->done) return false;
     try {
-        std::thread([lookup, host] {
-            WSADATA data;
-            WSAStartup(MAKEWORD(2, 2), &data);
-            addrinfo hints{};
-            hints.ai_family = AF_UNSPEC;
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo* found = nullptr;
-            std::vector<std::string> addresses;
-            bool loopback = false;
-            if (getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0) {
-                for (addrinfo* at = found; at; at = at->ai_next) {
-                    loopback |= IsLoopback(at->ai_addr);
-                    char text[INET6_ADDRSTRLEN] = {};
-                    DWORD length = sizeof text;
-                    if (WSAAddressToStringA(at->ai_addr, static_cast<DWORD>(at->ai_addrlen),
-                                            nullptr, text, &length) == 0) {
-                        addresses.push_back(text);
-                    }
-                }
-                freeaddrinfo(found);
-            }
-            WSACleanup();
-            std::lock_guard<std::mutex> lock(lookup->mutex);
-            lookup->addresses = std::move(addresses);
-            lookup->loopback = loopback;
-            lookup->finished = true;
-            lookup->done.notify_all();
-        }).detach();
+        std::thread([lookup, host] { lookup->run(host); }).detach();
     } catch (const std::system_error&) {
         return false;
     }
-    std::unique_lock<std::mutex> lock(lookup->mutex);
-    if (!lookup->done.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                               [&] { return lookup->finished; })) {
-        return false;
-    }
+    const HANDLE waitFor[] = {lookup->done.get(), stop};
+    const DWORD wait = static_cast<DWORD>(std::clamp<std::int64_t>(milliseconds, 0, 0x7FFFFFFF));
+    if (WaitForMultipleObjects(stop ? 2 : 1, waitFor, FALSE, wait) != WAIT_OBJECT_0) return false;
+    std::lock_guard<std::mutex> lock(lookup->mutex);
     if (lookup->loopback) return true;
     const std::vector<std::string> own = OwnAddresses();
     for (const std::string& address : lookup->addresses) {

@@ -35,6 +35,17 @@ TEST(HttpFailureTest, SystemNumbersBecomeKindsAndUnknownOnesKeepTheirNumber) {
     }
 }
 
+// A name server that does not answer is no fault of the site: the restart is held for it, as
+// for a name that does not resolve.
+TEST(HttpFailureTest, ATimeOutWhileTheNameIsLookedUpIsTheNameServers) {
+    EXPECT_EQ(WithNameLookup(RequestFailure::TimedOut, true), RequestFailure::NameServerSilent);
+    EXPECT_EQ(WithNameLookup(RequestFailure::TimedOut, false), RequestFailure::TimedOut);
+    EXPECT_EQ(WithNameLookup(RequestFailure::CannotConnect, true), RequestFailure::CannotConnect);
+    HttpAnswer silent;
+    silent.failure = RequestFailure::NameServerSilent;
+    EXPECT_EQ(RequestFailureText(silent), "解析主机名超时：名称服务器未应答");
+}
+
 TEST(HttpFailureTest, ASecureFailureSaysWhatTheSystemFoundWrongWithTheCertificate) {
     CertificateProblems untrusted;
     untrusted.untrustedIssuer = true;
