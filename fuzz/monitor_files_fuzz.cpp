@@ -91,9 +91,12 @@ void MaintenanceSpells(std::string_view bytes) {
     Replace(Paths().maintenanceFile("2026"), bytes);
     const std::vector<Spell> spells = ReadMaintenanceSpells(Paths(), {"2026"}, 50);
     if (spells.empty()) return;
+    // A damaged file may hold a spell of another year: it is written to that year's file.
+    const std::string year = LocalPart(spells.front().startLocal, LocalForm::Year);
     Replace(Paths().maintenanceFile("2026"), "");
+    Replace(Paths().maintenanceFile(year), "");
     Check(RecordMaintenanceSpell(Paths(), spells.front()));
-    const std::vector<Spell> again = ReadMaintenanceSpells(Paths(), {"2026"}, 50);
+    const std::vector<Spell> again = ReadMaintenanceSpells(Paths(), {year}, 50);
     // Written on one line: a line end read inside a field comes back a blank.
     const Spell& spell = spells.front();
     Check(again.size() == 1 && again[0].startLocal == csv::OneLine(spell.startLocal) &&

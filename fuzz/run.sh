@@ -16,6 +16,7 @@ run() {
     mkdir -p "$build/corpus-$target"
     # New inputs go to the build folder; the seeds stay as they are.
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+        -artifact_prefix="$build/$target-" \
         "$build/corpus-$target" "$seeds" 2>"$build/$target.log" ||
         { tail -40 "$build/$target.log"; exit 1; }
     grep -E '^(stat::number_of_executed_units|Done)' "$build/$target.log" || true
