@@ -31,6 +31,7 @@ TNotifyEvent Handler(Form* form, void (Form::*handler)(TComponent&)) {
 
 TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     : TForm(application, "Form2"), environment_(environment) {
+    scheduleZone_.add(setting::kMaintenanceZone, ItemClass::LabeledEdit);
     setText("Brenvolt网站运行监控精灵V" BRENVOLT_PRODUCT_VERSION_TEXT " - 用技术弥补你网站的缺陷");
     setFont(FontStyle{"宋体", 12});
 
@@ -192,7 +193,23 @@ void TForm2::FormShow(TComponent&) {
     environment_.secureSettingsFolder();
     const SettingsView view(*this);
     LoadSettings(kSettingsFile, SplitByFile(view.items()).first);
-    LoadSettings(kMoreSettingsFile, SplitByFile(view.items()).more);
+    LoadSettings(kMoreSettingsFile, moreItems(view));
+    savedSchedule_ = whsd->text();
+}
+
+std::vector<SettingsItem*> TForm2::moreItems(const SettingsView& view) {
+    std::vector<SettingsItem*> items = SplitByFile(view.items()).more;
+    for (SettingsItem* zone : scheduleZone_.components()) items.push_back(zone);
+    return items;
+}
+
+void TForm2::keepScheduleZone() {
+    SettingsItem& zone = *scheduleZone_.components().front();
+    if (whsd->text().empty()) {
+        zone.setText("");
+    } else if (whsd->text() != savedSchedule_ || zone.text().empty()) {
+        zone.setText(environment_.timeZone());
+    }
 }
 
 void TForm2::Timer1Timer(TComponent&) {
@@ -221,7 +238,7 @@ bool TForm2::windowDiffersFromFiles() {
     const SettingsView view(*this);  // the files' lists point into it
     const ItemsByFile files = SplitByFile(view.items());
     return SettingsFileDiffers(kSettingsFile, files.first) ||
-           SettingsFileDiffers(kMoreSettingsFile, files.more);
+           SettingsFileDiffers(kMoreSettingsFile, moreItems(view));
 }
 
 void TForm2::Button1Click(TComponent&) {
@@ -235,10 +252,11 @@ void TForm2::Button1Click(TComponent&) {
             return;
         }
     }
+    keepScheduleZone();
     const SettingsView view(*this);  // the files' lists point into it
-    const ItemsByFile files = SplitByFile(view.items());
-    SaveSettings(files.first);
-    WriteSettingsFile(kMoreSettingsFile, files.more);
+    SaveSettings(SplitByFile(view.items()).first);
+    WriteSettingsFile(kMoreSettingsFile, moreItems(view));
+    savedSchedule_ = whsd->text();
     showMessage(kSavedMessage);
 }
 
@@ -372,7 +390,7 @@ std::optional<std::string> TForm2::runOnDemand(const std::string& arguments, con
     // The window's values, saved or not, as both settings files would hold them.
     const SettingsView view(*this);
     const ItemsByFile files = SplitByFile(view.items());
-    const std::string settings = FormatSettings(files.first) + FormatSettings(files.more);
+    const std::string settings = FormatSettings(files.first) + FormatSettings(moreItems(view));
     const UniqueHandle cancel(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     struct Tools {
         Tools(TForm2& form, const char* status) : form(form) {

@@ -17,6 +17,8 @@
 #include "components/timer.h"
 #include "console/console_environment.h"
 #include "console/console_texts.h"
+#include "console/settings_view.h"
+#include "settings/plain_settings.h"
 
 namespace brenvolt {
 
@@ -132,7 +134,14 @@ class TForm2 : public TForm {
     // closed meanwhile, which ends the program.
     std::optional<std::string> runOnDemand(const std::string& arguments, const char* status);
 
+    // The advanced file's items: the window's, and the time zone the schedule was saved in.
+    std::vector<SettingsItem*> moreItems(const SettingsView& view);
+    // At a save: the zone is kept while the schedule stays as it was saved, else it is now's.
+    void keepScheduleZone();
+
     ConsoleEnvironment& environment_;
+    PlainSettings scheduleZone_;
+    std::string savedSchedule_;  // the schedule as the advanced file holds it
     bool commandRunning_ = false;
     const char* onDemandStatus_ = nullptr;  // what the status bar says while a tool runs
 };

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/local_time.h"
 #include "console/console_texts.h"
 #include "console/monitor_status.h"
 #include "monitor_link/named_objects.h"
@@ -63,6 +64,8 @@ class ConsoleEnvironment {
     // Whether this machine has a Windows service of that name (a service the repair ladder
     // would restart).
     virtual bool serviceExists(const std::string& name) = 0;
+    // This machine's time zone by its system name, which the schedule is saved with.
+    virtual std::string timeZone() = 0;
 };
 
 class WindowsConsoleEnvironment final : public ConsoleEnvironment {
@@ -73,6 +76,7 @@ class WindowsConsoleEnvironment final : public ConsoleEnvironment {
     MonitorStop stopMonitor() override;
     std::optional<std::string> monitorProgramRefused() override;
     bool serviceExists(const std::string& name) override;
+    std::string timeZone() override { return ThisMachineZone(); }
     Report makeReport() override;
     void secureSettingsFolder() override;
     CommandRun runMonitorCommand(const std::string& arguments, const std::string& input,

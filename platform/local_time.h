@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace brenvolt {
@@ -44,5 +45,12 @@ std::string LocalMinutesFrom(std::int64_t utcSeconds, const Timestamp& now);
 
 // This machine's clock; local_time_win32.cpp.
 Timestamp TimestampNow();
+
+// The machine's time zone by its name in the system ("China Standard Time"); empty when it
+// cannot be told.
+std::string ThisMachineZone();
+// Local time minus UTC at a moment in a zone of the system by its name, with the zone's own
+// rules for summer time; nothing when the system knows no such zone.
+std::optional<int> OffsetInZone(const std::string& zone, std::int64_t utcSeconds);
 
 }  // namespace brenvolt

@@ -20,6 +20,7 @@ inline constexpr char kAsService[] = "CheckBox4";
 
 // The advanced settings, in a file of their own beside the first.
 inline constexpr char kMaintenanceSchedule[] = "whsd";
+inline constexpr char kMaintenanceZone[] = "whsq";  // the time zone the schedule was saved in
 inline constexpr char kConfirmInterval[] = "qrjg";
 inline constexpr char kWitnessUrl[] = "pzurl";
 inline constexpr char kHeartbeatUrl[] = "xturl";

@@ -48,8 +48,10 @@ OutagePreview PreviewOutage(MonitorSystem& system, const MonitorPaths& paths,
                             const FlapState& flaps) {
     OutagePreview preview;
     preview.facts = PresentRoundFacts(system.clock(), system.places(), paths, ActionRound::Start);
+    const Timestamp now = system.now();
     const MaintenanceLook maintenance = LookForMaintenance(
-        paths, settings.more.maintenance, system.now(),
+        paths, settings.more.maintenance, now,
+        ScheduleMomentNow(system.clock(), now, settings.more).at,
         [&](const std::string& file) { return ReachableByOthers(system.places(), file); });
     if (maintenance.holding) preview.facts.maintenanceUntil = maintenance.holding->until;
     preview.facts.flapping = flaps.flapping;

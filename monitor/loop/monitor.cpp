@@ -240,8 +240,13 @@ void Monitor::sayOfMaintenance(const std::string& said) {
 }
 
 std::optional<Monitor::Maintenance> Monitor::maintenanceHolding(const Timestamp& now) {
+    const ScheduleMoment moment = ScheduleMomentNow(system_.clock(), now, settings_.more);
+    if (moment.said != zoneSaid_ && !moment.said.empty()) {
+        journal_.logEvent(EventSeverity::Warning, moment.said);
+    }
+    zoneSaid_ = moment.said;
     const MaintenanceLook look = LookForMaintenance(
-        paths_, settings_.more.maintenance, now,
+        paths_, settings_.more.maintenance, now, moment.at,
         [&](const std::string& file) { return ReachableByOthers(system_.places(), file); });
     if (!look.said.empty()) sayOfMaintenance(look.said);
     if (!look.holding) return std::nullopt;

@@ -7,8 +7,25 @@
 
 namespace brenvolt {
 
+ScheduleMoment ScheduleMomentOf(const Timestamp& now, const std::string& savedZone,
+                                const std::string& machineZone,
+                                std::optional<int> savedZoneOffset) {
+    if (savedZone.empty()) return {now, {}};
+    if (!savedZoneOffset) return {std::nullopt, texts::SavedZoneUnknown(savedZone)};
+    std::string said;
+    if (machineZone != savedZone) said = texts::MachineZoneChanged(machineZone, savedZone);
+    return {Timestamp::At(now.utcSeconds, *savedZoneOffset), said};
+}
+
+ScheduleMoment ScheduleMomentNow(Clock& clock, const Timestamp& now, const MoreSettings& more) {
+    if (more.maintenance.empty() || more.maintenanceZone.empty()) return {now, {}};
+    return ScheduleMomentOf(now, more.maintenanceZone, clock.zone(),
+                            clock.offsetInZone(more.maintenanceZone, now.utcSeconds));
+}
+
 MaintenanceLook LookForMaintenance(
     const MonitorPaths& paths, const std::vector<MaintenanceWindow>& schedule, const Timestamp& now,
+    const std::optional<Timestamp>& scheduleNow,
     const std::function<std::optional<std::string>(const std::string&)>& reachableByOthers) {
     MaintenanceLook look;
     // Judged whenever it would hold actions back.
@@ -25,9 +42,10 @@ MaintenanceLook LookForMaintenance(
             order->reason.empty() ? texts::kMaintenanceOrdered : order->reason};
         return look;
     }
-    const std::string today = LocalPart(now.local, LocalForm::Date);
+    if (!scheduleNow) return look;
+    const std::string today = LocalPart(scheduleNow->local, LocalForm::Date);
     if (today.empty()) return look;
-    const std::int64_t sinceMidnight = now.secondsSinceMidnight();
+    const std::int64_t sinceMidnight = scheduleNow->secondsSinceMidnight();
     const std::optional<int> end =
         MaintenanceEnd(schedule, today, static_cast<int>(sinceMidnight / 60));
     if (!end || !trusted(paths.moreSettingsFile)) return look;

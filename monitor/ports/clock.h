@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/local_time.h"
 
@@ -13,6 +15,13 @@ class Clock {
     virtual ~Clock() = default;
 
     virtual Timestamp now() = 0;
+    // The machine's time zone by its system name; empty when it cannot be told.
+    virtual std::string zone() { return {}; }
+    // Local time minus UTC at a moment in a zone by its system name; nothing when unknown.
+    virtual std::optional<int> offsetInZone(const std::string& /*zone*/,
+                                            std::int64_t /*utcSeconds*/) {
+        return std::nullopt;
+    }
     // A clock that only goes forward, in milliseconds: how long a check took.
     virtual std::int64_t steadyMilliseconds() = 0;
     // Waits up to milliseconds; true when the monitor was told to stop.

@@ -138,6 +138,7 @@ MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
         return entries.add(name, ItemClass::LabeledEdit);
     };
     PlainComponent& schedule = add(setting::kMaintenanceSchedule);
+    PlainComponent& zone = add(setting::kMaintenanceZone);
     PlainComponent& confirm = add(setting::kConfirmInterval);
     PlainComponent& witness = add(setting::kWitnessUrl);
     PlainComponent& heartbeat = add(setting::kHeartbeatUrl);
@@ -155,6 +156,7 @@ MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
     MaintenanceSchedule parsed = ParseMaintenanceSchedule(schedule.text());
     if (parsed.valid()) {
         reading.settings.maintenance = std::move(parsed.windows);
+        reading.settings.maintenanceZone = zone.text();
     } else {
         reading.problems.push_back(texts::MaintenanceScheduleUnusable(
             MaintenanceScheduleMessage(ShownValue(parsed.wrongPart))));

@@ -25,6 +25,7 @@ inline constexpr int kMaxThresholdPercent = 101;
 // What the advanced settings' file holds.
 struct MoreSettings {
     std::vector<MaintenanceWindow> maintenance;
+    std::string maintenanceZone;  // the system's name of the zone it was saved in; empty: before
     std::optional<int> confirmIntervalSeconds;  // after a failure until the outage; none: jg
     std::string witnessUrl;                     // asked before acting on a failure to reach
     std::string heartbeatUrl;                   // told how the site and the monitor are

@@ -36,6 +36,13 @@ inline std::string WitnessUnusable(const std::string& value) {
 inline std::string HeartbeatUnusable(const std::string& value) {
     return "心跳网址“" + value + "”不正确，不发心跳";
 }
+inline std::string MachineZoneChanged(const std::string& machine, const std::string& saved) {
+    return "服务器的时区（" + (machine.empty() ? std::string("未知") : machine) +
+           "）不是保存维护时段时的时区（" + saved + "）：维护时段仍按 " + saved + " 判断";
+}
+inline std::string SavedZoneUnknown(const std::string& saved) {
+    return "本机找不到保存维护时段时的时区（" + saved + "）：按没有维护时段监控";
+}
 inline std::string MaintenanceFileOthersCanChange(const std::string& path) {
     return "维护时段文件" + path + "可被非管理员修改，不予采用：按没有维护时段监控";
 }

@@ -43,6 +43,7 @@ class FakeEnvironment : public ConsoleEnvironment {
     std::optional<MonitorMode> runningMonitor() override { return running; }
     std::optional<std::string> monitorProgramRefused() override { return refusal; }
     bool serviceExists(const std::string& name) override { return !missingServices.contains(name); }
+    std::string timeZone() override { return zone; }
     Report makeReport() override {
         ++reports;
         return report;
@@ -77,6 +78,7 @@ class FakeEnvironment : public ConsoleEnvironment {
     Report report = Report::Fresh;
     std::optional<std::string> refusal;  // of the monitoring program beside the console
     std::set<std::string> missingServices;
+    std::string zone = "China Standard Time";  // the machine's time zone
     std::atomic<bool> startedAsService{false};
     std::optional<std::string> startFailure;
     std::atomic<std::optional<MonitorMode>> running{std::nullopt};

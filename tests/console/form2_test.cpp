@@ -116,7 +116,8 @@ TEST_F(Form2Test, TheAdvancedTabSavesAndLoadsTheSecondFileAndLeavesTheFirstAsItW
     EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
     EXPECT_EQ(ReadBytes(kMoreSettingsFile),
               "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n2`qrjg`\r\n2`pzurl`\r\n2`xturl`\r\n"
-              "2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n");
+              "2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n"
+              "2`whsq`China Standard Time\r\n");
 
     form.whsd->setText("周八 01:00-02:00");
     boxes_.clear();
@@ -126,7 +127,8 @@ TEST_F(Form2Test, TheAdvancedTabSavesAndLoadsTheSecondFileAndLeavesTheFirstAsItW
                                        "03:00-03:30；周日 02:00-04:00"});
     EXPECT_EQ(ReadBytes(kMoreSettingsFile),
               "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n2`qrjg`\r\n2`pzurl`\r\n2`xturl`\r\n"
-              "2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n")
+              "2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n"
+              "2`whsq`China Standard Time\r\n")
         << "nothing written";
 
     const Reopened next;
@@ -165,10 +167,11 @@ TEST_F(Form2Test, TheAdvancedTabsAddressesAndIntervalAreCheckedAndSaved) {
     form.xturl->setText("HTTPS://hc.example/ping/abc?s={status}&m={msg}");
     form.Button1->click();
     EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
-    EXPECT_EQ(ReadBytes(kMoreSettingsFile),
-              "2`whsd`\r\n2`qrjg`10\r\n2`pzurl`http://192.168.1.1/\r\n"
-              "2`xturl`HTTPS://hc.example/ping/"
-              "abc?s={status}&m={msg}\r\n2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n");
+    EXPECT_EQ(
+        ReadBytes(kMoreSettingsFile),
+        "2`whsd`\r\n2`qrjg`10\r\n2`pzurl`http://192.168.1.1/\r\n"
+        "2`xturl`HTTPS://hc.example/ping/"
+        "abc?s={status}&m={msg}\r\n2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n2`whsq`\r\n");
     const Reopened next;
     EXPECT_EQ(next.form.qrjg->text(), "10");
     EXPECT_EQ(next.form.pzurl->text(), "http://192.168.1.1/");
@@ -461,8 +464,9 @@ TEST_F(Form2Test, CheckNowChecksTheWindowsValuesThroughTheMonitoringProgram) {
     EXPECT_EQ(environment_.commandArguments, "--check-once -");
     const SettingsView view(form);
     const ItemsByFile files = SplitByFile(view.items());
-    EXPECT_EQ(environment_.commandInput, FormatSettings(files.first) + FormatSettings(files.more))
-        << "both files' lines, one after the other";
+    EXPECT_EQ(environment_.commandInput,
+              FormatSettings(files.first) + FormatSettings(files.more) + "2`whsq`\r\n")
+        << "both files' lines, one after the other, the schedule's zone last";
     EXPECT_NE(environment_.commandInput.find("2`url`http://www.example.com/unsaved\r\n"),
               std::string::npos);
     EXPECT_EQ(boxTexts(),
@@ -629,6 +633,33 @@ TEST_F(Form2Test, SaveRefusesAServiceThisMachineDoesNotHave) {
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"保存成功"});
     EXPECT_NE(ReadBytes(kMoreSettingsFile).find("2`xffw`W3SVC\r\n2`xfc`\r\n2`xfdd`5\r\n"),
               std::string::npos);
+}
+
+// The schedule is saved with the machine's time zone, which stays while the schedule does: a
+// zone changed since by another user is not taken on at a later save.
+TEST_F(Form2Test, TheScheduleIsSavedWithTheTimeZoneItWasWrittenIn) {
+    TForm2& form = open();
+    form.key->setText("ok");
+    const auto savedZone = [&] {
+        const std::string more = ReadBytes(kMoreSettingsFile);
+        const std::size_t at = more.find("2`whsq`");
+        return at == std::string::npos ? std::string("none")
+                                       : more.substr(at + 7, more.find('\r', at) - at - 7);
+    };
+    form.whsd->setText("每天 03:00-04:00");
+    form.Button1->click();
+    EXPECT_EQ(savedZone(), "China Standard Time");
+    environment_.zone = "W. Europe Standard Time";
+    form.jg->setText("60");
+    form.Button1->click();
+    EXPECT_EQ(savedZone(), "China Standard Time") << "the schedule as it was";
+    form.whsd->setText("每天 02:00-04:00");
+    form.Button1->click();
+    EXPECT_EQ(savedZone(), "W. Europe Standard Time") << "a schedule written anew";
+    form.whsd->setText("");
+    form.Button1->click();
+    EXPECT_EQ(savedZone(), "") << "no schedule, no zone";
+    EXPECT_EQ(boxTexts(), std::vector<std::string>(4, "保存成功"));
 }
 
 TEST_F(Form2Test, ClosingWithoutSavingLeavesTheFileAsItWas) {

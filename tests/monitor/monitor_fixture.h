@@ -126,7 +126,17 @@ class ScriptedSystem : public MonitorSystem {
         return {true, "已回收"};
     }
     // Local time in China, from the clock.
-    Timestamp now() override { return ChinaTimestamp(clock); }
+    Timestamp now() override {
+        const auto offset = zoneOffsets.find(machineZone);
+        return offset == zoneOffsets.end() ? ChinaTimestamp(clock)
+                                           : Timestamp::At(clock, offset->second);
+    }
+    std::string zone() override { return machineZone; }
+    std::optional<int> offsetInZone(const std::string& zone, std::int64_t) override {
+        const auto offset = zoneOffsets.find(zone);
+        if (offset == zoneOffsets.end()) return std::nullopt;
+        return offset->second;
+    }
     bool waitForStop(std::int64_t milliseconds) override {
         waited.push_back(milliseconds);
         steady += milliseconds;
@@ -236,6 +246,10 @@ class ScriptedSystem : public MonitorSystem {
     std::function<void(const std::string&)> onRepair;
     std::set<std::string> missingServices;
     std::int64_t clock = 1797386410;  // 2026-12-16 10:00:10 +08:00
+    // The machine's time zone, which any signed-in user may change, and the zones it knows.
+    std::string machineZone = "China Standard Time";
+    std::map<std::string, int> zoneOffsets = {{"China Standard Time", 8 * 3600},
+                                              {"W. Europe Standard Time", 3600}};
     std::int64_t steady = 0;
     int stopAfterWaits = 1;
     std::function<void(int)> onWait;

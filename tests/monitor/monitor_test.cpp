@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "monitor_fixture.h"
+#include "support/case_names.h"
 #include "settings/setting_names.h"
 
 namespace brenvolt {
@@ -607,6 +608,61 @@ TEST_F(TrustedFilesTest, AMaintenanceFileOthersCouldChangeHoldsNothingBack) {
     for (const std::string& line : logLines()) said += line.starts_with("维护时段文件");
     EXPECT_EQ(said, 1u);
 }
+
+// Any signed-in user may change the time zone: the schedule is read in the zone it was saved
+// in, and a change of the machine's opens nothing and closes nothing (said once). A schedule
+// saved before its zone was kept is read in the machine's.
+struct ZoneCase {
+    const char* what;
+    std::int64_t clock;
+    const char* savedZone;  // none: a file from before
+    const char* machineZone;
+    bool holds;
+    const char* said;
+};
+
+constexpr char kChina[] = "China Standard Time";
+constexpr char kEurope[] = "W. Europe Standard Time";
+constexpr std::int64_t kChinaHalfPastThree = 1797363000;   // 2026-12-16 03:30 +08:00
+constexpr std::int64_t kEuropeHalfPastThree = 1797388200;  // 2026-12-16 03:30 +01:00
+
+const ZoneCase kZoneCases[] = {
+    {"saved and read in China", kChinaHalfPastThree, kChina, kChina, true, nullptr},
+    {"the machine moved to Europe: still China's 03:30", kChinaHalfPastThree, kChina, kEurope, true,
+     "服务器的时区（W. Europe Standard Time）不是保存维护时段时的时区（China Standard "
+     "Time）：维护时段仍按 China Standard Time 判断"},
+    {"Europe's 03:30 opens nothing", kEuropeHalfPastThree, kChina, kEurope, false,
+     "服务器的时区（W. Europe Standard Time）"},
+    {"a zone this machine does not know", kChinaHalfPastThree, "Mars Standard Time", kChina, false,
+     "本机找不到保存维护时段时的时区（Mars Standard Time）：按没有维护时段监控"},
+    {"a file from before: the machine's zone", kEuropeHalfPastThree, nullptr, kEurope, true,
+     nullptr},
+};
+
+class ZoneCases : public TrustedFilesTest, public ::testing::WithParamInterface<ZoneCase> {};
+
+TEST_P(ZoneCases, TheScheduleIsReadInTheZoneItWasSavedIn) {
+    const ZoneCase& example = GetParam();
+    std::string more = "2`whsd`每天 03:00-04:00\r\n";
+    if (example.savedZone) more += std::string("2`whsq`") + example.savedZone + "\r\n";
+    WriteBytes(paths_.moreSettingsFile, more);
+    system_.clock = example.clock;
+    system_.machineZone = example.machineZone;
+    system_.answers = {NoAnswer(), NoAnswer(), NoAnswer()};
+    climb();
+    monitor().check();
+    EXPECT_EQ(system_.events.empty(), example.holds);
+    std::size_t said = 0;
+    for (const std::string& line : logLines()) {
+        said += example.said && line.find(example.said) != std::string::npos;
+    }
+    EXPECT_EQ(said, example.said ? 1u : 0u) << "said once, or not at all";
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, ZoneCases, ::testing::ValuesIn(kZoneCases),
+                         [](const ::testing::TestParamInfo<ZoneCase>& info) {
+                             return testing::CaseName(info.param.what);
+                         });
 
 // Each refused before anything is judged or run; as the service a device path once made the
 // walk up its folders loop for ever.

@@ -40,5 +40,24 @@ TEST(LocalTimeTest, AMomentOnAnotherDaySaysItsDate) {
     EXPECT_EQ(LocalMinutesFrom(kUtc + 14 * 3600, now), "12-17 00:00") << "past midnight";
 }
 
+#ifdef _WIN32
+// The zones as the system knows them by name, each with its own summer time, whatever zone the
+// machine is in.
+TEST(LocalTimeTest, AZoneByItsNameGivesItsOffsetAtAMoment) {
+    constexpr std::int64_t kWinter = 1797386405;  // 2026-12-16
+    constexpr std::int64_t kSummer = 1782000000;  // 2026-06-21
+    EXPECT_EQ(OffsetInZone("China Standard Time", kWinter), 8 * 3600);
+    EXPECT_EQ(OffsetInZone("China Standard Time", kSummer), 8 * 3600);
+    EXPECT_EQ(OffsetInZone("W. Europe Standard Time", kWinter), 3600);
+    EXPECT_EQ(OffsetInZone("W. Europe Standard Time", kSummer), 7200);
+    EXPECT_EQ(OffsetInZone("Mars Standard Time", kWinter), std::nullopt);
+    EXPECT_EQ(OffsetInZone("", kWinter), std::nullopt);
+    const std::string machine = ThisMachineZone();
+    ASSERT_FALSE(machine.empty());
+    EXPECT_EQ(OffsetInZone(machine, TimestampNow().utcSeconds), TimestampNow().offsetSeconds)
+        << machine;
+}
+#endif
+
 }  // namespace
 }  // namespace brenvolt

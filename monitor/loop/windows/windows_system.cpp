@@ -180,6 +180,14 @@ ThisMachineAnswer WindowsSystem::askThisMachine(const std::string& url, int time
     }
 }
 
+std::optional<int> WindowsSystem::offsetInZone(const std::string& zone, std::int64_t utcSeconds) {
+    const std::int64_t quarter = utcSeconds / (15 * 60) - (utcSeconds % (15 * 60) < 0);
+    if (!zoneOffset_ || zoneOffset_->zone != zone || zoneOffset_->quarter != quarter) {
+        zoneOffset_ = ZoneOffset{zone, quarter, OffsetInZone(zone, utcSeconds)};
+    }
+    return zoneOffset_->offset;
+}
+
 std::int64_t WindowsSystem::steadyMilliseconds() {
     return static_cast<std::int64_t>(GetTickCount64());
 }

@@ -44,6 +44,8 @@ class WindowsSystem final : public MonitorSystem {
     ActionResult restartService(const std::string& name) override;
     ActionResult recyclePool(const std::string& name) override;
     Timestamp now() override;
+    std::string zone() override { return ThisMachineZone(); }
+    std::optional<int> offsetInZone(const std::string& zone, std::int64_t utcSeconds) override;
     bool waitForStop(std::int64_t milliseconds) override;
     Wake waitForNextCheck(std::int64_t milliseconds) override;
     std::int64_t steadyMilliseconds() override;
@@ -84,6 +86,14 @@ class WindowsSystem final : public MonitorSystem {
     HeartbeatSender heartbeats_;
     MachineLoadSampler load_;
     UniqueHandle lastProgram_;  // the process started last, while it is of interest
+    // The system reads every zone's rules to find one: its offset is kept for a quarter of an
+    // hour, the step every change of a zone's offset falls on.
+    struct ZoneOffset {
+        std::string zone;
+        std::int64_t quarter = 0;
+        std::optional<int> offset;
+    };
+    std::optional<ZoneOffset> zoneOffset_;
 };
 
 }  // namespace brenvolt
