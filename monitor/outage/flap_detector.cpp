@@ -1,39 +1,42 @@
 #include "monitor/outage/flap_detector.h"
 
+#include <bit>
+
 namespace brenvolt {
 
-FlapDetector::News FlapDetector::add(bool failed) {
-    // The history starts as if the first state had held for 21 checks.
-    if (states_.empty()) states_.assign(kFlapChecks - 1, failed);
-    states_.push_back(failed);
-    if (states_.size() > kFlapChecks) states_.pop_front();
-    const double share = percent();
-    if (!flapping_ && share > kFlapStartPercent) {
+FlapHistory::News FlapHistory::add(bool changed) {
+    changes_ = ((changes_ << 1) | (changed ? 1u : 0u)) & kAll;
+    const int share = shareHundredths();
+    if (!flapping_ && share > kFlapStartHundredths) {
         flapping_ = true;
         return News::Started;
     }
-    if (flapping_ && share < kFlapEndPercent) {
+    if (flapping_ && share <= kFlapEndHundredths) {
         flapping_ = false;
         return News::Ended;
     }
     return News::None;
 }
 
-double FlapDetector::percent() const {
-    if (states_.size() < kFlapChecks) return 0;
-    constexpr double kChanges = kFlapChecks - 1;
-    double weighted = 0;
-    for (std::size_t i = 1; i < states_.size(); ++i) {
-        // The change into check i: 0.8 for the first, 1.2 for the last.
-        if (states_[i] != states_[i - 1]) weighted += 0.8 + 0.4 * double(i - 1) / (kChanges - 1);
+int FlapHistory::shareHundredths() const {
+    // Weights in hundredths: 80 + 2 for each check after the oldest, the newest 118. The share
+    // in percent is 100 * (sum / 100) / 20, in hundredths of a percent five times the sum.
+    int sum = 0;
+    for (int age = 0; age < kFlapChecks; ++age) {
+        if (changes_ & (1u << age)) sum += 80 + 2 * (kFlapChecks - 1 - age);
     }
-    return 100.0 * weighted / kChanges;
+    return 5 * sum;
 }
 
-int FlapDetector::changes() const {
-    int count = 0;
-    for (std::size_t i = 1; i < states_.size(); ++i) count += states_[i] != states_[i - 1];
-    return count;
+int FlapHistory::changes() const {
+    return std::popcount(changes_);
+}
+
+FlapDetector::News FlapDetector::add(bool failed) {
+    const bool changed = started_ && failed != lastFailed_;
+    started_ = true;
+    lastFailed_ = failed;
+    return history_.add(changed);
 }
 
 }  // namespace brenvolt

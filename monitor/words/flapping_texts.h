@@ -7,15 +7,15 @@
 namespace brenvolt::texts {
 
 inline std::string FlappingStarted(int changes) {
-    return "网站状态不稳定：最近 21 次检测中变化 " + std::to_string(changes) +
+    return "网站状态不稳定：最近 20 次检测中变化 " + std::to_string(changes) +
            " 次；稳定之前不再逐次报警和报告恢复，程序和重启最多执行一次";
 }
 inline std::string FlappingEnded(int changes, bool down) {
-    return "网站状态已稳定：最近 21 次检测中变化 " + std::to_string(changes) + " 次，当前" +
+    return "网站状态已稳定：最近 20 次检测中变化 " + std::to_string(changes) + " 次，当前" +
            (down ? "故障" : "正常");
 }
 inline std::string FlappingMessage(const std::string& address, int changes, bool down) {
-    return "Brenvolt监控报警：" + address + " 网站状态不稳定：最近 21 次检测中变化 " +
+    return "Brenvolt监控报警：" + address + " 网站状态不稳定：最近 20 次检测中变化 " +
            std::to_string(changes) + " 次，当前" + (down ? "故障" : "正常") +
            "；状态稳定之前不再逐次通知";
 }

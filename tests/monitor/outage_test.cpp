@@ -346,7 +346,7 @@ TEST_F(OutageTest, WhileTheSiteFlapsOneMessageSaysSoAndTheProgramRunsOnce) {
     std::vector<std::string> sent = messages();
     ASSERT_EQ(sent.size(), 6u) << "nothing per change while it flaps";
     EXPECT_NE(sent[5].find(
-                  "网站状态不稳定：最近 21 次检测中变化 6 次，当前正常；状态稳定之前不再逐次通知"),
+                  "网站状态不稳定：最近 20 次检测中变化 6 次，当前正常；状态稳定之前不再逐次通知"),
               std::string::npos)
         << sent[5];
     EXPECT_EQ(system_.events.size(), 4u) << "three outages before it, then once in the spell";
