@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "platform/local_time.h"
 #include "record/certificate_record.h"
+#include "record/flapping_state.h"
 #include "record/check_record.h"
 #include "record/spell_record.h"
 #include "record/metrics_file.h"
@@ -184,6 +185,18 @@ void MoreSettingsFile(std::string_view bytes) {
         Check(problem.find('\n') == std::string::npos);
 }
 
+// A spell kept across restarts: read whole or not at all, and written back the same.
+void FlappingStateFile(std::string_view bytes) {
+    Replace(Paths().flappingState, bytes);
+    const auto state = ReadFlappingState(Paths());
+    if (!state) return;
+    Check(WriteFlappingState(Paths(), *state));
+    const auto again = ReadFlappingState(Paths());
+    Check(again && again->startUtc == state->startUtc && again->changes == state->changes &&
+          again->lastCheckUtc == state->lastCheckUtc && again->acted == state->acted &&
+          again->startLocal == csv::OneLine(state->startLocal));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -192,9 +205,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using Reader = void (*)(std::string_view);
     // New readers go last: the seeds' first bytes choose theirs.
     constexpr Reader kReaders[] = {
-        DayFile,           DayFigures,           OutageUnderWay,  EndedOutages,
-        Restart,           CertificateFile,      Metrics,         Report,
-        MaintenanceSpells, MaintenanceOrderFile, MoreSettingsFile};
+        DayFile,           DayFigures,           OutageUnderWay,   EndedOutages,
+        Restart,           CertificateFile,      Metrics,          Report,
+        MaintenanceSpells, MaintenanceOrderFile, MoreSettingsFile, FlappingStateFile};
     kReaders[data[0] % std::size(kReaders)](bytes);
     return 0;
 }

@@ -46,7 +46,8 @@ MonitorPaths MonitorPaths::In(const std::string& folder) {
             folder + "brenvolt.prom",
             folder + "brenvoltmore.txt",
             folder + "brenvolt-maintenance.txt",
-            folder + "brenvolt-repairs.txt"};
+            folder + "brenvolt-repairs.txt",
+            folder + "brenvolt-flapping.txt"};
 }
 
 std::string MonitorPaths::dayFile(std::string_view date) const {

@@ -25,10 +25,12 @@ struct MonitorPaths {
     std::string moreSettingsFile;  // the advanced settings
     std::string maintenanceOrder;  // maintenance now, for a while
     std::string repairRecord;      // when the repair ladder was last climbed
+    std::string flappingState;     // a spell of flapping under way, across the monitor's restarts
 
     // c:\qelconfig\brenvolt.txt, brenvoltlog.txt, brenvoltlog.1.txt, brenvolt-reboot.txt,
     // brenvolt-outage.txt, brenvoltreport.html, brenvolt-monitor.lock, brenvolt-certificate.txt,
-    // brenvolt.prom, brenvoltmore.txt, brenvolt-maintenance.txt, brenvolt-repairs.txt
+    // brenvolt.prom, brenvoltmore.txt, brenvolt-maintenance.txt, brenvolt-repairs.txt,
+    // brenvolt-flapping.txt
     static MonitorPaths Fixed();
     // The same names in another folder (with its final separator).
     static MonitorPaths In(const std::string& folder);

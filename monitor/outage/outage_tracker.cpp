@@ -32,6 +32,7 @@ OutageTracker::OutageTracker(MonitorSystem& system, const MonitorPaths& paths,
     } else {
         journal_.damagedRead(damaged);
     }
+    keptSpell_ = ReadFlappingState(paths);
 }
 
 OutageState OutageTracker::state() const {
@@ -110,11 +111,40 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
     if (decision.remind) remind(settings);
 }
 
+void OutageTracker::takeUpKeptSpell(const MonitorSettings& settings, const Timestamp& now) {
+    const FlappingState kept = *keptSpell_;
+    keptSpell_.reset();
+    const std::int64_t since = now.utcSeconds - kept.lastCheckUtc;
+    const std::int64_t within = std::int64_t{kFlapChecks} * std::max(settings.intervalSeconds, 1);
+    flapSpell_ = Spell{kept.startLocal, "", 0, ""};
+    flapStartUtc_ = kept.startUtc;
+    flapMostChanges_ = kept.mostChanges;
+    if (since < 0 || since > within) {
+        // Stopped too long (or the clock went back): the spell ended with the last check seen.
+        recordFlappingSpell(Timestamp{kept.lastCheckUtc, 0, kept.lastCheckLocal});
+        RemoveFlappingState(paths_);
+        return;
+    }
+    flaps_.resume(FlapHistory(kept.changes, true), kept.lastFailed);
+    actedWhileFlapping_ = kept.acted;
+    journal_.log(texts::FlappingGoesOn(LocalPart(kept.startLocal, LocalForm::MonthDayMinutes)));
+}
+
+void OutageTracker::keepSpell(const Timestamp& now) {
+    const FlappingState state{
+        flapStartUtc_,       flapSpell_->startLocal, flaps_.history().changeBits(),
+        flaps_.lastFailed(), now.utcSeconds,         now.local,
+        flapMostChanges_,    actedWhileFlapping_};
+    journal_.fileWritten(paths_.flappingState, WriteFlappingState(paths_, state));
+}
+
 void OutageTracker::noteFlapping(bool failed, const MonitorSettings& settings) {
+    const Timestamp time = system_.now();
+    if (keptSpell_) takeUpKeptSpell(settings, time);
     const FlapDetector::News news = flaps_.add(failed);
     if (flapSpell_) flapMostChanges_ = std::max(flapMostChanges_, flaps_.changes());
+    if (flapSpell_ && news != FlapDetector::News::Ended) keepSpell(time);
     if (news == FlapDetector::News::None) return;
-    const Timestamp time = system_.now();
     const std::string address = WithoutCredentials(settings.url);
     Outage* outage = outage_ ? &*outage_ : nullptr;
     if (news == FlapDetector::News::Started) {
@@ -123,6 +153,7 @@ void OutageTracker::noteFlapping(bool failed, const MonitorSettings& settings) {
         flapMostChanges_ = flaps_.changes();
         actedWhileFlapping_ = false;
         saidActedWhileFlapping_ = false;
+        keepSpell(time);
         journal_.logEvent(EventSeverity::Warning, texts::FlappingStarted(flaps_.changes()));
         if (settings.sms) {
             actions_.sendMessage(settings,
@@ -149,10 +180,11 @@ void OutageTracker::recordFlappingSpell(const Timestamp& end) {
     journal_.fileWritten(paths_.flappingFile(LocalPart(flapSpell_->startLocal, LocalForm::Year)),
                          RecordSpell(paths_, SpellKind::Flapping, *flapSpell_));
     flapSpell_.reset();
+    RemoveFlappingState(paths_);
 }
 
 void OutageTracker::stop() {
-    if (flapSpell_) recordFlappingSpell(system_.now());
+    // Kept at each check of the spell: the next start goes on with it.
 }
 
 std::optional<Spell> OutageTracker::flappingSpell(std::int64_t nowUtc) const {
@@ -188,7 +220,10 @@ void OutageTracker::act(const MonitorSettings& settings, ActionRound round, cons
         actions_.carryOut(settings, plan, facts, *outage_, alert,
                           RepairWaitSeconds(settings, advancedTrusted_), [this] { record(); });
     // The ladder has its one go while the site flaps.
-    if (taken && facts.flapping) actedWhileFlapping_ = true;
+    if (taken && facts.flapping) {
+        actedWhileFlapping_ = true;
+        if (flapSpell_) keepSpell(now);
+    }
     if (taken && round != ActionRound::Step) {
         RecordRepairClimb(paths_, now.utcSeconds, std::int64_t{bound.minutes} * 60);
     }

@@ -15,6 +15,7 @@
 #include "monitor/outage/monitor_actions.h"
 #include "monitor/journal/monitor_journal.h"
 #include "monitor/outage/flap_detector.h"
+#include "record/flapping_state.h"
 #include "monitor/settings/monitor_settings.h"
 #include "record/spell_record.h"
 #include "monitor/diagnosis/second_look.h"
@@ -46,7 +47,7 @@ class OutageTracker {
     bool flapping() const { return flaps_.flapping(); }
     // Whether the program and the restart had their one go in the spell of flapping under way.
     bool actedWhileFlapping() const { return flaps_.flapping() && actedWhileFlapping_; }
-    // At the monitor's stop: a spell of flapping under way goes into the record as it stands.
+    // At the monitor's stop: a spell of flapping under way is kept for the next start.
     void stop();
     // Since when it flaps, and how long by now; nothing while it does not.
     std::optional<Spell> flappingSpell(std::int64_t nowUtc) const;
@@ -64,6 +65,11 @@ class OutageTracker {
     // The check's state into the flapping rule; its start and end said and sent.
     void noteFlapping(bool failed, const MonitorSettings& settings);
     void recordFlappingSpell(const Timestamp& end);
+    // A spell kept by the monitor's last run: taken up when its last check is no more than 20
+    // checks ago, else recorded as it ended then.
+    void takeUpKeptSpell(const MonitorSettings& settings, const Timestamp& now);
+    // The spell under way into its file, after each check of it.
+    void keepSpell(const Timestamp& now);
     // The messages and the ladder's steps; the ladder at most once while the site flaps.
     void act(const MonitorSettings& settings, ActionRound round, const AlertText& alert,
              const HeldBack& held, bool repairable);
@@ -100,7 +106,8 @@ class OutageTracker {
     int flapMostChanges_ = 0;
     bool actedWhileFlapping_ = false;
     bool saidActedWhileFlapping_ = false;
-    bool advancedTrusted_ = true;  // as the last check was weighed
+    std::optional<FlappingState> keptSpell_;  // read at the start, until the first check
+    bool advancedTrusted_ = true;             // as the last check was weighed
     bool saidUnrecorded_ = false;
 };
 

@@ -6,6 +6,10 @@
 
 namespace brenvolt::texts {
 
+// At a start of the monitor in a spell its last run kept.
+inline std::string FlappingGoesOn(const std::string& since) {
+    return "网站状态仍不稳定（自 " + since + " 起）：监控重新启动后继续此前的不稳定期";
+}
 inline std::string FlappingStarted(int changes) {
     return "网站状态不稳定：最近 20 次检测中变化 " + std::to_string(changes) +
            " 次；稳定之前不再逐次报警和报告恢复，程序和重启最多执行一次";

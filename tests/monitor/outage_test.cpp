@@ -363,6 +363,47 @@ TEST_F(OutageTest, WhileTheSiteFlapsOneMessageSaysSoAndTheProgramRunsOnce) {
     EXPECT_NE(ReadBytes(paths_.reportFile).find("状态不稳定记录"), std::string::npos);
 }
 
+// A spell goes on across a restart of the monitor: no message per change, the ladder not again,
+// and one message when it is stable, as if the monitor had run on. One stopped for longer than
+// 20 checks records the spell as it ended at its last check, and sends nothing.
+TEST_F(OutageTest, AFlappingSpellGoesOnAcrossARestartOfTheMonitor) {
+    settingsActing(false);
+    WriteBytes(paths_.moreSettingsFile, "2`xfsx`10/60\r\n");
+    for (int i = 0; i < 12; ++i) checks(1, i % 2 == 1);
+    ASSERT_TRUE(monitor().flapping());
+    const std::size_t sent = messages().size();
+    const std::size_t ran = system_.events.size();
+    monitor_.reset();
+    system_.clock += 120;
+    for (int i = 0; i < 6; ++i) checks(1, i % 2 == 1);
+    EXPECT_TRUE(monitor().flapping());
+    EXPECT_EQ(messages().size(), sent) << "it still flaps: no message per change";
+    EXPECT_EQ(system_.events.size(), ran) << "the ladder had its go in the spell";
+    EXPECT_EQ(linesStarting("网站状态仍不稳定（自 12-16 10:06 起）").size(), 1u);
+    checks(30, false);
+    ASSERT_EQ(messages().size(), sent + 1);
+    EXPECT_NE(messages().back().find("网站状态已稳定"), std::string::npos) << messages().back();
+    const std::vector<Spell> spells = ReadSpells(paths_, SpellKind::Flapping, {"2026"}, 10);
+    ASSERT_EQ(spells.size(), 1u) << "one spell, not two";
+    EXPECT_EQ(spells[0].startLocal, "2026-12-16 10:06:10 +08:00");
+}
+
+TEST_F(OutageTest, AFlappingSpellKeptTooLongEndsAtItsLastCheck) {
+    settingsActing(false);
+    for (int i = 0; i < 12; ++i) checks(1, i % 2 == 1);
+    ASSERT_TRUE(monitor().flapping());
+    const std::size_t sent = messages().size();
+    monitor_.reset();
+    system_.clock += 3600;
+    checks(1, false);
+    EXPECT_FALSE(monitor().flapping());
+    EXPECT_EQ(messages().size(), sent);
+    const std::vector<Spell> spells = ReadSpells(paths_, SpellKind::Flapping, {"2026"}, 10);
+    ASSERT_EQ(spells.size(), 1u);
+    EXPECT_EQ(spells[0].startLocal, "2026-12-16 10:06:10 +08:00");
+    EXPECT_EQ(spells[0].endLocal, "2026-12-16 10:11:10 +08:00");
+}
+
 TEST_F(OutageTest, AFlappingSiteHasTwoOutagesEachWithItsAlertAndItsRecovery) {
     settings(2, true);
     checks(2, true);
