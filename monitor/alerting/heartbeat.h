@@ -1,12 +1,14 @@
 // The heartbeat: the monitor tells an address outside how the site and the monitor are, so that
 // a dead man's switch hears when pings stop and a push monitor hears up and down. At the
 // monitor's start and stop, at once when an outage starts or ends, and otherwise after a check at
-// most once a minute. An address without {status} is asked only while no outage is on. The
+// most once a minute. An address without {status} is asked only while the site is up. The
 // request runs beside the checks and never delays one; a heartbeat that fails is said once, and
-// once when it works again, and never counts as a failure of the site.
+// once when it works again, and never counts as a failure of the site. A change of state while
+// an earlier beat is under way waits for it: sent in order as soon as that one ended.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,8 +55,19 @@ class Heartbeat {
     Clock& clock_;
     WebRequests& web_;
     MonitorJournal& journal_;
+    // Starts the address's beat, or keeps it to go once the one under way ended; false: kept.
+    bool send(const std::string& address, bool change);
+    // Beats of changes that waited for the one under way, the oldest first: at most one of
+    // each state, the earlier of the same state given up for the later.
+    void sendWaiting();
+
     std::optional<std::int64_t> lastSteady_;  // when the last one was sent
-    std::string host_;                        // of the address last asked, for the log
+    struct Waiting {
+        std::string address;
+        bool down = false;
+    };
+    std::deque<Waiting> waiting_;
+    std::string host_;  // of the address last asked, for the log
     bool failing_ = false;
 };
 

@@ -121,7 +121,8 @@ int Monitor::run() {
     writeMetrics(true);
     system_.announceStarted();
     advancedTrusted_ = advancedTrusted();
-    beat(Heartbeat::Occasion::Start, 0);
+    // The start's heartbeat follows the first check: it says what that found.
+    startBeatDue_ = true;
     system_.sampleLoad();  // the first processor figure starts from here
     for (;;) {
         // Checks start every interval: the time a check took comes off the wait.
@@ -188,18 +189,27 @@ void Monitor::check() {
     }
     writeMetrics(true);
     const bool outageNow = outages_.outage().has_value();
-    beat(inOutage == outageNow ? Heartbeat::Occasion::Check
-         : outageNow           ? Heartbeat::Occasion::OutageStarted
-                               : Heartbeat::Occasion::OutageEnded,
+    lastCheckFault_ = verdict.clean() ? std::string() : CauseWords(verdict.causes().front());
+    beat(startBeatDue_           ? Heartbeat::Occasion::Start
+         : inOutage == outageNow ? Heartbeat::Occasion::Check
+         : outageNow             ? Heartbeat::Occasion::OutageStarted
+                                 : Heartbeat::Occasion::OutageEnded,
          answer.milliseconds);
+    startBeatDue_ = false;
 }
 
 void Monitor::beat(Heartbeat::Occasion occasion, int pingMilliseconds) {
-    const bool down = outages_.outage().has_value();
-    const std::string said = occasion == Heartbeat::Occasion::Start  ? texts::kHeartbeatStarted
-                             : occasion == Heartbeat::Occasion::Stop ? texts::kHeartbeatStopped
-                             : down                                  ? lastCauseWords()
-                                                                     : texts::kHeartbeatUp;
+    // Down in an outage; in maintenance, which counts no outage, whenever the page failed.
+    const bool maintenanceFault = maintenance_ && !lastCheckFault_.empty();
+    const bool down = outages_.outage().has_value() || maintenanceFault;
+    std::string state = maintenanceFault ? lastCheckFault_
+                        : down           ? lastCauseWords()
+                                         : std::string(texts::kHeartbeatUp);
+    if (maintenance_) state = texts::HeartbeatInMaintenance(state);
+    const std::string said = occasion == Heartbeat::Occasion::Start ? texts::HeartbeatStarted(state)
+                             : occasion == Heartbeat::Occasion::Stop
+                                 ? texts::HeartbeatStopped(state)
+                                 : state;
     // None where others could point it anywhere.
     heartbeat_.beat(advancedTrusted_ ? settings_.more.heartbeatUrl : std::string(), occasion,
                     {down, system_.toUtf8(said), pingMilliseconds});

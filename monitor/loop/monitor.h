@@ -101,9 +101,12 @@ class Monitor {
     std::string settingsProblem_;      // what was last said of a file that could not be used
     std::optional<std::string> moreFingerprint_;  // of the advanced settings' file taken
     std::string maintenanceSaid_;                 // what was last said of that file
-    std::string zoneSaid_;                        // and of the schedule's time zone
-    std::optional<Maintenance> maintenance_;      // the maintenance under way
-    bool advancedTrusted_ = true;                 // at the last check
+    std::string zoneSaid_;
+    bool startBeatDue_ = false;   // the start's heartbeat goes after the first check
+    std::string lastCheckFault_;  // what the last check found wrong: the heartbeat's in maintenance
+                                  // // and of the schedule's time zone
+    std::optional<Maintenance> maintenance_;  // the maintenance under way
+    bool advancedTrusted_ = true;             // at the last check
     MonitorActions actions_;
     OutageTracker outages_;
     CertificateWatch certificates_;

@@ -48,10 +48,12 @@ TEST_F(HeartbeatTest, AtStartStopOutagesAndOnceAMinuteAndOnlyWhileUpWithoutStatu
         std::string address;
         std::vector<std::string> asked;
     } cases[] = {
-        // The start; the outage's start at once; its end at once; a minute later; the stop.
+        // The start with its first check; the outage's start at once; its end at once; a minute
+        // later; the stop.
         {"https://push.example/beat?s={status}&p={ping}&m={msg}",
-         {Push("up", 0, "监控启动"), Push("down", 8000, "网页无法访问：超时，用时 8000 ms"),
-          Push("up", 12, "正常"), Push("up", 12, "正常"), Push("up", 12, "监控停止")}},
+         {Push("up", 12, "监控启动：正常"), Push("down", 8000, "网页无法访问：超时，用时 8000 ms"),
+          Push("up", 12, "正常"), Push("up", 12, "正常"),
+          Push("up", 12, "监控停止，此后不再检测：停止前正常")}},
         // A dead man's switch hears nothing while the site is down.
         {ping, {ping, ping, ping, ping}},
     };
@@ -61,6 +63,39 @@ TEST_F(HeartbeatTest, AtStartStopOutagesAndOnceAMinuteAndOnlyWhileUpWithoutStatu
         run(example.address);
         EXPECT_EQ(system_.heartbeats, example.asked) << example.address;
     }
+}
+
+// A receiver that takes 30 s to answer, checks 20 s apart: the outage's start and its end wait
+// for the beat under way and go in their order; nothing is dropped.
+TEST_F(HeartbeatTest, AChangeWhileABeatIsUnderWayGoesWhenItEnds) {
+    system_.heartbeatTakes = 30000;
+    run("https://push.example/beat?s={status}&m={msg}");
+    std::vector<std::string> states;
+    for (const std::string& asked : system_.heartbeats) {
+        states.push_back(
+            asked.substr(asked.find("s=") + 2, asked.find('&') - asked.find("s=") - 2));
+    }
+    EXPECT_EQ(states, (std::vector<std::string>{"up", "down", "up", "up"}))
+        << testing::ReadBytes(paths_.logFile);
+}
+
+// In maintenance a page that fails is down, though no outage is counted.
+TEST_F(HeartbeatTest, InMaintenanceAFailingPageIsDown) {
+    writeSettings([](PlainSettings& s) {
+        s[setting::kInterval].setText("20");
+        s[setting::kFailureLimit].setText("1");
+    });
+    WriteBytes(
+        paths_.moreSettingsFile,
+        "2`whsd`每天 00:00-24:00\r\n2`xturl`https://push.example/beat?s={status}&m={msg}\r\n");
+    system_.answers = {NoAnswer(), NoAnswer()};
+    system_.stopAfterWaits = 2;
+    Monitor loop(system_, paths_);
+    EXPECT_EQ(loop.run(), 0);
+    ASSERT_FALSE(system_.heartbeats.empty());
+    EXPECT_EQ(system_.heartbeats.front(),
+              "https://push.example/beat?s=down&m=" +
+                  PercentEncode("监控启动：维护中：网页无法访问：超时，用时 8000 ms"));
 }
 
 // Said once when it fails, once when it works again; the site's checks know nothing of it.

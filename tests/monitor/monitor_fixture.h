@@ -80,8 +80,11 @@ class ScriptedSystem : public MonitorSystem {
         }
         return ownBinding;
     }
-    // Heartbeats at once, answered from heartbeatAnswers (else HTTP 200).
+    // Heartbeats answered from heartbeatAnswers (else HTTP 200), heartbeatTakes milliseconds of
+    // the steady clock after they start (at once by default); none starts while one is under way.
     bool startHeartbeat(const std::string& url, int) override {
+        if (pendingHeartbeat && steady < heartbeatEnds) return false;
+        heartbeatEnds = steady + heartbeatTakes;
         heartbeats.push_back(url);
         heartbeatSteady.push_back(steady);
         pendingHeartbeat = Page(200, "OK");
@@ -92,6 +95,7 @@ class ScriptedSystem : public MonitorSystem {
         return true;
     }
     std::optional<HttpAnswer> heartbeatAnswer() override {
+        if (steady < heartbeatEnds) return std::nullopt;
         std::optional<HttpAnswer> answer = std::move(pendingHeartbeat);
         pendingHeartbeat.reset();
         return answer;
@@ -230,6 +234,8 @@ class ScriptedSystem : public MonitorSystem {
     ThisMachineAnswer ownBinding;             // what this machine shows of the page
     std::vector<std::string> heartbeats;      // the addresses asked, filled in
     std::vector<std::int64_t> heartbeatSteady;
+    std::int64_t heartbeatTakes = 0;
+    std::int64_t heartbeatEnds = 0;
     std::deque<HttpAnswer> heartbeatAnswers;
     std::optional<HttpAnswer> pendingHeartbeat;
     std::vector<int> timeouts;
