@@ -1,6 +1,7 @@
 """The page and a heartbeat receiver on 127.0.0.1: /site answers "welcome", or 500 while the
 file DOWN_FILE exists; /flap answers 500 and "welcome" by turns; /beat... and /sms... (a plain
-gateway) write their path, a line each, to BEATS_FILE. Prints "ready PORT".
+gateway) write their path, a line each, to BEATS_FILE; /beat-redirect... then answers with a
+redirect to /beat-internal/admin?do=purge on the same server. Prints "ready PORT".
   heartbeat_site.py DOWN_FILE BEATS_FILE"""
 import os
 import sys
@@ -21,7 +22,13 @@ class Site(QuietHandler):
         elif self.path.startswith(("/beat", "/sms")):
             with open(beats_file, "a") as beats:
                 beats.write(f"{time.monotonic():.1f} {self.path}\n")
-            answer(self, 200, b"OK")
+            if self.path.startswith("/beat-redirect"):
+                self.send_response(302)
+                self.send_header("Location", "/beat-internal/admin?do=purge")
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+            else:
+                answer(self, 200, b"OK")
         elif os.path.exists(down_file):
             answer(self, 500, b"down")
         else:

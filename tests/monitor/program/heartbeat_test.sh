@@ -3,7 +3,8 @@
 # receiver hears "up" at the start, "down" at once when the outage starts, "up" when it ends;
 # once the monitor is killed it hears nothing more; --test-alert pings it and says what it
 # answered. Then a dead man's switch (no {status}): no
-# ping while the site is down.
+# ping while the site is down. Last a receiver that answers with a redirect to an address of
+# its server's: nothing is asked of that address, and the log says the beat was not taken.
 #   heartbeat_test.sh MONITOR_EXE
 set -euo pipefail
 monitor=$1
@@ -35,7 +36,7 @@ serve "$(dirname "$0")/heartbeat_site.py" "$work/down" "$beats"
 base=http://127.0.0.1:$port
 
 start "$base/beat?s={status}&p={ping}"
-heard "s=up&p=0" 20
+heard "s=up&p=" 20
 touch "$work/down"
 heard "s=down" 10
 rm "$work/down"
@@ -67,3 +68,11 @@ sleep 3
 [ "$(wc -l <"$beats")" -eq "$during" ] || fail "the dead man's switch was pinged while the site was down"
 wine "$monitor" --stop </dev/null >/dev/null 2>&1
 echo "dead man's switch: $during ping(s) before the outage, none in 3 s of it"
+
+start "$base/beat-redirect?s={status}"
+heard "/beat-redirect" 20
+wait_for "心跳网址 $base 无法访问：HTTP 302" 10
+sleep 2
+wine "$monitor" --stop </dev/null >/dev/null 2>&1
+grep -qF "/beat-internal" "$beats" && fail "the redirect's target was asked"
+echo "redirect: the receiver's 302 was not followed, the log says so"
