@@ -71,6 +71,8 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
 
     cpu = &labeledEdit(setting::kCpuThreshold, settingsTab, Bounds{168, 97, 41, 18}, 78);
     mem = &labeledEdit(setting::kMemoryThreshold, settingsTab, Bounds{168, 120, 41, 18}, 84);
+    cpu->setHint("每次检测时占用率达到此值计 1 次错误；101 表示不监视 CPU");
+    mem->setHint("每次检测时占用率达到此值计 1 次错误；101 表示不监视内存");
     CheckBox4 = &checkBox(setting::kAsService, settingsTab, Bounds{32, 308, 145, 17});
     Button1 = &create<TButton>("Button1", settingsTab, Bounds{208, 305, 87, 41}, "保存设置");
     Button1->onClick = Handler(this, &TForm2::Button1Click);

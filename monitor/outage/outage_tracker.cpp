@@ -56,8 +56,8 @@ void OutageTracker::record() {
     journal_.fileWritten(paths_.outageRecord, WriteOutage(paths_, *outage_));
 }
 
-void OutageTracker::countError(const CheckCause& cause, int count,
-                               const MonitorSettings& settings) {
+void OutageTracker::countError(const CheckCause& cause, int count, const MonitorSettings& settings,
+                               const std::string& alsoFound) {
     if (count == 1) firstCause_ = cause;
     lastCause_ = cause;
     // For --report, which does not hear it: a new kind of cause, not every check's figures.
@@ -66,7 +66,7 @@ void OutageTracker::countError(const CheckCause& cause, int count,
         recordedCause_ = cause;
         record();
     }
-    journal_.log(texts::ErrorCounted(CauseWords(cause), count, settings.failureLimit));
+    journal_.log(texts::ErrorCounted(CauseWords(cause) + alsoFound, count, settings.failureLimit));
 }
 
 void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
@@ -90,8 +90,18 @@ void OutageTracker::weigh(const CheckVerdict& verdict, const HttpAnswer& answer,
     }
     if (decision.siteBack) journal_.log(texts::SiteBack(answer.status, answer.milliseconds));
     if (decision.count == CheckCount::Counted) {
+        // Each cause counts one error, up to the count: what the check found past it is named
+        // with the error that reached it, so that no count is said above its limit.
+        const std::size_t room =
+            static_cast<std::size_t>(std::max(1, settings.failureLimit - errorCount_));
         for (std::size_t i = 0; i < causes.size(); ++i) {
-            countError(causes[i], errorCount_ + static_cast<int>(i) + 1, settings);
+            const bool reached = i + 1 == room;
+            std::string alsoFound;
+            for (std::size_t j = i + 1; reached && j < causes.size(); ++j) {
+                alsoFound += "；" + CauseWords(causes[j]);
+            }
+            countError(causes[i], errorCount_ + static_cast<int>(i) + 1, settings, alsoFound);
+            if (reached) break;
         }
     }
     if (decision.endOutage) end(answer, settings, decision);

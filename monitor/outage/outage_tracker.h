@@ -57,8 +57,10 @@ class OutageTracker {
 
   private:
     OutageState state() const;
-    // The count'th error since the count began.
-    void countError(const CheckCause& cause, int count, const MonitorSettings& settings);
+    // The count'th error since the count began; alsoFound: what else the check found, past the
+    // count ("；CPU占用率 95%"), or nothing.
+    void countError(const CheckCause& cause, int count, const MonitorSettings& settings,
+                    const std::string& alsoFound);
     // The outage under way into its record.
     void record();
     void start(const MonitorSettings& settings, const HeldBack& held, bool repairable);

@@ -104,6 +104,25 @@ TEST_F(MonitorTest, ProcessorAndMemoryLoadCountOneErrorEachAtTheirThreshold) {
                   "网站恢复正常：HTTP 200，用时 12 ms"}));
 }
 
+// A check that finds more than the count has room for says no count above its limit: what it
+// found past it is named with the error that reached it.
+TEST_F(MonitorTest, NoCountIsSaidAboveItsLimit) {
+    writeSettings([](PlainSettings& s) {
+        s[setting::kFailureLimit].setText("3");
+        s[setting::kCpuThreshold].setText("90");
+        s[setting::kMemoryThreshold].setText("80");
+    });
+    system_.loads = {{10, 10}, {95, 85}};
+    system_.answers = {NoAnswer(), NoAnswer()};
+    monitor().check();
+    monitor().check();
+    const std::vector<std::string> lines = logLines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "网页无法访问：超时，用时 8000 ms，累计错误 2/3");
+    EXPECT_EQ(lines[2], "CPU占用率 95%；内存占用率 85%，累计错误 3/3");
+    EXPECT_TRUE(lines[3].starts_with("网站故障开始")) << lines[3];
+}
+
 TEST_F(MonitorTest, KeywordIsFoundAsAnsiBytesOrAsUtf8) {
     writeSettings([](PlainSettings& s) { s[setting::kKeyword].setText("\xbb\xb6\xd3\xad"); });
     system_.answers = {Page(200, "<p>\xbb\xb6\xd3\xad</p>"),
