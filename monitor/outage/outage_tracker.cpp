@@ -327,17 +327,17 @@ void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held,
 
 void OutageTracker::remind(const MonitorSettings& settings) {
     const Timestamp time = system_.now();
-    const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
+    const std::int64_t lasted = std::max<std::int64_t>(0, time.utcSeconds - outage_->startUtc);
     const std::string lastCause = lastCause_ ? CauseWords(*lastCause_) : outage_->latestCause;
     outage_->remindedUtc = time.utcSeconds;
     remindedSteady_ = system_.steadyMilliseconds();
     const Diagnosis diagnosis = LookAtServer(system_.machine(), system_.events(), settings);
     journal_.logEvent(
         EventSeverity::Warning,
-        texts::WithDiagnosis(texts::OutageGoesOn(minutes, lastCause), diagnosis.findings));
+        texts::WithDiagnosis(texts::OutageGoesOn(lasted, lastCause), diagnosis.findings));
     if (settings.sms) {
         const std::string reminder =
-            texts::ReminderMessage(WithoutCredentials(settings.url), minutes, lastCause);
+            texts::ReminderMessage(WithoutCredentials(settings.url), lasted, lastCause);
         actions_.sendMessage(settings,
                              AlertText{BriefWithDiagnosis(reminder, diagnosis),
                                        FullWithDiagnosis(reminder, diagnosis)},
@@ -349,6 +349,8 @@ void OutageTracker::remind(const MonitorSettings& settings) {
 void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& settings,
                         const CheckDecision& decision) {
     const Timestamp time = system_.now();
+    const std::int64_t lasted = std::max<std::int64_t>(0, time.utcSeconds - outage_->startUtc);
+    // The record keeps whole minutes, as its files always have.
     const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
     // The step last taken mended it: the log, the message and the record say which.
     std::string mended;
@@ -359,11 +361,11 @@ void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& setting
         }
     }
     journal_.logEvent(EventSeverity::Information,
-                      texts::OutageEnded(answer.status, answer.milliseconds, minutes) + mended);
+                      texts::OutageEnded(answer.status, answer.milliseconds, lasted) + mended);
     // Whoever was told of it is told that it is over.
     if (decision.recoveryMessage) {
         actions_.sendMessage(
-            settings, texts::RecoveryMessage(WithoutCredentials(settings.url), minutes) + mended,
+            settings, texts::RecoveryMessage(WithoutCredentials(settings.url), lasted) + mended,
             &*outage_);
     }
     unrecorded_.push_back({outage_->startLocal, time.local, minutes, outage_->firstCause,

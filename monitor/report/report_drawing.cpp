@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "monitor/words/duration_words.h"
 #include "record/day_summary.h"
 
 namespace brenvolt::report {
@@ -37,17 +38,8 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-// "12 小时 5 分钟"; under a minute, but more than nothing, "40 秒".
-// Never less than nothing: a clock set back makes no time negative.
 std::string Duration(std::int64_t seconds) {
-    if (seconds > 0 && seconds < 60) return std::to_string(seconds) + " 秒";
-    const std::int64_t minutes = std::max<std::int64_t>(0, seconds) / 60;
-    if (minutes < 60) return std::to_string(minutes) + " 分钟";
-    if (minutes < 24 * 60) {
-        return std::to_string(minutes / 60) + " 小时 " + std::to_string(minutes % 60) + " 分钟";
-    }
-    return std::to_string(minutes / (24 * 60)) + " 天 " + std::to_string(minutes / 60 % 24) +
-           " 小时";
+    return texts::DurationWords(seconds);
 }
 
 // A scale's top: 1, 2 or 5 times a power of ten, at least the value.

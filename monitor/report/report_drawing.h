@@ -18,7 +18,7 @@ inline constexpr int kChartHeight = 150;
 // For the page's text and its attributes.
 std::string Escaped(const std::string& text);
 std::string Fixed(double value, int decimals);
-// "12 小时 5 分钟"; under a minute, but more than nothing, "40 秒"; never less than nothing.
+// "45 秒", "1 分 23 秒", "12 小时 5 分", as the log and the messages say it.
 std::string Duration(std::int64_t seconds);
 // A scale's top: 1, 2 or 5 times a power of ten, at least the value.
 double NiceTop(double value);

@@ -11,6 +11,15 @@
 namespace brenvolt {
 namespace {
 
+// An ended outage's length from its start and end; its whole minutes where the times cannot be
+// read (a file from elsewhere).
+std::int64_t OutageSeconds(const PastOutage& outage) {
+    const auto start = UtcOfLocalText(outage.startLocal);
+    const auto end = UtcOfLocalText(outage.endLocal);
+    if (start && end && *end >= *start) return *end - *start;
+    return std::int64_t{outage.minutes} * 60;
+}
+
 using namespace report;
 
 struct Bucket {
@@ -315,7 +324,7 @@ std::string OutagesSection(const ReportInput& input) {
     for (std::size_t i = 0; i < input.outages.size() && i < kReportedOutages; ++i) {
         const PastOutage& outage = input.outages[i];
         html += "<tr><td>" + Escaped(outage.startLocal) + "</td><td>" + Escaped(outage.endLocal) +
-                "</td><td>" + std::to_string(outage.minutes) + " 分钟</td><td>" +
+                "</td><td>" + Duration(OutageSeconds(outage)) + "</td><td>" +
                 Escaped(outage.firstCause) + Diagnosed(outage.diagnosis) + "</td><td>" +
                 ActionsDone(outage.messagesSent, outage.programRuns, outage.restarts) +
                 Repaired(outage.repairs) + "</td></tr>";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/words/duration_words.h"
 #include "monitor_link/monitor_mode.h"
 
 namespace brenvolt::texts {
@@ -94,17 +95,17 @@ inline constexpr char kNothingRecorded[] = "监控尚未记录任何检测，无
 inline std::string ReportNotWritten(const std::string& path) {
     return "无法写入监控报告：" + path;
 }
-inline std::string OutageLength(int minutes) {
-    return "故障持续 " + std::to_string(minutes) + " 分钟";
+inline std::string OutageLength(std::int64_t seconds) {
+    return "故障持续 " + DurationWords(seconds);
 }
 inline std::string OutageStarted(int failureLimit, const std::string& firstCause) {
     return "网站故障开始：累计 " + std::to_string(failureLimit) + " 次错误，首次：" + firstCause;
 }
-inline std::string OutageGoesOn(int minutes, const std::string& lastCause) {
-    return "网站仍未恢复：故障已持续 " + std::to_string(minutes) + " 分钟，最近一次：" + lastCause;
+inline std::string OutageGoesOn(std::int64_t seconds, const std::string& lastCause) {
+    return "网站仍未恢复：故障已持续 " + DurationWords(seconds) + "，最近一次：" + lastCause;
 }
-inline std::string OutageEnded(int status, int milliseconds, int minutes) {
-    return SiteBack(status, milliseconds) + "，" + OutageLength(minutes);
+inline std::string OutageEnded(int status, int milliseconds, std::int64_t seconds) {
+    return SiteBack(status, milliseconds) + "，" + OutageLength(seconds);
 }
 inline std::string OutageCarriedOver(const std::string& startLocal, const std::string& firstCause) {
     return "上次监控结束时网站故障尚未恢复（始于 " + startLocal + "，首次：" + firstCause +
@@ -256,10 +257,10 @@ inline std::string AlertMessage(const std::string& address, int failureLimit,
     return "Brenvolt监控报警：" + address + " 已累计 " + std::to_string(failureLimit) +
            " 次错误，最近一次：" + lastCause;
 }
-inline std::string ReminderMessage(const std::string& address, int minutes,
+inline std::string ReminderMessage(const std::string& address, std::int64_t seconds,
                                    const std::string& lastCause) {
-    return "Brenvolt监控报警：" + address + " 仍未恢复，已持续 " + std::to_string(minutes) +
-           " 分钟，最近一次：" + lastCause;
+    return "Brenvolt监控报警：" + address + " 仍未恢复，已持续 " + DurationWords(seconds) +
+           "，最近一次：" + lastCause;
 }
 inline std::string CertificateEnds(const std::string& date, int days) {
     return "网站证书将于 " + date + " 到期（还有 " + std::to_string(days) + " 天）";
@@ -268,8 +269,8 @@ inline std::string CertificateMessage(const std::string& address, const std::str
                                       int days) {
     return "Brenvolt监控：" + address + " 的" + CertificateEnds(date, days);
 }
-inline std::string RecoveryMessage(const std::string& address, int minutes) {
-    return "Brenvolt监控：" + address + " 已恢复正常，" + OutageLength(minutes);
+inline std::string RecoveryMessage(const std::string& address, std::int64_t seconds) {
+    return "Brenvolt监控：" + address + " 已恢复正常，" + OutageLength(seconds);
 }
 inline std::string PlainGateway(const std::string& host) {
     return "网关 " + host;

@@ -1,3 +1,4 @@
+#include "monitor/words/duration_words.h"
 #include "monitor/journal/monitor_log.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,29 @@ using testing::WriteBytes;
 
 MonitorPaths PathsIn(const TempFolder& folder) {
     return MonitorPaths::In(folder.file(""));
+}
+
+// Every length of time in one form, in the log, the messages and the report.
+TEST(DurationWordsTest, OneFormForEveryLength) {
+    const struct {
+        std::int64_t seconds;
+        const char* said;
+    } cases[] = {
+        {-5, "0 秒"},
+        {0, "0 秒"},
+        {45, "45 秒"},
+        {60, "1 分"},
+        {83, "1 分 23 秒"},
+        {3599, "59 分 59 秒"},
+        {3600, "1 小时"},
+        {7530, "2 小时 5 分"},
+        {86399, "23 小时 59 分"},
+        {86400, "1 天"},
+        {3 * 86400 + 4 * 3600 + 59, "3 天 4 小时"},
+    };
+    for (const auto& example : cases) {
+        EXPECT_EQ(texts::DurationWords(example.seconds), example.said) << example.seconds;
+    }
 }
 
 TEST(MonitorLog, LinesWaitWhileTheFileCannotBeWrittenAndPastTheBoundOneLineCountsTheLost) {

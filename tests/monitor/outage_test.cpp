@@ -41,17 +41,18 @@ TEST_F(OutageTest, ATenHourOutageSendsOneAlertAReminderEachHourAndOneRecovery) {
               "Brenvolt监控报警：http://www.example.com/ 已累计 3 "
               "次错误，最近一次：网页无法访问：超时，用时 8000 ms");
     EXPECT_EQ(sent[1],
-              "Brenvolt监控报警：http://www.example.com/ 仍未恢复，已持续 60 "
-              "分钟，最近一次：网页无法访问：超时，用时 8000 ms");
-    EXPECT_NE(sent[9].find("已持续 540 分钟"), std::string::npos) << sent[9];
-    EXPECT_EQ(sent[10], "Brenvolt监控：http://www.example.com/ 已恢复正常，故障持续 598 分钟");
+              "Brenvolt监控报警：http://www.example.com/ 仍未恢复，已持续 1 "
+              "小时，最近一次：网页无法访问：超时，用时 8000 ms");
+    EXPECT_NE(sent[9].find("已持续 9 小时"), std::string::npos) << sent[9];
+    EXPECT_EQ(sent[10], "Brenvolt监控：http://www.example.com/ 已恢复正常，故障持续 9 小时 58 分");
     EXPECT_NE(system_.requests.back().find("key=secret&m="), std::string::npos)
         << "the template's own parts stay";
 
     EXPECT_EQ(linesStarting("网站故障开始").size(), 1u);
     EXPECT_EQ(linesStarting("网站仍未恢复：故障已持续").size(), 9u);
-    EXPECT_EQ(linesStarting("网站恢复正常"),
-              std::vector<std::string>{"网站恢复正常：HTTP 200，用时 12 ms，故障持续 598 分钟"});
+    EXPECT_EQ(
+        linesStarting("网站恢复正常"),
+        std::vector<std::string>{"网站恢复正常：HTTP 200，用时 12 ms，故障持续 9 小时 58 分"});
     std::vector<EventSeverity> severities;
     for (const auto& entry : system_.reported) {
         if (entry.text.starts_with("网站")) severities.push_back(entry.severity);
@@ -202,7 +203,7 @@ TEST_F(OutageTest, DamagedFilesOfTheRecordAreSaidOnceAndNothingStops) {
         inEventLog += entry.text.find("无法读取") != std::string::npos;
     EXPECT_EQ(inEventLog, 3u);
     EXPECT_EQ(ReadBytes(ended), endedBytes);
-    EXPECT_NE(ReadBytes(paths_.reportFile).find("<td>47 分钟</td>"), std::string::npos)
+    EXPECT_NE(ReadBytes(paths_.reportFile).find("<td>47 分</td>"), std::string::npos)
         << "the outage that could be read";
     EXPECT_FALSE(monitor().outage());
     checks(2, true);
@@ -413,7 +414,7 @@ TEST_F(OutageTest, AFlappingSiteHasTwoOutagesEachWithItsAlertAndItsRecovery) {
     const std::vector<std::string> sent = messages();
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_TRUE(sent[0].find("已累计 2 次错误") != std::string::npos) << sent[0];
-    EXPECT_EQ(sent[1], "Brenvolt监控：http://www.example.com/ 已恢复正常，故障持续 1 分钟");
+    EXPECT_EQ(sent[1], "Brenvolt监控：http://www.example.com/ 已恢复正常，故障持续 1 分");
     EXPECT_TRUE(sent[2].find("已累计 2 次错误") != std::string::npos) << sent[2];
     EXPECT_EQ(sent[3], sent[1]);
     const std::vector<PastOutage> past = ReadPastOutages(paths_, {"2026"}, 50);
@@ -433,7 +434,7 @@ TEST_F(OutageTest, AnOutageGoesOnAcrossARestartOfTheMonitorWithNoSecondAlert) {
     checks(1, false);
     const std::vector<std::string> sent = messages();
     ASSERT_EQ(sent.size(), 2u) << "one alert, one recovery";
-    EXPECT_EQ(sent[1], "Brenvolt监控：http://www.example.com/ 已恢复正常，故障持续 31 分钟")
+    EXPECT_EQ(sent[1], "Brenvolt监控：http://www.example.com/ 已恢复正常，故障持续 31 分")
         << "the whole length";
     EXPECT_EQ(linesStarting("网站故障开始").size(), 1u);
 }
@@ -492,7 +493,7 @@ TEST_F(OutageTest, LoadCountsAsAnOutageAndNoRecoveryGoesWhereNoMessageWent) {
     EXPECT_EQ(linesStarting("网站故障开始"),
               std::vector<std::string>{"网站故障开始：累计 2 次错误，首次：CPU占用率 95%"});
     EXPECT_EQ(linesStarting("网站恢复正常"),
-              std::vector<std::string>{"网站恢复正常：HTTP 200，用时 12 ms，故障持续 1 分钟"});
+              std::vector<std::string>{"网站恢复正常：HTTP 200，用时 12 ms，故障持续 1 分"});
     EXPECT_TRUE(messages().empty());
 }
 
@@ -513,7 +514,7 @@ TEST_F(OutageTest, AClockSetBackDelaysNeitherTheReminderNorTheReport) {
     checks(5, true);
     ASSERT_TRUE(std::filesystem::exists(paths_.reportFile))
         << "five minutes on, whatever the clock";
-    EXPECT_NE(ReadBytes(paths_.reportFile).find("<td>尚未恢复</td><td>0 分钟</td>"),
+    EXPECT_NE(ReadBytes(paths_.reportFile).find("<td>尚未恢复</td><td>0 秒</td>"),
               std::string::npos)
         << "its start is later than the clock now";
     checks(24, true);
@@ -587,7 +588,7 @@ TEST_F(OutageTest, TheReportIsMadeAtAnOutagesStartAndEndAndEveryFiveMinutes) {
     checks(1, false);
     const std::string ended = ReadBytes(paths_.reportFile);
     EXPECT_NE(ended.find("<span class=\"up\">正常</span>"), std::string::npos);
-    EXPECT_NE(ended.find("<td>1 分钟</td>"), std::string::npos) << "the outage is listed";
+    EXPECT_NE(ended.find("<td>1 分</td>"), std::string::npos) << "the outage is listed";
     std::filesystem::remove(paths_.reportFile);
     checks(4, false);
     EXPECT_FALSE(std::filesystem::exists(paths_.reportFile)) << "not at every check";
@@ -605,7 +606,7 @@ TEST_F(OutageTest, ARestartedMonitorsReportStillShowsTheChecksBeforeIt) {
     checks(1, false);
     const std::string page = ReadBytes(paths_.reportFile);
     EXPECT_NE(page.find("<rect class=\"failed\""), std::string::npos) << "the failures before it";
-    EXPECT_NE(page.find("<td>1 分钟</td>"), std::string::npos) << "the outage before it";
+    EXPECT_NE(page.find("<td>1 分</td>"), std::string::npos) << "the outage before it";
 }
 
 TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {

@@ -20,15 +20,15 @@ HOME=$work timeout 60 "$browser" "${options[@]}" --dump-dom "file://$work/report
 dom=$work/dom.html
 expect() { grep -qF "$1" "$dom" || fail "the page shows no \"$1\""; }
 # 24 hours: 1440 checks a minute, 30 in maintenance, 60 in the outage: 81000 s up of 84600.
-expect '<td>最近 24 小时</td><td>95.745%</td><td>1 小时 0 分钟</td><td>30 分钟</td><td>0 分钟</td>'
+expect '<td>最近 24 小时</td><td>95.745%</td><td>1 小时</td><td>30 分</td><td>0 秒</td>'
 # 7 days: six whole days up (one with half an hour of maintenance), today 10 hours with an hour
 # down and half an hour of maintenance: 547200 s up of 550800.
-expect '<td>最近 7 天</td><td>99.346%</td><td>1 小时 0 分钟</td><td>1 小时 0 分钟</td><td>0 分钟</td>'
-expect '<tr><td>2026-12-16 07:30:30 +08:00</td><td>2026-12-16 08:00:30 +08:00</td><td>30 分钟</td><td>发布 v2.4.1</td></tr>'
+expect '<td>最近 7 天</td><td>99.346%</td><td>1 小时</td><td>1 小时</td><td>0 秒</td>'
+expect '<tr><td>2026-12-16 07:30:30 +08:00</td><td>2026-12-16 08:00:30 +08:00</td><td>30 分</td><td>发布 v2.4.1</td></tr>'
 expect '<td>最近 365 天</td>'
 expect '当前状态：<span class="up">正常</span>'
 expect '网站证书到期日：2026-12-25'
-expect '<td>2026-12-16 04:00:00 +08:00</td><td>2026-12-16 05:00:00 +08:00</td><td>60 分钟</td>'
+expect '<td>2026-12-16 04:00:00 +08:00</td><td>2026-12-16 05:00:00 +08:00</td><td>1 小时</td>'
 [ "$(grep -o '<rect x="[0-9]*" y="0" width="6" height="32"' "$dom" | wc -l)" -eq 90 ] ||
     fail "not 90 day bars"
 # The outage's checks, 04:00:30 to 04:59:30, fall into twelve five-minute slots, the deploy's

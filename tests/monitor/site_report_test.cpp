@@ -137,12 +137,12 @@ TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
     EXPECT_EQ(page.find("<b>"), std::string::npos) << "the address is text, not markup";
     EXPECT_NE(page.find("<span class=\"down\">故障</span>，始于 2026-12-16 09:50:00 +08:00"),
               std::string::npos);
-    EXPECT_NE(page.find("<tr><td>最近 24 小时</td><td>100.000%</td><td>0 分钟</td><td>23 小时 0 "
-                        "分钟</td></tr>"),
+    EXPECT_NE(page.find("<tr><td>最近 24 小时</td><td>100.000%</td><td>0 秒</td><td>23 小时"
+                        "</td></tr>"),
               std::string::npos);
-    EXPECT_NE(page.find("<td>2026-12-15 08:47:00 +08:00</td><td>47 分钟</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>2026-12-15 08:47:00 +08:00</td><td>47 分</td>"), std::string::npos);
     EXPECT_NE(page.find("<td>短信 2 条，运行程序 3 次，重启服务器 1 次</td>"), std::string::npos);
-    EXPECT_NE(page.find("<td>尚未恢复</td><td>10 分钟</td>"), std::string::npos);
+    EXPECT_NE(page.find("<td>尚未恢复</td><td>10 分</td>"), std::string::npos);
     EXPECT_NE(page.find("网站证书到期日：2026-12-25"), std::string::npos);
     for (const char* outside : {"<script", " src=", "href=", "url(", "@import"}) {
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;
@@ -172,14 +172,14 @@ TEST(SiteReportPage, MaintenanceHasItsColourItsTimeAndItsTable) {
         ++marked;
     }
     EXPECT_EQ(marked, 6u + 2u) << "six five-minute buckets and two days' bars";
-    EXPECT_NE(page.find("<title>20261215，维护 30 分钟</title>"), std::string::npos);
-    EXPECT_NE(page.find("<tr><td>最近 24 小时</td><td>100.000%</td><td>0 分钟</td><td>30 分钟</td>"
-                        "<td>23 小时 0 分钟</td></tr>"),
+    EXPECT_NE(page.find("<title>20261215，维护 30 分</title>"), std::string::npos);
+    EXPECT_NE(page.find("<tr><td>最近 24 小时</td><td>100.000%</td><td>0 秒</td><td>30 分</td>"
+                        "<td>23 小时</td></tr>"),
               std::string::npos)
         << "maintenance is neither monitored nor missing";
     EXPECT_NE(page.find("<tr><td>2026-12-16 09:30:00 +08:00</td><td>进行中，至 10:15</td><td>30 "
-                        "分钟</td><td>发布&lt;新版本&gt;</td></tr><tr><td>2026-12-15 03:00:00 "
-                        "+08:00</td><td>2026-12-15 03:30:00 +08:00</td><td>30 分钟</td><td>维护时段"
+                        "分</td><td>发布&lt;新版本&gt;</td></tr><tr><td>2026-12-15 03:00:00 "
+                        "+08:00</td><td>2026-12-15 03:30:00 +08:00</td><td>30 分</td><td>维护时段"
                         "</td></tr>"),
               std::string::npos)
         << "under way first, then the newest";
