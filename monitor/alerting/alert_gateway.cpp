@@ -286,13 +286,13 @@ std::string GatewayLine(const AlertGateway& gateway, const GatewayOutcome& outco
                        texts::GatewayUnreachable(host, outcome.error);
             default:
                 return std::string(texts::kSendMessage) + "：" +
-                       texts::GatewayAnswered(host, outcome.status);
+                       texts::GatewayAnswered(host, outcome.status, outcome.taken());
         }
     }
     const std::string result = [&]() -> std::string {
         switch (outcome.verdict) {
             case Verdict::Taken:
-                return texts::kRobotTook;
+                return texts::Delivered(outcome.status);
             case Verdict::Refused:
                 return texts::RobotRefused(outcome.code, robotMessage);
             case Verdict::Status:

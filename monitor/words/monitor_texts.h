@@ -278,11 +278,19 @@ inline std::string PlainGateway(const std::string& host) {
 inline std::string GatewayCancelled(const std::string& host) {
     return std::string(kSendMessage) + "：" + PlainGateway(host) + "，监控停止，未等到回答";
 }
-inline std::string GatewayUnreachable(const std::string& host, const std::string& why) {
-    return PlainGateway(host) + " 无法访问：" + why;
+// Whether a message reached a gateway or a robot, in one wording for both.
+inline std::string Delivered(int status) {
+    return "已送达（HTTP " + std::to_string(status) + "）";
 }
-inline std::string GatewayAnswered(const std::string& host, int status) {
-    return PlainGateway(host) + " 返回 HTTP " + std::to_string(status);
+inline std::string NotDelivered(const std::string& why) {
+    return "未送达：" + why;
+}
+inline std::string GatewayUnreachable(const std::string& host, const std::string& why) {
+    return PlainGateway(host) + "：" + NotDelivered("无法访问：" + why);
+}
+inline std::string GatewayAnswered(const std::string& host, int status, bool taken) {
+    return PlainGateway(host) + "：" +
+           (taken ? Delivered(status) : NotDelivered("HTTP " + std::to_string(status)));
 }
 inline std::string TestAlertMessage(const std::string& computer, const std::string& address) {
     return "Brenvolt监控：测试通知，来自 " + computer + "，监控网址 " + address;
@@ -293,18 +301,18 @@ inline constexpr char kFeishuRobot[] = "飞书机器人";
 inline std::string SendThroughRobot(const std::string& robot) {
     return "发送短信通知（" + robot + "）";
 }
-inline constexpr char kRobotTook[] = "已送达";
 inline std::string RobotRefused(long long code, const std::string& message) {
-    return "未送达，机器人拒绝：" + std::to_string(code) + (message.empty() ? "" : " " + message);
+    return NotDelivered("机器人拒绝：" + std::to_string(code) +
+                        (message.empty() ? "" : " " + message));
 }
 inline std::string RobotStatus(int status) {
-    return "未送达，返回 HTTP " + std::to_string(status);
+    return NotDelivered("HTTP " + std::to_string(status));
 }
 inline std::string RobotUnreachable(const std::string& why) {
-    return "未送达，无法访问：" + why;
+    return NotDelivered("无法访问：" + why);
 }
-inline constexpr char kRobotAnswerNotJson[] = "未送达，回答不是机器人的JSON";
-inline constexpr char kRobotAnswerTooLong[] = "未送达，回答超过4 KB，不是机器人的回答";
+inline constexpr char kRobotAnswerNotJson[] = "未送达：回答不是机器人的JSON";
+inline constexpr char kRobotAnswerTooLong[] = "未送达：回答超过4 KB，不是机器人的回答";
 inline constexpr char kRobotUnsigned[] = "未发送，无法计算签名";
 inline constexpr char kRobotCancelled[] = "监控停止，未等到回答";
 inline constexpr char kRestart[] = "重启服务器";

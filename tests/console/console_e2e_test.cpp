@@ -318,7 +318,7 @@ TEST_F(ConsoleEndToEnd, TheToolsCheckAndSendWithTheWindowsValuesWhileTheWindowAn
          server.url("/sms?m={msg}"));
     choose('M');
     EXPECT_EQ(boxText(), "短信通知：网关 http://127.0.0.1:" + std::to_string(server.port()) +
-                             " 返回 HTTP 200\r\n" + kToolUsedUnsavedValues)
+                             "：已送达（HTTP 200）\r\n" + kToolUsedUnsavedValues)
         << "and which values it used";
     std::string sms;
     for (const std::string& target : server.requests()) {

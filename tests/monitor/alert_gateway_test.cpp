@@ -281,15 +281,21 @@ TEST(AlertGatewayTest, TheLogLineNamesTheRobotByKindAndHostAndSaysWhatItAnswered
     refused.verdict = Verdict::Refused;
     refused.code = 310000;
     EXPECT_EQ(GatewayLine(dingTalk, refused, "keywords not in content"),
-              "发送短信通知（钉钉机器人 oapi.dingtalk.com）：未送达，机器人拒绝：310000 keywords "
+              "发送短信通知（钉钉机器人 oapi.dingtalk.com）：未送达：机器人拒绝：310000 keywords "
               "not in content");
     GatewayOutcome taken;
     taken.verdict = Verdict::Taken;
-    EXPECT_EQ(GatewayLine(ReadGateways(kFeishu)[0], taken, ""),
-              "发送短信通知（飞书机器人 open.feishu.cn）：已送达");
     taken.status = 200;
+    EXPECT_EQ(GatewayLine(ReadGateways(kFeishu)[0], taken, ""),
+              "发送短信通知（飞书机器人 open.feishu.cn）：已送达（HTTP 200）");
     EXPECT_EQ(GatewayLine(ReadGateways("http://u:p@sms.example/s?k=1")[0], taken, ""),
-              "短信通知：网关 http://sms.example 返回 HTTP 200");
+              "短信通知：网关 http://sms.example：已送达（HTTP 200）");
+    GatewayOutcome status;
+    status.verdict = Verdict::Status;
+    status.status = 500;
+    EXPECT_EQ(GatewayLine(ReadGateways("http://sms.example/s?m={msg}")[0], status, ""),
+              "短信通知：网关 http://sms.example：未送达：HTTP 500")
+        << "a plain gateway in the robots' wording";
 }
 
 }  // namespace

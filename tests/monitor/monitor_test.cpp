@@ -70,9 +70,10 @@ TEST_F(MonitorTest, ReachingTheFailureCountSendsThenClimbsTheLadderAStepAtEachCh
               (std::vector<std::string>{"start C:\\tools\\restart site.bat", "restart"}));
     EXPECT_TRUE(logSaysInOrder(
         {"网站故障开始：累计 2 次错误，首次：网页运行错误：HTTP 503，用时 12 ms",
-         "短信通知：网关 http://sms.example 返回 HTTP 200", "自动修复：运行指定程序，30 秒后检验",
-         "运行指定程序 C:\\tools\\restart site.bat：已启动", "自动修复：运行指定程序后网站仍未恢复",
-         "自动修复：重启服务器，30 秒后检验", "重启服务器：已发出重启命令"}));
+         "短信通知：网关 http://sms.example：已送达（HTTP 200）",
+         "自动修复：运行指定程序，30 秒后检验", "运行指定程序 C:\\tools\\restart site.bat：已启动",
+         "自动修复：运行指定程序后网站仍未恢复", "自动修复：重启服务器，30 秒后检验",
+         "重启服务器：已发出重启命令"}));
     for (const std::string& line : logLines()) {
         EXPECT_EQ(line.find("secret"), std::string::npos) << "no key in the log: " << line;
     }
@@ -505,7 +506,7 @@ TEST_F(MonitorTest, AsAServiceItSaysSoAndReportsStartActionsAndStopToTheEventLog
                             {Error, "短信通知"},
                             {Warning, "运行指定程序 C:\\tools\\fix.exe"},
                             {Information, "监控停止"}}));
-    EXPECT_EQ(system_.reported[2].text, "短信通知：网关 http://sms.example 返回 HTTP 500");
+    EXPECT_EQ(system_.reported[2].text, "短信通知：网关 http://sms.example：未送达：HTTP 500");
 }
 
 TEST_F(MonitorTest, SettingsThatStopTheMonitorAreAnErrorInTheEventLog) {

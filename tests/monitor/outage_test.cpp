@@ -106,13 +106,13 @@ TEST_F(OutageTest, EveryGatewayIsToldOnceOfTheOutageAndOnceOfItsEnd) {
 
     EXPECT_EQ(linesStarting("发送短信通知"),
               (std::vector<std::string>{
-                  "发送短信通知（企业微信机器人 qyapi.weixin.qq.com）：未送达，机器人拒绝：93000 "
+                  "发送短信通知（企业微信机器人 qyapi.weixin.qq.com）：未送达：机器人拒绝：93000 "
                   "invalid webhook url 欢迎",
-                  "发送短信通知（钉钉机器人 127.0.0.1:8080）：已送达",
-                  "发送短信通知（企业微信机器人 qyapi.weixin.qq.com）：未送达，机器人拒绝：93000 "
+                  "发送短信通知（钉钉机器人 127.0.0.1:8080）：已送达（HTTP 200）",
+                  "发送短信通知（企业微信机器人 qyapi.weixin.qq.com）：未送达：机器人拒绝：93000 "
                   "invalid webhook url 欢迎",
-                  "发送短信通知（钉钉机器人 127.0.0.1:8080）：已送达"}));
-    EXPECT_EQ(linesStarting("短信通知：网关 http://sms.example 返回 HTTP 200").size(), 2u);
+                  "发送短信通知（钉钉机器人 127.0.0.1:8080）：已送达（HTTP 200）"}));
+    EXPECT_EQ(linesStarting("短信通知：网关 http://sms.example：已送达（HTTP 200）").size(), 2u);
     const std::string log = ReadBytes(paths_.logFile);
     std::string events;
     for (const auto& entry : system_.reported) events += entry.text + "\n";

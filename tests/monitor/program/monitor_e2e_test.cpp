@@ -175,7 +175,7 @@ TEST_F(MonitorEndToEnd, GatewayGetsTheAlertInItsPlaceholders) {
     });
     Program monitor(MonitorPath());
     ASSERT_TRUE(LogShows("短信通知：网关 http://127.0.0.1:" + std::to_string(server_.port()) +
-                         " 返回 HTTP 200"));
+                         "：已送达（HTTP 200）"));
     std::string sms;
     for (const std::string& target : server_.requests()) {
         if (target.starts_with("/sms")) sms = target;

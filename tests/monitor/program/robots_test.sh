@@ -84,14 +84,14 @@ done
 [ "$(grep -c '"verdict": "refused"' "$record")" -eq 2 ] || fail "a robot refused what it should take"
 
 lines() { echo "$text" | grep -cF "$1" || true; }
-[ "$(lines "发送短信通知（企业微信机器人 $host）：已送达")" -eq 2 ] || fail "WeCom not logged as taken"
-[ "$(lines "发送短信通知（钉钉机器人 $host）：已送达")" -eq 2 ] || fail "DingTalk not logged as taken"
-[ "$(lines "发送短信通知（飞书机器人 $host）：已送达")" -eq 2 ] || fail "Feishu not logged as taken"
-[ "$(lines "发送短信通知（企业微信机器人 $host）：未送达，机器人拒绝：93000 invalid webhook url, hint: [x]")" -eq 2 ] ||
+[ "$(lines "发送短信通知（企业微信机器人 $host）：已送达（HTTP 200）")" -eq 2 ] || fail "WeCom not logged as taken"
+[ "$(lines "发送短信通知（钉钉机器人 $host）：已送达（HTTP 200）")" -eq 2 ] || fail "DingTalk not logged as taken"
+[ "$(lines "发送短信通知（飞书机器人 $host）：已送达（HTTP 200）")" -eq 2 ] || fail "Feishu not logged as taken"
+[ "$(lines "发送短信通知（企业微信机器人 $host）：未送达：机器人拒绝：93000 invalid webhook url, hint: [x]")" -eq 2 ] ||
     fail "the refusal not logged with its code"
-[ "$(lines "发送短信通知（飞书机器人 $host）：未送达，回答不是机器人的JSON")" -eq 2 ] ||
+[ "$(lines "发送短信通知（飞书机器人 $host）：未送达：回答不是机器人的JSON")" -eq 2 ] ||
     fail "the garbage not logged as such"
-[ "$(lines "短信通知：网关 $base 返回 HTTP 200")" -eq 2 ] || fail "the plain gateway not logged"
+[ "$(lines "短信通知：网关 $base：已送达（HTTP 200）")" -eq 2 ] || fail "the plain gateway not logged"
 for secret in wecom-key ding-token SECding ding-secret feishu-token feishu-secret sign= timestamp=; do
     grep -qF "$secret" "$log" && fail "$secret is in the log"
     for file in "$folder"/*; do
@@ -118,7 +118,7 @@ echo "--test-alert said:"
 echo "$output"
 [ "$status" -eq 1 ] || fail "--test-alert ended with $status, not 1"
 [ "$(echo "$output" | wc -l)" -eq 6 ] || fail "not one line a gateway"
-echo "$output" | grep -qF "未送达，机器人拒绝：93000" || fail "--test-alert hid the refusal"
+echo "$output" | grep -qF "未送达：机器人拒绝：93000" || fail "--test-alert hid the refusal"
 for robot in wecom dingtalk feishu sms; do
     [ "$(count "$robot")" -eq 1 ] || fail "$robot not reached once by --test-alert"
 done
