@@ -15,7 +15,11 @@ constexpr std::string_view kReason = "reason=";
 std::optional<std::int64_t> MaintenanceLength(std::string_view text) {
     if (text.size() < 2) return std::nullopt;
     const char unit = text.back();
-    const std::int64_t seconds = unit == 's' ? 1 : unit == 'm' ? 60 : unit == 'h' ? 3600 : 0;
+    const std::int64_t seconds = unit == 's'   ? 1
+                                 : unit == 'm' ? 60
+                                 : unit == 'h' ? 3600
+                                 : unit == 'd' ? 86400
+                                               : 0;
     const auto number = csv::NumberIn<std::int64_t>(text.substr(0, text.size() - 1));
     if (!seconds || !number || *number < 1 || *number > kMaxMaintenanceSeconds / seconds) {
         return std::nullopt;

@@ -26,6 +26,7 @@ std::string Told(const MaintenanceCommandMachine& machine) {
 
 SetupResult OrderMaintenance(const MonitorPaths& paths, const std::string& length,
                              const std::string& reason, const MaintenanceCommandMachine& machine) {
+    if (length.empty()) return {kInvalidParameter, texts::kMaintenanceLengthMissing};
     const auto seconds = MaintenanceLength(length);
     if (length != "end" && !seconds) return {kInvalidParameter, texts::kMaintenanceUsage};
     // The order holds every action back: an ordinary user's word must not.

@@ -181,12 +181,13 @@ int Run() {
         return Finish(brenvolt::InstallMonitorService(manager, program,
                                                       brenvolt::ExistingStart::Keep, places));
     }
-    if (command == L"--maintenance" && (arguments.size() == 2 || arguments.size() == 3)) {
+    if (command == L"--maintenance" && arguments.size() <= 3) {
         const brenvolt::MaintenanceCommandMachine machine{brenvolt::RunsAsAdministrator(),
                                                           brenvolt::TimestampNow(),
                                                           brenvolt::TellMonitorOfMaintenance};
         return Finish(brenvolt::OrderMaintenance(
-            brenvolt::MonitorPaths::Fixed(), named.empty() ? brenvolt::Narrow(arguments[1]) : named,
+            brenvolt::MonitorPaths::Fixed(),
+            named.empty() && arguments.size() > 1 ? brenvolt::Narrow(arguments[1]) : named,
             arguments.size() == 3 ? brenvolt::Narrow(arguments[2]) : "", machine));
     }
     if (command == L"--check-program-folder" && arguments.size() == 2) {

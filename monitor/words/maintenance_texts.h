@@ -59,7 +59,9 @@ inline std::string MaintenanceOrdered(const std::string& endLocal, const std::st
 inline constexpr char kMaintenanceOrderEnded[] = "维护已结束，错误照常计数";
 inline constexpr char kMaintenanceUsage[] =
     "用法：brenvolt-monitor.exe --maintenance 30m [\"原因\"] | --maintenance "
-    "end（时长：90s、30m、2h，最长 7 天）";
+    "end（时长：90s、30m、2h、3d，最长 7 天）";
+inline constexpr char kMaintenanceLengthMissing[] =
+    "--maintenance 缺少时长：例如 --maintenance 30m \"发布新版本\"，或 --maintenance end";
 // How the running monitor heard of the order, after what it says.
 inline constexpr char kMaintenanceTakenNow[] = "；监控程序已立即采用";
 inline constexpr char kMaintenanceNoMonitor[] = "；监控当前未运行，启动后照此执行";

@@ -44,6 +44,9 @@ TEST(MaintenanceCommand, SaysWhatItDidAndOnlyAnAdministratorChangesAnything) {
         {"30m", false, MaintenanceNews::Taken, 5, "需要管理员权限", false},
         {"end", false, MaintenanceNews::Taken, 5, "需要管理员权限", false},
         {"30x", true, MaintenanceNews::Taken, 87, nullptr, false},
+        {"", true, MaintenanceNews::Taken, 87,
+         "--maintenance 缺少时长：例如 --maintenance 30m \"发布新版本\"，或 --maintenance end",
+         false},
         {"30x", false, MaintenanceNews::Taken, 87, nullptr, false},
     };
     for (const auto& example : cases) {

@@ -16,7 +16,7 @@ using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
-TEST(MaintenanceOrder, ALengthIsSecondsMinutesOrHoursUpToAWeek) {
+TEST(MaintenanceOrder, ALengthIsSecondsMinutesHoursOrDaysUpToAWeek) {
     const struct {
         const char* text;
         std::optional<std::int64_t> seconds;
@@ -26,6 +26,9 @@ TEST(MaintenanceOrder, ALengthIsSecondsMinutesOrHoursUpToAWeek) {
         {"2h", 7200},
         {"168h", 7 * 24 * 3600},
         {"169h", std::nullopt},
+        {"3d", 3 * 24 * 3600},
+        {"7d", 7 * 24 * 3600},
+        {"8d", std::nullopt},
         {"0m", std::nullopt},
         {"-5m", std::nullopt},
         {"30", std::nullopt},

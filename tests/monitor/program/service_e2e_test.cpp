@@ -299,10 +299,20 @@ TEST_F(ServiceEndToEnd, HelpSaysEachCommandAndTheExitCodesAndVersionTheVersion) 
         const CommandOutput help = RunCommand(MonitorPath(), asked);
         EXPECT_EQ(help.exitCode, 0u) << asked;
         EXPECT_TRUE(help.output.starts_with("用法：")) << help.output;
-        for (const char* named : {"--check-once", "--test-alert", "--stop-service", "1062", "87"}) {
+        for (const char* named : {"--check-once", "--test-alert", "--stop-service", "1062",
+                                  "87 参数不正确", "5 需要管理员权限", "29 无法写入维护命令文件",
+                                  "161 程序文件夹", "3 文件夹不存在", "3d"}) {
             EXPECT_NE(help.output.find(named), std::string::npos) << asked << ": " << named;
         }
     }
+    // A length in days is taken; none says what is missing.
+    const CommandOutput bare = RunCommand(MonitorPath(), "--maintenance");
+    EXPECT_EQ(bare.exitCode, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_TRUE(bare.output.starts_with("--maintenance 缺少时长")) << bare.output;
+    const CommandOutput days = RunCommand(MonitorPath(), "--maintenance 3d");
+    EXPECT_EQ(days.exitCode, 0u) << days.output;
+    EXPECT_TRUE(days.output.starts_with("维护开始：至 ")) << days.output;
+    EXPECT_EQ(RunCommand(MonitorPath(), "--maintenance end").exitCode, 0u);
     const CommandOutput version = RunCommand(MonitorPath(), "--version");
     EXPECT_EQ(version.exitCode, 0u);
     EXPECT_EQ(version.output,
