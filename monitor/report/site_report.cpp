@@ -262,7 +262,13 @@ std::string DailyResponseSection(const ReportInput& input) {
         dayP95.push_back(answered ? std::optional<double>(day.p95Milliseconds) : std::nullopt);
         dayTop = std::max<double>(dayTop, day.p95Milliseconds);
     }
-    if (dayMedians.empty()) return "<h2>最近 30 天</h2><p class=\"none\">尚无数据</p>";
+    // One day is one point, and a line needs two: until then the frame would stand empty.
+    const auto answeredDays = std::count_if(dayMedians.begin(), dayMedians.end(),
+                                            [](const auto& median) { return median.has_value(); });
+    if (answeredDays < 2) {
+        return "<h2>最近 30 天</h2><p class=\"none\">尚无 30 "
+               "天的数据：每天一个点，第二天起可见</p>";
+    }
     {
         dayTop = NiceTop(dayTop);
         html += ChartStart("最近 30 天，每天：中位数（蓝）与 95%（灰）", dayTop, " ms") +

@@ -115,9 +115,16 @@ TEST(SiteReportPage, TheFirstMinutesShowSecondsAndSayThereAreNoDaysYet) {
     const std::string page = MakeReport(input);
     EXPECT_NE(page.find("<td>尚未恢复</td><td>40 秒</td>"), std::string::npos);
     EXPECT_NE(page.find("<td>40 秒</td>"), std::string::npos) << "the 24 hours' time down";
-    EXPECT_NE(page.find("<h2>最近 30 天</h2><p class=\"none\">尚无数据</p>"), std::string::npos);
+    const std::string noDays =
+        "<h2>最近 30 天</h2><p class=\"none\">尚无 30 天的数据：每天一个点，第二天起可见</p>";
+    EXPECT_NE(page.find(noDays), std::string::npos);
     EXPECT_NE(page.find("<h2>最近 90 天</h2><p class=\"none\">尚无数据</p>"), std::string::npos);
     EXPECT_EQ(page.find("<svg id=\"days\""), std::string::npos) << "no empty frame";
+    // The first day is one point: still no line to draw.
+    input.days.push_back({"20261216", 600, 0, 36000, 0, 40, 60});
+    EXPECT_NE(MakeReport(input).find(noDays), std::string::npos) << "the first day";
+    input.days.insert(input.days.begin(), {"20261215", 1440, 0, 86400, 0, 40, 60});
+    EXPECT_EQ(MakeReport(input).find(noDays), std::string::npos) << "the second day draws";
 }
 
 TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
