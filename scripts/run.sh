@@ -13,7 +13,11 @@ out=${BRENVOLT_RUN_OUT:-artifacts/run}
 
 scripts/install-deps.sh
 [ -f "$build/CMakeCache.txt" ] || scripts/configure-windows.sh Release "$build"
-cmake --build "$build" --target Project2 brenvolt-monitor brenvolt-setup window_poke >/dev/null
+echo "building the console, the monitor and the installer (the first build takes a few minutes)"
+# Every 20th step of the build shown, and whatever else it says (a warning, an error) whole.
+cmake --build "$build" --target Project2 brenvolt-monitor brenvolt-setup window_poke 2>&1 |
+    awk '/^\[[0-9]+\/[0-9]+\]/ { if (n++ % 20 == 0) { print "  built " $1; fflush() } next }
+         { print; fflush() }'
 
 source scripts/wine-session.sh
 use_chinese_locale
