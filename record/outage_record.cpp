@@ -25,6 +25,7 @@ constexpr std::string_view kRepairsLeft = "repairs-left=";
 constexpr std::string_view kLastRepair = "last-repair=";
 constexpr std::string_view kVerifying = "verifying=";
 constexpr std::string_view kLadderEnded = "ladder-ended=";
+constexpr std::string_view kAddress = "address=";
 
 }  // namespace
 
@@ -55,6 +56,7 @@ bool TakeLine(std::string_view line, Outage& outage, bool& started) {
     if (line.starts_with(kRepairsTaken)) return text(kRepairsTaken, outage.repairsTaken);
     if (line.starts_with(kRepairsLeft)) return text(kRepairsLeft, outage.repairsLeft);
     if (line.starts_with(kLastRepair)) return text(kLastRepair, outage.lastRepair);
+    if (line.starts_with(kAddress)) return text(kAddress, outage.address);
     const auto flag = [&](std::string_view key, bool& field) {
         int value = 0;
         if (!TakeNumber(line, key, value)) return false;
@@ -111,7 +113,8 @@ bool WriteOutage(const MonitorPaths& paths, const Outage& outage) {
                              std::string(kRepairsLeft) + csv::OneLine(outage.repairsLeft) + "\n" +
                              std::string(kLastRepair) + csv::OneLine(outage.lastRepair) + "\n" +
                              std::string(kVerifying) + (outage.verifying ? "1" : "0") + "\n" +
-                             std::string(kLadderEnded) + (outage.ladderEnded ? "1" : "0") + "\n";
+                             std::string(kLadderEnded) + (outage.ladderEnded ? "1" : "0") + "\n" +
+                             std::string(kAddress) + csv::OneLine(outage.address) + "\n";
     try {
         fs::ReplaceFileContents(paths.outageRecord, text);
     } catch (const FileError&) {
@@ -132,7 +135,7 @@ void RemoveOutage(const MonitorPaths& paths) {
 namespace {
 
 constexpr char kPastHeader[] =
-    "开始,结束,时长(分钟),首次原因,短信条数,运行程序次数,重启次数,诊断,自动修复";
+    "开始,结束,时长(分钟),首次原因,短信条数,运行程序次数,重启次数,诊断,自动修复,网址";
 
 // This version's header or an earlier one's, which had no diagnosis or no repairs.
 bool IsPastHeader(std::string_view line) {
@@ -143,8 +146,8 @@ bool IsPastHeader(std::string_view line) {
 std::optional<PastOutage> PastOutageIn(std::string_view line) {
     const std::optional<std::vector<std::string>> fields = csv::Fields(line);
     // Seven fields in the files of earlier versions, eight with the diagnosis, nine with the
-    // repairs.
-    if (!fields || fields->size() < 7 || fields->size() > 9 || (*fields)[0].size() < 19 ||
+    // repairs, ten with the address.
+    if (!fields || fields->size() < 7 || fields->size() > 10 || (*fields)[0].size() < 19 ||
         (*fields)[1].size() < 19) {
         return std::nullopt;
     }
@@ -161,7 +164,8 @@ std::optional<PastOutage> PastOutageIn(std::string_view line) {
                       *programs,
                       *restarts,
                       fields->size() >= 8 ? (*fields)[7] : "",
-                      fields->size() == 9 ? (*fields)[8] : ""};
+                      fields->size() >= 9 ? (*fields)[8] : "",
+                      fields->size() == 10 ? (*fields)[9] : ""};
 }
 
 }  // namespace
@@ -173,7 +177,7 @@ bool RecordPastOutage(const MonitorPaths& paths, const PastOutage& outage) {
         std::to_string(outage.minutes) + "," + csv::Quoted(outage.firstCause) + "," +
         std::to_string(outage.messagesSent) + "," + std::to_string(outage.programRuns) + "," +
         std::to_string(outage.restarts) + "," + csv::Quoted(outage.diagnosis) + "," +
-        csv::Quoted(outage.repairs);
+        csv::Quoted(outage.repairs) + "," + csv::Quoted(outage.address);
     return csv::AppendLine(paths.pastOutageFile(LocalPart(outage.startLocal, LocalForm::Year)),
                            kPastHeader, line);
 }

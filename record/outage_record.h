@@ -33,6 +33,7 @@ struct Outage {
     std::string lastRepair{};  // the step last taken, as the rule writes it
     bool verifying = false;
     bool ladderEnded = false;
+    std::string address{};  // the page's, without its user part; empty in older records
 };
 
 // Nothing when there is no record, or one that does not hold a start time. Lines that could not
@@ -53,6 +54,7 @@ struct PastOutage {
     int restarts = 0;
     std::string diagnosis{};  // what the server showed at its start; empty in older files
     std::string repairs{};    // the repair steps taken and the one that mended; empty in older
+    std::string address{};    // the page's, without its user part; empty in older files
 };
 
 // Appends it to its year's file (made with a header). False when it could not be written.

@@ -100,6 +100,7 @@ void Monitor::reloadIfChanged() {
     MoreSettings more = std::move(settings_.more);
     settings_ = *reading.settings;
     settings_.more = std::move(more);
+    outages_.watch(settings_.url);
     if (!settingsProblem_.empty()) {
         settingsProblem_.clear();
         journal_.logEvent(EventSeverity::Information, texts::SettingsGoodAgain(settingsInForce()));
@@ -113,6 +114,7 @@ int Monitor::run() {
     // The watch on the loop counts from here: what follows writes files that may hang too.
     system_.checkEnded(allowedSilenceMilliseconds());
     journal_.logEvent(EventSeverity::Information, texts::Started(settingsInForce(), mode_));
+    outages_.watch(settings_.url);
     if (const auto& outage = outages_.outage()) {
         journal_.log(texts::OutageCarriedOver(outage->startLocal, outage->firstCause));
     }

@@ -302,6 +302,7 @@ void OutageTracker::recordEnded() {
 void OutageTracker::start(const MonitorSettings& settings, const HeldBack& held, bool repairable) {
     const Timestamp time = system_.now();
     outage_ = Outage{time.utcSeconds, time.local, CauseWords(*firstCause_), 0, time.utcSeconds};
+    outage_->address = WithoutCredentials(settings.url);
     outage_->latestCause = CauseWords(*lastCause_);
     recordedCause_ = lastCause_;
     remindedSteady_ = system_.steadyMilliseconds();
@@ -350,8 +351,6 @@ void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& setting
                         const CheckDecision& decision) {
     const Timestamp time = system_.now();
     const std::int64_t lasted = std::max<std::int64_t>(0, time.utcSeconds - outage_->startUtc);
-    // The record keeps whole minutes, as its files always have.
-    const int minutes = OutageMinutes(outage_->startUtc, time.utcSeconds);
     // The step last taken mended it: the log, the message and the record say which.
     std::string mended;
     if (decision.mendedByStep) {
@@ -368,14 +367,35 @@ void OutageTracker::end(const HttpAnswer& answer, const MonitorSettings& setting
             settings, texts::RecoveryMessage(WithoutCredentials(settings.url), lasted) + mended,
             &*outage_);
     }
-    unrecorded_.push_back({outage_->startLocal, time.local, minutes, outage_->firstCause,
+    close(time, mended);
+}
+
+void OutageTracker::close(const Timestamp& end, const std::string& endWords) {
+    unrecorded_.push_back({outage_->startLocal, end.local,
+                           OutageMinutes(outage_->startUtc, end.utcSeconds), outage_->firstCause,
                            outage_->messagesSent, outage_->programRuns, outage_->restarts,
-                           outage_->diagnosis, outage_->repairsTaken + mended});
+                           outage_->diagnosis, outage_->repairsTaken + endWords, outage_->address});
     recordEnded();
     outage_.reset();
     recordedCause_.reset();
     remindedSteady_.reset();
     RemoveOutage(paths_);
+}
+
+bool OutageTracker::watch(const std::string& url) {
+    const std::string address = WithoutCredentials(url);
+    // A record of an earlier version names no address: it goes on as it did.
+    if (!outage_ || outage_->address.empty() || outage_->address == address) return false;
+    // Another page is watched now: nothing is known of whether the old one came back, and
+    // nothing of it counts toward the new one's outages.
+    journal_.logEvent(EventSeverity::Warning, texts::OutageOfAnotherAddress(
+                                                  outage_->address, outage_->startLocal, address));
+    close(system_.now(), texts::kAddressChangedEnd);
+    errorCount_ = 0;
+    pageFailing_ = false;
+    firstCause_.reset();
+    lastCause_.reset();
+    return true;
 }
 
 }  // namespace brenvolt

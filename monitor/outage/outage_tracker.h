@@ -49,6 +49,9 @@ class OutageTracker {
     bool actedWhileFlapping() const { return flaps_.flapping() && actedWhileFlapping_; }
     // At the monitor's stop: a spell of flapping under way is kept for the next start.
     void stop();
+    // The page watched, at the start and whenever the settings change: an outage of another
+    // address ends there, without a claim that it recovered. True when one ended.
+    bool watch(const std::string& url);
     // Since when it flaps, and how long by now; nothing while it does not.
     std::optional<Spell> flappingSpell(std::int64_t nowUtc) const;
     int errorCount() const { return errorCount_; }
@@ -85,6 +88,8 @@ class OutageTracker {
     void remind(const MonitorSettings& settings);
     void end(const HttpAnswer& answer, const MonitorSettings& settings,
              const CheckDecision& decision);
+    // The outage under way into the record of ended ones, endWords after its repairs.
+    void close(const Timestamp& end, const std::string& endWords);
     // Ended outages whose year's file could not be written (a reader holding it) go in later.
     void recordEnded();
 

@@ -327,15 +327,19 @@ std::string OutagesSection(const ReportInput& input) {
                             input.outage->restarts) +
                 Repaired(input.outage->repairsTaken) + "</td></tr>";
     }
-    for (std::size_t i = 0; i < input.outages.size() && i < kReportedOutages; ++i) {
-        const PastOutage& outage = input.outages[i];
+    std::size_t listed = 0;
+    for (const PastOutage& outage : input.outages) {
+        // Another page's (one watched before): not this site's outage.
+        if (!outage.address.empty() && outage.address != input.address) continue;
+        if (listed == kReportedOutages) break;
+        ++listed;
         html += "<tr><td>" + Escaped(outage.startLocal) + "</td><td>" + Escaped(outage.endLocal) +
                 "</td><td>" + Duration(OutageSeconds(outage)) + "</td><td>" +
                 Escaped(outage.firstCause) + Diagnosed(outage.diagnosis) + "</td><td>" +
                 ActionsDone(outage.messagesSent, outage.programRuns, outage.restarts) +
                 Repaired(outage.repairs) + "</td></tr>";
     }
-    if (!input.outage && input.outages.empty()) html += "<tr><td colspan=\"5\">无</td></tr>";
+    if (!input.outage && listed == 0) html += "<tr><td colspan=\"5\">无</td></tr>";
     html += "</table>";
     return html;
 }

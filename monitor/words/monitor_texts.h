@@ -107,6 +107,12 @@ inline std::string OutageGoesOn(std::int64_t seconds, const std::string& lastCau
 inline std::string OutageEnded(int status, int milliseconds, std::int64_t seconds) {
     return SiteBack(status, milliseconds) + "，" + OutageLength(seconds);
 }
+inline std::string OutageOfAnotherAddress(const std::string& before, const std::string& startLocal,
+                                          const std::string& now) {
+    return "监控网址已由 " + before + " 改为 " + now + "：" + before + " 的故障（始于 " +
+           startLocal + "）不再跟踪，未确认其是否恢复，不发恢复通知";
+}
+inline constexpr char kAddressChangedEnd[] = "（监控网址已更改，未确认恢复）";
 inline std::string OutageCarriedOver(const std::string& startLocal, const std::string& firstCause) {
     return "上次监控结束时网站故障尚未恢复（始于 " + startLocal + "，首次：" + firstCause +
            "）：按同一次故障继续处理";

@@ -405,6 +405,54 @@ TEST_F(OutageTest, AFlappingSpellKeptTooLongEndsAtItsLastCheck) {
     EXPECT_EQ(spells[0].endLocal, "2026-12-16 10:11:10 +08:00");
 }
 
+// An outage belongs to its address: once another page is saved (a typo mended, the demo page
+// left behind), the old outage ends without a recovery claim and the new page's first passing
+// check is no recovery; the record keeps which address it was of. So does a restart of the
+// monitor with another address.
+class AddressChange : public OutageTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AddressChange, AnOutageEndsWithoutARecoveryWhenAnotherAddressIsWatched) {
+    const bool restart = GetParam();
+    const auto watch = [&](const std::string& url) {
+        writeSettings([&](PlainSettings& s) {
+            s[setting::kUrl].setText(url);
+            s[setting::kInterval].setText("60");
+            s[setting::kFailureLimit].setText("2");
+            s[setting::kSms].setChecked(true);
+            s[setting::kGateways].setText("http://sms.example/send?m={msg}");
+        });
+    };
+    watch(testing::kPage);
+    checks(2, true);
+    ASSERT_TRUE(monitor().outage());
+    const std::size_t sent = messages().size();
+    const std::string other = "http://www.example.com:8088/";
+    system_.pages[other] = Good();
+    watch(other);
+    if (restart) {
+        monitor_.reset();
+        system_.stopAfterWaits = 1;
+        EXPECT_EQ(monitor().run(), 0);
+    } else {
+        monitor().reloadIfChanged();
+    }
+    EXPECT_FALSE(monitor().outage());
+    checks(1, false);
+    EXPECT_EQ(messages().size(), sent)
+        << "no recovery for a page that was never down: " << messages().back();
+    EXPECT_TRUE(linesStarting("网站恢复正常").empty());
+    EXPECT_EQ(
+        linesStarting("监控网址已由 http://www.example.com/ 改为 http://www.example.com:8088/：")
+            .size(),
+        1u);
+    const std::vector<PastOutage> past = ReadPastOutages(paths_, {"2026"}, 10);
+    ASSERT_EQ(past.size(), 1u);
+    EXPECT_EQ(past[0].address, testing::kPage);
+    EXPECT_NE(past[0].repairs.find("未确认恢复"), std::string::npos) << past[0].repairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(WhileRunningAndAtAStart, AddressChange, ::testing::Bool());
+
 TEST_F(OutageTest, AFlappingSiteHasTwoOutagesEachWithItsAlertAndItsRecovery) {
     settings(2, true);
     checks(2, true);
@@ -649,7 +697,7 @@ TEST(OutageRecord, ReadTolerantlyAMissingOrDamagedRecordIsNoOutage) {
                                          47, "a \"quoted\", cause\nsplit", 3}));
     // Under an earlier version's header, which had no diagnosis and no repairs.
     std::string bytes = ReadBytes(folder.file("brenvoltoutages-2026.csv"));
-    bytes.replace(bytes.find(",诊断,自动修复"), std::string(",诊断,自动修复").size(), "");
+    bytes.replace(bytes.find(",诊断,自动修复,网址"), std::string(",诊断,自动修复,网址").size(), "");
     WriteBytes(folder.file("brenvoltoutages-2026.csv"), bytes + "2026-12-17 01:00:00 +08:00,cut");
     DamagedFiles damaged;
     const std::vector<PastOutage> past = ReadPastOutages(paths, {"2026", "2025"}, 50, &damaged);

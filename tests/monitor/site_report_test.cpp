@@ -137,8 +137,12 @@ TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
         Outage{kNow - 600, "2026-12-16 09:50:00 +08:00", "网页无法访问：超时", 1, kNow - 600};
     input.outages.push_back({"2026-12-15 08:00:00 +08:00", "2026-12-15 08:47:00 +08:00", 47,
                              "网页运行错误：HTTP 500", 2, 3, 1});
+    // Another page's, watched before this one: not this site's.
+    input.outages.push_back({"2026-12-14 08:00:00 +08:00", "2026-12-14 09:00:00 +08:00", 60,
+                             "网页无法访问：无法连接", 0, 0, 0, "", "", "http://demo.example/"});
     input.certificate = CertificateEnd{kNow + 9 * 86400, "2026-12-25"};
     const std::string page = MakeReport(input);
+    EXPECT_EQ(page.find("2026-12-14 08:00:00"), std::string::npos) << "another page's outage";
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(page.find("http://www.example.com/?a=&lt;b&gt;"), std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos) << "the address is text, not markup";
