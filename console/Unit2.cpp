@@ -81,35 +81,7 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     Button3 = &create<TButton>("Button3", settingsTab, Bounds{440, 305, 81, 39}, "暂停监控");
     Button3->onClick = Handler(this, &TForm2::Button3Click);
 
-    TabSheet3 = &create<TTabSheet>("TabSheet3", *PageControl1, " 高级设置 ");
-    whsd = &labeledEdit(setting::kMaintenanceSchedule, *TabSheet3, Bounds{104, 17, 417, 18}, 60);
-    whsd->setHint("维护期间照常检测并记录，但不计错误：不运行程序、不发短信、不重启");
-    Label10 = &create<TLabel>("Label10", *TabSheet3, 104, 42,
-                              "例如 每天 03:00-03:30；周日 02:00-04:00（服务器本地时间）");
-    qrjg = &labeledEdit(setting::kConfirmInterval, *TabSheet3, Bounds{104, 72, 41, 18}, 84);
-    qrjg->setHint("出错后改按此间隔检测，直到故障成立或恢复正常，更快确认故障");
-    Label11 = &create<TLabel>("Label11", *TabSheet3, 152, 75, "秒（留空则与检测时间间隔相同）");
-    pzurl = &labeledEdit(setting::kWitnessUrl, *TabSheet3, Bounds{104, 102, 417, 18}, 60);
-    pzurl->setHint("网页连接失败时先访问此网址，如路由器或同一网络中的其他网站");
-    Label12 = &create<TLabel>("Label12", *TabSheet3, 104, 127,
-                              "它也无法访问时判断为网络故障：不运行程序、不重启服务器");
-    xturl = &labeledEdit(setting::kHeartbeatUrl, *TabSheet3, Bounds{104, 157, 417, 18}, 60);
-    xturl->setHint("启动、停止、故障开始与结束时，以及每分钟最多一次访问此网址");
-    Label13 = &create<TLabel>("Label13", *TabSheet3, 104, 182,
-                              "可含 {status}（up/down）、{msg}、{ping}，供外部心跳监测服务使用");
-    xffw = &labeledEdit(setting::kRepairServices, *TabSheet3, Bounds{170, 212, 351, 18}, 150);
-    xffw->setHint("运行指定程序之后、重启服务器之前依次重启，连同依赖它们的服务；以“；”分隔");
-    xfc = &labeledEdit(setting::kRepairPools, *TabSheet3, Bounds{170, 237, 351, 18}, 150);
-    xfc->setHint("IIS 应用程序池：已停止的启动，运行中的回收；以“；”分隔");
-    xfdd = &labeledEdit(setting::kRepairWait, *TabSheet3, Bounds{170, 262, 41, 18}, 150);
-    xfdd->setHint("每一步修复之后等待这么久，再检测一次：恢复则结束，否则进行下一步");
-    Label14 = &create<TLabel>("Label14", *TabSheet3, 218, 265, "秒");
-    xfsx = &labeledEdit(setting::kRepairLimit, *TabSheet3, Bounds{340, 262, 41, 18}, 90);
-    xfsx->setHint("次数/分钟：此时间内自动修复的次数上限，超过后只发通知");
-    Label15 = &create<TLabel>("Label15", *TabSheet3, 388, 265, "（次数/分钟）");
-    Label16 =
-        &create<TLabel>("Label16", *TabSheet3, 40, 290,
-                        "每次故障依次修复一遍：程序→服务→应用程序池→重启服务器，每步之后检验");
+    createAdvancedTab();
 
     TabSheet2 = &create<TTabSheet>("TabSheet2", *PageControl1, "  功能说明 ");
     Label8 = &link("Label8", *TabSheet2, 75, 9,
@@ -189,14 +161,15 @@ void TForm2::showMessage(std::string_view text) {
 }
 
 void TForm2::FormShow(TComponent&) {
-    showMonitorStatus();
-    Timer1->setEnabled(true);
     EnsureSettingsFolder();
     environment_.secureSettingsFolder();
     const SettingsView view(*this);
     LoadSettings(kSettingsFile, SplitByFile(view.items()).first);
     LoadSettings(kMoreSettingsFile, moreItems(view));
     savedSchedule_ = whsd->text();
+    // Only now: before the files are read every entry would differ from them.
+    showMonitorStatus();
+    Timer1->setEnabled(true);
 }
 
 std::vector<SettingsItem*> TForm2::moreItems(const SettingsView& view) {
@@ -238,7 +211,10 @@ void TForm2::showMonitorStatus() {
 
 bool TForm2::windowDiffersFromFiles() {
     const SettingsView view(*this);  // the files' lists point into it
-    const ItemsByFile files = SplitByFile(view.items());
+    ItemsByFile files = SplitByFile(view.items());
+    // The mode box is how Start starts the monitor, not a setting it runs with.
+    std::erase_if(files.first,
+                  [](const SettingsItem* item) { return item->name() == setting::kAsService; });
     return SettingsFileDiffers(kSettingsFile, files.first) ||
            SettingsFileDiffers(kMoreSettingsFile, moreItems(view));
 }
@@ -270,13 +246,15 @@ void TForm2::Button2Click(TComponent&) {
     }
     const MonitorMode mode = CheckBox4->checked() ? MonitorMode::Service : MonitorMode::Process;
     std::optional<std::string> outcome;
-    if (!waitForMonitor([&] {
-            if (environment_.runningMonitor()) {
-                outcome = kMonitorAlreadyRunningMessage;
-            } else {
-                outcome = environment_.startMonitor(mode);
-            }
-        })) {
+    if (!waitForMonitor(
+            [&] {
+                if (environment_.runningMonitor()) {
+                    outcome = kMonitorAlreadyRunningMessage;
+                } else {
+                    outcome = environment_.startMonitor(mode);
+                }
+            },
+            {}, kStartingStatus)) {
         return;
     }
     if (outcome) showMessage(*outcome);
@@ -285,13 +263,22 @@ void TForm2::Button2Click(TComponent&) {
 void TForm2::Button3Click(TComponent&) {
     if (commandRunning_) return;
     MonitorStop stopped = MonitorStop::NotRunning;
-    if (!waitForMonitor([&] { stopped = environment_.stopMonitor(); })) return;
+    std::optional<MonitorMode> ran;
+    if (!waitForMonitor(
+            [&] {
+                ran = environment_.runningMonitor();
+                stopped = environment_.stopMonitor();
+            },
+            {}, kPausingStatus)) {
+        return;
+    }
     switch (stopped) {
         case MonitorStop::NotRunning:
             showMessage(kMonitorNotRunningMessage);
             break;
         case MonitorStop::Stopped:
-            showMessage(kMonitorStoppedMessage);
+            showMessage(ran == MonitorMode::Process ? kMonitorProcessStoppedMessage
+                                                    : kMonitorStoppedMessage);
             break;
         case MonitorStop::StillRunning:
             showMessage(kMonitorStillRunningMessage);
@@ -303,20 +290,41 @@ void TForm2::Button3Click(TComponent&) {
 }
 
 bool TForm2::waitForMonitor(const std::function<void()>& work,
-                            const std::function<void()>& whenClosing) {
+                            const std::function<void()>& whenClosing, const char* status) {
     struct Running {
-        explicit Running(bool& flag) : flag(flag) { flag = true; }
-        ~Running() { flag = false; }
-        bool& flag;
-    } running(commandRunning_);
+        Running(TForm2& form, const char* status) : form(form), status(status) {
+            form.commandRunning_ = true;
+            if (!status) return;
+            form.onDemandStatus_ = status;
+            form.showMonitorStatus();
+        }
+        ~Running() {
+            form.commandRunning_ = false;
+            done();
+        }
+        void done() {
+            if (status) form.onDemandStatus_ = nullptr;
+            status = nullptr;
+        }
+        TForm2& form;
+        const char* status;
+    } running(*this, status);
     application().waitWhile(work, whenClosing);
+    running.done();
     if (application().terminated()) return false;
     showMonitorStatus();
     return true;
 }
 
 void TForm2::Label7Click(TComponent&) {
-    environment_.shellOpen(handle(), MonitorPaths::Fixed().logFile);
+    open(MonitorPaths::Fixed().logFile);
+}
+
+void TForm2::open(const std::string& target) {
+    const ConsoleEnvironment::Opened opened = environment_.shellOpen(handle(), target);
+    if (opened != ConsoleEnvironment::Opened::Yes) {
+        showMessage(CannotOpenMessage(target, opened == ConsoleEnvironment::Opened::Missing));
+    }
 }
 
 void TForm2::Label9Click(TComponent&) {
@@ -331,15 +339,15 @@ void TForm2::Label9Click(TComponent&) {
         showMessage(kNothingRecordedMessage);
         return;
     }
-    environment_.shellOpen(handle(), MonitorPaths::Fixed().reportFile);
+    open(MonitorPaths::Fixed().reportFile);
 }
 
 void TForm2::Label8Click(TComponent&) {
-    environment_.shellOpen(handle(), kHomePage);
+    open(kHomePage);
 }
 
 void TForm2::VisitSite1Click(TComponent&) {
-    environment_.shellOpen(handle(), kHomePage);
+    open(kHomePage);
 }
 
 void TForm2::CheckNow1Click(TComponent&) {

@@ -121,13 +121,19 @@ class TForm2 : public TForm {
     TLabeledEdit& labeledEdit(std::string_view name, TControl& parent, const Bounds& bounds,
                               int labelWidth);
     TEdit& edit(std::string_view name, TControl& parent, const Bounds& bounds);
+    // The controls of the tab "高级设置" (advanced_tab.cpp).
+    void createAdvancedTab();
     TCheckBox& checkBox(std::string_view name, TControl& parent, const Bounds& bounds);
 
     // Runs work on another thread while the window goes on answering, then shows the new
     // status; a second Start or Pause meanwhile is ignored. False when the window was closed
-    // meanwhile; whenClosing, if given, is called then so that work can give up.
+    // meanwhile; whenClosing, if given, is called then so that work can give up. status, when
+    // given, is what the status bar says meanwhile.
     bool waitForMonitor(const std::function<void()>& work,
-                        const std::function<void()>& whenClosing = {});
+                        const std::function<void()>& whenClosing = {},
+                        const char* status = nullptr);
+    // Opens a file or page with its program; says so with its path when that cannot be done.
+    void open(const std::string& target);
     // Runs the monitoring program with arguments and the window's settings on its standard
     // input, saying status in the status bar meanwhile, the tools greyed; what it printed, or
     // the message that says why it did not, as the box shows it. Nothing when the window was

@@ -240,20 +240,25 @@ std::string MonitorEndedMessage(unsigned long exitCode) {
 
 // shell32 is loaded at the first link clicked, from the system folder only: loading it with the
 // program cost a quarter of the console's start-up under Wine.
-void WindowsConsoleEnvironment::shellOpen(HWND owner, const std::string& target) {
+ConsoleEnvironment::Opened WindowsConsoleEnvironment::shellOpen(HWND owner,
+                                                                const std::string& target) {
+    if (!target.starts_with("http") && !fs::FileExists(target)) return Opened::Missing;
     using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
     static const auto shellExecute = [] {
         ShellExecuteFunction function = nullptr;
         BindFunction(LoadSystemLibrary(L"shell32.dll"), "ShellExecuteA", function);
         return function;
     }();
-    if (!shellExecute) return;
+    if (!shellExecute) return Opened::NoProgram;
     EnterComApartment();  // Microsoft asks for one before ShellExecute: its handlers are COM
                           // objects
     // Elevated, the browser or editor it starts would run elevated too: the desktop's own
     // shell, which runs with the user's ordinary rights, opens it when there is one.
-    if (RunsAsAdministrator() && OpenThroughDesktopShell(target)) return;
-    shellExecute(owner, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (RunsAsAdministrator() && OpenThroughDesktopShell(target)) return Opened::Yes;
+    // ShellExecute's result above 32 is success.
+    const auto result = reinterpret_cast<INT_PTR>(
+        shellExecute(owner, nullptr, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32 ? Opened::Yes : Opened::NoProgram;
 }
 
 std::optional<std::string> WindowsConsoleEnvironment::monitorProgramRefused() {

@@ -23,7 +23,10 @@ class ConsoleEnvironment {
     virtual ~ConsoleEnvironment() = default;
 
     // ShellExecuteA with the default verb; the result is not examined.
-    virtual void shellOpen(HWND owner, const std::string& target) = 0;
+    // Opens a file or page with its program: done, the file is gone (the shell may answer
+    // that with a program of its own), or nothing could open it.
+    enum class Opened { Yes, Missing, NoProgram };
+    virtual Opened shellOpen(HWND owner, const std::string& target) = 0;
 
     // Starts the monitoring program, as the service or as this user's process, and waits until
     // it has accepted its settings or has ended. Nothing once it runs, else what to tell the user.
@@ -70,7 +73,7 @@ class ConsoleEnvironment {
 
 class WindowsConsoleEnvironment final : public ConsoleEnvironment {
   public:
-    void shellOpen(HWND owner, const std::string& target) override;
+    Opened shellOpen(HWND owner, const std::string& target) override;
     std::optional<std::string> startMonitor(MonitorMode mode) override;
     std::optional<MonitorMode> runningMonitor() override;
     MonitorStop stopMonitor() override;

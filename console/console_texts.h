@@ -15,6 +15,13 @@ inline constexpr std::string_view kMonitorNotRunningMessage = "监控服务未�
 inline constexpr std::string_view kNothingRecordedMessage =
     "监控尚未记录任何检测：开始监控并完成第一次检测后即可查看监控报告";
 inline constexpr std::string_view kMonitorStoppedMessage = "监控服务已停止";
+inline constexpr std::string_view kMonitorProcessStoppedMessage = "监控已停止";
+// The status bar while Start or Pause waits for the monitor.
+inline constexpr char kStartingStatus[] = "正在启动监控…";
+inline constexpr char kPausingStatus[] = "正在停止监控…";
+inline std::string CannotOpenMessage(const std::string& target, bool missing) {
+    return "无法打开 " + target + (missing ? "：文件不存在" : "：本机没有打开它的程序");
+}
 inline constexpr std::string_view kMonitorStillRunningMessage = "监控服务未能及时停止，请稍后再试";
 
 inline constexpr char kServiceNeedsAdministratorMessage[] =

@@ -125,7 +125,7 @@ void ClickAt(HWND window) {
     PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
 }
 
-TEST_F(ConsoleEndToEnd, LogLinkOpensTheLogAndWithoutOneSaysNothing) {
+TEST_F(ConsoleEndToEnd, LogLinkOpensTheLogAndWithoutOneSaysSoWithItsPath) {
     PrepareSettingsFile("");
     WriteBytes(MonitorPaths::Fixed().logFile, "2026-12-16 10:00:00 +08:00 page failure\r\n");
     Program console(ConsolePath());
@@ -144,8 +144,10 @@ TEST_F(ConsoleEndToEnd, LogLinkOpensTheLogAndWithoutOneSaysNothing) {
 
     std::filesystem::remove(MonitorPaths::Fixed().logFile);
     ClickAt(link);
-    EXPECT_FALSE(WaitFor([&] { return console.topLevelWindow(kMessageBoxClass, true); },
-                         std::chrono::milliseconds(1500)));
+    HWND missing = WaitFor([&] { return console.topLevelWindow(kMessageBoxClass, true); });
+    ASSERT_TRUE(missing) << "a log that cannot be opened is said";
+    EXPECT_EQ(MessageBoxText(missing), CannotOpenMessage(MonitorPaths::Fixed().logFile, true));
+    PressOk(missing);
 
     Click(FindChild(form, "Button", "暂停监控"));
     HWND box = console.waitForWindow(kMessageBoxClass);
@@ -236,7 +238,7 @@ TEST_F(ConsoleEndToEnd, StartAndPauseTheMonitorAsTheUsersProcess) {
     EXPECT_TRUE(WaitFor([] { return IsMonitorRunning() ? GetDesktopWindow() : nullptr; }));
     EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorMode::Process);
     EXPECT_EQ(ClickAgainForMessage(console, form, "启动监控"), "监控服务已在运行");
-    EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务已停止");
+    EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控已停止");
     EXPECT_FALSE(IsMonitorRunning());
     EXPECT_EQ(ClickForMessage(console, form, "暂停监控"), "监控服务未运行");
 
@@ -402,7 +404,7 @@ TEST_F(ConsoleServiceEndToEnd, TheUsersProcessKeepsAnInstalledServiceFromStartin
     ASSERT_TRUE(WaitFor([&] { return IsMonitorReady() ? form : nullptr; }));
     EXPECT_EQ(WindowsConsoleEnvironment().runningMonitor(), MonitorMode::Process);
     EXPECT_FALSE(service().automaticStart) << "the service would come back at the next restart";
-    EXPECT_EQ(ClickAgainForMessage(console, form, "暂停监控"), "监控服务已停止");
+    EXPECT_EQ(ClickAgainForMessage(console, form, "暂停监控"), "监控已停止");
 
     Click(FindChild(form, "Button", "作为系统服务运行"));
     Click(FindChild(form, "Button", "启动监控"));

@@ -30,8 +30,9 @@ struct ShownBox {
 // Start and Pause call it from another thread while the window goes on.
 class FakeEnvironment : public ConsoleEnvironment {
   public:
-    void shellOpen(HWND owner, const std::string& target) override {
+    ConsoleEnvironment::Opened shellOpen(HWND owner, const std::string& target) override {
         opened.push_back({owner, target});
+        return openResult;
     }
     std::optional<std::string> startMonitor(MonitorMode mode) override {
         ++starts;
@@ -71,6 +72,7 @@ class FakeEnvironment : public ConsoleEnvironment {
         std::string target;
     };
     std::vector<Opened> opened;
+    ConsoleEnvironment::Opened openResult = ConsoleEnvironment::Opened::Yes;
     std::atomic<int> starts{0};
     std::atomic<int> stops{0};
     int folderSecured = 0;

@@ -268,6 +268,34 @@ TEST_F(Form2Test, PauseStopsARunningMonitorAndOtherwiseSaysNoneRuns) {
                                         kPauseNeedsAdministratorMessage}));
 }
 
+// What the window says is true: a monitor running with the saved file is not "unsaved" from
+// the first moment; the mode box alone is no unsaved change (Start's way, not a setting); Start
+// and Pause say what they wait for; Pause names what it stopped; a file that cannot be opened
+// is said with its path.
+TEST_F(Form2Test, TheStatusAndTheBoxesSayWhatIsTrue) {
+    std::filesystem::create_directory(kSettingsFolder);
+    WriteBytes(kSettingsFile, kSavedDefaultsWithKeyword);
+    environment_.running = MonitorMode::Process;
+    TForm2& form = open();
+    EXPECT_EQ(form.StatusBar1->panelText(0), kProcessRunningText) << "as it opens";
+    form.CheckBox4->setChecked(!form.CheckBox4->checked());
+    form.Timer1->tick();
+    EXPECT_EQ(form.StatusBar1->panelText(0), kProcessRunningText) << "the mode box alone";
+
+    std::vector<std::string> whileWaiting;
+    environment_.whileWaiting = [&] { whileWaiting.push_back(form.StatusBar1->panelText(0)); };
+    environment_.running = std::nullopt;
+    form.url->setText("http://www.example.com/");
+    form.Button2->click();
+    form.Button3->click();
+    EXPECT_EQ(whileWaiting, (std::vector<std::string>{kStartingStatus, kPausingStatus}));
+    environment_.openResult = ConsoleEnvironment::Opened::NoProgram;
+    form.Label7->click();
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{std::string(kMonitorProcessStoppedMessage),
+                                        CannotOpenMessage(MonitorPaths::Fixed().logFile, false)}));
+}
+
 TEST_F(Form2Test, StartRunsTheMonitorAsTheServiceBoxSays) {
     TForm2& form = open();
     form.key->setText("ok");
