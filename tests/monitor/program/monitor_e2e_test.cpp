@@ -219,6 +219,34 @@ TEST_F(MonitorEndToEnd, AnOutageSendsOneAlertAndOneRecoveryThroughTheGateway) {
         << "已恢复正常: " << sent[1];
 }
 
+// An outage of one address, then another address saved while the monitor runs: the old
+// outage ends without a recovery claim, and no recovery message goes for a page never down.
+TEST_F(MonitorEndToEnd, ASavedChangeOfAddressSendsNoRecoveryForTheOldOutage) {
+    const auto watch = [&](const std::string& path) {
+        writeSettings([&](PlainSettings& s) {
+            s[setting::kUrl].setText(server_.url(path));
+            s[setting::kFailureLimit].setText("1");
+            s[setting::kSms].setChecked(true);
+            s[setting::kGateways].setText(server_.url("/sms?m={msg}"));
+        });
+    };
+    watch("/500");
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("网站故障开始")) << Log();
+    watch("/ok");
+    ASSERT_TRUE(LogShows("监控网址已由 " + server_.url("/500") + " 改为 " + server_.url("/ok")))
+        << Log();
+    const int okBefore = server_.requestsFor("/ok");
+    ASSERT_TRUE(WaitFor([&] {
+        return server_.requestsFor("/ok") >= okBefore + 2 ? GetDesktopWindow() : nullptr;
+    })) << "two checks of the new page";
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    EXPECT_EQ(Log().find("网站恢复正常"), std::string::npos) << Log();
+    int messages = 0;
+    for (const std::string& target : server_.requests()) messages += target.starts_with("/sms");
+    EXPECT_EQ(messages, 1) << "the outage's alert, and no recovery";
+}
+
 TEST_F(MonitorEndToEnd, ReportIsWrittenFromTheRecordAndSaysWhenThereIsNone) {
     const CommandOutput none = RunCommand(MonitorPath(), "--report");
     EXPECT_EQ(none.exitCode, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
