@@ -39,7 +39,10 @@ DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::siz
             const std::int64_t gap = std::int64_t{next.utcSeconds} - std::int64_t{check.utcSeconds};
             if (next.result == CheckResult::Stopped) {
                 covered = std::clamp<std::int64_t>(gap, 0, covered);
-            } else if (gap >= 0 && gap <= 2 * std::int64_t{check.intervalSeconds}) {
+            } else if (gap >= 0 && gap <= 2 * std::int64_t{check.intervalSeconds} +
+                                              (std::int64_t{check.milliseconds} + 999) / 1000) {
+                // The next is due an interval after this one began: a slow check delays it by
+                // its own time, a clock moved by far more.
                 covered = gap;
             }
         }

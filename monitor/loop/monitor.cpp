@@ -352,14 +352,11 @@ void Monitor::writeSiteReport() {
 }
 
 void Monitor::record(CheckResult result, const HttpAnswer& answer, const MachineLoad& load) {
-    const CheckEntry entry{system_.now(),
-                           result,
-                           answer.answered ? answer.status : 0,
-                           answer.milliseconds,
-                           load.cpuPercent,
-                           load.memoryPercent,
+    const CheckEntry entry{system_.now(), result, answer.answered ? answer.status : 0,
+                           answer.milliseconds, load.cpuPercent, load.memoryPercent,
                            outages_.outage().has_value(),
-                           settings_.intervalSeconds,
+                           // Until the next check is due: a repair step's wait is covered too.
+                           std::max(settings_.intervalSeconds, nextIntervalSeconds()),
                            !IsMarker(result) && maintenance_.has_value()};
     const RecordNews news = record_.add(entry);
     if (!news.clockAhead.empty()) {

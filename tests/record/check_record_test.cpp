@@ -57,6 +57,12 @@ TEST(CheckRecordLine, ADamagedOrCutShortLineIsNoEntry) {
     EXPECT_FALSE(ParseEntry("10:00:10+08:00,ok,200,12,10,40,0,60", "2026121"));
 }
 
+// A check whose page took seconds of time.
+CheckEntry Slow(CheckEntry entry, int seconds) {
+    entry.milliseconds = seconds * 1000;
+    return entry;
+}
+
 // A day's figures from a table of histories: gaps, stops, an outage, midnight.
 TEST(CheckRecordSummary, TimeMonitoredAndDownFollowTheChecksAndTheGaps) {
     using R = CheckResult;
@@ -84,6 +90,14 @@ TEST(CheckRecordSummary, TimeMonitoredAndDownFollowTheChecksAndTheGaps) {
           At(10, 2, 0, R::Unreachable, true), At(10, 3, 0)},
          240,
          120,
+         3},
+        // Checks a minute apart whose failures take 150 s each (a long time-out): each delays
+        // the next by its own time, and the outage is down all along.
+        {"slow failing checks in an outage",
+         {Slow(At(10, 0, 0, R::Unreachable), 150), Slow(At(10, 2, 30, R::Unreachable, true), 150),
+          Slow(At(10, 5, 0, R::Unreachable, true), 150), At(10, 7, 30)},
+         510,
+         300,
          3},
         {"the last check covers its interval", {At(23, 59, 30)}, 60, 0, 0},
     };
