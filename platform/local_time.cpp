@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/number_text.h"
-
 namespace brenvolt {
 namespace {
 
@@ -66,35 +64,6 @@ std::chrono::sys_days Timestamp::localDay() const {
 std::int64_t Timestamp::secondsSinceMidnight() const {
     const std::int64_t local = LocalSeconds(utcSeconds, offsetSeconds);
     return ((local % kDaySeconds) + kDaySeconds) % kDaySeconds;
-}
-
-std::optional<std::int64_t> UtcOfLocalText(std::string_view text) {
-    // "YYYY-MM-DD HH:MM:SS +HH:MM": every place of the form checked, the numbers digits only.
-    constexpr std::string_view kForm = "0000-00-00 00:00:00 +00:00";
-    if (text.size() != kForm.size()) return std::nullopt;
-    for (std::size_t i = 0; i < kForm.size(); ++i) {
-        const bool digit = kForm[i] == '0';
-        if (digit != (text[i] >= '0' && text[i] <= '9')) return std::nullopt;
-        if (!digit && kForm[i] != '+' && text[i] != kForm[i]) return std::nullopt;
-    }
-    if (text[20] != '+' && text[20] != '-') return std::nullopt;
-    const auto number = [&](std::size_t at, std::size_t length) {
-        return *NumberIn<int>(text.substr(at, length));
-    };
-    using namespace std::chrono;
-    const year_month_day date{year{number(0, 4)}, month{static_cast<unsigned>(number(5, 2))},
-                              day{static_cast<unsigned>(number(8, 2))}};
-    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
-    const int offsetHours = number(21, 2), offsetMinutes = number(24, 2);
-    if (!date.ok() || hour > 23 || minute > 59 || second > 59 || offsetHours > 14 ||
-        offsetMinutes > 59) {
-        return std::nullopt;
-    }
-    const std::int64_t local =
-        sys_days{date}.time_since_epoch().count() * 86400LL + hour * 3600 + minute * 60 + second;
-    const std::int64_t offset =
-        (offsetHours * 3600 + offsetMinutes * 60) * (text[20] == '-' ? -1 : 1);
-    return local - offset;
 }
 
 }  // namespace brenvolt

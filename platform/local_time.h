@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace brenvolt {
 
@@ -39,10 +38,6 @@ std::string LocalPart(std::int64_t utcSeconds, int offsetSeconds, LocalForm form
 // The same of a local text as LocalText makes it and the record keeps it; empty when the text
 // is too short to be one.
 std::string LocalPart(const std::string& localText, LocalForm form);
-
-// The UTC second of a local text as LocalText makes it ("2026-12-16 10:00:10 +08:00"): digits
-// only, a real date and time; nothing for anything else.
-std::optional<std::int64_t> UtcOfLocalText(std::string_view localText);
 
 // A moment as short as it can be said beside now: "10:00" on now's local day, else
 // "12-18 10:00".

@@ -25,25 +25,6 @@ constexpr struct {
     {CheckResult::Stopped, "stop"},
 };
 
-// "10:00:10+08:00" as seconds of the day and the offset's seconds.
-std::optional<std::pair<int, int>> TimeOfDay(std::string_view text) {
-    if (text.size() != 14 || text[2] != ':' || text[5] != ':' ||
-        (text[8] != '+' && text[8] != '-') || text[11] != ':') {
-        return std::nullopt;
-    }
-    const auto hours = csv::NumberIn<int>(text.substr(0, 2));
-    const auto minutes = csv::NumberIn<int>(text.substr(3, 2));
-    const auto seconds = csv::NumberIn<int>(text.substr(6, 2));
-    const auto offsetHours = csv::NumberIn<int>(text.substr(9, 2));
-    const auto offsetMinutes = csv::NumberIn<int>(text.substr(12, 2));
-    if (!hours || !minutes || !seconds || !offsetHours || !offsetMinutes || *hours > 23 ||
-        *minutes > 59 || *seconds > 60 || *offsetHours > 14 || *offsetMinutes > 59) {
-        return std::nullopt;
-    }
-    const int offset = (*offsetHours * 3600 + *offsetMinutes * 60) * (text[8] == '-' ? -1 : 1);
-    return std::pair{*hours * 3600 + *minutes * 60 + *seconds, offset};
-}
-
 }  // namespace
 
 std::string_view ResultCode(CheckResult result) {
@@ -80,7 +61,7 @@ std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view dat
         !day) {
         return std::nullopt;
     }
-    const auto time = TimeOfDay(fields[0]);
+    const auto time = LocalTimeOfDay(fields[0]);
     if (!time) return std::nullopt;
     CheckEntry entry;
     bool known = false;

@@ -36,4 +36,36 @@ std::string DateBefore(std::string_view date, int days) {
     return DateOfDay(*day - std::chrono::days{days});
 }
 
+std::optional<std::pair<int, int>> LocalTimeOfDay(std::string_view text) {
+    if (text.size() != 14 || text[2] != ':' || text[5] != ':' ||
+        (text[8] != '+' && text[8] != '-') || text[11] != ':') {
+        return std::nullopt;
+    }
+    const auto hours = csv::NumberIn<int>(text.substr(0, 2));
+    const auto minutes = csv::NumberIn<int>(text.substr(3, 2));
+    const auto seconds = csv::NumberIn<int>(text.substr(6, 2));
+    const auto offsetHours = csv::NumberIn<int>(text.substr(9, 2));
+    const auto offsetMinutes = csv::NumberIn<int>(text.substr(12, 2));
+    if (!hours || !minutes || !seconds || !offsetHours || !offsetMinutes || *hours > 23 ||
+        *minutes > 59 || *seconds > 60 || *offsetHours > 14 || *offsetMinutes > 59) {
+        return std::nullopt;
+    }
+    const int offset = (*offsetHours * 3600 + *offsetMinutes * 60) * (text[8] == '-' ? -1 : 1);
+    return std::pair{*hours * 3600 + *minutes * 60 + *seconds, offset};
+}
+
+std::optional<std::int64_t> UtcOfLocalText(std::string_view text) {
+    // "2026-12-16 10:00:10 +08:00": the record's date "20261216" and time "10:00:10+08:00".
+    if (text.size() != 26 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[19] != ' ') {
+        return std::nullopt;
+    }
+    const auto day = DayOfDate(std::string(text.substr(0, 4)) + std::string(text.substr(5, 2)) +
+                               std::string(text.substr(8, 2)));
+    const auto time =
+        LocalTimeOfDay(std::string(text.substr(11, 8)) + std::string(text.substr(20)));
+    if (!day || !time) return std::nullopt;
+    return std::int64_t{day->time_since_epoch().count()} * 86400 + time->first - time->second;
+}
+
 }  // namespace brenvolt

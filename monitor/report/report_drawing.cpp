@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "monitor/words/duration_words.h"
 #include "record/day_summary.h"
 
 namespace brenvolt::report {
@@ -36,10 +35,6 @@ std::string Fixed(double value, int decimals) {
     char text[32];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
-}
-
-std::string Duration(std::int64_t seconds) {
-    return texts::DurationWords(seconds);
 }
 
 // A scale's top: 1, 2 or 5 times a power of ten, at least the value.

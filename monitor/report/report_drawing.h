@@ -1,4 +1,4 @@
-// The report's pieces of HTML and SVG: escaped text, numbers, durations, and the 24-hour and
+// The report's pieces of HTML and SVG: escaped text, numbers, and the 24-hour and
 // 30-day charts' frame, scale, lines and hours.
 #pragma once
 
@@ -18,8 +18,6 @@ inline constexpr int kChartHeight = 150;
 // For the page's text and its attributes.
 std::string Escaped(const std::string& text);
 std::string Fixed(double value, int decimals);
-// "45 秒", "1 分 23 秒", "12 小时 5 分", as the log and the messages say it.
-std::string Duration(std::int64_t seconds);
 // A scale's top: 1, 2 or 5 times a power of ten, at least the value.
 double NiceTop(double value);
 // Lines through the points that have a value; a gap breaks the line.

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <map>
 
+#include "monitor/words/duration_words.h"
 #include "monitor/words/monitor_texts.h"
 #include "monitor/report/report_drawing.h"
+#include "record/record_dates.h"
 
 namespace brenvolt {
 namespace {
@@ -75,7 +77,7 @@ constexpr char kMaintenanceColour[] = "#6f86b3";
 std::string DayTitle(const DaySummary* day, const std::string& date) {
     if (!day) return date + " 无数据";
     if (day->maintenanceSeconds == 0) return day->date;
-    return day->date + "，维护 " + Duration(day->maintenanceSeconds);
+    return day->date + "，维护 " + texts::DurationWords(day->maintenanceSeconds);
 }
 
 // Whether the report has maintenance to show: without any it is the page it always was.
@@ -94,7 +96,7 @@ std::string MaintenanceBand(std::size_t slot, const DaySummary& day) {
     return "<rect class=\"maintenance\" x=\"" + std::to_string(slot * 8) + "\" y=\"" +
            std::to_string(32 - height) + "\" width=\"6\" height=\"" + std::to_string(height) +
            "\" fill=\"" + kMaintenanceColour + "\"><title>" + Escaped(day.date) + " 维护 " +
-           Duration(day.maintenanceSeconds) + "</title></rect>";
+           texts::DurationWords(day.maintenanceSeconds) + "</title></rect>";
 }
 
 }  // namespace
@@ -196,11 +198,12 @@ std::string AvailabilitySection(const ReportInput& input) {
         std::string(maintenance ? "<th>维护时长</th>" : "") + "<th>未监控时长</th></tr>";
     const auto row = [&](const std::string& name, const Availability& availability) {
         html += "<tr><td>" + name + "</td><td>" + PercentText(availability) + "</td><td>" +
-                Duration(availability.downSeconds) + "</td><td>" +
-                (maintenance ? Duration(availability.maintenanceSeconds) + "</td><td>" : "") +
-                Duration(std::max<std::int64_t>(0, availability.periodSeconds -
-                                                       availability.monitoredSeconds -
-                                                       availability.maintenanceSeconds)) +
+                texts::DurationWords(availability.downSeconds) + "</td><td>" +
+                (maintenance ? texts::DurationWords(availability.maintenanceSeconds) + "</td><td>"
+                             : "") +
+                texts::DurationWords(std::max<std::int64_t>(
+                    0, availability.periodSeconds - availability.monitoredSeconds -
+                           availability.maintenanceSeconds)) +
                 "</td></tr>";
     };
     row("最近 24 小时", LastDay(input));
@@ -320,7 +323,7 @@ std::string OutagesSection(const ReportInput& input) {
         "<th>首次原因</th><th>处理</th></tr>";
     if (input.outage) {
         html += "<tr><td>" + Escaped(input.outage->startLocal) + "</td><td>尚未恢复</td><td>" +
-                Duration(input.now.utcSeconds - input.outage->startUtc) + "</td><td>" +
+                texts::DurationWords(input.now.utcSeconds - input.outage->startUtc) + "</td><td>" +
                 Escaped(input.outage->firstCause) + Diagnosed(input.outage->diagnosis) +
                 "</td><td>" +
                 ActionsDone(input.outage->messagesSent, input.outage->programRuns,
@@ -334,7 +337,7 @@ std::string OutagesSection(const ReportInput& input) {
         if (listed == kReportedOutages) break;
         ++listed;
         html += "<tr><td>" + Escaped(outage.startLocal) + "</td><td>" + Escaped(outage.endLocal) +
-                "</td><td>" + Duration(OutageSeconds(outage)) + "</td><td>" +
+                "</td><td>" + texts::DurationWords(OutageSeconds(outage)) + "</td><td>" +
                 Escaped(outage.firstCause) + Diagnosed(outage.diagnosis) + "</td><td>" +
                 ActionsDone(outage.messagesSent, outage.programRuns, outage.restarts) +
                 Repaired(outage.repairs) + "</td></tr>";
@@ -354,7 +357,8 @@ std::string SpellsSection(const std::string& title, const std::string& id,
                        "</th></tr>";
     const auto row = [&](const Spell& spell, const std::string& end) {
         html += "<tr><td>" + Escaped(spell.startLocal) + "</td><td>" + end + "</td><td>" +
-                Duration(spell.seconds) + "</td><td>" + Escaped(spell.reason) + "</td></tr>";
+                texts::DurationWords(spell.seconds) + "</td><td>" + Escaped(spell.reason) +
+                "</td></tr>";
     };
     if (underWay) row(*underWay, Escaped(underWayEnd));
     for (const Spell& spell : spells) row(spell, Escaped(spell.endLocal));

@@ -40,21 +40,6 @@ TEST(LocalTimeTest, AMomentOnAnotherDaySaysItsDate) {
     EXPECT_EQ(LocalMinutesFrom(kUtc + 14 * 3600, now), "12-17 00:00") << "past midnight";
 }
 
-// The local texts the record keeps read back to their second; anything else is none.
-TEST(LocalTimeTest, ALocalTextReadsBackToItsSecond) {
-    for (const std::int64_t utc :
-         {std::int64_t{1797386405}, std::int64_t{0}, std::int64_t{951782400}}) {
-        for (const int offset : {8 * 3600, -5 * 3600 - 1800, 0, 14 * 3600}) {
-            EXPECT_EQ(UtcOfLocalText(LocalText(utc, offset)), utc) << LocalText(utc, offset);
-        }
-    }
-    for (const char* wrong : {"", "2026-12-16 10:00:05", "2026-02-30 10:00:05 +08:00",
-                              "2026-12-16 24:00:05 +08:00", "2026-12-16 10:00:05 *08:00",
-                              "2026-12-16 10:00:05 +08:00 ", "2026-1a-16 10:00:05 +08:00"}) {
-        EXPECT_EQ(UtcOfLocalText(wrong), std::nullopt) << wrong;
-    }
-}
-
 #ifdef _WIN32
 // The zones as the system knows them by name, each with its own summer time, whatever zone the
 // machine is in.

@@ -1,4 +1,5 @@
 // The record of every check: its lines, day files and their summaries, what is kept.
+#include "record/record_dates.h"
 #include "record/check_record.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,21 @@ TEST(CheckRecordFiles, AYearsFiguresGoOnlyWhenThreeLaterYearsHoldAMonthOfFigures
     EXPECT_FALSE(std::filesystem::exists(record.summaryFile("2023")));
     EXPECT_TRUE(std::filesystem::exists(record.summaryFile("2024")));
     EXPECT_EQ(ReadBytes(record.summaryFile("2025")), figures("2025", 40)) << "untouched";
+}
+
+// The local texts the record keeps read back to their second; anything else is none.
+TEST(RecordDates, ALocalTextReadsBackToItsSecond) {
+    for (const std::int64_t utc :
+         {std::int64_t{1797386405}, std::int64_t{0}, std::int64_t{951782400}}) {
+        for (const int offset : {8 * 3600, -5 * 3600 - 1800, 0, 14 * 3600}) {
+            EXPECT_EQ(UtcOfLocalText(LocalText(utc, offset)), utc) << LocalText(utc, offset);
+        }
+    }
+    for (const char* wrong : {"", "2026-12-16 10:00:05", "2026-02-30 10:00:05 +08:00",
+                              "2026-12-16 24:00:05 +08:00", "2026-12-16 10:00:05 *08:00",
+                              "2026-12-16 10:00:05 +08:00 ", "2026-1a-16 10:00:05 +08:00"}) {
+        EXPECT_EQ(UtcOfLocalText(wrong), std::nullopt) << wrong;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #                            it with the log and the files named in $show, ends 1), and at the
 #                            exit the monitor stopped, the servers ended, both folders removed
 #   serve SCRIPT ARGS...     a Python server that prints "ready PORT": sets $port
+#   closed_port              a port of 127.0.0.1 nothing listens on
+#   repairing_settings URL   a fresh $folder whose settings watch URL every second (time-out
+#                            2 s, err 1) and run a program that writes $folder/repaired.txt
 
 require_private_prefix() {
     if [ -z "${BRENVOLT_PRIVATE_PREFIX:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
@@ -70,4 +73,16 @@ serve() {
     servers+=("$SERVER_PID")
     read -r -t 10 ready port <&"${SERVER[0]}" || fail "$(basename "$1") did not start"
     [ "$ready" = ready ] || fail "$(basename "$1") said $ready"
+}
+
+closed_port() {
+    python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+repairing_settings() {
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    printf '@echo repaired> "C:\\qelconfig\\repaired.txt"\r\n' >"$folder/repair.bat"
+    printf '2`url`%s\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`2\r\n2`err`1\r\n4`run`-1\r\n1`runfile`C:\\qelconfig\\repair.bat\r\n2`cpu`101\r\n2`mem`101\r\n' \
+        "$1" >"$folder/brenvolt.txt"
 }

@@ -14,14 +14,7 @@ monitor_test "$monitor"
 faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 [ -e "$faketime" ] || { echo "skipped: libfaketime is not installed"; exit 77; }
 marker=$folder/repaired.txt
-closed_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-failing_site() {
-    rm -rf "$folder"
-    mkdir -p "$folder"
-    printf '@echo repaired> "C:\\qelconfig\\repaired.txt"\r\n' >"$folder/repair.bat"
-    printf '2`url`http://127.0.0.1:%s/\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`2\r\n2`err`1\r\n4`run`-1\r\n1`runfile`C:\\qelconfig\\repair.bat\r\n2`cpu`101\r\n2`mem`101\r\n' \
-        "$(closed_port)" >"$folder/brenvolt.txt"
-}
+failing_site() { repairing_settings "http://127.0.0.1:$(closed_port)/"; }
 stop() { wine "$monitor" --stop </dev/null >/dev/null 2>&1; }
 
 failing_site

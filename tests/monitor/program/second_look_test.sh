@@ -19,15 +19,9 @@ monitor_test "$monitor" ip
 own=$(ip -4 -o addr show scope global | awk '{print $4}' | cut -d/ -f1 | head -1)
 [ -n "$own" ] || { echo "skipped: this machine has no network address besides 127.0.0.1"; exit 77; }
 marker=$folder/repaired.txt
-# A port nothing listens on.
-closed_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 # URL [WITNESS]: one outage watched until its start line and the second look's words, if any.
 watch() {
-    rm -rf "$folder"
-    mkdir -p "$folder"
-    printf '@echo repaired> "C:\\qelconfig\\repaired.txt"\r\n' >"$folder/repair.bat"
-    printf '2`url`%s\r\n2`jg`1\r\n2`key`welcome\r\n2`cs`2\r\n2`err`1\r\n4`run`-1\r\n1`runfile`C:\\qelconfig\\repair.bat\r\n2`cpu`101\r\n2`mem`101\r\n' \
-        "$1" >"$folder/brenvolt.txt"
+    repairing_settings "$1"
     [ -n "${2:-}" ] && printf '2`pzurl`%s\r\n' "$2" >"$folder/brenvoltmore.txt"
     wine "$monitor" </dev/null >/dev/null 2>&1 &
     wait_for "网站故障开始" 30
