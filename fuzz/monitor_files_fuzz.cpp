@@ -60,7 +60,7 @@ void DayFile(std::string_view bytes) {
         const std::optional<CheckEntry> again = ParseEntry(FormatEntry(entry), "20261216");
         Check(again && FormatEntry(*again) == FormatEntry(entry));
     }
-    ReadRecentChecks(Paths().folder, Timestamp::At(kNow, 8 * 3600));
+    ReadRecentChecks(Paths().folder, Timestamp::At(kNow, 8 * 3600), "http://127.0.0.1/");
 }
 
 void DayFigures(std::string_view bytes) {

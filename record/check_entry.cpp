@@ -23,6 +23,7 @@ constexpr struct {
     {CheckResult::MemoryHigh, "mem"},
     {CheckResult::Started, "start"},
     {CheckResult::Stopped, "stop"},
+    {CheckResult::Watching, "watch"},
 };
 
 }  // namespace
@@ -50,13 +51,22 @@ std::string FormatEntry(const CheckEntry& entry) {
     line.append(",").append(entry.inOutage ? "1" : "0");
     line.append(",").append(std::to_string(entry.intervalSeconds));
     if (entry.inMaintenance) line.append(",m");
+    if (!entry.address.empty()) line.append(",").append(csv::Quoted(entry.address));
     return line;
 }
 
 std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date) {
-    const std::vector<std::string_view> fields = csv::PlainFields(line);
+    std::vector<std::string_view> fields = csv::PlainFields(line);
     const auto day = DayOfDate(date);
-    // Eight fields; a ninth, "m", in maintenance.
+    // Eight fields; then "m" in maintenance; then the address, in quotes, where it is named.
+    std::string address;
+    for (std::size_t at = 8; at < fields.size(); ++at) {
+        if (!fields[at].starts_with('"')) continue;
+        const auto quoted = csv::Fields(line);
+        if (!quoted || quoted->size() != at + 1) return std::nullopt;
+        address = quoted->back();
+        fields.resize(at);
+    }
     if (fields.size() < 8 || fields.size() > 9 || (fields.size() == 9 && fields[8] != "m") ||
         !day) {
         return std::nullopt;
@@ -89,6 +99,7 @@ std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view dat
     entry.inOutage = fields[6] == "1";
     entry.intervalSeconds = *interval;
     entry.inMaintenance = fields.size() == 9;
+    entry.address = std::move(address);
     const std::int64_t midnight =
         std::chrono::duration_cast<std::chrono::seconds>(day->time_since_epoch()).count();
     entry.time = Timestamp::At(midnight + time->first - time->second, time->second);

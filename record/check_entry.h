@@ -1,5 +1,6 @@
 // A check as a day file holds it: one CSV line of the time of day, the result, the status, the
-// response time, the load, whether an outage is under way and the interval.
+// response time, the load, whether an outage is under way and the interval. The monitor's
+// start, stop and change of address are lines of their own that name the address watched.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +20,15 @@ enum class CheckResult : std::uint8_t {
     ProcessorHigh,
     MemoryHigh,
     Started,
-    Stopped
+    Stopped,
+    Watching  // another address is watched from here
 };
 
-// A start or stop of the monitor, which the record holds beside the checks.
+// A start or stop of the monitor or a change of address, which the record holds beside the
+// checks.
 inline bool IsMarker(CheckResult result) {
-    return result == CheckResult::Started || result == CheckResult::Stopped;
+    return result == CheckResult::Started || result == CheckResult::Stopped ||
+           result == CheckResult::Watching;
 }
 
 struct CheckEntry {
@@ -37,6 +41,9 @@ struct CheckEntry {
     bool inOutage = false;  // the monitor is in an outage after this check
     int intervalSeconds = 0;
     bool inMaintenance = false;  // maintenance held at this check: a last field "m"
+    // The page's address without its user part, a last field in quotes: named by every marker
+    // and by the first check of each day file; empty elsewhere and in older records.
+    std::string address{};
 };
 
 // A check as the report needs it, in 24 bytes: the last 24 hours of checks a second fit in
@@ -56,7 +63,8 @@ CompactCheck Compact(const CheckEntry& entry);
 
 // One line of a day's file, and back; nothing for a line that is not one. date: "20261216".
 std::string FormatEntry(const CheckEntry& entry);
-// The record's word for a result: "ok", "down", "http", "keyword", "cpu", "mem", "start", "stop".
+// The record's word for a result: "ok", "down", "http", "keyword", "cpu", "mem", "start", "stop",
+// "watch".
 std::string_view ResultCode(CheckResult result);
 std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date);
 

@@ -7,6 +7,7 @@
 
 #include "platform/file_error.h"
 #include "platform/file_system.h"
+#include "record/check_addresses.h"
 #include "record/csv.h"
 
 namespace brenvolt {
@@ -103,13 +104,17 @@ std::string CheckRecord::summaryFile(std::string_view year) const {
     return paths_.summaryFile(year);
 }
 
-RecordNews CheckRecord::add(const CheckEntry& entry) {
+RecordNews CheckRecord::add(const CheckEntry& given) {
     RecordNews news;
+    CheckEntry entry = given;
     const std::string date = DateOf(entry.time);
     if (date != lastDate_ && DayOfDate(date)) {
         takeNewDate(date, news);
         lastDate_ = date;
+        // A day's file names the address from its first line: what came before is elsewhere.
+        if (entry.address.empty()) entry.address = address_;
     }
+    if (IsMarker(entry.result) && !entry.address.empty()) address_ = entry.address;
     news.dateOutOfRange = date.size() != 8;
     if (!news.dateOutOfRange) {
         const bool wereWaiting = !waiting_.empty();
@@ -226,7 +231,11 @@ void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::stri
             const std::vector<std::string> lines = DataLines(dayFile(day));
             const std::vector<CheckEntry> entries = EntriesIn(lines, day);
             noteDamaged(dayFile(day), lines.size() - entries.size(), news);
-            const DaySummary summary = Summarize(day, entries);
+            // Of the address watched at the day's end: the checks of others left out.
+            std::string address(LastAddress(entries));
+            if (address.empty()) address = address_;
+            DaySummary summary = Summarize(day, OnlyOf(entries, address));
+            summary.address = address;
             if (found == summarized.end() || summary.checks > found->second) {
                 csv::AppendLine(summaryFile(LocalPart(day, LocalForm::Year)), kSummaryHeader,
                                 FormatSummary(summary));
@@ -247,17 +256,20 @@ void CheckRecord::noteDamaged(const std::string& file, std::size_t lines, Record
     if (lines > 0 && saidDamaged_.insert(file).second) news.damaged.push_back({file, lines});
 }
 
-RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now) {
+RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
+                              std::string_view address) {
     RecentChecks recent;
     const std::string today = DateOf(now);
     const CheckRecord record(folder);
-    for (const std::string& date : {DateBefore(today, 1), today}) {
-        for (const CheckEntry& entry : record.day(date)) {
-            if (entry.time.utcSeconds < now.utcSeconds - 24 * 60 * 60) continue;
-            recent.checks.push_back(Compact(entry));
-            if (!IsMarker(entry.result)) {
-                recent.last = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
-            }
+    std::vector<CheckEntry> entries = record.day(DateBefore(today, 1));
+    std::vector<CheckEntry> todays = record.day(today);
+    entries.insert(entries.end(), std::make_move_iterator(todays.begin()),
+                   std::make_move_iterator(todays.end()));
+    for (const CheckEntry& entry : OnlyOf(std::move(entries), address)) {
+        if (entry.time.utcSeconds < now.utcSeconds - 24 * 60 * 60) continue;
+        recent.checks.push_back(Compact(entry));
+        if (!IsMarker(entry.result)) {
+            recent.last = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
         }
     }
     return recent;

@@ -86,6 +86,7 @@ class CheckRecord {
 
     MonitorPaths paths_;
     std::string lastDate_;     // of the last entry added
+    std::string address_;      // the last a marker added named
     bool wrongClock_ = false;  // its entries go apart
     std::set<std::string> saidDamaged_;
     std::deque<Waiting> waiting_;
@@ -107,7 +108,9 @@ struct RecentChecks {
     std::deque<CompactCheck> checks;  // oldest first
     std::optional<ShownCheck> last;   // the last that was not a start or stop
 };
-// The last 24 hours' checks from the day files of today and yesterday.
-RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now);
+// The last 24 hours' checks of the address from the day files of today and yesterday: those of
+// other addresses left out (OfAddress).
+RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
+                              std::string_view address);
 
 }  // namespace brenvolt

@@ -81,12 +81,23 @@ std::string FormatSummary(const DaySummary& summary) {
            std::to_string(summary.failures) + "," + std::to_string(summary.monitoredSeconds) + "," +
            std::to_string(summary.downSeconds) + "," + std::to_string(summary.medianMilliseconds) +
            "," + std::to_string(summary.p95Milliseconds) +
-           (summary.maintenanceSeconds > 0 ? "," + std::to_string(summary.maintenanceSeconds) : "");
+           (summary.maintenanceSeconds > 0 || !summary.address.empty()
+                ? "," + std::to_string(summary.maintenanceSeconds)
+                : "") +
+           (summary.address.empty() ? "" : "," + csv::Quoted(summary.address));
 }
 
 std::optional<DaySummary> ParseSummary(std::string_view line) {
-    const std::vector<std::string_view> fields = csv::PlainFields(line);
-    // Seven fields; an eighth, the maintenance seconds, when there were any.
+    std::vector<std::string_view> fields = csv::PlainFields(line);
+    // Seven fields; an eighth, the maintenance seconds, when there were any or an address
+    // follows in quotes.
+    std::string address;
+    if (fields.size() > 8 && fields[8].starts_with('"')) {
+        const auto quoted = csv::Fields(line);
+        if (!quoted || quoted->size() != 9 || (*quoted)[8].empty()) return std::nullopt;
+        address = (*quoted)[8];
+        fields.resize(8);
+    }
     if (fields.size() < 7 || fields.size() > 8 || !DayOfDate(fields[0])) return std::nullopt;
     const auto checks = csv::NumberIn<int>(fields[1]);
     const auto failures = csv::NumberIn<int>(fields[2]);
@@ -101,7 +112,8 @@ std::optional<DaySummary> ParseSummary(std::string_view line) {
         return std::nullopt;
     }
     return DaySummary{
-        std::string(fields[0]), *checks, *failures, *monitored, *down, *median, *p95, *maintenance};
+        std::string(fields[0]), *checks,           *failures, *monitored, *down, *median, *p95,
+        *maintenance,           std::move(address)};
 }
 
 }  // namespace brenvolt

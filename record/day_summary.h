@@ -23,6 +23,9 @@ struct DaySummary {
     int medianMilliseconds = 0;  // of the answered checks
     int p95Milliseconds = 0;
     std::int64_t maintenanceSeconds = 0;  // neither monitored nor down; a last field when not 0
+    // The address watched at the day's end, whose checks these are, in quotes after the
+    // maintenance seconds; empty in older files.
+    std::string address{};
 };
 
 // A day's figures from its entries in time order: each check covers the time to the next, or

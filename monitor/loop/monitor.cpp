@@ -98,9 +98,11 @@ void Monitor::reloadIfChanged() {
     }
     settingsFingerprint_ = fingerprint.value_or("");
     MoreSettings more = std::move(settings_.more);
+    const std::string watched = WithoutCredentials(settings_.url);
     settings_ = *reading.settings;
     settings_.more = std::move(more);
     outages_.watch(settings_.url);
+    if (WithoutCredentials(settings_.url) != watched) record(CheckResult::Watching, {}, {});
     if (!settingsProblem_.empty()) {
         settingsProblem_.clear();
         journal_.logEvent(EventSeverity::Information, texts::SettingsGoodAgain(settingsInForce()));
@@ -357,7 +359,10 @@ void Monitor::record(CheckResult result, const HttpAnswer& answer, const Machine
                            outages_.outage().has_value(),
                            // Until the next check is due: a repair step's wait is covered too.
                            std::max(settings_.intervalSeconds, nextIntervalSeconds()),
-                           !IsMarker(result) && maintenance_.has_value()};
+                           !IsMarker(result) && maintenance_.has_value(),
+                           IsMarker(result) ? WithoutCredentials(settings_.url) : ""};
+    // The report's checks first: the first takes those before it from the record.
+    siteReport_.add(entry);
     const RecordNews news = record_.add(entry);
     if (!news.clockAhead.empty()) {
         journal_.logEvent(EventSeverity::Warning, texts::ClockAhead(news.clockAhead));
@@ -380,7 +385,6 @@ void Monitor::record(CheckResult result, const HttpAnswer& answer, const Machine
         journal_.logEvent(EventSeverity::Error, texts::kDateOutOfRecord);
     }
     dateOutOfRecord_ = news.dateOutOfRange;
-    siteReport_.add(entry);
 }
 
 }  // namespace brenvolt

@@ -39,7 +39,7 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     // What only the running monitor hears, as it keeps it in the record: --report shows it too.
     if (input.outageCause.empty() && input.outage) input.outageCause = input.outage->latestCause;
     if (!input.certificate) input.certificate = ReadCertificateEnd(paths, &input.damaged);
-    if (!recent) recent = ReadRecentChecks(paths.folder, now);
+    if (!recent) recent = ReadRecentChecks(paths.folder, now, context.address);
     input.recent = std::move(recent->checks);
     input.lastCheck = std::move(recent->last);
 
@@ -49,7 +49,10 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     const std::vector<std::string> years = YearsBack(first, today);
     for (const std::string& year : years) {
         for (DaySummary& summary : record.summaries(year)) {
-            if (summary.date >= first && summary.date < today)
+            // A day of another address is not this one's.
+            const bool ofAnother = !context.address.empty() && !summary.address.empty() &&
+                                   summary.address != context.address;
+            if (summary.date >= first && summary.date < today && !ofAnother)
                 input.days.push_back(std::move(summary));
         }
     }

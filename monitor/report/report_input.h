@@ -26,7 +26,8 @@ struct ReportContext {
     std::optional<Spell> flapping{};     // under way
 };
 
-// The report's input; the recent checks as given (what the monitor holds), else from the files.
+// The report's input, of context's address only (of every address when it is empty); the recent
+// checks as given (what the monitor holds), else from the files.
 ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& context,
                             const Timestamp& now,
                             std::optional<RecentChecks> recent = std::nullopt);

@@ -9,12 +9,18 @@
 namespace brenvolt {
 
 SiteReportSchedule::SiteReportSchedule(Clock& clock, Machine& machine, const MonitorPaths& paths)
-    : clock_(clock),
-      machine_(machine),
-      paths_(paths),
-      recent_(ReadRecentChecks(paths.folder, clock.now())) {}
+    : clock_(clock), machine_(machine), paths_(paths) {}
 
 void SiteReportSchedule::add(const CheckEntry& entry) {
+    const bool named = IsMarker(entry.result) && !entry.address.empty();
+    if (!address_) {
+        address_ = named ? entry.address : "";
+        recent_ = ReadRecentChecks(paths_.folder, entry.time, *address_);
+    } else if (named && entry.address != *address_) {
+        if (!address_->empty()) recent_ = {};
+        address_ = entry.address;
+        writtenSteady_.reset();  // the next check reports the new address
+    }
     recent_.checks.push_back(Compact(entry));
     while (!recent_.checks.empty() &&
            std::int64_t{recent_.checks.front().utcSeconds} < entry.time.utcSeconds - 24 * 60 * 60) {

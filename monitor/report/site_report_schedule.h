@@ -1,7 +1,7 @@
-// When the monitor writes the site report, and the last 24 hours' checks it keeps for it, so
-// that the report is made without reading the day files: at the first check, every
-// kSiteReportSeconds by the steady clock (a clock set back delays nothing) and when an outage
-// starts or ends.
+// When the monitor writes the site report, and the last 24 hours' checks of the watched address
+// it keeps for it, so that the report is made without reading the day files: at the first check,
+// every kSiteReportSeconds by the steady clock (a clock set back delays nothing) and when an outage
+// starts or ends, and after a change of address.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +21,11 @@ inline constexpr std::int64_t kSiteReportSeconds = 5 * 60;
 
 class SiteReportSchedule {
   public:
-    // Takes the last 24 hours' checks from the record.
     SiteReportSchedule(Clock& clock, Machine& machine, const MonitorPaths& paths);
 
-    // A check or a start or stop as the record got it.
+    // A check, a start, a stop or a change of address, before the record gets it. The first
+    // takes the last 24 hours' checks of its address from the record; a change of address
+    // leaves those of the one before.
     void add(const CheckEntry& entry);
     bool due(bool outageStartedOrEnded) const;
     // Makes the report now and writes the page; false when the page could not be written.
@@ -42,6 +43,7 @@ class SiteReportSchedule {
     Machine& machine_;
     const MonitorPaths& paths_;
     RecentChecks recent_;
+    std::optional<std::string> address_;         // of the checks held; nothing until the first add
     std::optional<std::int64_t> writtenSteady_;  // when the report was last written
     std::vector<std::pair<std::string, double>> availability_;
     DamagedFiles damaged_;

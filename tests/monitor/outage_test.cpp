@@ -422,22 +422,25 @@ TEST_P(AddressChange, AnOutageEndsWithoutARecoveryWhenAnotherAddressIsWatched) {
             s[setting::kGateways].setText("http://sms.example/send?m={msg}");
         });
     };
-    watch(testing::kPage);
-    checks(2, true);
-    ASSERT_TRUE(monitor().outage());
-    const std::size_t sent = messages().size();
     const std::string other = "http://www.example.com:8088/";
     system_.pages[other] = Good();
-    watch(other);
+    watch(testing::kPage);
+    system_.answers = {NoAnswer(), NoAnswer()};
+    // Two failing checks of the first page make the outage; two of the other page follow.
+    system_.stopAfterWaits = restart ? 2 : 4;
+    std::size_t sent = 0;
+    system_.onWait = [&](int waits) {
+        if (waits != 2) return;
+        sent = messages().size();
+        if (!restart) watch(other);
+    };
+    Monitor(system_, paths_).run();
+    ASSERT_EQ(sent, 1u) << "the outage's alert";
     if (restart) {
-        monitor_.reset();
-        system_.stopAfterWaits = 1;
-        EXPECT_EQ(monitor().run(), 0);
-    } else {
-        monitor().reloadIfChanged();
+        watch(other);
+        system_.stopAfterWaits = 4;
+        EXPECT_EQ(Monitor(system_, paths_).run(), 0);
     }
-    EXPECT_FALSE(monitor().outage());
-    checks(1, false);
     EXPECT_EQ(messages().size(), sent)
         << "no recovery for a page that was never down: " << messages().back();
     EXPECT_TRUE(linesStarting("网站恢复正常").empty());
@@ -445,10 +448,20 @@ TEST_P(AddressChange, AnOutageEndsWithoutARecoveryWhenAnotherAddressIsWatched) {
         linesStarting("监控网址已由 http://www.example.com/ 改为 http://www.example.com:8088/：")
             .size(),
         1u);
+    EXPECT_FALSE(ReadOutage(paths_));
     const std::vector<PastOutage> past = ReadPastOutages(paths_, {"2026"}, 10);
     ASSERT_EQ(past.size(), 1u);
     EXPECT_EQ(past[0].address, testing::kPage);
     EXPECT_NE(past[0].repairs.find("未确认恢复"), std::string::npos) << past[0].repairs;
+    // The new page's figures hold none of the old one's failing checks.
+    const std::string metrics = ReadBytes(paths_.metricsFile);
+    EXPECT_NE(metrics.find("brenvolt_availability_ratio{url=\"" + other + "\",window=\"24h\"} 1\n"),
+              std::string::npos)
+        << metrics;
+    const std::string report = ReadBytes(paths_.reportFile);
+    EXPECT_NE(report.find("<tr><td>最近 24 小时</td><td>100.000%</td><td>0 秒</td>"),
+              std::string::npos)
+        << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(WhileRunningAndAtAStart, AddressChange, ::testing::Bool());

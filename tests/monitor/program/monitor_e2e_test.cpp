@@ -220,7 +220,8 @@ TEST_F(MonitorEndToEnd, AnOutageSendsOneAlertAndOneRecoveryThroughTheGateway) {
 }
 
 // An outage of one address, then another address saved while the monitor runs: the old
-// outage ends without a recovery claim, and no recovery message goes for a page never down.
+// outage ends without a recovery claim, no recovery message goes for a page never down, and the
+// new page's figures count none of the old one's checks.
 TEST_F(MonitorEndToEnd, ASavedChangeOfAddressSendsNoRecoveryForTheOldOutage) {
     const auto watch = [&](const std::string& path) {
         writeSettings([&](PlainSettings& s) {
@@ -245,6 +246,11 @@ TEST_F(MonitorEndToEnd, ASavedChangeOfAddressSendsNoRecoveryForTheOldOutage) {
     int messages = 0;
     for (const std::string& target : server_.requests()) messages += target.starts_with("/sms");
     EXPECT_EQ(messages, 1) << "the outage's alert, and no recovery";
+    const std::string metrics = ReadBytes(kSettingsFolder + std::string("brenvolt.prom"));
+    EXPECT_NE(metrics.find("brenvolt_availability_ratio{url=\"" + server_.url("/ok") +
+                           "\",window=\"24h\"} 1\n"),
+              std::string::npos)
+        << "the new page's day holds none of the old one's failures: " << metrics;
 }
 
 TEST_F(MonitorEndToEnd, ReportIsWrittenFromTheRecordAndSaysWhenThereIsNone) {
