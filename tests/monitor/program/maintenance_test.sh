@@ -2,7 +2,7 @@
 # Maintenance ordered by a deploy script while the page fails: the monitor goes on checking and
 # recording, counts nothing and tells the robot nothing; once the order ends, the failures count
 # and the outage's alert reaches the robot. With checks ten minutes apart an order and its end
-# are taken at once. Python plays the robot and the failing page. Runs
+# are taken at once, and an end two days on is logged with its date. Python plays the robot and the failing page. Runs
 # only in the private test prefix.
 #   maintenance_test.sh MONITOR_EXE
 set -euo pipefail
@@ -49,10 +49,11 @@ rm -f "$log"
 sed -i 's/2`jg`1\r/2`jg`600\r/' "$folder/brenvolt.txt"
 wine "$monitor" </dev/null >/dev/null 2>&1 &
 wait_for "监控启动" 20
-said=$(wine "$monitor" --maintenance 10m </dev/null 2>/dev/null | iconv -f GBK -t UTF-8) ||
-    fail "--maintenance 10m ended with $?: $said"
+said=$(wine "$monitor" --maintenance 48h </dev/null 2>/dev/null | iconv -f GBK -t UTF-8) ||
+    fail "--maintenance 48h ended with $?: $said"
 echo "$said" | grep -qF "监控程序已立即采用" || fail "the running monitor was not told: $said"
-wait_for "维护开始：至 " 5
+# An end on another day is said with its date.
+wait_for "维护开始：至 $(date -d '+48 hours' +%m-%d) " 5
 said=$(wine "$monitor" --maintenance end </dev/null 2>/dev/null | iconv -f GBK -t UTF-8) ||
     fail "--maintenance end ended with $?: $said"
 wait_for "维护结束" 5

@@ -59,6 +59,7 @@ class MonitorEndToEnd : public ::testing::Test {
         if (target == "/redirect") return {302, "", "Location: /ok\r\n"};
         if (target == "/500") return {500, "error"};
         if (target.starts_with("/sms")) return {200, "queued"};
+        if (target.starts_with("/refusing")) return {500, "refused"};  // a gateway
         if (target == "/ok") return welcome();
         if (target == "/silent") return TestResponse::Silent();
         if (target == "/status-line-only") return TestResponse::Held("HTTP/1.1 200 OK\r\n");

@@ -171,11 +171,14 @@ TEST_F(MonitorEndToEnd, GatewayGetsTheAlertInItsPlaceholders) {
         s[setting::kUrl].setText(server_.url("/500"));
         s[setting::kFailureLimit].setText("1");
         s[setting::kSms].setChecked(true);
-        s[setting::kGateways].setText(server_.url("/sms?to=13800000000&m={msg}&u={url}&t={time}"));
+        // A gateway that refuses, then one that takes it.
+        s[setting::kGateways].setText(server_.url("/refusing?m={msg}") + " " +
+                                      server_.url("/sms?to=13800000000&m={msg}&u={url}&t={time}"));
     });
     Program monitor(MonitorPath());
-    ASSERT_TRUE(LogShows("短信通知：网关 http://127.0.0.1:" + std::to_string(server_.port()) +
-                         "：已送达（HTTP 200）"));
+    const std::string gateway = "短信通知：网关 http://127.0.0.1:" + std::to_string(server_.port());
+    ASSERT_TRUE(LogShows(gateway + "：已送达（HTTP 200）")) << Log();
+    EXPECT_TRUE(LogShows(gateway + "：未送达：HTTP 500")) << Log();
     std::string sms;
     for (const std::string& target : server_.requests()) {
         if (target.starts_with("/sms")) sms = target;
@@ -190,7 +193,8 @@ TEST_F(MonitorEndToEnd, GatewayGetsTheAlertInItsPlaceholders) {
         << sms;
 }
 
-// Down for five checks with err 2: one outage, so one alert; back up: one recovery message.
+// Down for five checks with err 2: one outage, so one alert; back up: one recovery message,
+// which says the outage's seconds.
 TEST_F(MonitorEndToEnd, AnOutageSendsOneAlertAndOneRecoveryThroughTheGateway) {
     siteFailures_ = 5;
     writeSettings([&](PlainSettings& s) {
@@ -217,6 +221,9 @@ TEST_F(MonitorEndToEnd, AnOutageSendsOneAlertAndOneRecoveryThroughTheGateway) {
     EXPECT_NE(sent[0].find("%E7%B4%AF%E8%AE%A1"), std::string::npos) << "累计: " << sent[0];
     EXPECT_NE(sent[1].find("%E5%B7%B2%E6%81%A2%E5%A4%8D%E6%AD%A3%E5%B8%B8"), std::string::npos)
         << "已恢复正常: " << sent[1];
+    // An outage of seconds says seconds, not a minute.
+    EXPECT_NE(sent[1].find("%E7%A7%92"), std::string::npos) << "秒: " << sent[1];
+    EXPECT_EQ(sent[1].find("%E5%88%86"), std::string::npos) << "no 分: " << sent[1];
 }
 
 // An outage of one address, then another address saved while the monitor runs: the old
