@@ -19,11 +19,13 @@ constexpr struct {
     {CheckResult::Unreachable, "down"},
     {CheckResult::HttpError, "http"},
     {CheckResult::KeywordMissing, "keyword"},
+    {CheckResult::ForbiddenText, "forbidden"},
     {CheckResult::ProcessorHigh, "cpu"},
     {CheckResult::MemoryHigh, "mem"},
     {CheckResult::Started, "start"},
     {CheckResult::Stopped, "stop"},
     {CheckResult::Watching, "watch"},
+    {CheckResult::Slow, "slow"},
 };
 
 }  // namespace

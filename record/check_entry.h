@@ -17,12 +17,21 @@ enum class CheckResult : std::uint8_t {
     Unreachable,
     HttpError,
     KeywordMissing,
+    ForbiddenText,
     ProcessorHigh,
     MemoryHigh,
     Started,
     Stopped,
-    Watching  // another address is watched from here
+    Watching,  // another address is watched from here
+    Slow       // the page passed, but slower than its threshold: up, not a failure
 };
+
+// A check that found a fault: the page's or the machine's.
+inline bool IsFailure(CheckResult result) {
+    return result != CheckResult::Ok && result != CheckResult::Slow &&
+           result != CheckResult::Started && result != CheckResult::Stopped &&
+           result != CheckResult::Watching;
+}
 
 // A start or stop of the monitor or a change of address, which the record holds beside the
 // checks.
@@ -63,8 +72,8 @@ CompactCheck Compact(const CheckEntry& entry);
 
 // One line of a day's file, and back; nothing for a line that is not one. date: "20261216".
 std::string FormatEntry(const CheckEntry& entry);
-// The record's word for a result: "ok", "down", "http", "keyword", "cpu", "mem", "start", "stop",
-// "watch".
+// The record's word for a result: "ok", "down", "http", "keyword", "forbidden", "cpu", "mem",
+// "start", "stop", "watch", "slow".
 std::string_view ResultCode(CheckResult result);
 std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date);
 

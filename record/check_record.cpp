@@ -275,4 +275,25 @@ RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
     return recent;
 }
 
+std::optional<int> MedianMilliseconds(const std::string& folder, const Timestamp& now, int days,
+                                      std::string_view address) {
+    const CheckRecord record(folder);
+    const std::string today = DateOf(now);
+    const std::int64_t from = now.utcSeconds - std::int64_t{days} * kDaySeconds;
+    std::vector<int> times;
+    std::optional<std::int64_t> first;
+    for (int back = days; back >= 0; --back) {
+        for (const CheckEntry& entry : OnlyOf(record.day(DateBefore(today, back)), address)) {
+            if (IsMarker(entry.result) || entry.status <= 0 || entry.time.utcSeconds < from ||
+                entry.time.utcSeconds > now.utcSeconds) {
+                continue;
+            }
+            if (!first || entry.time.utcSeconds < *first) first = entry.time.utcSeconds;
+            times.push_back(entry.milliseconds);
+        }
+    }
+    if (!first || *first > now.utcSeconds - kDaySeconds) return std::nullopt;
+    return NearestRankPercentile(std::move(times), 50);
+}
+
 }  // namespace brenvolt

@@ -113,4 +113,9 @@ struct RecentChecks {
 RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
                               std::string_view address);
 
+// The median response time of the address's answered checks in the last days days, from the
+// day files; nothing until they hold a day of them (the first at least 24 hours back).
+std::optional<int> MedianMilliseconds(const std::string& folder, const Timestamp& now, int days,
+                                      std::string_view address);
+
 }  // namespace brenvolt

@@ -31,7 +31,7 @@ DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::siz
         const CompactCheck& check = checks[i];
         if (IsMarker(check.result)) continue;
         ++summary.checks;
-        if (check.result != CheckResult::Ok) ++summary.failures;
+        if (IsFailure(check.result)) ++summary.failures;
         if (check.status > 0) times.push_back(check.milliseconds);
         std::int64_t covered = check.intervalSeconds;
         if (i + 1 < checks.size()) {

@@ -1,6 +1,7 @@
 #include "settings/input_checks.h"
 
 #include "settings/maintenance_schedule.h"
+#include "settings/page_rules.h"
 #include "settings/repair_settings.h"
 #include "settings/setting_names.h"
 #include "settings/settings_table.h"
@@ -47,6 +48,18 @@ std::optional<std::string> CheckRepairSettings(SettingsItems components) {
     return std::nullopt;
 }
 
+std::optional<std::string> CheckPageRules(SettingsItems components) {
+    std::string wrongPart;
+    if (!ParseAcceptedStatuses(TextOf(components, setting::kAcceptedStatuses), &wrongPart)) {
+        return AcceptedStatusesMessage(wrongPart);
+    }
+    if (!ParseSlowThreshold(TextOf(components, setting::kSlowThreshold)))
+        return Fail(kBadSlowThresholdMessage);
+    if (!ParseAuthentication(TextOf(components, setting::kAuthentication)))
+        return Fail(kBadAuthenticationMessage);
+    return std::nullopt;
+}
+
 std::optional<std::string> CheckMoreSettings(SettingsItems components) {
     const std::string confirm = TextOf(components, setting::kConfirmInterval);
     if (!confirm.empty() && !IsPositiveInteger(confirm)) return Fail(kBadConfirmIntervalMessage);
@@ -59,6 +72,7 @@ std::optional<std::string> CheckMoreSettings(SettingsItems components) {
         return Fail(kBadWitnessMessage);
     if (!IsOptionalWebAddress(TextOf(components, setting::kHeartbeatUrl)))
         return Fail(kBadHeartbeatMessage);
+    if (auto failure = CheckPageRules(components)) return failure;
     return CheckRepairSettings(components);
 }
 

@@ -28,5 +28,9 @@ inline constexpr char kRepairServices[] = "xffw";
 inline constexpr char kRepairPools[] = "xfc";
 inline constexpr char kRepairWait[] = "xfdd";
 inline constexpr char kRepairLimit[] = "xfsx";
+inline constexpr char kAcceptedStatuses[] = "ztm";
+inline constexpr char kForbiddenTexts[] = "bhbc";
+inline constexpr char kSlowThreshold[] = "mxyz";
+inline constexpr char kAuthentication[] = "yzfs";
 
 }  // namespace brenvolt::setting

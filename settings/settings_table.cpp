@@ -25,7 +25,7 @@ const std::array<SettingEntry, 13> kSettingsTable = {{
     {setting::kAsService, ItemClass::CheckBox, "-1", "作为系统服务运行", "作为系统服务运行"},
 }};
 
-const std::array<SettingEntry, 9> kMoreSettingsTable = {{
+const std::array<SettingEntry, 13> kMoreSettingsTable = {{
     {setting::kMaintenanceSchedule, ItemClass::LabeledEdit, "", "维护时段", "维护时段："},
     {setting::kConfirmInterval, ItemClass::LabeledEdit, "", "故障确认间隔", "故障确认间隔："},
     {setting::kWitnessUrl, ItemClass::LabeledEdit, "", "旁证网址", "旁证网址："},
@@ -36,6 +36,10 @@ const std::array<SettingEntry, 9> kMoreSettingsTable = {{
      "修复时回收的应用程序池："},
     {setting::kRepairWait, ItemClass::LabeledEdit, "30", "修复后等待", "修复后等待："},
     {setting::kRepairLimit, ItemClass::LabeledEdit, "3/60", "修复次数上限", "修复次数上限："},
+    {setting::kAcceptedStatuses, ItemClass::LabeledEdit, "", "正常状态码", "正常状态码："},
+    {setting::kForbiddenTexts, ItemClass::LabeledEdit, "", "不应包含", "不应包含："},
+    {setting::kSlowThreshold, ItemClass::LabeledEdit, "", "慢响应阈值", "慢响应阈值："},
+    {setting::kAuthentication, ItemClass::LabeledEdit, "", "身份验证", "身份验证："},
     // Not shown: the console keeps it with the schedule.
     {setting::kMaintenanceZone, ItemClass::LabeledEdit, "", "维护时段的时区", ""},
 }};

@@ -20,7 +20,7 @@ struct SettingEntry {
 
 extern const std::array<SettingEntry, 13> kSettingsTable;
 // The advanced settings' entries, which kMoreSettingsFile holds in the same line format.
-extern const std::array<SettingEntry, 9> kMoreSettingsTable;
+extern const std::array<SettingEntry, 13> kMoreSettingsTable;
 
 // The entry of that name in either table, or nullptr.
 const SettingEntry* FindSettingEntry(std::string_view name);

@@ -38,6 +38,15 @@ inline constexpr std::string_view kBadWitnessMessage =
 inline constexpr std::string_view kBadHeartbeatMessage =
     "心跳网址不正确：请输入以 http:// 或 https:// 开头的网址，或留空";
 
+inline std::string AcceptedStatusesMessage(std::string_view wrongPart) {
+    return "正常状态码格式不正确：" + std::string(wrongPart) + "，例如 200-299；503";
+}
+inline constexpr std::string_view kBadSlowThresholdMessage =
+    "慢响应阈值格式不正确：请输入毫秒数，例如 800，或最近 7 天响应时间中位数的倍数，例如 "
+    "3x，或留空";
+inline constexpr std::string_view kBadAuthenticationMessage =
+    "身份验证请留空，或输入 windows：网页要求 Windows 身份验证时以监控程序的帐户登录";
+
 inline constexpr std::string_view kBadRepairWaitMessage =
     "修复后等待请输入 1 到 600 之间的整数（秒），或留空：30 秒";
 inline constexpr std::string_view kBadRepairLimitMessage =

@@ -3,13 +3,7 @@
 namespace brenvolt {
 namespace {
 
-bool PassingStatus(int status) {
-    // After the redirects only 2xx and 3xx pass: "000", 1xx as the final answer are no page.
-    return status >= 200 && status < 400;
-}
-
-std::optional<CheckCause> PageFailure(const HttpAnswer& answer, const MonitorSettings& settings,
-                                      const std::string& utf8Keyword) {
+std::optional<CheckCause> PageFailure(const HttpAnswer& answer, const PageRules& rules) {
     CheckCause cause;
     cause.milliseconds = answer.milliseconds;
     if (!answer.answered) {
@@ -19,13 +13,21 @@ std::optional<CheckCause> PageFailure(const HttpAnswer& answer, const MonitorSet
         return cause;
     }
     cause.status = answer.status;
-    if (!PassingStatus(answer.status)) {
+    // After the redirects: by default 2xx and 3xx pass, never "000" or 1xx as the final answer.
+    if (!rules.accepted.accepts(answer.status)) {
         cause.kind = answer.status == 401 ? CauseKind::Authentication : CauseKind::HttpStatus;
         return cause;
     }
-    if (!PageHasKeyword(answer.body, settings.keyword, utf8Keyword)) {
+    if (!PageHasKeyword(answer.body, rules.keyword, rules.utf8Keyword)) {
         cause.kind = CauseKind::KeywordMissing;
         return cause;
+    }
+    for (const PageRules::Text& text : rules.forbidden) {
+        if (PageHasKeyword(answer.body, text.ansi, text.utf8)) {
+            cause.kind = CauseKind::ForbiddenText;
+            cause.text = text.ansi;
+            return cause;
+        }
     }
     return std::nullopt;
 }
@@ -54,10 +56,25 @@ KeywordFound FindKeyword(const std::string& body, const std::string& ansiKeyword
     return KeywordFound::No;
 }
 
+PageRules RulesOf(const MonitorSettings& settings, Machine& machine,
+                  std::optional<int> slowMilliseconds) {
+    PageRules rules;
+    rules.accepted = settings.more.acceptedStatuses;
+    rules.keyword = settings.keyword;
+    rules.utf8Keyword = machine.toUtf8(settings.keyword);
+    for (const std::string& text : settings.more.forbiddenTexts) {
+        rules.forbidden.push_back({text, machine.toUtf8(text)});
+    }
+    rules.slowMilliseconds = slowMilliseconds;
+    return rules;
+}
+
 CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
-                        const MonitorSettings& settings, const std::string& utf8Keyword) {
+                        const MonitorSettings& settings, const PageRules& rules) {
     CheckVerdict verdict;
-    verdict.page = PageFailure(answer, settings, utf8Keyword);
+    verdict.page = PageFailure(answer, rules);
+    verdict.slow =
+        !verdict.page && rules.slowMilliseconds && answer.milliseconds > *rules.slowMilliseconds;
     if (load.cpuPercent && *load.cpuPercent >= settings.cpuThreshold) {
         verdict.processor = LoadCause(CauseKind::ProcessorHigh, *load.cpuPercent);
     }
@@ -65,28 +82,39 @@ CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
         verdict.memory = LoadCause(CauseKind::MemoryHigh, load.memoryPercent);
     }
     if (verdict.page) {
-        verdict.result = verdict.page->kind == CauseKind::Unreachable ? CheckResult::Unreachable
-                         : verdict.page->kind == CauseKind::HttpStatus ||
-                                 verdict.page->kind == CauseKind::Authentication
-                             ? CheckResult::HttpError
-                             : CheckResult::KeywordMissing;
+        switch (verdict.page->kind) {
+            case CauseKind::Unreachable:
+                verdict.result = CheckResult::Unreachable;
+                break;
+            case CauseKind::HttpStatus:
+            case CauseKind::Authentication:
+                verdict.result = CheckResult::HttpError;
+                break;
+            case CauseKind::ForbiddenText:
+                verdict.result = CheckResult::ForbiddenText;
+                break;
+            default:
+                verdict.result = CheckResult::KeywordMissing;
+        }
     } else if (verdict.processor) {
         verdict.result = CheckResult::ProcessorHigh;
     } else if (verdict.memory) {
         verdict.result = CheckResult::MemoryHigh;
+    } else if (verdict.slow) {
+        verdict.result = CheckResult::Slow;
     }
     return verdict;
 }
 
 std::optional<SiteCheck> TakeCheck(WebRequests& web, Machine& machine, Events& events,
-                                   const MonitorSettings& settings) {
+                                   const MonitorSettings& settings, const PageRules& rules) {
     events.partBegins();
     SiteCheck check;
-    check.answer = web.get(settings.url, settings.timeoutSeconds);
+    check.answer = web.getPage(settings.url, settings.timeoutSeconds,
+                               settings.more.authentication == PageAuthentication::Windows);
     if (check.answer.cancelled()) return std::nullopt;
     check.load = machine.sampleLoad();
-    check.verdict =
-        JudgeCheck(check.answer, check.load, settings, machine.toUtf8(settings.keyword));
+    check.verdict = JudgeCheck(check.answer, check.load, settings, rules);
     return check;
 }
 

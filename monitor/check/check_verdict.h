@@ -21,18 +21,37 @@ struct CheckVerdict {
     std::optional<CheckCause> processor;
     std::optional<CheckCause> memory;
     CheckResult result = CheckResult::Ok;
+    // The page passed but took longer than the threshold in force: up, and no failure.
+    bool slow = false;
 
-    bool clean() const { return result == CheckResult::Ok; }
+    bool clean() const { return !IsFailure(result); }
     bool pageFailed() const { return page.has_value(); }
     // Every cause the check found, the page's first.
     std::vector<CheckCause> causes() const;
 };
 
-// utf8Keyword: the keyword as UTF-8, for a page in that encoding.
-CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
-                        const MonitorSettings& settings, const std::string& utf8Keyword);
+// What a page's answer is judged by: the statuses that pass, the keyword and the texts it must
+// not hold, each as the settings give it (the ANSI code page) and in UTF-8, and the slow
+// threshold in force.
+struct PageRules {
+    AcceptedStatuses accepted;
+    std::string keyword;
+    std::string utf8Keyword;
+    struct Text {
+        std::string ansi;
+        std::string utf8;
+    };
+    std::vector<Text> forbidden;
+    std::optional<int> slowMilliseconds;  // nothing: not judged
+};
+// slowMilliseconds: the threshold in force (a fixed one, or the multiple of the median).
+PageRules RulesOf(const MonitorSettings& settings, Machine& machine,
+                  std::optional<int> slowMilliseconds = std::nullopt);
 
-// Whether the page holds the keyword, as its ANSI bytes or as the same text in UTF-8.
+CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
+                        const MonitorSettings& settings, const PageRules& rules);
+
+// Whether the page holds the keyword (or a text), as its ANSI bytes or as the same text in UTF-8.
 enum class KeywordFound { No, AsAnsi, AsUtf8 };
 KeywordFound FindKeyword(const std::string& body, const std::string& ansiKeyword,
                          const std::string& utf8Keyword);
@@ -51,6 +70,6 @@ struct SiteCheck {
 // Asks for the page, then samples the load, and judges both; nothing when the monitor was told
 // to stop meanwhile, for then the check says nothing about the site.
 std::optional<SiteCheck> TakeCheck(WebRequests& web, Machine& machine, Events& events,
-                                   const MonitorSettings& settings);
+                                   const MonitorSettings& settings, const PageRules& rules);
 
 }  // namespace brenvolt

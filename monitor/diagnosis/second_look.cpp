@@ -13,7 +13,7 @@ bool BindingAnswers(Machine& machine, const MonitorSettings& settings, const Htt
     if (!answer.answered) return false;
     if (answer.status >= 300 && answer.status < 400) return true;
     const CheckVerdict verdict =
-        JudgeCheck(answer, MachineLoad{}, settings, machine.toUtf8(settings.keyword));
+        JudgeCheck(answer, MachineLoad{}, settings, RulesOf(settings, machine));
     return !verdict.pageFailed();
 }
 

@@ -8,11 +8,57 @@
 #include "monitor/diagnosis/server_look.h"
 #include "monitor/outage/trusted_files.h"
 #include "monitor/request/web_address.h"
+#include "monitor/loop/slow_watch.h"
+#include "monitor/words/page_rule_texts.h"
+#include "record/check_record.h"
 
 namespace brenvolt {
 
+namespace {
+
+// "200-299；503", as the setting gives the ranges.
+std::string RangesText(const AcceptedStatuses& accepted) {
+    std::string text;
+    for (const StatusRange& range : accepted.ranges) {
+        if (!text.empty()) text += "；";
+        text += std::to_string(range.from);
+        if (range.to != range.from) text += "-" + std::to_string(range.to);
+    }
+    return text;
+}
+
+// The lines of the rules that are set, for a page that answered.
+void RuleLines(const HttpAnswer& answer, const CheckVerdict& verdict,
+               const MonitorSettings& settings, const PageRules& rules, std::optional<int> median,
+               std::vector<std::string>& lines) {
+    const MoreSettings& more = settings.more;
+    if (!more.acceptedStatuses.ranges.empty()) {
+        lines.push_back(texts::StatusAgainstRule(RangesText(more.acceptedStatuses), answer.status,
+                                                 more.acceptedStatuses.accepts(answer.status)));
+    }
+    for (const PageRules::Text& text : rules.forbidden) {
+        lines.push_back(
+            texts::ForbiddenSought(text.ansi, PageHasKeyword(answer.body, text.ansi, text.utf8)));
+    }
+    const SlowThreshold& slow = more.slowThreshold;
+    if (!slow.judged()) return;
+    if (!rules.slowMilliseconds) {
+        lines.push_back(texts::SlowNotJudged(texts::SlowMedianThreshold(slow.tenthsOfMedian, 0)));
+        return;
+    }
+    const std::string threshold =
+        slow.milliseconds > 0
+            ? texts::MillisecondsThreshold(slow.milliseconds)
+            : texts::SlowMedianThreshold(slow.tenthsOfMedian, median.value_or(0)) + "（" +
+                  texts::MillisecondsThreshold(*rules.slowMilliseconds) + "）";
+    lines.push_back(texts::SlowAgainstThreshold(threshold, answer.milliseconds, verdict.slow));
+}
+
+}  // namespace
+
 std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSettings& settings,
-                                    const std::string& utf8Keyword) {
+                                    const PageRules& rules, std::optional<int> median) {
+    const std::string& utf8Keyword = rules.utf8Keyword;
     const auto& [answer, load, verdict] = check;
     std::vector<std::string> failures;
     for (const CheckCause& cause : verdict.causes()) failures.push_back(CauseWords(cause));
@@ -33,6 +79,12 @@ std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSetting
                               : sameBytes                     ? texts::kKeywordFound
                               : found == KeywordFound::AsAnsi ? texts::kKeywordFoundAsGbk
                                                               : texts::kKeywordFoundAsUtf8));
+        RuleLines(answer, verdict, settings, rules, median, lines);
+        if (!answer.authentication.empty()) {
+            lines.push_back(texts::AuthenticationUsed(answer.authentication, answer.account));
+        } else if (settings.more.authentication == PageAuthentication::Windows) {
+            lines.push_back(texts::kAuthenticationNotAsked);
+        }
         if (answer.certificate)
             lines.push_back(texts::CertificateEndsOn(answer.certificate->localDate));
     }
@@ -61,7 +113,7 @@ OutagePreview PreviewOutage(MonitorSystem& system, const MonitorPaths& paths,
     preview.facts.repairsPausedUntil =
         RepairsPausedUntil(paths, RepairBound(settings, trusted), system.now());
     const CheckVerdict verdict =
-        JudgeCheck(answer, MachineLoad{}, settings, system.toUtf8(settings.keyword));
+        JudgeCheck(answer, MachineLoad{}, settings, RulesOf(settings, system.machine()));
     preview.facts.repairable = !verdict.page || verdict.page->repairable();
     // In maintenance no outage starts: nothing is looked at again.
     if (!preview.facts.maintenanceUntil && !RepairLadder(settings, trusted).empty()) {
@@ -76,20 +128,26 @@ OutagePreview PreviewOutage(MonitorSystem& system, const MonitorPaths& paths,
 int CheckOnce(MonitorSystem& system, const MonitorPaths& paths, const MonitorSettings& settings,
               const std::function<void(const std::string&)>& print) {
     system.sampleLoad();  // the processor figure starts here
+    const std::optional<int> median =
+        settings.more.slowThreshold.tenthsOfMedian > 0
+            ? MedianMilliseconds(paths.folder, system.now(), kSlowMedianDays,
+                                 WithoutCredentials(settings.url))
+            : std::nullopt;
+    const PageRules rules =
+        RulesOf(settings, system.machine(), SlowThresholdOf(settings.more.slowThreshold, median));
     std::optional<SiteCheck> check =
-        TakeCheck(system.web(), system.machine(), system.events(), settings);
+        TakeCheck(system.web(), system.machine(), system.events(), settings, rules);
     // A page that answered at once left the processor figure too little time: it is taken
     // over a while more, and the check judged with it.
     if (check && !check->load.cpuPercent && !system.waitForStop(kLoadSpanMilliseconds)) {
         check->load = system.sampleLoad();
-        check->verdict =
-            JudgeCheck(check->answer, check->load, settings, system.toUtf8(settings.keyword));
+        check->verdict = JudgeCheck(check->answer, check->load, settings, rules);
     }
     if (!check) {
         print(texts::kCheckCancelled);
         return kCheckFailedExit;
     }
-    for (const std::string& line : CheckLines(*check, settings, system.toUtf8(settings.keyword))) {
+    for (const std::string& line : CheckLines(*check, settings, rules, median)) {
         print(line);
     }
     // A failing check, as an outage's start, says what the server shows.

@@ -23,10 +23,13 @@ inline constexpr int kCheckFailedExit = 1;
 inline constexpr std::int64_t kLoadSpanMilliseconds = 1000;
 
 // What the check says: its result in the monitor's words, the answer, the redirects and the
-// final address, the keyword, the certificate's end, the loads beside their thresholds. A
-// failing check's diagnosis follows them in CheckOnce.
+// final address, the keyword, each rule that is set (the statuses that pass, the texts the page
+// must not hold, the slow threshold with the record's median where it is a multiple of it), the
+// authentication, the certificate's end, the loads beside their thresholds. A failing check's
+// diagnosis follows them in CheckOnce.
 std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSettings& settings,
-                                    const std::string& utf8Keyword);
+                                    const PageRules& rules,
+                                    std::optional<int> median = std::nullopt);
 
 // What the running monitor holds of an outage that only it can know.
 struct FlapState {

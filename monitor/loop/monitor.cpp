@@ -173,8 +173,10 @@ std::int64_t Monitor::allowedSilenceMilliseconds() const {
 }
 
 void Monitor::check() {
+    const std::optional<int> slowThreshold = slow_.threshold(settings_, system_.now());
     const std::optional<SiteCheck> check =
-        TakeCheck(system_.web(), system_.machine(), system_.events(), settings_);
+        TakeCheck(system_.web(), system_.machine(), system_.events(), settings_,
+                  RulesOf(settings_, system_.machine(), slowThreshold));
     if (!check) return;
     const auto& [answer, load, verdict] = *check;
     const bool inOutage = outages_.outage().has_value();
@@ -182,7 +184,9 @@ void Monitor::check() {
         certificates_.watch(*answer.certificate, settings_);
     }
     advancedTrusted_ = advancedTrusted();
-    outages_.weigh(verdict, answer, settings_, maintenanceNow(), advancedTrusted_);
+    const bool inMaintenance = maintenanceNow();
+    outages_.weigh(verdict, answer, settings_, inMaintenance, advancedTrusted_);
+    slow_.weigh(verdict, answer.milliseconds, settings_, slowThreshold, inMaintenance);
     record(verdict.result, answer, load);
     if (siteReport_.due(inOutage != outages_.outage().has_value())) writeSiteReport();
     metrics_.lastCheck =
@@ -312,6 +316,7 @@ void Monitor::writeMetrics(bool running) {
     metrics_.outageStartUtc = outage ? std::optional(outage->startUtc) : std::nullopt;
     metrics_.maintenanceEndUtc = maintenance_ ? std::optional(maintenance_->endUtc) : std::nullopt;
     metrics_.flapping = outages_.flapping();
+    metrics_.slow = slow_.slow();
     metrics_.availability = siteReport_.availability();
     const std::optional<CertificateEnd>& certificate = certificates_.last();
     metrics_.certificateExpiryUtc =

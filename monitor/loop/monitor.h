@@ -11,6 +11,7 @@
 
 #include "monitor_link/monitor_mode.h"
 #include "monitor/loop/certificate_watch.h"
+#include "monitor/loop/slow_watch.h"
 #include "monitor/alerting/heartbeat.h"
 #include "monitor/outage/monitor_actions.h"
 #include "monitor/journal/monitor_journal.h"
@@ -51,6 +52,7 @@ class Monitor {
     const std::optional<Outage>& outage() const { return outages_.outage(); }
     const MonitorSettings& settings() const { return settings_; }
     bool flapping() const { return outages_.flapping(); }
+    bool slow() const { return slow_.slow(); }
     bool actedWhileFlapping() const { return outages_.actedWhileFlapping(); }
 
   private:
@@ -108,6 +110,7 @@ class Monitor {
     std::optional<Maintenance> maintenance_;  // the maintenance under way
     bool advancedTrusted_ = true;             // at the last check
     MonitorActions actions_;
+    SlowWatch slow_{journal_, actions_, paths_};
     OutageTracker outages_;
     CertificateWatch certificates_;
     CheckRecord record_;

@@ -135,6 +135,8 @@ std::string PrometheusText(const MonitorMetrics& metrics) {
         out.gauge("brenvolt_outage_start_timestamp_seconds", "When the outage under way began.",
                   *metrics.outageStartUtc);
     }
+    out.gauge("brenvolt_slow", "1 while the page answers slower than its threshold.",
+              metrics.slow ? 1 : 0);
     // Only while the site flaps, as maintenance: a file without it reads as not.
     if (metrics.flapping) {
         out.gauge("brenvolt_flapping", "1 while the site's state changes too often to be acted on.",

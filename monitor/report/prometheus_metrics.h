@@ -19,10 +19,12 @@
 namespace brenvolt {
 
 // The results a check can have, as the record names them, in this order.
-inline constexpr std::array<CheckResult, 6> kCheckResults = {CheckResult::Ok,
+inline constexpr std::array<CheckResult, 8> kCheckResults = {CheckResult::Ok,
+                                                             CheckResult::Slow,
                                                              CheckResult::Unreachable,
                                                              CheckResult::HttpError,
                                                              CheckResult::KeywordMissing,
+                                                             CheckResult::ForbiddenText,
                                                              CheckResult::ProcessorHigh,
                                                              CheckResult::MemoryHigh};
 
@@ -49,6 +51,7 @@ struct MonitorMetrics {
     std::optional<std::int64_t> outageStartUtc;  // while one is under way
     std::optional<std::int64_t> maintenanceEndUtc;  // while maintenance holds
     bool flapping = false;
+    bool slow = false;                                         // a slow spell is under way
     std::array<std::uint64_t, kCheckResults.size()> checks{};  // since the start, by result
     std::vector<std::pair<std::string, double>> availability;  // window ("24h"), ratio 0..1
     std::optional<std::int64_t> certificateExpiryUtc;

@@ -45,7 +45,7 @@ std::vector<Bucket> BucketsOf(const ReportInput& input) {
         Bucket& bucket = buckets[index];
         ++bucket.checks;
         if (check.status > 0) bucket.times.push_back(check.milliseconds);
-        if (check.result != CheckResult::Ok) bucket.failed = true;
+        if (IsFailure(check.result)) bucket.failed = true;
         if (check.inMaintenance) bucket.inMaintenance = true;
         if (check.cpuPercent >= 0) {
             bucket.cpuSum += check.cpuPercent;

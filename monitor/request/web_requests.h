@@ -49,6 +49,10 @@ struct HttpAnswer {
     int redirects = 0;                          // followed on the way to the answer
     std::string finalUrl;                       // the answer's address, after them
     std::string location;  // where a redirect not followed (a POST's) points, resolved
+    // How the request said who is asking when the page asked: "NTLM", "Negotiate"; the
+    // account named, where the address gave one. Empty when it was not asked.
+    std::string authentication{};
+    std::string account{};
 
     bool cancelled() const { return failure == RequestFailure::Cancelled; }
 };
@@ -71,6 +75,12 @@ class WebRequests {
 
     // GET with redirects followed, within the time-out; a stop cancels it.
     virtual HttpAnswer get(const std::string& url, int timeoutSeconds) = 0;
+    // The watched page's GET. windowsLogon: a page that asks for Windows authentication (401
+    // with Negotiate or NTLM) is answered with the monitor's own account, toward the page's host
+    // only; an account in the address is used with NTLM wherever it is offered.
+    virtual HttpAnswer getPage(const std::string& url, int timeoutSeconds, bool /*windowsLogon*/) {
+        return get(url, timeoutSeconds);
+    }
     // POST of a JSON text (UTF-8) as application/json, under the same rules but that it follows
     // no redirect: a robot answers its POST itself, and its body never goes to another host.
     virtual HttpAnswer postJson(const std::string& url, const std::string& json,

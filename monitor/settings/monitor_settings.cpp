@@ -10,6 +10,7 @@
 #include "monitor/alerting/alert_gateway.h"
 #include "monitor/request/outside_text.h"
 #include "monitor/words/maintenance_texts.h"
+#include "monitor/words/page_rule_texts.h"
 #include "monitor/words/repair_texts.h"
 #include "monitor/words/monitor_texts.h"
 #include "platform/file_system.h"
@@ -130,6 +131,30 @@ void ReadRepairs(const PlainComponent& services, const PlainComponent& pools,
     }
 }
 
+// The page's rules; one that cannot be used is as if not set, and said.
+void ReadPageRules(const PlainComponent& statuses, const PlainComponent& forbidden,
+                   const PlainComponent& slow, const PlainComponent& authentication,
+                   MoreSettingsReading& reading) {
+    MoreSettings& more = reading.settings;
+    if (auto accepted = ParseAcceptedStatuses(statuses.text())) {
+        more.acceptedStatuses = std::move(*accepted);
+    } else {
+        reading.problems.push_back(texts::AcceptedStatusesUnusable(ShownValue(statuses.text())));
+    }
+    more.forbiddenTexts = ForbiddenTexts(forbidden.text());
+    if (const auto threshold = ParseSlowThreshold(slow.text())) {
+        more.slowThreshold = *threshold;
+    } else {
+        reading.problems.push_back(texts::SlowThresholdUnusable(ShownValue(slow.text())));
+    }
+    if (const auto how = ParseAuthentication(authentication.text())) {
+        more.authentication = *how;
+    } else {
+        reading.problems.push_back(
+            texts::AuthenticationUnusable(ShownValue(authentication.text())));
+    }
+}
+
 // load: fills the components from the file or the text.
 MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
     MoreSettingsReading reading;
@@ -146,6 +171,10 @@ MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
     PlainComponent& pools = add(setting::kRepairPools);
     PlainComponent& wait = add(setting::kRepairWait);
     PlainComponent& limit = add(setting::kRepairLimit);
+    PlainComponent& statuses = add(setting::kAcceptedStatuses);
+    PlainComponent& forbidden = add(setting::kForbiddenTexts);
+    PlainComponent& slow = add(setting::kSlowThreshold);
+    PlainComponent& authentication = add(setting::kAuthentication);
     try {
         load(entries.components());
     } catch (const std::exception& error) {
@@ -179,6 +208,7 @@ MoreSettingsReading ReadMore(const std::function<void(SettingsItems)>& load) {
     address(witness, reading.settings.witnessUrl, texts::WitnessUnusable);
     address(heartbeat, reading.settings.heartbeatUrl, texts::HeartbeatUnusable);
     ReadRepairs(services, pools, wait, limit, reading);
+    ReadPageRules(statuses, forbidden, slow, authentication, reading);
     return reading;
 }
 

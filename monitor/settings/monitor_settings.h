@@ -10,6 +10,7 @@
 #include "monitor_link/monitor_mode.h"
 #include "monitor/request/web_requests.h"
 #include "settings/maintenance_schedule.h"
+#include "settings/page_rules.h"
 #include "settings/repair_settings.h"
 
 namespace brenvolt {
@@ -34,6 +35,11 @@ struct MoreSettings {
     std::vector<std::string> repairPools;               // IIS application pools recycled
     int repairWaitSeconds = kDefaultRepairWaitSeconds;  // after a step, until its check
     RepairLimit repairLimit;
+    // What a page's answer is judged by besides the keyword.
+    AcceptedStatuses acceptedStatuses;
+    std::vector<std::string> forbiddenTexts;
+    SlowThreshold slowThreshold;
+    PageAuthentication authentication = PageAuthentication::None;
 };
 
 struct MonitorSettings {

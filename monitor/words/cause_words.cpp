@@ -1,6 +1,7 @@
 #include "monitor/words/cause_words.h"
 
 #include "monitor/words/monitor_texts.h"
+#include "monitor/words/page_rule_texts.h"
 
 namespace brenvolt {
 
@@ -62,6 +63,8 @@ std::string CauseWords(const CheckCause& cause) {
             return texts::PageAsksAuthentication(cause.milliseconds);
         case CauseKind::KeywordMissing:
             return texts::KeywordMissing(cause.status, cause.milliseconds);
+        case CauseKind::ForbiddenText:
+            return texts::ForbiddenTextFound(cause.text) + "，" + texts::Took(cause.milliseconds);
         case CauseKind::ProcessorHigh:
             return texts::ProcessorLoad(cause.percent);
         case CauseKind::MemoryHigh:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "monitor/request/web_requests.h"
 
@@ -13,6 +14,7 @@ enum class CauseKind {
     HttpStatus,      // the answer's status is none that passes
     Authentication,  // HTTP 401: the page asks who is asking; no repair mends credentials
     KeywordMissing,  // an answer that passes without the keyword in it
+    ForbiddenText,   // an answer that holds a text it must not: text says which
     ProcessorHigh,   // the processor's load at or above its threshold
     MemoryHigh,      // the memory's load at or above its threshold
 };
@@ -23,7 +25,8 @@ struct CheckCause {
     std::uint32_t systemCode = 0;  // the system's own number for a failure it only numbered
     int status = 0;
     int milliseconds = 0;
-    int percent = 0;  // the load, for ProcessorHigh and MemoryHigh
+    int percent = 0;     // the load, for ProcessorHigh and MemoryHigh
+    std::string text{};  // the text found, for ForbiddenText
 
     // The same cause whatever its figures: a change of cause is one of kind, status or
     // failure, not of the time a request took or of a load's percent.
@@ -32,7 +35,7 @@ struct CheckCause {
 
     bool sameAs(const CheckCause& other) const {
         return kind == other.kind && status == other.status && failure == other.failure &&
-               systemCode == other.systemCode;
+               systemCode == other.systemCode && text == other.text;
     }
 };
 

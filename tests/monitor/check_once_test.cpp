@@ -70,9 +70,10 @@ TEST(CheckOnceTest, TheLinesSayTheResultInTheMonitorsWordsAndWhatTheAnswerWas) {
     };
     for (const Told& told : cases) {
         const MonitorSettings settings = Settings("welcome");
+        const PageRules rules{{}, "welcome", "welcome"};
         const SiteCheck check{told.answer, told.load,
-                              JudgeCheck(told.answer, told.load, settings, "welcome")};
-        EXPECT_EQ(CheckLines(check, settings, "welcome"), told.lines) << told.what;
+                              JudgeCheck(told.answer, told.load, settings, rules)};
+        EXPECT_EQ(CheckLines(check, settings, rules), told.lines) << told.what;
     }
 }
 
@@ -83,7 +84,8 @@ TEST(CheckOnceTest, AChineseKeywordSaysWhichEncodingHeldIt) {
     for (const auto& [body, found] : {std::pair{"<p>" + gbk + "</p>", "找到（GBK）"},
                                       std::pair{"<p>" + utf8 + "</p>", "找到（UTF-8）"}}) {
         const SiteCheck check{Page(200, body), {1, 1}, {}};
-        EXPECT_EQ(CheckLines(check, settings, utf8)[4], "关键字“" + gbk + "”：" + found);
+        EXPECT_EQ(CheckLines(check, settings, PageRules{{}, gbk, utf8})[4],
+                  "关键字“" + gbk + "”：" + found);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "settings/input_checks.h"
+#include "settings/page_rules.h"
 #include "settings/repair_settings.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,53 @@ TEST(InputChecks, TheRepairFieldsAreCheckedAtSave) {
     EXPECT_EQ(ParseRepairLimit("5 / 120")->climbs, 5);
     EXPECT_EQ(ParseRepairLimit("5 / 120")->minutes, 120);
     EXPECT_EQ(ParseRepairWait(""), 30);
+}
+
+// The page's rules: what Save refuses, and what each reads as.
+TEST(InputChecks, ThePageRulesAreCheckedAtSave) {
+    PlainSettings settings = PlainSettings::Defaults();
+    settings[setting::kUrl].setText("http://www.example.com/");
+    settings[setting::kKeyword].setText("ok");
+    PlainComponent& statuses = settings.add(setting::kAcceptedStatuses, ItemClass::LabeledEdit, "");
+    PlainComponent& slow = settings.add(setting::kSlowThreshold, ItemClass::LabeledEdit, "");
+    PlainComponent& logon = settings.add(setting::kAuthentication, ItemClass::LabeledEdit, "");
+    const struct {
+        PlainComponent* field;
+        const char* value;
+        std::optional<std::string> refused;
+    } cases[] = {
+        {&statuses, "200-299；503", std::nullopt},
+        {&statuses, " 200 - 204 ;301;", std::nullopt},
+        {&statuses, "200-299；5O3", AcceptedStatusesMessage("5O3")},
+        {&statuses, "299-200", AcceptedStatusesMessage("299-200")},
+        {&statuses, "200-600", AcceptedStatusesMessage("200-600")},
+        {&statuses, "99", AcceptedStatusesMessage("99")},
+        {&slow, "800", std::nullopt},
+        {&slow, "3x", std::nullopt},
+        {&slow, "1.5X", std::nullopt},
+        {&slow, "1x", std::string(kBadSlowThresholdMessage)},
+        {&slow, "0", std::string(kBadSlowThresholdMessage)},
+        {&slow, "800ms", std::string(kBadSlowThresholdMessage)},
+        {&slow, "600001", std::string(kBadSlowThresholdMessage)},
+        {&logon, "Windows", std::nullopt},
+        {&logon, "ntlm", std::string(kBadAuthenticationMessage)},
+    };
+    for (const auto& c : cases) {
+        c.field->setText(c.value);
+        EXPECT_EQ(RunSaveChecks(settings.components()), c.refused) << c.value;
+        c.field->setText("");
+    }
+    const AcceptedStatuses accepted = *ParseAcceptedStatuses(" 200 - 204 ;301;");
+    EXPECT_EQ(accepted.ranges, (std::vector<StatusRange>{{200, 204}, {301, 301}}));
+    EXPECT_TRUE(accepted.accepts(301));
+    EXPECT_FALSE(accepted.accepts(302));
+    EXPECT_TRUE(ParseAcceptedStatuses("")->accepts(399)) << "empty: 200-399, as before";
+    EXPECT_FALSE(ParseAcceptedStatuses("")->accepts(401));
+    EXPECT_EQ(ParseSlowThreshold("1.5x")->tenthsOfMedian, 15);
+    EXPECT_EQ(ParseSlowThreshold("800")->milliseconds, 800);
+    EXPECT_FALSE(ParseSlowThreshold("")->judged());
+    EXPECT_EQ(ForbiddenTexts("数据库错误；Fatal error; ;"),
+              (std::vector<std::string>{"数据库错误", "Fatal error"}));
 }
 
 }  // namespace
