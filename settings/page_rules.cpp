@@ -6,13 +6,6 @@
 namespace brenvolt {
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // Digits only, at most digits of them; nothing else.
 std::optional<int> Digits(std::string_view text, std::size_t most) {
     if (text.empty() || text.size() > most) return std::nullopt;
@@ -25,7 +18,7 @@ std::optional<int> Digits(std::string_view text, std::size_t most) {
 }
 
 std::optional<int> StatusCode(std::string_view text) {
-    const std::optional<int> code = Digits(Trimmed(text), 3);
+    const std::optional<int> code = Digits(WithoutBlanksAround(text), 3);
     if (!code || *code < 100 || *code > 599) return std::nullopt;
     return code;
 }
@@ -43,9 +36,9 @@ bool AcceptedStatuses::accepts(int status) const {
 std::optional<AcceptedStatuses> ParseAcceptedStatuses(std::string_view text,
                                                       std::string* wrongPart) {
     AcceptedStatuses accepted;
-    if (Trimmed(text).empty()) return accepted;
+    if (WithoutBlanksAround(text).empty()) return accepted;
     for (const std::string_view part : SplitAtSemicolons(text)) {
-        const std::string_view trimmed = Trimmed(part);
+        const std::string_view trimmed = WithoutBlanksAround(part);
         if (trimmed.empty()) continue;
         const std::size_t dash = trimmed.find('-');
         const std::optional<int> from = StatusCode(trimmed.substr(0, dash));
@@ -61,15 +54,11 @@ std::optional<AcceptedStatuses> ParseAcceptedStatuses(std::string_view text,
 }
 
 std::vector<std::string> ForbiddenTexts(std::string_view text) {
-    std::vector<std::string> texts;
-    for (const std::string_view part : SplitAtSemicolons(text)) {
-        if (const std::string_view word = Trimmed(part); !word.empty()) texts.emplace_back(word);
-    }
-    return texts;
+    return ListItems(text);
 }
 
 std::optional<SlowThreshold> ParseSlowThreshold(std::string_view text) {
-    text = Trimmed(text);
+    text = WithoutBlanksAround(text);
     SlowThreshold threshold;
     if (text.empty()) return threshold;
     if (text.back() == 'x' || text.back() == 'X') {
@@ -94,7 +83,7 @@ std::optional<SlowThreshold> ParseSlowThreshold(std::string_view text) {
 }
 
 std::optional<PageAuthentication> ParseAuthentication(std::string_view text) {
-    text = Trimmed(text);
+    text = WithoutBlanksAround(text);
     if (text.empty()) return PageAuthentication::None;
     if (LowercaseAscii(text) == "windows") return PageAuthentication::Windows;
     return std::nullopt;

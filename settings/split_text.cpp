@@ -54,4 +54,21 @@ std::vector<std::string_view> SplitAtSemicolons(std::string_view text) {
     return parts;
 }
 
+std::string_view WithoutBlanksAround(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string> ListItems(std::string_view text) {
+    std::vector<std::string> items;
+    for (const std::string_view part : SplitAtSemicolons(text)) {
+        if (const std::string_view item = WithoutBlanksAround(part); !item.empty()) {
+            items.emplace_back(item);
+        }
+    }
+    return items;
+}
+
 }  // namespace brenvolt

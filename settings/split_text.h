@@ -26,4 +26,10 @@ LeadingFields SplitLeadingFields(std::string_view text, char separator);
 // double-byte character counts; empty parts included.
 std::vector<std::string_view> SplitAtSemicolons(std::string_view text);
 
+// The text without the blanks and tabs around it.
+std::string_view WithoutBlanksAround(std::string_view text);
+// A list's items as SplitAtSemicolons gives them, blanks around them dropped, empty ones left
+// out.
+std::vector<std::string> ListItems(std::string_view text);
+
 }  // namespace brenvolt

@@ -82,14 +82,7 @@ TEST(PageRules, EachAnswerIsAFailureOfItsKindSlowOrAPass) {
 class SlowPage : public testing::OutageTest {
   protected:
     void watch(const std::string& more) {
-        writeSettings([&](PlainSettings& s) {
-            s[setting::kInterval].setText("60");
-            s[setting::kFailureLimit].setText("1");
-            s[setting::kSms].setChecked(true);
-            s[setting::kGateways].setText("http://sms.example/send?m={msg}");
-            s[setting::kRunProgram].setChecked(true);
-            s[setting::kProgramPath].setText("C:\\tools\\fix.exe");
-        });
+        settingsActing(false);
         WriteBytes(paths_.moreSettingsFile, more);
     }
     // Checks a minute apart, each taking these milliseconds.
