@@ -98,6 +98,11 @@ class TForm2 : public TForm {
     TLabeledEdit* xfsx;
     TLabel* Label15;
     TLabel* Label16;
+    // What the page is judged by besides the keyword.
+    TLabeledEdit* ztm;
+    TLabeledEdit* mxyz;
+    TLabeledEdit* bhbc;
+    TLabeledEdit* yzfs;
     TTabSheet* TabSheet2;
     TLabel* Label8;
     TMemo* Memo1;

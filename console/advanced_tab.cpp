@@ -1,5 +1,5 @@
-// The tab "高级设置": maintenance, the confirmation interval, the witness, the heartbeat and the
-// repair ladder, each with a word on what it does.
+// The tab "高级设置": maintenance, the confirmation interval, the witness, the heartbeat, the
+// repair ladder and the page's rules, each with a word on what it does.
 #include "console/Unit2.h"
 
 #include "settings/setting_names.h"
@@ -36,6 +36,16 @@ void TForm2::createAdvancedTab() {
     Label16 =
         &create<TLabel>("Label16", *TabSheet3, 40, 290,
                         "每次故障依次修复一遍：程序→服务→应用程序池→重启服务器，每步之后检验");
+    ztm = &labeledEdit(setting::kAcceptedStatuses, *TabSheet3, Bounds{104, 314, 170, 18}, 84);
+    ztm->setHint("网页返回这些状态码才算正常，以“；”分隔，例如 200-299；503；留空为 200-399");
+    mxyz = &labeledEdit(setting::kSlowThreshold, *TabSheet3, Bounds{420, 314, 60, 18}, 72);
+    mxyz->setHint(
+        "毫秒数（如 800），或最近 7 天响应时间中位数的倍数（如 3x）：连续 3 次超过即通知"
+        "“响应变慢”，不计错误");
+    bhbc = &labeledEdit(setting::kForbiddenTexts, *TabSheet3, Bounds{104, 339, 170, 18}, 60);
+    bhbc->setHint("网页含有其中任一文字即为错误，以“；”分隔，例如 数据库错误；Fatal error");
+    yzfs = &labeledEdit(setting::kAuthentication, *TabSheet3, Bounds{420, 339, 60, 18}, 60);
+    yzfs->setHint("输入 windows：网页要求 Windows 身份验证时，以监控程序的帐户或网址中的帐户登录");
 }
 
 }  // namespace brenvolt

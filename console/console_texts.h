@@ -81,6 +81,7 @@ inline constexpr char kNotRunningText[] = "监控未运行";
 inline constexpr char kSeemsStoppedText[] = "监控似乎已停止";
 inline constexpr char kLastCheckText[] = "最近检测";
 inline constexpr char kLastCheckCleanText[] = "正常";
+inline constexpr char kSlowPageText[] = "响应慢";
 inline constexpr char kLastCheckFailedText[] = "失败";
 inline constexpr char kInOutageText[] = "故障中";
 inline constexpr char kInMaintenanceText[] = "维护中，至 ";

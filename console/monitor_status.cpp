@@ -27,6 +27,7 @@ std::optional<LastCheck> LastCheckOfMonitor(std::int64_t nowUtc, int offsetSecon
                      state->lastCheckClean,
                      state->outage,
                      state->maintenanceEndUtc,
+                     state->slow,
                      offsetSeconds};
 }
 
@@ -66,9 +67,10 @@ std::string MonitorStatusText(std::optional<MonitorMode> running,
     if (!running || !lastCheck->clean) return text;
     // In a few words: what failed is in the tip's log line.
     return text + " " +
-           (lastCheck->outage   ? kInOutageText
-            : *lastCheck->clean ? kLastCheckCleanText
-                                : kLastCheckFailedText);
+           (lastCheck->outage    ? kInOutageText
+            : !*lastCheck->clean ? kLastCheckFailedText
+            : lastCheck->slow    ? kSlowPageText
+                                 : kLastCheckCleanText);
 }
 
 std::string MonitorStatusTip(const std::string& status, const std::string& lastLogLine) {

@@ -27,6 +27,7 @@ struct LastCheck {
     std::optional<bool> clean;  // what it found, where the monitor said
     bool outage = false;
     std::optional<std::int64_t> maintenanceEndUtc;  // while maintenance holds
+    bool slow = false;                              // the page answers slower than its threshold
     int offsetSeconds = 0;                          // of the local time shown
 };
 
@@ -35,8 +36,8 @@ struct LastCheck {
 std::optional<LastCheck> LastCheckOfMonitor(std::int64_t nowUtc, int offsetSeconds);
 
 // "监控运行中（系统服务） 最近检测 10:00:10 正常": the state and, where known, when the last check
-// ended and, while the monitor runs, what it found ("正常", "失败", "故障中"). A monitor that runs
-// but has not checked for too long "似乎已停止".
+// ended and, while the monitor runs, what it found ("正常", "响应慢", "失败", "故障中"). A monitor
+// that runs but has not checked for too long "似乎已停止".
 std::string MonitorStatusText(std::optional<MonitorMode> running,
                               const std::optional<LastCheck>& lastCheck = std::nullopt);
 // The panel's tool tip: the status, then the last log line whole, where there is one.

@@ -52,6 +52,8 @@ std::optional<MonitorStateInFile> ReadMonitorState(const MonitorPaths& paths) {
             state.lastCheckClean = *number == 1;
         } else if (name == "brenvolt_outage") {
             state.outage = *number == 1;
+        } else if (name == "brenvolt_slow") {
+            state.slow = *number == 1;
         } else if (name == "brenvolt_maintenance_end_timestamp_seconds") {
             state.maintenanceEndUtc = *number;
         }

@@ -22,10 +22,11 @@ struct MonitorStateInFile {
     std::optional<bool> lastCheckClean;  // brenvolt_up
     bool outage = false;
     std::optional<std::int64_t> maintenanceEndUtc;  // while maintenance holds
+    bool slow = false;                              // a slow spell is under way
 };
 
 // From brenvolt_monitor_running, brenvolt_last_check_timestamp_seconds, brenvolt_interval_seconds,
-// brenvolt_timeout_seconds, brenvolt_up, brenvolt_outage and
+// brenvolt_timeout_seconds, brenvolt_up, brenvolt_outage, brenvolt_slow and
 // brenvolt_maintenance_end_timestamp_seconds; nothing when
 // there is no file or it is not the monitor's.
 std::optional<MonitorStateInFile> ReadMonitorState(const MonitorPaths& paths);

@@ -117,6 +117,7 @@ TEST_F(Form2Test, TheAdvancedTabSavesAndLoadsTheSecondFileAndLeavesTheFirstAsItW
     EXPECT_EQ(ReadBytes(kMoreSettingsFile),
               "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n2`qrjg`\r\n2`pzurl`\r\n2`xturl`\r\n"
               "2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n"
+              "2`ztm`\r\n2`mxyz`\r\n2`bhbc`\r\n2`yzfs`\r\n"
               "2`whsq`China Standard Time\r\n");
 
     form.whsd->setText("周八 01:00-02:00");
@@ -128,6 +129,7 @@ TEST_F(Form2Test, TheAdvancedTabSavesAndLoadsTheSecondFileAndLeavesTheFirstAsItW
     EXPECT_EQ(ReadBytes(kMoreSettingsFile),
               "2`whsd`每天 03:00-03:30；周日 02:00-04:00\r\n2`qrjg`\r\n2`pzurl`\r\n2`xturl`\r\n"
               "2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n"
+              "2`ztm`\r\n2`mxyz`\r\n2`bhbc`\r\n2`yzfs`\r\n"
               "2`whsq`China Standard Time\r\n")
         << "nothing written";
 
@@ -167,11 +169,11 @@ TEST_F(Form2Test, TheAdvancedTabsAddressesAndIntervalAreCheckedAndSaved) {
     form.xturl->setText("HTTPS://hc.example/ping/abc?s={status}&m={msg}");
     form.Button1->click();
     EXPECT_EQ(ReadBytes(kSettingsFile), kSavedDefaultsWithKeyword);
-    EXPECT_EQ(
-        ReadBytes(kMoreSettingsFile),
-        "2`whsd`\r\n2`qrjg`10\r\n2`pzurl`http://192.168.1.1/\r\n"
-        "2`xturl`HTTPS://hc.example/ping/"
-        "abc?s={status}&m={msg}\r\n2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n2`whsq`\r\n");
+    EXPECT_EQ(ReadBytes(kMoreSettingsFile),
+              "2`whsd`\r\n2`qrjg`10\r\n2`pzurl`http://192.168.1.1/\r\n"
+              "2`xturl`HTTPS://hc.example/ping/"
+              "abc?s={status}&m={msg}\r\n2`xffw`\r\n2`xfc`\r\n2`xfdd`30\r\n2`xfsx`3/60\r\n"
+              "2`ztm`\r\n2`mxyz`\r\n2`bhbc`\r\n2`yzfs`\r\n2`whsq`\r\n");
     const Reopened next;
     EXPECT_EQ(next.form.qrjg->text(), "10");
     EXPECT_EQ(next.form.pzurl->text(), "http://192.168.1.1/");
@@ -449,6 +451,7 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
         {"brenvolt_up 1\nbrenvolt_outage 0\n", " 正常"},
         {"brenvolt_up 0\nbrenvolt_outage 0\n", " 失败"},
         {"brenvolt_up 0\nbrenvolt_outage 1\n", " 故障中"},
+        {"brenvolt_up 1\nbrenvolt_outage 0\nbrenvolt_slow 1\n", " 响应慢"},
     };
     for (const auto& finding : findings) {
         const std::string checked = checkedSecondsAgo(10, finding.found);
@@ -460,9 +463,9 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
     checkedSecondsAgo(
         10, "brenvolt_maintenance_end_timestamp_seconds " + std::to_string(maintenanceEnd) + "\n");
     form.Timer1->tick();
-    EXPECT_EQ(form.StatusBar1->panelText(0),
-              std::string(kProcessRunningText) + " 维护中，至 " +
-                  LocalText(maintenanceEnd, now.offsetSeconds).substr(11, 5));
+    // With its date when it ends tomorrow (a test run after 23:30).
+    EXPECT_EQ(form.StatusBar1->panelText(0), std::string(kProcessRunningText) + " 维护中，至 " +
+                                                 LocalMinutesFrom(maintenanceEnd, now));
 
     const std::string old = checkedSecondsAgo(3 * 60 + 3 * 8 + 30 + 1);  // beyond the rule
     form.Timer1->tick();
@@ -750,6 +753,10 @@ TEST_F(Form2Test, OwnedComponentsAreTheLayoutInCreationOrder) {
                                                "xfsx",
                                                "Label15",
                                                "Label16",
+                                               "ztm",
+                                               "mxyz",
+                                               "bhbc",
+                                               "yzfs",
                                                "TabSheet2",
                                                "Label8",
                                                "Memo1",

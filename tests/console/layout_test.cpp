@@ -433,9 +433,9 @@ TEST_F(LayoutTest, ArrowKeysOnTheStripTurnThePageAndTabReachesTheDescription) {
     press({VK_RIGHT});
     EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet3);
     EXPECT_TRUE(form.whsd->visible());
-    EXPECT_EQ(visit({VK_TAB}, 9),
+    EXPECT_EQ(visit({VK_TAB}, 13),
               (std::vector<std::string>{"PageControl1", "whsd", "qrjg", "pzurl", "xturl", "xffw",
-                                        "xfc", "xfdd", "xfsx"}));
+                                        "xfc", "xfdd", "xfsx", "ztm", "mxyz", "bhbc", "yzfs"}));
     EXPECT_EQ(FocusedName(), "PageControl1");
     press({VK_RIGHT});
     EXPECT_EQ(form.PageControl1->activePage(), form.TabSheet2);
