@@ -57,15 +57,18 @@ KeywordFound FindKeyword(const std::string& body, const std::string& ansiKeyword
 }
 
 PageRules RulesOf(const MonitorSettings& settings, Machine& machine,
-                  std::optional<int> slowMilliseconds) {
+                  std::optional<int> slowMilliseconds, bool trusted) {
     PageRules rules;
-    rules.accepted = settings.more.acceptedStatuses;
     rules.keyword = settings.keyword;
     rules.utf8Keyword = machine.toUtf8(settings.keyword);
+    if (!trusted) return rules;
+    rules.fromSettings = true;
+    rules.accepted = settings.more.acceptedStatuses;
     for (const std::string& text : settings.more.forbiddenTexts) {
         rules.forbidden.push_back({text, machine.toUtf8(text)});
     }
     rules.slowMilliseconds = slowMilliseconds;
+    rules.windowsLogon = settings.more.authentication == PageAuthentication::Windows;
     return rules;
 }
 
@@ -110,8 +113,7 @@ std::optional<SiteCheck> TakeCheck(WebRequests& web, Machine& machine, Events& e
                                    const MonitorSettings& settings, const PageRules& rules) {
     events.partBegins();
     SiteCheck check;
-    check.answer = web.getPage(settings.url, settings.timeoutSeconds,
-                               settings.more.authentication == PageAuthentication::Windows);
+    check.answer = web.getPage(settings.url, settings.timeoutSeconds, rules.windowsLogon);
     if (check.answer.cancelled()) return std::nullopt;
     check.load = machine.sampleLoad();
     check.verdict = JudgeCheck(check.answer, check.load, settings, rules);

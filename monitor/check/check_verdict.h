@@ -43,10 +43,13 @@ struct PageRules {
     };
     std::vector<Text> forbidden;
     std::optional<int> slowMilliseconds;  // nothing: not judged
+    bool windowsLogon = false;            // a page that asks is told who the monitor is
+    bool fromSettings = false;            // the advanced settings' rules were taken
 };
-// slowMilliseconds: the threshold in force (a fixed one, or the multiple of the median).
+// slowMilliseconds: the threshold in force (a fixed one, or the multiple of the median). Rules
+// from a file that others can change are not taken (trusted false): the keyword alone judges.
 PageRules RulesOf(const MonitorSettings& settings, Machine& machine,
-                  std::optional<int> slowMilliseconds = std::nullopt);
+                  std::optional<int> slowMilliseconds = std::nullopt, bool trusted = true);
 
 CheckVerdict JudgeCheck(const HttpAnswer& answer, const MachineLoad& load,
                         const MonitorSettings& settings, const PageRules& rules);

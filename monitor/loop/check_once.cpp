@@ -27,23 +27,22 @@ std::string RangesText(const AcceptedStatuses& accepted) {
     return text;
 }
 
-// The lines of the rules that are set, for a page that answered.
+// The lines of the rules in force, for a page that answered.
 void RuleLines(const HttpAnswer& answer, const CheckVerdict& verdict,
                const MonitorSettings& settings, const PageRules& rules, std::optional<int> median,
                std::vector<std::string>& lines) {
-    const MoreSettings& more = settings.more;
-    if (!more.acceptedStatuses.ranges.empty()) {
-        lines.push_back(texts::StatusAgainstRule(RangesText(more.acceptedStatuses), answer.status,
-                                                 more.acceptedStatuses.accepts(answer.status)));
+    if (!rules.accepted.ranges.empty()) {
+        lines.push_back(texts::StatusAgainstRule(RangesText(rules.accepted), answer.status,
+                                                 rules.accepted.accepts(answer.status)));
     }
     for (const PageRules::Text& text : rules.forbidden) {
         lines.push_back(
             texts::ForbiddenSought(text.ansi, PageHasKeyword(answer.body, text.ansi, text.utf8)));
     }
-    const SlowThreshold& slow = more.slowThreshold;
-    if (!slow.judged()) return;
+    const SlowThreshold& slow = settings.more.slowThreshold;
+    if (!rules.fromSettings || !slow.judged()) return;
     if (!rules.slowMilliseconds) {
-        lines.push_back(texts::SlowNotJudged(texts::SlowMedianThreshold(slow.tenthsOfMedian, 0)));
+        lines.push_back(texts::SlowNotJudged(texts::SlowMultiple(slow.tenthsOfMedian)));
         return;
     }
     const std::string threshold =
@@ -82,7 +81,7 @@ std::vector<std::string> CheckLines(const SiteCheck& check, const MonitorSetting
         RuleLines(answer, verdict, settings, rules, median, lines);
         if (!answer.authentication.empty()) {
             lines.push_back(texts::AuthenticationUsed(answer.authentication, answer.account));
-        } else if (settings.more.authentication == PageAuthentication::Windows) {
+        } else if (rules.windowsLogon) {
             lines.push_back(texts::kAuthenticationNotAsked);
         }
         if (answer.certificate)
@@ -112,8 +111,8 @@ OutagePreview PreviewOutage(MonitorSystem& system, const MonitorPaths& paths,
     preview.facts.advancedTrusted = trusted;
     preview.facts.repairsPausedUntil =
         RepairsPausedUntil(paths, RepairBound(settings, trusted), system.now());
-    const CheckVerdict verdict =
-        JudgeCheck(answer, MachineLoad{}, settings, RulesOf(settings, system.machine()));
+    const CheckVerdict verdict = JudgeCheck(answer, MachineLoad{}, settings,
+                                            RulesOf(settings, system.machine(), {}, trusted));
     preview.facts.repairable = !verdict.page || verdict.page->repairable();
     // In maintenance no outage starts: nothing is looked at again.
     if (!preview.facts.maintenanceUntil && !RepairLadder(settings, trusted).empty()) {
@@ -134,7 +133,8 @@ int CheckOnce(MonitorSystem& system, const MonitorPaths& paths, const MonitorSet
                                  WithoutCredentials(settings.url))
             : std::nullopt;
     const PageRules rules =
-        RulesOf(settings, system.machine(), SlowThresholdOf(settings.more.slowThreshold, median));
+        RulesOf(settings, system.machine(), SlowThresholdOf(settings.more.slowThreshold, median),
+                AdvancedSettingsTrusted(system.places(), paths, settings.more));
     std::optional<SiteCheck> check =
         TakeCheck(system.web(), system.machine(), system.events(), settings, rules);
     // A page that answered at once left the processor figure too little time: it is taken

@@ -173,17 +173,18 @@ std::int64_t Monitor::allowedSilenceMilliseconds() const {
 }
 
 void Monitor::check() {
-    const std::optional<int> slowThreshold = slow_.threshold(settings_, system_.now());
+    advancedTrusted_ = advancedTrusted();
+    const std::optional<int> slowThreshold =
+        advancedTrusted_ ? slow_.threshold(settings_, system_.now()) : std::nullopt;
     const std::optional<SiteCheck> check =
         TakeCheck(system_.web(), system_.machine(), system_.events(), settings_,
-                  RulesOf(settings_, system_.machine(), slowThreshold));
+                  RulesOf(settings_, system_.machine(), slowThreshold, advancedTrusted_));
     if (!check) return;
     const auto& [answer, load, verdict] = *check;
     const bool inOutage = outages_.outage().has_value();
     if (!verdict.pageFailed() && answer.certificate) {
         certificates_.watch(*answer.certificate, settings_);
     }
-    advancedTrusted_ = advancedTrusted();
     const bool inMaintenance = maintenanceNow();
     outages_.weigh(verdict, answer, settings_, inMaintenance, advancedTrusted_);
     slow_.weigh(verdict, answer.milliseconds, settings_, slowThreshold, inMaintenance);

@@ -47,10 +47,15 @@ std::optional<std::string> DecidingFileReachableByOthers(Places& places,
 }
 
 bool AdvancedSettingsTrusted(Places& places, const MonitorPaths& paths, const MoreSettings& more) {
-    if (more.witnessUrl.empty() && more.heartbeatUrl.empty() && !more.confirmIntervalSeconds) {
+    const bool pageRules = !more.acceptedStatuses.ranges.empty() || !more.forbiddenTexts.empty() ||
+                           more.slowThreshold.judged() ||
+                           more.authentication != PageAuthentication::None;
+    if (more.witnessUrl.empty() && more.heartbeatUrl.empty() && !more.confirmIntervalSeconds &&
+        !pageRules) {
         return true;
     }
-    // Each decides whether and when the monitor acts, or where it tells how the site is.
+    // Each decides whether and when the monitor acts, or where it tells how the site is; the
+    // page's rules decide what is a failure.
     return !ReachableByOthers(places, paths.moreSettingsFile);
 }
 

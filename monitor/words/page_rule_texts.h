@@ -40,9 +40,13 @@ inline std::string SlowCheck(int milliseconds, int thresholdMilliseconds) {
     return "正常，但响应慢：" + std::to_string(milliseconds) + " ms，阈值 " +
            std::to_string(thresholdMilliseconds) + " ms";
 }
-inline std::string SlowMedianThreshold(int tenths, int medianMilliseconds) {
+// "3 倍中位数", "1.5 倍中位数"
+inline std::string SlowMultiple(int tenths) {
     return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") +
-           " 倍中位数 " + std::to_string(medianMilliseconds) + " ms";
+           " 倍中位数";
+}
+inline std::string SlowMedianThreshold(int tenths, int medianMilliseconds) {
+    return SlowMultiple(tenths) + " " + std::to_string(medianMilliseconds) + " ms";
 }
 // --check-once and the console's single check: what each rule found.
 inline std::string StatusAgainstRule(const std::string& rule, int status, bool accepted) {

@@ -38,6 +38,7 @@ inline std::string WouldAct(const std::vector<std::string>& actions, const std::
     return held.empty() ? line : line + "；" + held;
 }
 inline constexpr char kWitnessOthersCanChange[] =
-    "高级设置文件可被非管理员修改，不采用其中的旁证网址、心跳网址和故障确认间隔";
+    "高级设置文件可被非管理员修改，不采用其中的旁证网址、心跳网址、故障确认间隔和网页判断规则"
+    "（正常状态码、不应包含、慢响应阈值、身份验证）";
 
 }  // namespace brenvolt::texts

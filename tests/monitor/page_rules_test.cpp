@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "monitor/check/check_verdict.h"
+#include "monitor/loop/check_once.h"
 #include "monitor/words/cause_words.h"
 #include "outage_fixture.h"
 #include "record/check_record.h"
@@ -79,6 +80,31 @@ TEST(PageRules, EachAnswerIsAFailureOfItsKindSlowOrAPass) {
     }
 }
 
+// What a single check says of each rule in force.
+TEST(PageRules, ASingleCheckSaysWhatEachRuleFound) {
+    MonitorSettings settings;
+    settings.url = testing::kPage;
+    settings.keyword = "welcome";
+    settings.more.slowThreshold = *ParseSlowThreshold("3x");
+    PageRules rules{*ParseAcceptedStatuses("200-299；503"), "welcome", "welcome"};
+    rules.forbidden = {{kGbkError, kUtf8Error}, {"Fatal", "Fatal"}};
+    rules.fromSettings = true;
+    const HttpAnswer answer = Timed(Page(503, "welcome " + kUtf8Error), 700);
+    const auto lines = [&](const PageRules& in) {
+        const SiteCheck check{answer, {10, 40}, JudgeCheck(answer, {10, 40}, settings, in)};
+        std::vector<std::string> all = CheckLines(check, settings, in, 200);
+        return std::vector<std::string>(all.begin() + 5, all.end() - 2);  // the rules' lines
+    };
+    EXPECT_EQ(lines(rules),
+              (std::vector<std::string>{"正常状态码 200-299；503：HTTP 503 在其中",
+                                        "不应包含“错误”：找到", "不应包含“Fatal”：未找到",
+                                        "慢响应阈值 3 倍中位数：记录中尚无一天的检测，暂不判断"}))
+        << "no threshold in force without the median";
+    rules.slowMilliseconds = 600;
+    EXPECT_EQ(lines(rules).back(), "慢响应阈值 3 倍中位数 200 ms（600 ms）：用时 700 ms，未超过")
+        << "a failing page is never slow";
+}
+
 class SlowPage : public testing::OutageTest {
   protected:
     void watch(const std::string& more) {
@@ -142,6 +168,18 @@ TEST_F(SlowPage, MaintenanceAndFailuresLeaveTheSpellAsItIs) {
     answers({600});
     EXPECT_FALSE(monitor().slow()) << "the failure broke the run";
     EXPECT_EQ(linesStarting("网站响应变慢").size(), 0u);
+}
+
+// Rules in a file that others can change are not taken: the keyword alone judges.
+TEST_F(SlowPage, RulesFromAFileOthersCanChangeAreNotTaken) {
+    watch("2`mxyz`300\r\n2`bhbc`welcome\r\n");
+    system_.administrator = true;
+    system_.rules[paths_.moreSettingsFile] = "O:BAD:(A;;FA;;;BA)(A;;FW;;;WD)";
+    answers({600, 600, 600});
+    EXPECT_FALSE(monitor().slow());
+    EXPECT_EQ(monitor().errorCount(), 0) << "the page holds welcome, which the file forbids";
+    EXPECT_EQ(linesStarting("高级设置文件可被非管理员修改").size(), 1u)
+        << ::testing::PrintToString(logLines());
 }
 
 // A multiple of the median waits for a day of checks in the record.
