@@ -27,6 +27,7 @@ namespace brenvolt::testing {
 
 const std::string kGbkWelcome = "\xbb\xb6\xd3\xad";           // 欢迎 in code page 936
 const std::string kUtf8Welcome = "\xe6\xac\xa2\xe8\xbf\x8e";  // the same in UTF-8
+const std::string kGbkDatabaseError = "\xca\xfd\xbe\xdd\xbf\xe2\xb4\xed\xce\xf3";  // 数据库错误
 
 class MonitorEndToEnd : public ::testing::Test {
   protected:
@@ -58,6 +59,9 @@ class MonitorEndToEnd : public ::testing::Test {
         if (target == "/hang") return {200, "welcome", "", 60000};
         if (target == "/redirect") return {302, "", "Location: /ok\r\n"};
         if (target == "/500") return {500, "error"};
+        if (target == "/503") return {503, "<html>welcome, back soon</html>"};  // on purpose
+        if (target == "/dberror") return {200, "<html>welcome " + kGbkDatabaseError + "</html>"};
+        if (target == "/lagging") return {200, "welcome", "", laggingAnswers_-- > 0 ? 600 : 0};
         if (target.starts_with("/sms")) return {200, "queued"};
         if (target.starts_with("/refusing")) return {500, "refused"};  // a gateway
         if (target == "/ok") return welcome();
@@ -106,6 +110,7 @@ class MonitorEndToEnd : public ::testing::Test {
     }
 
     std::atomic<int> siteFailures_{0};
+    std::atomic<int> laggingAnswers_{0};  // of /lagging that take 600 ms
     TestHttpServer server_{[this](const std::string& target) { return answer(target); }};
 };
 

@@ -260,6 +260,71 @@ TEST_F(MonitorEndToEnd, ASavedChangeOfAddressSendsNoRecoveryForTheOldOutage) {
         << "the new page's day holds none of the old one's failures: " << metrics;
 }
 
+// The page's rules from the advanced tab: a 503 the administrator accepts counts nothing; a page
+// that holds a text it must not counts errors named by the text.
+TEST_F(MonitorEndToEnd, AcceptedStatusesAndForbiddenTextsDecideWhatFails) {
+    writeSettings([&](PlainSettings& s) {
+        s[setting::kUrl].setText(server_.url("/503"));
+        s[setting::kFailureLimit].setText("2");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText(server_.url("/sms?m={msg}"));
+    });
+    WriteBytes(kMoreSettingsFile, "2`ztm`200-299；503\r\n2`bhbc`数据库错误；Fatal error\r\n");
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(
+        WaitFor([&] { return server_.requestsFor("/503") >= 3 ? GetDesktopWindow() : nullptr; }));
+    EXPECT_EQ(Log().find("累计错误"), std::string::npos) << "the 503 is accepted: " << Log();
+
+    writeSettings([&](PlainSettings& s) {
+        s[setting::kUrl].setText(server_.url("/dberror"));
+        s[setting::kFailureLimit].setText("2");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText(server_.url("/sms?m={msg}"));
+    });
+    ASSERT_TRUE(LogShows("网站故障开始")) << Log();
+    EXPECT_TRUE(LogShows("网页含有不应出现的内容：“数据库错误”")) << Log();
+    std::string alert;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& target : server_.requests()) {
+            if (target.starts_with("/sms")) alert = target;
+        }
+        return alert.empty() ? nullptr : GetDesktopWindow();
+    })) << "the outage's alert";
+    // 数据库错误 in the message's UTF-8.
+    EXPECT_NE(alert.find("%E6%95%B0%E6%8D%AE%E5%BA%93%E9%94%99%E8%AF%AF"), std::string::npos)
+        << alert;
+}
+
+// A page that passes in 600 ms against a threshold of 300: one message that it is slow, no error
+// and no program; one more when it is fast again.
+TEST_F(MonitorEndToEnd, ASlowPageIsToldOnceAndItsRecoveryToo) {
+    laggingAnswers_ = 4;
+    writeSettings([&](PlainSettings& s) {
+        s[setting::kUrl].setText(server_.url("/lagging"));
+        s[setting::kFailureLimit].setText("1");
+        s[setting::kSms].setChecked(true);
+        s[setting::kGateways].setText(server_.url("/sms?m={msg}"));
+        s[setting::kRunProgram].setChecked(true);
+        s[setting::kProgramPath].setText("C:\\windows\\system32\\notepad.exe");
+    });
+    WriteBytes(kMoreSettingsFile, "2`mxyz`300\r\n");
+    Program monitor(MonitorPath());
+    ASSERT_TRUE(LogShows("网站响应已恢复", 0, std::chrono::seconds(30))) << Log();
+    ASSERT_EQ(StopMonitor(10000), MonitorStop::Stopped);
+    std::vector<std::string> sent;
+    for (const std::string& target : server_.requests()) {
+        if (target.starts_with("/sms")) sent.push_back(target);
+    }
+    ASSERT_EQ(sent.size(), 2u) << Log();
+    // 变慢, then 已恢复, in the messages' UTF-8.
+    EXPECT_NE(sent[0].find("%E5%8F%98%E6%85%A2"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[1].find("%E5%B7%B2%E6%81%A2%E5%A4%8D"), std::string::npos) << sent[1];
+    EXPECT_EQ(Log().find("累计错误"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("运行指定程序"), std::string::npos) << "no program for a slow page";
+    const std::string metrics = ReadBytes(kSettingsFolder + std::string("brenvolt.prom"));
+    EXPECT_NE(metrics.find("result=\"slow\"} "), std::string::npos) << metrics;
+}
+
 TEST_F(MonitorEndToEnd, ReportIsWrittenFromTheRecordAndSaysWhenThereIsNone) {
     const CommandOutput none = RunCommand(MonitorPath(), "--report");
     EXPECT_EQ(none.exitCode, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
