@@ -8,7 +8,7 @@ packages=(
     g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 zlib1g-dev libz-mingw-w64-dev
     nlohmann-json3-dev libssl-dev
     wine wine64 xvfb xdotool x11-utils imagemagick fonts-wqy-zenhei nsis locales openssl python3
-    chromium prometheus prometheus-node-exporter prometheus-alertmanager faketime
+    chromium prometheus prometheus-node-exporter prometheus-alertmanager faketime squid winbind
 )
 
 missing=()

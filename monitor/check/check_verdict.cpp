@@ -16,6 +16,7 @@ std::optional<CheckCause> PageFailure(const HttpAnswer& answer, const PageRules&
     // After the redirects: by default 2xx and 3xx pass, never "000" or 1xx as the final answer.
     if (!rules.accepted.accepts(answer.status)) {
         cause.kind = answer.status == 401 ? CauseKind::Authentication : CauseKind::HttpStatus;
+        if (cause.kind == CauseKind::Authentication) cause.text = answer.authentication;
         return cause;
     }
     if (!PageHasKeyword(answer.body, rules.keyword, rules.utf8Keyword)) {

@@ -11,6 +11,7 @@
 #include "monitor/outage/maintenance_now.h"
 #include "monitor/words/maintenance_texts.h"
 #include "monitor/words/monitor_texts.h"
+#include "monitor/words/page_rule_texts.h"
 #include "monitor/words/second_look_texts.h"
 #include "monitor/outage/trusted_files.h"
 #include "record/spell_record.h"
@@ -243,6 +244,14 @@ void Monitor::takeMoreSettings() {
         return;
     }
     settings_.more = std::move(reading.settings);
+    // Said once while the setting lasts: the page may ask in vain.
+    const bool windowsLogon = settings_.more.authentication == PageAuthentication::Windows &&
+                              !HasWindowsAccount(settings_.url);
+    if (windowsLogon && !saidNoDomain_ && system_.machine().joinedToDomain() == false) {
+        journal_.logEvent(EventSeverity::Warning, texts::kNoDomainAccount);
+        saidNoDomain_ = true;
+    }
+    if (!windowsLogon) saidNoDomain_ = false;
 }
 
 bool Monitor::advancedTrusted() {

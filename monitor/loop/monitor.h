@@ -120,6 +120,7 @@ class Monitor {
     bool metricsUnwritten_ = false;  // the last write of the metrics file failed
     bool dateOutOfRecord_ = false;   // the last check's date had no file to go to
     bool stoppedWhileStarting_ = false;
+    bool saidNoDomain_ = false;  // that no domain account is there for Windows authentication
 };
 
 }  // namespace brenvolt

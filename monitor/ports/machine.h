@@ -48,6 +48,9 @@ class Machine {
                                      std::int64_t /*withinMilliseconds*/) {
         return {};
     }
+    // Whether the machine belongs to a domain, whose account it could offer a page that asks
+    // for Windows authentication; nothing when it cannot be told.
+    virtual std::optional<bool> joinedToDomain() { return std::nullopt; }
     // An ANSI text as UTF-8, and back.
     virtual std::string toUtf8(const std::string& ansi) = 0;
     virtual std::string fromUtf8(const std::string& utf8) = 0;

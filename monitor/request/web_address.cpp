@@ -280,4 +280,9 @@ bool IsLoopbackHost(std::string_view host) {
     return dots == 3;
 }
 
+bool HasWindowsAccount(std::string_view address) {
+    const std::optional<WebAddress> parsed = WebAddress::Parse(address);
+    return parsed && parsed->user().find('\\') != std::string::npos;
+}
+
 }  // namespace brenvolt

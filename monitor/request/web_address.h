@@ -42,6 +42,8 @@ struct WebAddress {
 // The address for people to read: without "user:password@", whatever it holds. A text that is
 // no address stays as it is: no request could carry credentials from it.
 std::string WithoutCredentials(std::string_view address);
+// Whether the address's user part names a Windows account: "DOMAIN%5Cuser" or "DOMAIN\\user".
+bool HasWindowsAccount(std::string_view address);
 
 // "localhost", 127.0.0.0/8 written out, or [::1]: a host that is this machine by its name alone.
 bool IsLoopbackHost(std::string_view host);

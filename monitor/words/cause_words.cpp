@@ -60,6 +60,10 @@ std::string CauseWords(const CheckCause& cause) {
         case CauseKind::HttpStatus:
             return texts::PageError(cause.status, cause.milliseconds);
         case CauseKind::Authentication:
+            if (!cause.text.empty()) {
+                return texts::AuthenticationRefused(cause.text) + "，" +
+                       texts::Took(cause.milliseconds);
+            }
             return texts::PageAsksAuthentication(cause.milliseconds);
         case CauseKind::KeywordMissing:
             return texts::KeywordMissing(cause.status, cause.milliseconds);

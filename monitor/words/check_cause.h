@@ -25,8 +25,10 @@ struct CheckCause {
     std::uint32_t systemCode = 0;  // the system's own number for a failure it only numbered
     int status = 0;
     int milliseconds = 0;
-    int percent = 0;     // the load, for ProcessorHigh and MemoryHigh
-    std::string text{};  // the text found, for ForbiddenText
+    int percent = 0;  // the load, for ProcessorHigh and MemoryHigh
+    // The text found, for ForbiddenText; the scheme the request logged on with and was refused,
+    // for Authentication.
+    std::string text{};
 
     // The same cause whatever its figures: a change of cause is one of kind, status or
     // failure, not of the time a request took or of a load's percent.

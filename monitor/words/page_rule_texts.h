@@ -21,7 +21,9 @@ inline std::string AuthenticationUnusable(const std::string& value) {
 inline std::string ForbiddenTextFound(const std::string& text) {
     return "网页含有不应出现的内容：“" + text + "”";
 }
-inline constexpr char kAuthenticationRefused[] = "网页要求身份验证（HTTP 401），登录未被接受";
+inline std::string AuthenticationRefused(const std::string& scheme) {
+    return "网页要求身份验证（HTTP 401）：以 " + scheme + " 登录未被接受";
+}
 
 // A slow spell: three slow checks in a row start it, two in time end it.
 inline std::string SlowStarted(int checks, int averageMilliseconds, int thresholdMilliseconds) {

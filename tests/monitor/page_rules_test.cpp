@@ -27,6 +27,11 @@ HttpAnswer Timed(HttpAnswer answer, int milliseconds) {
     return answer;
 }
 
+HttpAnswer LoggedOn(HttpAnswer answer) {
+    answer.authentication = "NTLM";
+    return answer;
+}
+
 TEST(PageRules, EachAnswerIsAFailureOfItsKindSlowOrAPass) {
     MonitorSettings settings;
     settings.cpuThreshold = 101;
@@ -52,7 +57,12 @@ TEST(PageRules, EachAnswerIsAFailureOfItsKindSlowOrAPass) {
         {"a 302 outside the codes given", strict, Page(302, "welcome"), CheckResult::HttpError,
          false, "网页运行错误：HTTP 302，用时 12 ms"},
         {"a 401 outside them asks who is asking", strict, Page(401, "welcome"),
-         CheckResult::HttpError, false, ""},
+         CheckResult::HttpError, false,
+         "网页要求身份验证（HTTP 401）：重启无济于事；若网站启用了 Windows "
+         "身份验证，可能是本机回环检查所致，用时 12 ms"},
+        {"a 401 after logging on refused it", strict, LoggedOn(Page(401, "welcome")),
+         CheckResult::HttpError, false,
+         "网页要求身份验证（HTTP 401）：以 NTLM 登录未被接受，用时 12 ms"},
         {"a forbidden text in GBK", strict, Page(200, "welcome " + kGbkError),
          CheckResult::ForbiddenText, false, "网页含有不应出现的内容：“错误”，用时 12 ms"},
         {"a forbidden text in UTF-8", strict, Page(200, "welcome " + kUtf8Error),

@@ -1,5 +1,9 @@
 #include "monitor/loop/windows/windows_system.h"
 
+#include <windows.h>
+
+#include <lm.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -52,6 +56,10 @@ void WindowsSystem::announceStarted() {
 
 HttpAnswer WindowsSystem::get(const std::string& url, int timeoutSeconds) {
     return http_.get(url, timeoutSeconds);
+}
+
+HttpAnswer WindowsSystem::getPage(const std::string& url, int timeoutSeconds, bool windowsLogon) {
+    return http_.getPage(url, timeoutSeconds, windowsLogon);
 }
 
 HttpAnswer WindowsSystem::postJson(const std::string& url, const std::string& json,
@@ -108,6 +116,14 @@ bool WindowsSystem::programStillRunning() {
 
 ActionResult WindowsSystem::restartMachine(const std::string& reason) {
     return RestartMachine(reason);
+}
+
+std::optional<bool> WindowsSystem::joinedToDomain() {
+    LPWSTR name = nullptr;
+    NETSETUP_JOIN_STATUS status = NetSetupUnknownStatus;
+    if (NetGetJoinInformation(nullptr, &name, &status) != NERR_Success) return std::nullopt;
+    NetApiBufferFree(name);
+    return status == NetSetupDomainName;
 }
 
 ActionResult WindowsSystem::restartService(const std::string& name) {

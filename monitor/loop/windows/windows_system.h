@@ -32,6 +32,7 @@ class WindowsSystem final : public MonitorSystem {
     ~WindowsSystem() override;
 
     HttpAnswer get(const std::string& url, int timeoutSeconds) override;
+    HttpAnswer getPage(const std::string& url, int timeoutSeconds, bool windowsLogon) override;
     // A GET that follows no redirect, as the heartbeat is sent.
     HttpAnswer getOnly(const std::string& url, int timeoutSeconds) {
         return http_.getOnly(url, timeoutSeconds);
@@ -49,6 +50,7 @@ class WindowsSystem final : public MonitorSystem {
     bool waitForStop(std::int64_t milliseconds) override;
     Wake waitForNextCheck(std::int64_t milliseconds) override;
     std::int64_t steadyMilliseconds() override;
+    std::optional<bool> joinedToDomain() override;
     std::string toUtf8(const std::string& ansi) override;
     std::string fromUtf8(const std::string& utf8) override;
     void announceStarted() override;

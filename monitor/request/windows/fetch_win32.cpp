@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "answer_headers_win32.h"
+#include "brenvolt/product.h"
 #include "monitor/request/content_encoding.h"
 #include "monitor/request/web_address.h"
 #include "platform/wide_text.h"
@@ -128,6 +129,7 @@ HINTERNET Fetch::live(const UniqueInternetHandle& slot) {
 void Fetch::closeHandles() {
     request_.close();
     connection_.close();
+    authSession_.close();
 }
 
 DWORD Fetch::lastError() {
@@ -139,7 +141,8 @@ DWORD Fetch::lastError() {
 // left to the caller.
 DWORD Fetch::open(const Target& target, const Target* credentials, bool post) {
     const std::wstring& host = connectHost_.empty() ? target.host : connectHost_;
-    if (!keep(connection_, WinHttpConnect(session_, host.c_str(), target.port, 0))) {
+    const HINTERNET session = authSession_.valid() ? live(authSession_) : session_;
+    if (!keep(connection_, WinHttpConnect(session, host.c_str(), target.port, 0))) {
         return lastError();
     }
     if (!keep(request_,
@@ -148,9 +151,9 @@ DWORD Fetch::open(const Target& target, const Target* credentials, bool post) {
                                  target.secure ? WINHTTP_FLAG_SECURE : 0))) {
         return lastError();
     }
-    setOptions();
+    setOptions(authSession_.valid());
     if (!connectHost_.empty()) askAsTheSite(target);
-    if (credentials) {
+    if (credentials && !credentials->windowsAccount()) {
         WinHttpSetCredentials(live(request_), WINHTTP_AUTH_TARGET_SERVER, WINHTTP_AUTH_SCHEME_BASIC,
                               credentials->user.c_str(), credentials->password.c_str(), nullptr);
     }
@@ -169,7 +172,7 @@ void Fetch::askAsTheSite(const Target& target) {
     }
 }
 
-void Fetch::setOptions() {
+void Fetch::setOptions(bool keepAlive) {
     // Name resolution without a time-out of its own: with one, Wine resolves on a pool thread
     // that then stays (a megabyte resident). The deadline of the whole request still bounds it.
     const int limit = static_cast<int>(timeoutMilliseconds_);
@@ -182,10 +185,13 @@ void Fetch::setOptions() {
     DWORD headerLimit = kMaxHeaderBytes;
     WinHttpSetOption(live(request_), WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerLimit,
                      sizeof headerLimit);
-    // Every check a new connection, as a new visitor's.
+    // Every check a new connection, as a new visitor's; Windows authentication needs its legs
+    // on one, in a session that ends with the request.
     DWORD noKeepAlive = WINHTTP_DISABLE_KEEP_ALIVE;
-    WinHttpSetOption(live(request_), WINHTTP_OPTION_DISABLE_FEATURE, &noKeepAlive,
-                     sizeof noKeepAlive);
+    if (!keepAlive) {
+        WinHttpSetOption(live(request_), WINHTTP_OPTION_DISABLE_FEATURE, &noKeepAlive,
+                         sizeof noKeepAlive);
+    }
     // Redirects are followed hop by hop in arrive(): WinHTTP's own following sends a location's
     // fragment in the request line (Wine's does).
     DWORD never = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
@@ -231,6 +237,9 @@ DWORD Fetch::arrive(ULONGLONG deadline, Arrival& arrival) {
             return error;
         }
         if (!send(post)) return lastError();
+        if (StatusOf(live(request_)) == HTTP_STATUS_DENIED && target->sameServer(*first)) {
+            if (const DWORD error = authenticate(*target, *first, post)) return error;
+        }
         const std::optional<std::string> location = RedirectLocation(live(request_));
         if (!location || !follow) {
             arrival.redirects = static_cast<int>(redirects);
@@ -248,6 +257,50 @@ DWORD Fetch::arrive(ULONGLONG deadline, Arrival& arrival) {
         std::lock_guard<std::mutex> lock(mutex_);
         closeHandles();
     }
+}
+
+DWORD Fetch::authenticate(const Target& target, const Target& first, bool post) {
+    if (!first.hasCredentials() && !windowsLogon_) return 0;
+    DWORD supported = 0;
+    DWORD preferred = 0;
+    DWORD authTarget = 0;
+    if (!WinHttpQueryAuthSchemes(live(request_), &supported, &preferred, &authTarget) ||
+        authTarget != WINHTTP_AUTH_TARGET_SERVER) {
+        return 0;
+    }
+    // An account of the address goes by NTLM where it is offered; the monitor's own by the
+    // scheme the server prefers of the two.
+    const bool ntlm = (supported & WINHTTP_AUTH_SCHEME_NTLM) != 0;
+    const bool negotiate = (supported & WINHTTP_AUTH_SCHEME_NEGOTIATE) != 0;
+    if (!ntlm && !negotiate) return 0;
+    const DWORD scheme = first.hasCredentials()
+                             ? (ntlm ? WINHTTP_AUTH_SCHEME_NTLM : WINHTTP_AUTH_SCHEME_NEGOTIATE)
+                         : (negotiate && (preferred == WINHTTP_AUTH_SCHEME_NEGOTIATE || !ntlm))
+                             ? WINHTTP_AUTH_SCHEME_NEGOTIATE
+                             : WINHTTP_AUTH_SCHEME_NTLM;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closeHandles();
+    }
+    if (!keep(authSession_, WinHttpOpen(L"Brenvolt-Monitor/" BRENVOLT_PRODUCT_VERSION_TEXT,
+                                        WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                        WINHTTP_NO_PROXY_BYPASS, 0))) {
+        return lastError();
+    }
+    if (const DWORD error = open(target, nullptr, post)) return error;
+    if (first.hasCredentials()) {
+        WinHttpSetCredentials(live(request_), WINHTTP_AUTH_TARGET_SERVER, scheme,
+                              first.user.c_str(), first.password.c_str(), nullptr);
+        account_ = Narrow(first.user, CP_ACP);
+    } else {
+        // The monitor's own account, toward this request's host only: never a redirect's.
+        DWORD low = WINHTTP_AUTOLOGON_SECURITY_LEVEL_LOW;
+        WinHttpSetOption(live(request_), WINHTTP_OPTION_AUTOLOGON_POLICY, &low, sizeof low);
+        WinHttpSetCredentials(live(request_), WINHTTP_AUTH_TARGET_SERVER, scheme, nullptr, nullptr,
+                              nullptr);
+    }
+    authentication_ = scheme == WINHTTP_AUTH_SCHEME_NTLM ? "NTLM" : "Negotiate";
+    return send(post) ? 0 : lastError();
 }
 
 // At most kMaxBody of it; 0, or the system's error number.
@@ -300,6 +353,8 @@ HttpAnswer Fetch::request() {
     }
     HttpAnswer answer;
     answer.redirects = arrival.redirects;
+    answer.authentication = authentication_;
+    answer.account = account_;
     answer.finalUrl = std::move(arrival.address);
     answer.location = std::move(arrival.location);
     // Compressed whether it was asked for or not: judged as the page a browser shows.

@@ -28,6 +28,9 @@ struct Target {
     std::wstring password;
 
     bool hasCredentials() const { return !user.empty() || !password.empty(); }
+    // A Windows account ("DOMAIN\\user"): never sent as basic authentication before the server
+    // says which schemes it takes.
+    bool windowsAccount() const { return user.find(L'\\') != std::wstring::npos; }
     bool sameServer(const Target& other) const;
 };
 
@@ -61,6 +64,9 @@ class Fetch {
     void connectTo(std::wstring host) { connectHost_ = std::move(host); }
     // Before perform: a redirect is the answer, with its Location; none is followed.
     void followNoRedirect() { followRedirects_ = false; }
+    // Before perform: a 401 of the address's own server that offers Negotiate or NTLM is
+    // answered with the monitor's own account (WinHTTP's automatic logon, for that request).
+    void allowWindowsLogon() { windowsLogon_ = true; }
     HANDLE done() const { return done_.get(); }
     void perform();
     HttpAnswer answer();
@@ -84,9 +90,14 @@ class Fetch {
     void closeHandles();
     DWORD lastError();
     DWORD open(const Target& target, const Target* credentials, bool post);
+    // After a 401 of the address's own server: asked again with Windows authentication where
+    // it offers it and the monitor may (an account in the address, or windowsLogon_), on one
+    // connection of a session of its own that ends with the request. 0 when it was not asked
+    // again or was answered, else the system's error number.
+    DWORD authenticate(const Target& target, const Target& first, bool post);
     // The Host header and the certificate's name for a request to connectHost_.
     void askAsTheSite(const Target& target);
-    void setOptions();
+    void setOptions(bool keepAlive = false);
     bool send(bool post);
     DWORD arrive(ULONGLONG deadline, Arrival& arrival);
     DWORD readBody(ULONGLONG deadline, std::string& body);
@@ -96,12 +107,16 @@ class Fetch {
     const std::string url_;
     const std::optional<std::string> json_;
     bool followRedirects_ = true;
+    bool windowsLogon_ = false;
+    std::string authentication_;  // the scheme a 401 was answered with
+    std::string account_;
     const DWORD timeoutMilliseconds_;
     const UniqueHandle done_;
     std::wstring connectHost_;
     std::mutex mutex_;
     bool cancelled_ = false;
-    bool performing_ = false;  // the performing thread is using the handles
+    bool performing_ = false;           // the performing thread is using the handles
+    UniqueInternetHandle authSession_;  // of a request asked again with Windows authentication
     UniqueInternetHandle connection_;
     UniqueInternetHandle request_;
     RequestNotes notes_;

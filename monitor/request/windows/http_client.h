@@ -32,6 +32,11 @@ class HttpClient final : public WebRequests {
     // two requests given up on are still under way no other starts: it waits up to 2 s for one
     // of them to end, then the answer says so.
     HttpAnswer get(const std::string& url, int timeoutSeconds) override;
+    // The same, with Windows authentication where the page asks for it: an account in the
+    // address ("DOMAIN%5Cuser:password@") by NTLM wherever offered, and with windowsLogon the
+    // monitor's own toward the page's host. The legs go on one connection of a session of their
+    // own, which ends with the request.
+    HttpAnswer getPage(const std::string& url, int timeoutSeconds, bool windowsLogon) override;
     // The same by POST, with the JSON as its body; a redirect is not followed: the answer is the
     // redirect's, with its Location.
     HttpAnswer postJson(const std::string& url, const std::string& json,
@@ -48,7 +53,8 @@ class HttpClient final : public WebRequests {
 
   private:
     HttpAnswer send(const std::string& url, std::optional<std::string> json, int timeoutSeconds,
-                    const std::string& connectHost = {}, bool followRedirects = true);
+                    const std::string& connectHost = {}, bool followRedirects = true,
+                    bool windowsLogon = false);
 
     HANDLE stop_;
     UniqueInternetHandle session_;

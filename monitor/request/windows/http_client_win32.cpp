@@ -43,6 +43,10 @@ HttpAnswer HttpClient::get(const std::string& url, int timeoutSeconds) {
     return send(url, std::nullopt, timeoutSeconds);
 }
 
+HttpAnswer HttpClient::getPage(const std::string& url, int timeoutSeconds, bool windowsLogon) {
+    return send(url, std::nullopt, timeoutSeconds, {}, true, windowsLogon);
+}
+
 HttpAnswer HttpClient::postJson(const std::string& url, const std::string& json,
                                 int timeoutSeconds) {
     return send(url, json, timeoutSeconds);
@@ -59,7 +63,7 @@ HttpAnswer HttpClient::getOnly(const std::string& url, int timeoutSeconds) {
 
 HttpAnswer HttpClient::send(const std::string& url, std::optional<std::string> json,
                             int timeoutSeconds, const std::string& connectHost,
-                            bool followRedirects) {
+                            bool followRedirects, bool windowsLogon) {
     if (stop_ && WaitForSingleObject(stop_, 0) == WAIT_OBJECT_0)
         return Failed(RequestFailure::Cancelled);
     // The time-out bounds the whole request: connecting, sending, headers, redirects and body.
@@ -82,6 +86,7 @@ HttpAnswer HttpClient::send(const std::string& url, std::optional<std::string> j
     auto fetch = std::make_shared<Fetch>(session_.get(), url, std::move(json), limit);
     if (!connectHost.empty()) fetch->connectTo(Wide(connectHost));
     if (!followRedirects) fetch->followNoRedirect();
+    if (windowsLogon) fetch->allowWindowsLogon();
     if (!thread_) thread_ = RequestThread::Start();
     if (!fetch->done() || !thread_) {
         fetch->perform();  // no thread to spare: ask on this one
