@@ -53,12 +53,14 @@ DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::siz
         }
         summary.monitoredSeconds += covered;
         if (check.inOutage) summary.downSeconds += covered;
+        if (check.result == CheckResult::Slow) summary.slowSeconds += covered;
     }
     // The last check of a day covers its interval into the next: a day holds a day at most.
     if (!date.empty()) {
         summary.monitoredSeconds = std::min(summary.monitoredSeconds, kDaySeconds);
         summary.downSeconds = std::min(summary.downSeconds, kDaySeconds);
         summary.maintenanceSeconds = std::min(summary.maintenanceSeconds, kDaySeconds);
+        summary.slowSeconds = std::min(summary.slowSeconds, kDaySeconds);
     }
     summary.medianMilliseconds = NearestRankPercentile(times, 50);
     summary.p95Milliseconds = NearestRankPercentile(times, 95);
@@ -77,38 +79,49 @@ DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entri
 }
 
 std::string FormatSummary(const DaySummary& summary) {
-    return summary.date + "," + std::to_string(summary.checks) + "," +
-           std::to_string(summary.failures) + "," + std::to_string(summary.monitoredSeconds) + "," +
-           std::to_string(summary.downSeconds) + "," + std::to_string(summary.medianMilliseconds) +
-           "," + std::to_string(summary.p95Milliseconds) +
-           (summary.maintenanceSeconds > 0 || !summary.address.empty()
-                ? "," + std::to_string(summary.maintenanceSeconds)
-                : "") +
-           (summary.address.empty() ? "" : "," + csv::Quoted(summary.address));
+    std::string line =
+        summary.date + "," + std::to_string(summary.checks) + "," +
+        std::to_string(summary.failures) + "," + std::to_string(summary.monitoredSeconds) + "," +
+        std::to_string(summary.downSeconds) + "," + std::to_string(summary.medianMilliseconds) +
+        "," + std::to_string(summary.p95Milliseconds);
+    // The last fields only as far as one of them says something.
+    const bool address = !summary.address.empty();
+    const bool slow = summary.slowSeconds > 0 || address;
+    if (summary.maintenanceSeconds > 0 || slow) {
+        line += "," + std::to_string(summary.maintenanceSeconds);
+    }
+    if (slow) line += "," + std::to_string(summary.slowSeconds);
+    if (address) line += "," + csv::Quoted(summary.address);
+    return line;
 }
 
 std::optional<DaySummary> ParseSummary(std::string_view line) {
     std::vector<std::string_view> fields = csv::PlainFields(line);
-    // Seven fields; an eighth, the maintenance seconds, when there were any or an address
-    // follows in quotes.
+    // Seven fields; then the maintenance seconds, the slow seconds and the address in quotes, as
+    // far as one of them says something.
     std::string address;
-    if (fields.size() > 8 && fields[8].starts_with('"')) {
+    for (std::size_t at = 8; at < fields.size(); ++at) {
+        if (!fields[at].starts_with('"')) continue;
         const auto quoted = csv::Fields(line);
-        if (!quoted || quoted->size() != 9 || (*quoted)[8].empty()) return std::nullopt;
-        address = (*quoted)[8];
-        fields.resize(8);
+        if (!quoted || quoted->size() != at + 1 || quoted->back().empty()) return std::nullopt;
+        address = quoted->back();
+        fields.resize(at);
     }
-    if (fields.size() < 7 || fields.size() > 8 || !DayOfDate(fields[0])) return std::nullopt;
+    if (fields.size() < 7 || fields.size() > 9 || !DayOfDate(fields[0])) return std::nullopt;
     const auto checks = csv::NumberIn<int>(fields[1]);
     const auto failures = csv::NumberIn<int>(fields[2]);
     const auto monitored = csv::NumberIn<std::int64_t>(fields[3]);
     const auto down = csv::NumberIn<std::int64_t>(fields[4]);
     const auto median = csv::NumberIn<int>(fields[5]);
     const auto p95 = csv::NumberIn<int>(fields[6]);
-    const auto maintenance = fields.size() == 8 ? csv::NumberIn<std::int64_t>(fields[7])
-                                                : std::optional<std::int64_t>(0);
+    const auto optional = [&](std::size_t at) {
+        return fields.size() > at ? csv::NumberIn<std::int64_t>(fields[at])
+                                  : std::optional<std::int64_t>(0);
+    };
+    const auto maintenance = optional(7);
+    const auto slow = optional(8);
     if (!checks || !failures || !monitored || !down || !median || !p95 || !maintenance ||
-        *maintenance < 0) {
+        *maintenance < 0 || !slow || *slow < 0) {
         return std::nullopt;
     }
     return DaySummary{

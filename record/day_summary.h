@@ -24,14 +24,15 @@ struct DaySummary {
     int p95Milliseconds = 0;
     std::int64_t maintenanceSeconds = 0;  // neither monitored nor down; a last field when not 0
     // The address watched at the day's end, whose checks these are, in quotes after the
-    // maintenance seconds; empty in older files.
+    // maintenance and slow seconds; empty in older files.
     std::string address{};
+    std::int64_t slowSeconds = 0;  // up but slow: after the maintenance seconds, when not 0
 };
 
 // A day's figures from its entries in time order: each check covers the time to the next, or
 // its interval when the next is more than two intervals away (the monitor was not running), up
-// to a stop that came; time in an outage is down. With a date, at most a day; without one, the
-// entries may span days.
+// to a stop that came; time in an outage is down, that of a slow check up and slow. With a date, at
+// most a day; without one, the entries may span days.
 DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries);
 // Time up over time monitored, 0 to 1; nothing when nothing was monitored.
 std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds);

@@ -124,7 +124,8 @@ Availability LastDay(const ReportInput& input) {
     const DaySummary summary = SummarizeChecks("", input.recent);
     const std::int64_t monitored = std::min(summary.monitoredSeconds, kDaySeconds);
     return {kDaySeconds, monitored, std::min(summary.downSeconds, monitored),
-            std::min(summary.maintenanceSeconds, kDaySeconds - monitored)};
+            std::min(summary.maintenanceSeconds, kDaySeconds - monitored),
+            std::min(summary.slowSeconds, monitored)};
 }
 
 Availability LastDays(const ReportInput& input, int days) {
@@ -137,6 +138,7 @@ Availability LastDays(const ReportInput& input, int days) {
         availability.monitoredSeconds += day.monitoredSeconds;
         availability.downSeconds += std::min(day.downSeconds, day.monitoredSeconds);
         availability.maintenanceSeconds += day.maintenanceSeconds;
+        availability.slowSeconds += std::min(day.slowSeconds, day.monitoredSeconds);
     }
     return availability;
 }
@@ -188,28 +190,35 @@ std::string StateSection(const ReportInput& input) {
     return html;
 }
 
-// Availability over 24 hours, 7, 30 and 365 days.
+// Availability over 24 hours, 7, 30 and 365 days; time in maintenance and slow time where
+// there is any.
 std::string AvailabilitySection(const ReportInput& input) {
     std::string html;
     const bool maintenance = AnyMaintenance(input);
+    const Availability windows[] = {LastDay(input), LastDays(input, 7), LastDays(input, 30),
+                                    LastDays(input, 365)};
+    const bool slow =
+        std::any_of(std::begin(windows), std::end(windows),
+                    [](const Availability& window) { return window.slowSeconds > 0; });
     html +=
         "<h2>可用率</h2><table "
         "id=\"availability\"><tr><th>时段</th><th>可用率</th><th>故障时长</th>" +
+        std::string(slow ? "<th>响应慢时长</th>" : "") +
         std::string(maintenance ? "<th>维护时长</th>" : "") + "<th>未监控时长</th></tr>";
-    const auto row = [&](const std::string& name, const Availability& availability) {
-        html += "<tr><td>" + name + "</td><td>" + PercentText(availability) + "</td><td>" +
-                texts::DurationWords(availability.downSeconds) + "</td><td>" +
-                (maintenance ? texts::DurationWords(availability.maintenanceSeconds) + "</td><td>"
-                             : "") +
-                texts::DurationWords(std::max<std::int64_t>(
-                    0, availability.periodSeconds - availability.monitoredSeconds -
-                           availability.maintenanceSeconds)) +
-                "</td></tr>";
+    const auto cell = [](std::int64_t seconds) {
+        return "<td>" + texts::DurationWords(seconds) + "</td>";
     };
-    row("最近 24 小时", LastDay(input));
-    row("最近 7 天", LastDays(input, 7));
-    row("最近 30 天", LastDays(input, 30));
-    row("最近 365 天", LastDays(input, 365));
+    const auto row = [&](const std::string& name, const Availability& availability) {
+        html += "<tr><td>" + name + "</td><td>" + PercentText(availability) + "</td>" +
+                cell(availability.downSeconds) + (slow ? cell(availability.slowSeconds) : "") +
+                (maintenance ? cell(availability.maintenanceSeconds) : "") +
+                cell(std::max<std::int64_t>(0, availability.periodSeconds -
+                                                   availability.monitoredSeconds -
+                                                   availability.maintenanceSeconds)) +
+                "</tr>";
+    };
+    const char* names[] = {"最近 24 小时", "最近 7 天", "最近 30 天", "最近 365 天"};
+    for (std::size_t i = 0; i < std::size(names); ++i) row(names[i], windows[i]);
     html += "</table>";
     return html;
 }

@@ -49,6 +49,7 @@ struct Availability {
     std::int64_t monitoredSeconds = 0;
     std::int64_t downSeconds = 0;
     std::int64_t maintenanceSeconds = 0;  // neither monitored nor down
+    std::int64_t slowSeconds = 0;         // up, but slower than the threshold
     // Time up over time monitored, in percent; nothing when nothing was monitored.
     std::optional<double> percent() const;
 };

@@ -8,6 +8,8 @@
 
 #include "monitor/check/check_verdict.h"
 #include "monitor/loop/check_once.h"
+#include "monitor/report/report_input.h"
+#include "monitor/report/site_report.h"
 #include "monitor/words/cause_words.h"
 #include "outage_fixture.h"
 #include "record/check_record.h"
@@ -164,6 +166,12 @@ TEST_F(SlowPage, ThreeSlowChecksStartASpellAndTwoInTimeEndIt) {
     });
     EXPECT_EQ(slow, 6);
     EXPECT_EQ(Summarize("20261216", day).failures, 0) << "slow is up";
+    ReportContext context;
+    context.address = testing::kPage;
+    const std::string report = MakeReport(ReadReportInput(paths_, context, system_.now()));
+    EXPECT_NE(report.find("<tr><td>最近 24 小时</td><td>100.000%</td><td>0 秒</td><td>6 分</td>"),
+              std::string::npos)
+        << "six slow checks a minute each, beside no down time: " << report;
 }
 
 // In maintenance the spell neither starts nor ends; a failing check breaks the run.
