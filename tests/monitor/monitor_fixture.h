@@ -189,6 +189,7 @@ class ScriptedSystem : public MonitorSystem {
         parts.push_back("look at the server");
         return serverState;
     }
+    std::optional<bool> joinedToDomain() override { return inDomain; }
     std::string toUtf8(const std::string& ansi) override {
         return ansi == "\xbb\xb6\xd3\xad" ? "\xe6\xac\xa2\xe8\xbf\x8e" : ansi;  // 欢迎
     }
@@ -258,6 +259,7 @@ class ScriptedSystem : public MonitorSystem {
                                               {"W. Europe Standard Time", 3600}};
     std::int64_t steady = 0;
     int stopAfterWaits = 1;
+    std::optional<bool> inDomain;  // nothing: cannot be told
     std::function<void(int)> onWait;
     std::deque<std::int64_t> ordersInWait;
     std::function<void(int)> onOrder;

@@ -200,6 +200,19 @@ TEST_F(SlowPage, RulesFromAFileOthersCanChangeAreNotTaken) {
         << ::testing::PrintToString(logLines());
 }
 
+// "windows" on a server outside a domain: said once, and not with an account in the address.
+TEST_F(SlowPage, WindowsLogonOutsideADomainIsSaidOnce) {
+    system_.inDomain = false;
+    watch("2`yzfs`windows\r\n");
+    answers({20, 20});
+    EXPECT_EQ(linesStarting("身份验证设为 windows，但本机不在域中").size(), 1u);
+    system_.inDomain = true;
+    monitor_.reset();
+    answers({20});
+    EXPECT_EQ(linesStarting("身份验证设为 windows，但本机不在域中").size(), 1u)
+        << "a domain member";
+}
+
 // A multiple of the median waits for a day of checks in the record.
 TEST_F(SlowPage, AMultipleOfTheMedianWaitsForADayOfChecks) {
     watch("2`mxyz`3x\r\n");
