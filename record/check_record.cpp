@@ -1,6 +1,7 @@
 #include "record/check_record.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <set>
@@ -104,10 +105,35 @@ std::string CheckRecord::summaryFile(std::string_view year) const {
     return paths_.summaryFile(year);
 }
 
-RecordNews CheckRecord::add(const CheckEntry& given) {
+RecordNews CheckRecord::add(const CheckEntry& given,
+                            std::optional<std::int64_t> steadyMilliseconds) {
     RecordNews news;
     CheckEntry entry = given;
     const std::string date = DateOf(entry.time);
+    const bool borne = !steadyMilliseconds || borneOut(entry.time.utcSeconds, *steadyMilliseconds);
+    if (!borne && DayOfDate(date)) {
+        const std::vector<std::string> days = RecordedDays(paths_.folder);
+        if (!days.empty() && date > days.back()) {
+            // A date no elapsed time led to: apart, and counted toward no keeping.
+            if (!aheadApart_) {
+                news.aheadUnproven = date;
+                news.aheadKeptApart = paths_.wrongClockFile(date);
+            }
+            aheadApart_ = true;
+            if (entry.address.empty()) entry.address = address_;
+            if (waiting_.size() >= kMaxWaitingEntries) waiting_.pop_front();
+            waiting_.push_back({paths_.wrongClockFile(date), FormatEntry(entry)});
+            news.written = writeWaiting();
+            return news;
+        }
+        // Back to the record's days: the clock is taken as right from here.
+        proven_ = Moment{entry.time.utcSeconds, *steadyMilliseconds};
+        jump_.reset();
+    }
+    if (aheadApart_) {
+        aheadApart_ = false;
+        news.clockRightAgain = true;
+    }
     if (date != lastDate_ && DayOfDate(date)) {
         takeNewDate(date, news);
         lastDate_ = date;
@@ -126,6 +152,33 @@ RecordNews CheckRecord::add(const CheckEntry& given) {
         news.writtenAgain = news.written && wereWaiting;
     }
     return news;
+}
+
+// The wall clock is borne out while it runs no more than kBorneOutSlackSeconds ahead of the
+// elapsed time since the last time that was; it may fall behind (a clock set back), and the
+// reference follows it down, never up, so that jumps within the slack do not add up. A jump
+// beyond it counts once the clock has held there, within the slack, for kRecordDays days.
+bool CheckRecord::borneOut(std::int64_t utcSeconds, std::int64_t steadyMilliseconds) {
+    if (!proven_ || steadyMilliseconds < proven_->steadyMilliseconds) {
+        proven_ = Moment{utcSeconds, steadyMilliseconds};
+        return true;
+    }
+    const std::int64_t elapsed = (steadyMilliseconds - proven_->steadyMilliseconds) / 1000;
+    const std::int64_t ahead = utcSeconds - (proven_->utcSeconds + elapsed);
+    if (ahead <= kBorneOutSlackSeconds) {
+        jump_.reset();
+        if (ahead <= 0) proven_ = Moment{utcSeconds, steadyMilliseconds};
+        return true;
+    }
+    if (!jump_ || std::abs(ahead - jump_->aheadSeconds) > kBorneOutSlackSeconds) {
+        jump_ = Jump{ahead, steadyMilliseconds};
+    }
+    if (steadyMilliseconds - jump_->sinceSteady >= std::int64_t{kRecordDays} * kDaySeconds * 1000) {
+        proven_ = Moment{utcSeconds, steadyMilliseconds};
+        jump_.reset();
+        return true;
+    }
+    return false;
 }
 
 // A clock before the newest day recorded is wrong, unless it came back to where the record was

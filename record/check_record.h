@@ -34,6 +34,11 @@ struct RecordNews {
     std::string clockAhead;       // the date of an entry far ahead of the record's newest day
     std::string clockBack;        // the date of an entry before the record's newest day
     std::string keptApart;        // where the checks of a clock behind the record go meanwhile
+    // The date of a jump ahead that the monitor's elapsed time does not bear out, and where its
+    // checks go meanwhile; said once a jump. clockRightAgain: the checks go to their days again.
+    std::string aheadUnproven;
+    std::string aheadKeptApart;
+    bool clockRightAgain = false;
     // The days of a jump ahead that did not stay, moved apart; days an earlier version set
     // aside, in their files again.
     std::vector<std::string> setAside;
@@ -56,7 +61,14 @@ class CheckRecord {
     // wrong-clock file, apart from the days, until the clock reaches the record again; unless
     // the clock came back to where the record was before a jump ahead of fewer than
     // kRecordDays days: then those days go apart and the entry to its day.
-    RecordNews add(const CheckEntry& entry);
+    // steadyMilliseconds: the monitor's monotonic clock at the check, which no wall-clock date
+    // can move. Given, a date after the newest day recorded counts only when the elapsed time
+    // bears it out (within kBorneOutSlackSeconds); a jump it does not is kept apart, in the
+    // wrong-clock file of its date, until the clock has held there for kRecordDays days of
+    // elapsed time. Not given (before the monitor's first check, in tests), only the dates
+    // judge, as after a restart.
+    RecordNews add(const CheckEntry& entry,
+                   std::optional<std::int64_t> steadyMilliseconds = std::nullopt);
 
     // A day's entries as its file holds them, damaged lines left out.
     std::vector<CheckEntry> day(std::string_view date) const;
@@ -83,6 +95,22 @@ class CheckRecord {
     void noteDamaged(const std::string& file, std::size_t lines, RecordNews& news);
     void setApart(const std::vector<std::string>& days, RecordNews& news);
     void bringBack(const std::string& date, RecordNews& news);
+    // Whether the elapsed time bears the entry's time out, and the clock's jump followed.
+    bool borneOut(std::int64_t utcSeconds, std::int64_t steadyMilliseconds);
+
+    // A moment whose wall-clock time the elapsed time bore out.
+    struct Moment {
+        std::int64_t utcSeconds = 0;
+        std::int64_t steadyMilliseconds = 0;
+    };
+    std::optional<Moment> proven_;
+    // A jump ahead not borne out: how far ahead of the elapsed time, and since when it holds.
+    struct Jump {
+        std::int64_t aheadSeconds = 0;
+        std::int64_t sinceSteady = 0;
+    };
+    std::optional<Jump> jump_;
+    bool aheadApart_ = false;  // the last entry went apart for a jump ahead
 
     MonitorPaths paths_;
     std::string lastDate_;     // of the last entry added
@@ -96,6 +124,9 @@ class CheckRecord {
 inline constexpr std::size_t kMaxWaitingEntries = 24 * 60;
 // An entry dated more than this many days after the newest day recorded is the clock ahead.
 inline constexpr int kClockAheadDays = 2;
+// How far the wall clock may run ahead of the elapsed time since a time it bore out: a day, for
+// corrections and the steady clock's drift, never adding up.
+inline constexpr std::int64_t kBorneOutSlackSeconds = 24 * 60 * 60;
 
 // The last check as the report and the console name it.
 struct ShownCheck {

@@ -378,7 +378,12 @@ void Monitor::record(CheckResult result, const HttpAnswer& answer, const Machine
                            IsMarker(result) ? WithoutCredentials(settings_.url) : ""};
     // The report's checks first: the first takes those before it from the record.
     siteReport_.add(entry);
-    const RecordNews news = record_.add(entry);
+    const RecordNews news = record_.add(entry, system_.steadyMilliseconds());
+    if (!news.aheadUnproven.empty()) {
+        journal_.logEvent(EventSeverity::Warning,
+                          texts::ClockAheadUnproven(news.aheadUnproven, news.aheadKeptApart));
+    }
+    if (news.clockRightAgain) journal_.log(texts::kClockRightAgain);
     if (!news.clockAhead.empty()) {
         journal_.logEvent(EventSeverity::Warning, texts::ClockAhead(news.clockAhead));
     }

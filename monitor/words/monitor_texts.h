@@ -345,6 +345,11 @@ inline constexpr char kUnknownInternalError[] = "监控程序内部错误，监�
 inline std::string ClockAhead(const std::string& date) {
     return "系统时钟似乎被调快：检测日期 " + date + " 远在已记录的最近一天之后，暂不清理旧记录";
 }
+inline std::string ClockAheadUnproven(const std::string& date, const std::string& keptApart) {
+    return "系统时钟跳到 " + date + "，但监控程序自身的计时表明并未经过这么久：此后的检测另存于 " +
+           keptApart + "，不计入记录，直到时钟恢复正常，或在此稳定 31 天";
+}
+inline constexpr char kClockRightAgain[] = "系统时钟已恢复正常：检测重新记入当天的记录文件";
 inline std::string Listed(const std::vector<std::string>& files) {
     std::string text;
     for (std::size_t i = 0; i < files.size(); ++i) text += (i ? "，" : "") + files[i];

@@ -1,13 +1,15 @@
 // The record against the clocks of real servers: a CMOS battery that resets the clock at boot, a
-// virtual machine restored from a snapshot, NTP that corrects a few minutes later. No wrong
-// clock of less than a month, either way and across any number of midnights, deletes, moves
-// for good or replaces a right check or a right day's figures; the checks of the wrong clock
-// are kept apart, every one.
+// virtual machine restored from a snapshot, NTP that corrects a few minutes later, a time source
+// that keeps jumping. No wrong clock of less than a month, either way and across any number of
+// midnights, and no run of dates that the monitor's elapsed time does not bear out, deletes,
+// moves for good or replaces a right check or a right day's figures; the checks of the wrong
+// clock are kept apart, every one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,13 +27,17 @@ using testing::TempFolder;
 
 constexpr std::int64_t kDay = 86400;
 constexpr std::int64_t kHour = 3600;
+constexpr std::int64_t kMinute = 60;
 constexpr std::int64_t kFirst = 1796176810;     // 2026-12-02 10:00:10 +08:00
 const std::int64_t kLast = kFirst + 14 * kDay;  // 2026-12-16 10:00:10
 
-// A check as the clock gave it, and whether that clock was right.
+// A check as the clock gave it, whether that clock was right, and when it really was: a right
+// check at its own time, a wrong one realStep after the check before.
 struct Check {
     std::int64_t utc;
     bool right;
+    std::int64_t realStep = 60;
+    std::int64_t real = 0;  // when given
 };
 using History = std::vector<Check>;
 
@@ -40,9 +46,44 @@ History Right(std::int64_t from, std::int64_t to, std::int64_t step) {
     for (std::int64_t utc = from; utc <= to; utc += step) checks.push_back({utc, true});
     return checks;
 }
-History Wrong(std::int64_t from, int count, std::int64_t step) {
+History Wrong(std::int64_t from, int count, std::int64_t step, std::int64_t realStep = 0) {
     History checks;
-    for (int i = 0; i < count; ++i) checks.push_back({from + i * step, false});
+    for (int i = 0; i < count; ++i) {
+        checks.push_back({from + i * step, false, realStep ? realStep : std::max(step, kMinute)});
+    }
+    return checks;
+}
+// A clock that source after source moves on by step at every check, a minute apart.
+History Jumps(int count, std::int64_t step) {
+    History checks;
+    for (int i = 1; i <= count; ++i) checks.push_back({kLast + i * step, false});
+    return checks;
+}
+// A future date at random per check, a minute apart.
+History RandomFuture(int count) {
+    std::mt19937_64 random(20261216);
+    std::uniform_int_distribution<std::int64_t> ahead(kDay, 5 * 365 * kDay);
+    History checks;
+    for (int i = 0; i < count; ++i) checks.push_back({kLast + ahead(random), false});
+    return checks;
+}
+// The right date every other check, each time between two jumps ahead.
+History Interleaved(int rounds) {
+    History checks;
+    for (int i = 1; i <= rounds; ++i) {
+        checks.push_back({kLast + i * kHour, true});
+        checks.push_back({kLast + (i + 1) * 5 * kDay, false});
+    }
+    return checks;
+}
+// The clock offset ahead from the real time at every check an hour apart: a wrong clock until it
+// has held there for the keeping rule's month, then the clock the record goes by.
+History HeldAhead(std::int64_t offset, std::int64_t realDays) {
+    History checks;
+    for (std::int64_t real = kLast + kHour; real <= kLast + realDays * kDay; real += kHour) {
+        const bool held = real - (kLast + kHour) >= kRecordDays * kDay;
+        checks.push_back({real + offset, held, 0, real});
+    }
     return checks;
 }
 History Then(History first, const History& more) {
@@ -72,8 +113,11 @@ TEST_P(ClockHistories, KeepEveryRightCheckAndDayFigureAndEveryWrongCheckApart) {
     std::map<std::string, std::size_t> rightByDay;
     std::size_t wrong = 0;
     std::int64_t lastRight = 0;
+    // The monitor's monotonic clock: the real time, in milliseconds.
+    std::int64_t real = history.checks.front().utc;
     for (const Check& check : history.checks) {
-        ASSERT_TRUE(record.add(EntryAt(check.utc)).written);
+        real = check.real ? check.real : check.right ? check.utc : real + check.realStep;
+        ASSERT_TRUE(record.add(EntryAt(check.utc), real * 1000).written);
         if (check.right) {
             ++rightByDay[DateOf(testing::ChinaTimestamp(check.utc))];
             lastRight = check.utc;
@@ -144,7 +188,18 @@ INSTANTIATE_TEST_SUITE_P(
                      Then(Then(Month(), Wrong(k20191231_2200, 5, kHour)),
                           Right(kLast + 2 * kHour, kLast + kDay, kHour))},
         ClockHistory{"AheadAcrossTheYearsEnd", Then(Then(Month(), Wrong(k20261231_2200, 5, kHour)),
-                                                    Right(kLast + 60, kLast + kDay, kHour))}),
+                                                    Right(kLast + 60, kLast + kDay, kHour))},
+        // A time source that keeps jumping: no date it reaches counts toward keeping.
+        ClockHistory{"SixtyJumpsOfFiveDays", Then(Then(Month(), Jumps(60, 5 * kDay)),
+                                                  Right(kLast + kHour, kLast + kDay, kHour))},
+        ClockHistory{"ARandomFutureDatePerCheck", Then(Then(Month(), RandomFuture(60)),
+                                                       Right(kLast + kHour, kLast + kDay, kHour))},
+        ClockHistory{
+            "JumpsAheadInterleavedWithTheRightDate",
+            Then(Then(Month(), Interleaved(40)), Right(kLast + 2 * kDay, kLast + 3 * kDay, kHour))},
+        // A month ahead that holds for 40 days of elapsed time: after the keeping rule's month
+        // it is the clock; the old days may go as the rule says.
+        ClockHistory{"AMonthAheadHeldForFortyDays", Then(Month(), HeldAhead(31 * kDay, 40))}),
     [](const ::testing::TestParamInfo<ClockHistory>& info) {
         return std::string(info.param.name);
     });
@@ -186,6 +241,28 @@ TEST(ClockHistory, WhatTheRecordSaysOfAJumpAheadAndOfAClockBehind) {
     EXPECT_TRUE(record.add(EntryAt(kLast + 120)).clockBack.empty());
     EXPECT_EQ(record.day("20261216").size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(record.dayFile("20200101")));
+}
+
+// A date the monitor's elapsed time does not bear out is said once, and so is the right clock
+// after it; a day that really passed counts at once.
+TEST(ClockHistory, AJumpNoElapsedTimeBearsOutIsSaidOnceAndSoIsTheRightClock) {
+    TempFolder folder;
+    CheckRecord record(folder.file(""));
+    const MonitorPaths paths = MonitorPaths::In(folder.file(""));
+    std::int64_t steady = 0;
+    record.add(EntryAt(kLast), steady);
+    const RecordNews jumped = record.add(EntryAt(kLast + 5 * kDay), steady += 60'000);
+    EXPECT_EQ(jumped.aheadUnproven, "20261221");
+    EXPECT_EQ(jumped.aheadKeptApart, paths.wrongClockFile("20261221"));
+    EXPECT_TRUE(record.add(EntryAt(kLast + 10 * kDay), steady += 60'000).aheadUnproven.empty())
+        << "said once";
+    const RecordNews right = record.add(EntryAt(kLast + 180), steady += 60'000);
+    EXPECT_TRUE(right.clockRightAgain);
+    EXPECT_EQ(record.day("20261216").size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(record.dayFile("20261221")));
+    EXPECT_TRUE(
+        record.add(EntryAt(kLast + kDay + 240), steady += kDay * 1000).aheadUnproven.empty());
+    EXPECT_EQ(record.day("20261217").size(), 1u) << "a day that really passed";
 }
 
 // What an earlier version set aside when the clock went back was right: it comes back, with

@@ -15,7 +15,7 @@ monitor_test "$monitor" squid ntlm_auth
 helper="$(command -v ntlm_auth) --helper-protocol=squid-2.5-ntlmssp --password=secret"
 show=("$work/access.log" "$work/cache.log")
 
-serve "$(dirname "$0")/ntlm_site.py"
+serve "$(dirname "$0")/welcome_site.py"
 site=$port
 proxy=$(closed_port)
 chmod 777 "$work"

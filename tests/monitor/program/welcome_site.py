@@ -1,4 +1,4 @@
-"""The site behind the NTLM proxy: "welcome" to every GET. Prints "ready PORT"."""
+"""A site that answers "welcome" to every GET. Prints "ready PORT"."""
 from local_site import QuietHandler, answer, serve
 
 
