@@ -53,7 +53,7 @@ std::string MonitorStatusText(std::optional<MonitorMode> running,
                                                          : kNotRunningText;
     if (!lastCheck || lastCheck->local.size() < 19) return text;
     const std::int64_t allowed =
-        AllowedSilenceSeconds(lastCheck->intervalSeconds, lastCheck->timeoutSeconds);
+        AllowedFileSilenceSeconds(lastCheck->intervalSeconds, lastCheck->timeoutSeconds);
     if (running && lastCheck->nowUtc - lastCheck->utcSeconds > allowed) {
         return std::string(kSeemsStoppedText) + "（" + kLastCheckText + " " +
                LocalPart(lastCheck->local, LocalForm::MonthDayClock) + "）";

@@ -337,9 +337,18 @@ void Monitor::writeMetrics(bool running) {
     metrics_.programRuns = counts.programRuns;
     metrics_.restarts = counts.restarts;
     metrics_.repairs = counts.repairs;
+    // Written when a value its readers act on changed, and otherwise every
+    // kMetricsRefreshSeconds: replacing a file is most of what it costs.
+    const MetricsState state = StateOf(metrics_);
+    const std::int64_t steady = system_.steadyMilliseconds();
+    if (!metricsUnwritten_ && metricsWritten_ && metricsWritten_->state == state &&
+        steady - metricsWritten_->steadyMilliseconds < kMetricsRefreshSeconds * 1000) {
+        return;
+    }
     // Said once when it cannot be written, and once when it can again: Prometheus would go on
     // reading the last one it found.
     const bool written = WriteMetricsFile(paths_, PrometheusText(metrics_));
+    if (written) metricsWritten_ = WrittenMetrics{state, steady};
     if (!written && !metricsUnwritten_) {
         journal_.logEvent(EventSeverity::Warning, texts::MetricsNotWritten(paths_.metricsFile));
     } else if (written && metricsUnwritten_) {

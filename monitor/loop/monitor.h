@@ -118,7 +118,12 @@ class Monitor {
     MonitorMetrics metrics_;  // what the metrics file says besides the state now
     Heartbeat heartbeat_{system_.clock(), system_.web(), journal_};
     bool metricsUnwritten_ = false;  // the last write of the metrics file failed
-    bool dateOutOfRecord_ = false;   // the last check's date had no file to go to
+    struct WrittenMetrics {
+        MetricsState state;
+        std::int64_t steadyMilliseconds = 0;
+    };
+    std::optional<WrittenMetrics> metricsWritten_;  // what the file holds, and since when
+    bool dateOutOfRecord_ = false;                  // the last check's date had no file to go to
     bool stoppedWhileStarting_ = false;
     bool saidNoDomain_ = false;  // that no domain account is there for Windows authentication
 };

@@ -174,4 +174,18 @@ std::string PrometheusText(const MonitorMetrics& metrics) {
     return std::move(out).text();
 }
 
+MetricsState StateOf(const MonitorMetrics& metrics) {
+    return {metrics.running,
+            metrics.mode,
+            metrics.address,
+            metrics.intervalSeconds,
+            metrics.timeoutSeconds,
+            metrics.failureLimit,
+            metrics.lastCheck ? std::optional(metrics.lastCheck->clean) : std::nullopt,
+            metrics.outageStartUtc,
+            metrics.maintenanceEndUtc,
+            metrics.flapping,
+            metrics.slow};
+}
+
 }  // namespace brenvolt

@@ -63,6 +63,24 @@ struct MonitorMetrics {
     std::array<std::array<std::uint64_t, 4>, 4> repairs{};
 };
 
+// What a reader of the file acts on at once (the console's status, the fleet's alerts): a change
+// of it writes the file; the rest (the last check's time, the counters) may wait for the refresh.
+struct MetricsState {
+    bool running = false;
+    MonitorMode mode = MonitorMode::Process;
+    std::string address;
+    int intervalSeconds = 0;
+    int timeoutSeconds = 0;
+    int failureLimit = 0;
+    std::optional<bool> up;
+    std::optional<std::int64_t> outageStartUtc;
+    std::optional<std::int64_t> maintenanceEndUtc;
+    bool flapping = false;
+    bool slow = false;
+    bool operator==(const MetricsState&) const = default;
+};
+MetricsState StateOf(const MonitorMetrics& metrics);
+
 // The labels of brenvolt_repairs_total, in the order of the outage's RepairKind and
 // RepairResult.
 inline constexpr std::array<const char*, 4> kRepairSteps = {"program", "service", "pool",

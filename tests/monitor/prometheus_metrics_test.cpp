@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "monitor_fixture.h"
+#include "record/metrics_file.h"
 #include "settings/setting_names.h"
 
 namespace brenvolt {
@@ -113,6 +114,29 @@ TEST_F(MetricsFileTest, TheFileFollowsEachCheckAndAFailureToWriteItIsSaidOnce) {
                                                   "无法写入：Prometheus等读取的仍是上一次的内容",
                                               "监控指标文件" + paths_.metricsFile + "已恢复写入"}));
     EXPECT_TRUE(std::filesystem::is_regular_file(paths_.metricsFile));
+}
+
+// Replacing the file is what it costs: written when a value its readers act on changes (the
+// page's state), and otherwise at most every kMetricsRefreshSeconds.
+TEST_F(MetricsFileTest, TheFileWaitsForAChangeOrItsRefresh) {
+    writeSettings([](PlainSettings& s) {
+        s[setting::kInterval].setText("5");
+        s[setting::kFailureLimit].setText("9");
+    });
+    const auto checkAfter = [&](int seconds, HttpAnswer answer) {
+        system_.pass(seconds);
+        system_.answers = {std::move(answer)};
+        monitor().check();
+        return ReadMonitorState(paths_)->lastCheckUtc.value_or(0);
+    };
+    const std::int64_t first = checkAfter(0, testing::Good());
+    EXPECT_EQ(checkAfter(5, testing::Good()), first) << "nothing a reader acts on changed";
+    EXPECT_EQ(checkAfter(5, testing::Good()), first);
+    const std::int64_t refreshed = checkAfter(5, testing::Good());
+    EXPECT_EQ(refreshed, first + 15) << "the refresh is due";
+    const std::int64_t failed = checkAfter(5, testing::NoAnswer());
+    EXPECT_EQ(failed, refreshed + 5) << "the page failed: at once";
+    EXPECT_EQ(ReadMonitorState(paths_)->lastCheckClean, false);
 }
 
 }  // namespace

@@ -45,6 +45,12 @@ for step in $(seq 1 40); do
 done
 echo "+0" >"$clock"
 wait_for "系统时钟已恢复正常" 20
+today=$(date +%Y%m%d)
+oks() { grep -c ',ok,' "$folder/brenvoltrecord-$today.csv" 2>/dev/null || true; }
+for _ in $(seq 100); do
+    [ "$(oks)" -ge 2 ] && break
+    sleep 0.1
+done
 wine "$monitor" --stop </dev/null >/dev/null 2>&1
 
 kept=0
@@ -58,6 +64,5 @@ for day in "${days[@]}"; do
 done
 [ "$figures" -eq 20 ] || fail "$figures of 20 days have their figures"
 [ "$(log_text | grep -c "系统时钟跳到")" -eq 1 ] || fail "the jump was not said once"
-today=$(date +%Y%m%d)
-[ "$(grep -c ',ok,' "$folder/brenvoltrecord-$today.csv")" -ge 2 ] || fail "today's file did not go on"
+[ "$(oks)" -ge 2 ] || fail "today's file did not go on"
 echo "20 of 20 day files and figures kept; $(apart) checks of the jumping clock kept apart"
