@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -132,22 +133,34 @@ void BM_MakeReport(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeReport)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// After a restart: the files of a year of checks (the last two days' files and a year of
-// summaries are what is read), read and made into the report; as the monitor makes it today.
+// The baseline from memory: one pass over the same checks, summing their times.
+void BM_PassOverTheChecks(benchmark::State& state) {
+    const ReportInput input = History(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const CompactCheck& check : input.recent) sum += check.milliseconds;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PassOverTheChecks)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The files of a year of checks: the last two days' files and a year of summaries.
+void WriteHistory(const std::string& folder, int interval) {
+    CheckRecord record(folder);
+    for (std::int64_t t = kNow - 2 * 86400; t < kNow; t += interval)
+        record.add(EntryAt(t, interval));
+    std::string summaries = "header\r\n";
+    for (int i = 0; i < 365; ++i) summaries += "20261216,1440,0,86400,0,40,60\r\n";
+    FILE* out = std::fopen(record.summaryFile("2026").c_str(), "wb");
+    std::fwrite(summaries.data(), 1, summaries.size(), out);
+    std::fclose(out);
+}
+
+// After a restart: those files read and made into the report, as the monitor makes it today.
 void BM_ReportFromTheFiles(benchmark::State& state) {
     Folder folder;
     const MonitorPaths paths = MonitorPaths::In(folder.name());
-    const int interval = static_cast<int>(state.range(0));
-    {
-        CheckRecord record(folder.name());
-        for (std::int64_t t = kNow - 2 * 86400; t < kNow; t += interval)
-            record.add(EntryAt(t, interval));
-        std::string summaries = "header\r\n";
-        for (int i = 0; i < 365; ++i) summaries += "20261216,1440,0,86400,0,40,60\r\n";
-        FILE* out = std::fopen(record.summaryFile("2026").c_str(), "wb");
-        std::fwrite(summaries.data(), 1, summaries.size(), out);
-        std::fclose(out);
-    }
+    WriteHistory(folder.name(), static_cast<int>(state.range(0)));
     const ReportContext context{"http://www.example.com/", MonitorMode::Service, 90, 90, {}, {}};
     for (auto _ : state) {
         benchmark::DoNotOptimize(
@@ -155,6 +168,24 @@ void BM_ReportFromTheFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReportFromTheFiles)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The baseline from the files: the same files read line by line.
+void BM_ReadTheFilesLineByLine(benchmark::State& state) {
+    Folder folder;
+    WriteHistory(folder.name(), static_cast<int>(state.range(0)));
+    const CheckRecord record(folder.name());
+    const std::string files[] = {record.dayFile("20261215"), record.dayFile("20261216"),
+                                 record.summaryFile("2026")};
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (const std::string& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            for (std::string line; std::getline(in, line);) bytes += line.size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_ReadTheFilesLineByLine)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

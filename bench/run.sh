@@ -29,7 +29,23 @@ PY
 
 # The record and the report (targets: a check recorded in 2 % of a check's own processor time,
 # the report in 20 ms from what the monitor holds, in 1 s from the files after a restart).
-"$build/bench/record_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+"$build/bench/record_bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$build/record_bench.json" --benchmark_out_format=json
+python3 - "$build/record_bench.json" <<'PY'
+import json, sys
+runs = {b["run_name"]: b["cpu_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b.get("aggregate_name") == "median"}
+print("\nthe report against a pass over the same data (processor time):")
+for interval in (60, 1):
+    made = runs[f"BM_MakeReport/{interval}"]
+    passed = runs[f"BM_PassOverTheChecks/{interval}"]
+    print(f"  from memory, jg {interval}: {made:.3f} ms, {made / passed:.1f}x the pass "
+          f"({passed:.3f} ms; target at most 3x)")
+    read = runs[f"BM_ReportFromTheFiles/{interval}"]
+    lines = runs[f"BM_ReadTheFilesLineByLine/{interval}"]
+    print(f"  from the files, jg {interval}: {read:.1f} ms, {read / lines:.1f}x reading them "
+          f"line by line ({lines:.1f} ms; target at most 2x)")
+PY
 
 # A month of checks a second apart with clock jumps: every check kept, memory, the report's time
 # at day 2 and day 31, a check's recording time (targets in its output).

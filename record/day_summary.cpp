@@ -10,9 +10,11 @@ namespace brenvolt {
 
 int NearestRankPercentile(std::vector<int> values, int percent) {
     if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
     const std::size_t rank = (values.size() * static_cast<std::size_t>(percent) + 99) / 100;
-    return values[std::max<std::size_t>(rank, 1) - 1];
+    const auto nth =
+        values.begin() + static_cast<std::ptrdiff_t>(std::max<std::size_t>(rank, 1) - 1);
+    std::nth_element(values.begin(), nth, values.end());
+    return *nth;
 }
 
 std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds) {
@@ -23,16 +25,19 @@ std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSe
 }
 
 template <class Checks>
-DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first) {
+DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first,
+                           ResponseTimes figured) {
     DaySummary summary;
     summary.date = date;
+    const bool withTimes = figured == ResponseTimes::Figured;
     std::vector<int> times;
+    if (withTimes) times.reserve(checks.size() - std::min(first, checks.size()));
     for (std::size_t i = first; i < checks.size(); ++i) {
         const CompactCheck& check = checks[i];
         if (IsMarker(check.result)) continue;
         ++summary.checks;
         if (IsFailure(check.result)) ++summary.failures;
-        if (check.status > 0) times.push_back(check.milliseconds);
+        if (withTimes && check.status > 0) times.push_back(check.milliseconds);
         std::int64_t covered = check.intervalSeconds;
         if (i + 1 < checks.size()) {
             const CompactCheck& next = checks[i + 1];
@@ -63,13 +68,14 @@ DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::siz
         summary.slowSeconds = std::min(summary.slowSeconds, kDaySeconds);
     }
     summary.medianMilliseconds = NearestRankPercentile(times, 50);
-    summary.p95Milliseconds = NearestRankPercentile(times, 95);
+    summary.p95Milliseconds = NearestRankPercentile(std::move(times), 95);
     return summary;
 }
 
-template DaySummary SummarizeChecks(std::string_view, const std::vector<CompactCheck>&,
-                                    std::size_t);
-template DaySummary SummarizeChecks(std::string_view, const std::deque<CompactCheck>&, std::size_t);
+template DaySummary SummarizeChecks(std::string_view, const std::vector<CompactCheck>&, std::size_t,
+                                    ResponseTimes);
+template DaySummary SummarizeChecks(std::string_view, const std::deque<CompactCheck>&, std::size_t,
+                                    ResponseTimes);
 
 DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries) {
     std::vector<CompactCheck> checks;

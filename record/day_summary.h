@@ -38,9 +38,12 @@ DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entri
 std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds);
 // The value at the nearest rank of percent (50: the lower median); 0 for none.
 int NearestRankPercentile(std::vector<int> values, int percent);
-// The same for compact checks in time order, from the first of them on.
+// The same for compact checks in time order, from the first of them on; without the response
+// times' median and 95th percentile when they are not wanted (the availability alone).
+enum class ResponseTimes { Figured, Left };
 template <class Checks>
-DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first = 0);
+DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first = 0,
+                           ResponseTimes times = ResponseTimes::Figured);
 std::string FormatSummary(const DaySummary& summary);
 std::optional<DaySummary> ParseSummary(std::string_view line);
 

@@ -121,7 +121,7 @@ std::optional<double> Availability::percent() const {
 }
 
 Availability LastDay(const ReportInput& input) {
-    const DaySummary summary = SummarizeChecks("", input.recent);
+    const DaySummary summary = SummarizeChecks("", input.recent, 0, ResponseTimes::Left);
     const std::int64_t monitored = std::min(summary.monitoredSeconds, kDaySeconds);
     return {kDaySeconds, monitored, std::min(summary.downSeconds, monitored),
             std::min(summary.maintenanceSeconds, kDaySeconds - monitored),
@@ -192,9 +192,8 @@ std::string StateSection(const ReportInput& input) {
 
 // Availability over 24 hours, 7, 30 and 365 days; time in maintenance and slow time where
 // there is any.
-std::string AvailabilitySection(const ReportInput& input) {
+std::string AvailabilitySection(const ReportInput& input, bool maintenance) {
     std::string html;
-    const bool maintenance = AnyMaintenance(input);
     const Availability windows[] = {LastDay(input), LastDays(input, 7), LastDays(input, 30),
                                     LastDays(input, 365)};
     const bool slow =
@@ -224,7 +223,8 @@ std::string AvailabilitySection(const ReportInput& input) {
 }
 
 // Response times over the last 24 hours, per 5 minutes.
-std::string ResponseTimeSection(const ReportInput& input, const std::vector<Bucket>& buckets) {
+std::string ResponseTimeSection(const ReportInput& input, const std::vector<Bucket>& buckets,
+                                bool maintenance) {
     std::string html;
     std::vector<std::optional<double>> medians(kBuckets);
     std::vector<std::optional<double>> slowest(kBuckets);
@@ -238,7 +238,7 @@ std::string ResponseTimeSection(const ReportInput& input, const std::vector<Buck
     top = NiceTop(top);
     html += "<h2>响应时间</h2>" +
             ChartStart("最近 24 小时，每 5 分钟：中位数（蓝）与最慢（灰），失败（红）" +
-                           std::string(AnyMaintenance(input) ? "，维护（蓝灰）" : ""),
+                           std::string(maintenance ? "，维护（蓝灰）" : ""),
                        top, " ms") +
             HourAxis(input.now);
     const double step = static_cast<double>(kChartWidth) / kBuckets;
@@ -375,8 +375,8 @@ std::string SpellsSection(const std::string& title, const std::string& id,
     return html + "</table>";
 }
 
-std::string MaintenanceSection(const ReportInput& input) {
-    if (!AnyMaintenance(input)) return "";
+std::string MaintenanceSection(const ReportInput& input, bool maintenance) {
+    if (!maintenance) return "";
     return SpellsSection("维护记录", "maintenance", "原因", input.maintenance,
                          "进行中，至 " + input.maintenanceUntil, input.maintenanceSpells);
 }
@@ -418,10 +418,13 @@ std::string LoadSection(const ReportInput& input, const std::vector<Bucket>& buc
 
 std::string MakeReport(const ReportInput& input) {
     const std::vector<Bucket> buckets = BucketsOf(input);
-    return PageHead(input) + StateSection(input) + AvailabilitySection(input) +
-           ResponseTimeSection(input, buckets) + DailyResponseSection(input) +
+    // Whether there is maintenance to show, asked once: it reads every check.
+    const bool maintenance = AnyMaintenance(input);
+    return PageHead(input) + StateSection(input) + AvailabilitySection(input, maintenance) +
+           ResponseTimeSection(input, buckets, maintenance) + DailyResponseSection(input) +
            DayBarsSection(input) + OutagesSection(input) + FlappingSection(input) +
-           MaintenanceSection(input) + LoadSection(input, buckets) + "</body></html>\n";
+           MaintenanceSection(input, maintenance) + LoadSection(input, buckets) +
+           "</body></html>\n";
 }
 
 }  // namespace brenvolt

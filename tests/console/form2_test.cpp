@@ -13,6 +13,7 @@
 #include "console/form2_fixture.h"
 #include "console/settings_view.h"
 #include "console/site.h"
+#include "monitor_link/stall_rule.h"
 #include "platform/local_time.h"
 #include "record/monitor_paths.h"
 #include "settings/input_checks.h"
@@ -467,7 +468,8 @@ TEST_F(Form2Test, StatusPanelSaysWhenTheLastCheckEndedAndWhenMonitoringSeemsToHa
     EXPECT_EQ(form.StatusBar1->panelText(0), std::string(kProcessRunningText) + " 维护中，至 " +
                                                  LocalMinutesFrom(maintenanceEnd, now));
 
-    const std::string old = checkedSecondsAgo(3 * 60 + 3 * 8 + 30 + 1);  // beyond the rule
+    // Beyond the rule, and the 15 s the metrics file may wait.
+    const std::string old = checkedSecondsAgo(AllowedFileSilenceSeconds(60, 8) + 1);
     form.Timer1->tick();
     EXPECT_EQ(form.StatusBar1->panelText(0),
               std::string("监控似乎已停止（最近检测 ") + old.substr(5, 14) + "）");
