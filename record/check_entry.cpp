@@ -104,7 +104,15 @@ std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view dat
     entry.address = std::move(address);
     const std::int64_t midnight =
         std::chrono::duration_cast<std::chrono::seconds>(day->time_since_epoch()).count();
-    entry.time = Timestamp::At(midnight + time->first - time->second, time->second);
+    // The local text from the line itself ("10:00:10+08:00" of "20261216"), as LocalText
+    // would make it, without formatting it anew: a day of checks a second apart is read so.
+    const std::string_view clock = fields[0];
+    entry.time.utcSeconds = midnight + time->first - time->second;
+    entry.time.offsetSeconds = time->second;
+    entry.time.local.reserve(26);
+    entry.time.local.append(date.substr(0, 4)).append("-").append(date.substr(4, 2));
+    entry.time.local.append("-").append(date.substr(6, 2)).append(" ");
+    entry.time.local.append(clock.substr(0, 8)).append(" ").append(clock.substr(8));
     return entry;
 }
 

@@ -55,6 +55,7 @@ std::vector<std::string> DataLines(const std::string& path) {
 // The entries of a day file's lines and the figures of a year's: damaged lines left out.
 std::vector<CheckEntry> EntriesIn(const std::vector<std::string>& lines, std::string_view date) {
     std::vector<CheckEntry> entries;
+    entries.reserve(lines.size());
     for (const std::string& line : lines) {
         if (auto entry = ParseEntry(line, date)) entries.push_back(std::move(*entry));
     }
