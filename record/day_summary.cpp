@@ -32,15 +32,18 @@ DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::siz
     const bool withTimes = figured == ResponseTimes::Figured;
     std::vector<int> times;
     if (withTimes) times.reserve(checks.size() - std::min(first, checks.size()));
-    for (std::size_t i = first; i < checks.size(); ++i) {
-        const CompactCheck& check = checks[i];
+    // By iterator: indexing a deque costs a division at every step.
+    const auto end = checks.end();
+    for (auto at = checks.begin() + static_cast<std::ptrdiff_t>(std::min(first, checks.size()));
+         at != end; ++at) {
+        const CompactCheck& check = *at;
         if (IsMarker(check.result)) continue;
         ++summary.checks;
         if (IsFailure(check.result)) ++summary.failures;
         if (withTimes && check.status > 0) times.push_back(check.milliseconds);
         std::int64_t covered = check.intervalSeconds;
-        if (i + 1 < checks.size()) {
-            const CompactCheck& next = checks[i + 1];
+        if (const auto following = std::next(at); following != end) {
+            const CompactCheck& next = *following;
             const std::int64_t gap = std::int64_t{next.utcSeconds} - std::int64_t{check.utcSeconds};
             if (next.result == CheckResult::Stopped) {
                 covered = std::clamp<std::int64_t>(gap, 0, covered);
