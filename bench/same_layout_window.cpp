@@ -1,5 +1,6 @@
 // The baseline for the console's start-up: the same window in plain Win32 calls, with the same
-// controls and classes, common controls 6, the same font and the same description text, laid
+// three tabs, controls and classes (the advanced tab's fields with their tool tips), common
+// controls 6, the same font and the same description text, laid
 // out at the system's DPI as the console is, shown and idle until closed. What the console does
 // beyond it is our component layer and its work at start (the settings file, the status panel).
 #include <windows.h>
@@ -17,6 +18,7 @@ namespace {
 HFONT g_font = nullptr;
 int g_dpi = 96;
 HWND g_settingsPage = nullptr;
+HWND g_advancedPage = nullptr;
 HWND g_descriptionPage = nullptr;
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -26,7 +28,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             if (header->code == TCN_SELCHANGE) {
                 const int selected = TabCtrl_GetCurSel(header->hwndFrom);
                 ShowWindow(g_settingsPage, selected == 0 ? SW_SHOW : SW_HIDE);
-                ShowWindow(g_descriptionPage, selected == 1 ? SW_SHOW : SW_HIDE);
+                ShowWindow(g_advancedPage, selected == 1 ? SW_SHOW : SW_HIDE);
+                ShowWindow(g_descriptionPage, selected == 2 ? SW_SHOW : SW_HIDE);
             }
             return 0;
         }
@@ -100,13 +103,16 @@ HWND LabeledEdit(HWND parent, const char* text, const char* label, int labelWidt
     return edit;
 }
 
-// The address's tool tip, as the console gives it.
+// A control's tool tip, as the console gives them: one tool-tip window holds them all.
 void Hint(HWND window, HWND control, const char* text) {
-    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
-                               WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, Scaled(600));
+    static HWND tip = nullptr;
+    if (!tip) {
+        tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+        SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, Scaled(600));
+    }
     TOOLINFOA tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -165,8 +171,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     item.mask = TCIF_TEXT;
     item.pszText = const_cast<char*>("  设置  ");
     SendMessageA(tabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    item.pszText = const_cast<char*>("  功能说明 ");
+    item.pszText = const_cast<char*>(" 高级设置 ");
     SendMessageA(tabs, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&item));
+    item.pszText = const_cast<char*>("  功能说明 ");
+    SendMessageA(tabs, TCM_INSERTITEMA, 2, reinterpret_cast<LPARAM>(&item));
     RECT display{0, 0, Scaled(563), Scaled(391)};
     TabCtrl_AdjustRect(tabs, FALSE, &display);
 
@@ -193,8 +201,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Child(group, "BUTTON", "重启服务器", WS_TABSTOP | BS_AUTOCHECKBOX, 34, 76, 97, 17);
     Child(group, "BUTTON", "短信通知，短信网关", WS_TABSTOP | BS_AUTOCHECKBOX, 34, 53, 143, 17);
     Child(group, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL | WS_BORDER, 168, 52, 306, 18);
-    LabeledEdit(settings, "100", "CPU占用率达：", 78, 168, 97, 41, 18);
-    LabeledEdit(settings, "100", "内存占用率达：", 84, 168, 120, 41, 18);
+    Hint(window, LabeledEdit(settings, "100", "CPU占用率达：", 78, 168, 97, 41, 18),
+         "每次检测时占用率达到此值计 1 次错误；101 表示不监视 CPU");
+    Hint(window, LabeledEdit(settings, "100", "内存占用率达：", 84, 168, 120, 41, 18),
+         "每次检测时占用率达到此值计 1 次错误；101 表示不监视内存");
     HWND service = Child(settings, "BUTTON", "作为系统服务运行", WS_TABSTOP | BS_AUTOCHECKBOX, 32,
                          308, 145, 17);
     SendMessageA(service, BM_SETCHECK, BST_CHECKED, 0);
@@ -202,6 +212,41 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Child(settings, "BUTTON", "启动监控", WS_TABSTOP | BS_PUSHBUTTON, 328, 306, 81, 39);
     Child(settings, "BUTTON", "暂停监控", WS_TABSTOP | BS_PUSHBUTTON, 440, 305, 81, 39);
     ShowWindow(settings, SW_SHOW);
+
+    // The advanced tab, as the console lays it out, each field with its tool tip.
+    HWND advanced = g_advancedPage = Page(tabs, "SameLayoutPage", display);
+    const struct {
+        const char* label;
+        int labelWidth, left, top, width;
+        const char* text;
+        const char* hint;
+    } fields[] = {
+        {"维护时段：", 60, 104, 17, 417, "", "维护期间照常检测并记录，但不计错误"},
+        {"故障确认间隔：", 84, 104, 72, 41, "", "出错后改按此间隔检测"},
+        {"旁证网址：", 60, 104, 102, 417, "", "网页连接失败时先访问此网址"},
+        {"心跳网址：", 60, 104, 157, 417, "", "启动、停止、故障开始与结束时访问此网址"},
+        {"修复时重启的服务：", 150, 170, 212, 351, "", "依次重启，连同依赖它们的服务"},
+        {"修复时回收的应用程序池：", 150, 170, 237, 351, "", "IIS 应用程序池"},
+        {"修复后等待：", 150, 170, 262, 41, "30", "每一步修复之后等待这么久"},
+        {"修复次数上限：", 90, 340, 262, 41, "3/60", "次数/分钟"},
+        {"正常状态码：", 84, 104, 314, 170, "", "网页返回这些状态码才算正常"},
+        {"慢响应阈值：", 72, 420, 314, 60, "", "毫秒数，或中位数的倍数"},
+        {"不应包含：", 60, 104, 339, 170, "", "网页含有其中任一文字即为错误"},
+        {"身份验证：", 60, 420, 339, 60, "", "输入 windows"},
+    };
+    for (const auto& field : fields) {
+        Hint(window,
+             LabeledEdit(advanced, field.text, field.label, field.labelWidth, field.left, field.top,
+                         field.width, 18),
+             field.hint);
+    }
+    Label(advanced, "例如 每天 03:00-03:30；周日 02:00-04:00（服务器本地时间）", 104, 42);
+    Label(advanced, "秒（留空则与检测时间间隔相同）", 152, 75);
+    Label(advanced, "它也无法访问时判断为网络故障：不运行程序、不重启服务器", 104, 127);
+    Label(advanced, "可含 {status}（up/down）、{msg}、{ping}，供外部心跳监测服务使用", 104, 182);
+    Label(advanced, "秒", 218, 265);
+    Label(advanced, "（次数/分钟）", 388, 265);
+    Label(advanced, "每次故障依次修复一遍：程序→服务→应用程序池→重启服务器，每步之后检验", 40, 290);
 
     HWND description = g_descriptionPage = Page(tabs, "SameLayoutPage", display);
     Label(description, "软件主页与购买：Brenvolt软件工作室 http://www.brenvolt.example/", 75, 9,

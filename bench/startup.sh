@@ -13,4 +13,6 @@ source scripts/wine-session.sh
 trap wine_session_stop EXIT
 wine_session_start
 wine "$build/bench/startup_bench.exe" "$rounds" "$build/bin/Project2.exe" \
-    "$build/bench/same_layout_window.exe" "$build/bench/bare_window.exe"
+    "$build/bench/same_layout_window.exe" "$build/bench/bare_window.exe" | tee "$build/startup.txt"
+ratio=$(sed -n 's/^beside same_layout_window.exe *start-up ratio \([0-9.]*\)x.*/\1/p' "$build/startup.txt")
+echo "the console's start-up beside the same three-tab window: ${ratio}x (target at most 1.10x)"
