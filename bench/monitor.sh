@@ -75,7 +75,7 @@ idle_peak_of() {
 }
 idle_peak=$(idle_peak_of idle_process.exe)
 
-# The metrics file the monitor writes after every check, 2000 times in a row: processor time in
+# The metrics file as the monitor writes it (after a check, when due), 2000 times in a row: processor time in
 # its process and the wineserver, less the same program's start and end with no writes.
 metrics_run() {
     local writes=$1 server before
@@ -118,6 +118,9 @@ print(f"peak resident memory: monitor {$peak / 1024:.1f} MB")
 print(f"  WinHTTP floor (one fetch, then idle) {$floor_peak / 1024:.1f} MB: ratio {$peak / $floor_peak:.2f}x (target at most 1.15x)")
 print(f"  idle Win32 process {$idle_peak / 1024:.1f} MB: ratio {$peak / $idle_peak:.2f}x")
 per_write = (($metrics_many - $metrics_none) + ($metrics_many_server - $metrics_none_server)) / 2000
-print(f"metrics file per check: {per_write:.3f} ms with the wineserver's part, "
-      f"{100 * per_write / (per_check + per_server):.2f}% of a check (target at most 1%)")
+# At jg 1 with nothing a reader acts on changing, the file is written every 15th check.
+per_check_write = per_write / 15
+print(f"metrics file: {per_write:.3f} ms a write with the wineserver's part; at jg 1 one write in "
+      f"15 checks, {per_check_write:.3f} ms a check, "
+      f"{100 * per_check_write / (per_check + per_server):.2f}% of a check (target at most 1%)")
 PY
