@@ -5,6 +5,7 @@
 // of an unknown address (an older record) is taken as of any.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,11 +17,14 @@ namespace brenvolt {
 // takes them all.
 std::vector<bool> OfAddress(const std::vector<CheckEntry>& entries, std::string_view address);
 
-// Those of these entries that are of the address, in their order.
-std::vector<CheckEntry> OnlyOf(std::vector<CheckEntry> entries, std::string_view address);
-
-// The address watched at the end of these entries, as the last line that names one names it;
-// empty when none does.
-std::string_view LastAddress(const std::vector<CheckEntry>& entries);
+// A line that names an address, by its place among count lines: the same rule for lines held
+// in another form (the compact checks of the last day) without holding every entry.
+struct NamedLine {
+    std::size_t index = 0;
+    CheckResult result = CheckResult::Ok;
+    std::string address;
+};
+std::vector<bool> OfAddress(std::size_t count, const std::vector<NamedLine>& named,
+                            std::string_view address);
 
 }  // namespace brenvolt

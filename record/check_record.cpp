@@ -52,15 +52,7 @@ std::vector<std::string> DataLines(const std::string& path) {
     return lines;
 }
 
-// The entries of a day file's lines and the figures of a year's: damaged lines left out.
-std::vector<CheckEntry> EntriesIn(const std::vector<std::string>& lines, std::string_view date) {
-    std::vector<CheckEntry> entries;
-    entries.reserve(lines.size());
-    for (const std::string& line : lines) {
-        if (auto entry = ParseEntry(line, date)) entries.push_back(std::move(*entry));
-    }
-    return entries;
-}
+// The figures of a year's lines: damaged lines left out.
 std::vector<DaySummary> SummariesIn(const std::vector<std::string>& lines) {
     std::vector<DaySummary> found;
     for (const std::string& line : lines) {
@@ -244,7 +236,26 @@ void CheckRecord::bringBack(const std::string& date, RecordNews& news) {
 }
 
 std::vector<CheckEntry> CheckRecord::day(std::string_view date) const {
-    return EntriesIn(DataLines(dayFile(date)), date);
+    std::vector<CheckEntry> entries;
+    eachOfDay(date, [&](const CheckEntry& entry) { entries.push_back(entry); });
+    return entries;
+}
+
+std::size_t CheckRecord::eachOfDay(std::string_view date,
+                                   const std::function<void(const CheckEntry&)>& take) const {
+    std::size_t damaged = 0;
+    bool first = true;
+    csv::ForEachLine(dayFile(date), [&](std::string_view line) {
+        const bool header = first && line == kDayHeader;
+        first = false;
+        if (header || line.empty()) return;
+        if (auto entry = ParseEntry(line, date)) {
+            take(*entry);
+        } else {
+            ++damaged;
+        }
+    });
+    return damaged;
 }
 
 bool CheckRecord::holdsAnyDay() const {
@@ -282,13 +293,25 @@ void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::stri
         const bool keptLong = later > static_cast<std::size_t>(kRecordDays);
         if (found == summarized.end() || !keptLong) {
             // A day closed early (by a clock ahead, say) is summarized again once it grew.
-            const std::vector<std::string> lines = DataLines(dayFile(day));
-            const std::vector<CheckEntry> entries = EntriesIn(lines, day);
-            noteDamaged(dayFile(day), lines.size() - entries.size(), news);
+            // A check at a time: a day of checks a second apart is never held whole.
+            std::vector<CompactCheck> checks;
+            std::vector<NamedLine> named;
+            const std::size_t damaged = eachOfDay(day, [&](const CheckEntry& entry) {
+                if (!entry.address.empty()) {
+                    named.push_back({checks.size(), entry.result, entry.address});
+                }
+                checks.push_back(Compact(entry));
+            });
+            noteDamaged(dayFile(day), damaged, news);
             // Of the address watched at the day's end: the checks of others left out.
-            std::string address(LastAddress(entries));
-            if (address.empty()) address = address_;
-            DaySummary summary = Summarize(day, OnlyOf(entries, address));
+            const std::string address = named.empty() ? address_ : named.back().address;
+            const std::vector<bool> of = OfAddress(checks.size(), named, address);
+            std::vector<CompactCheck> kept;
+            kept.reserve(checks.size());
+            for (std::size_t at = 0; at < checks.size(); ++at) {
+                if (of[at]) kept.push_back(checks[at]);
+            }
+            DaySummary summary = SummarizeChecks(day, kept);
             summary.address = address;
             if (found == summarized.end() || summary.checks > found->second) {
                 csv::AppendLine(summaryFile(LocalPart(day, LocalForm::Year)), kSummaryHeader,
@@ -312,19 +335,33 @@ void CheckRecord::noteDamaged(const std::string& file, std::size_t lines, Record
 
 RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
                               std::string_view address) {
-    RecentChecks recent;
+    // A day's entries at a time, kept in their compact form: the address is judged by the lines
+    // that name one, and the last check's local time made again from its offset.
     const std::string today = DateOf(now);
     const CheckRecord record(folder);
-    std::vector<CheckEntry> entries = record.day(DateBefore(today, 1));
-    std::vector<CheckEntry> todays = record.day(today);
-    entries.insert(entries.end(), std::make_move_iterator(todays.begin()),
-                   std::make_move_iterator(todays.end()));
-    for (const CheckEntry& entry : OnlyOf(std::move(entries), address)) {
-        if (entry.time.utcSeconds < now.utcSeconds - 24 * 60 * 60) continue;
-        recent.checks.push_back(Compact(entry));
-        if (!IsMarker(entry.result)) {
-            recent.last = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
-        }
+    std::vector<CompactCheck> checks;
+    std::vector<int> offsets;
+    std::vector<NamedLine> named;
+    for (const std::string& date : {DateBefore(today, 1), today}) {
+        record.eachOfDay(date, [&](const CheckEntry& entry) {
+            if (!entry.address.empty()) {
+                named.push_back({checks.size(), entry.result, entry.address});
+            }
+            checks.push_back(Compact(entry));
+            offsets.push_back(entry.time.offsetSeconds);
+        });
+    }
+    const std::vector<bool> of = OfAddress(checks.size(), named, address);
+    RecentChecks recent;
+    std::size_t last = checks.size();
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        if (!of[i] || checks[i].utcSeconds < now.utcSeconds - 24 * 60 * 60) continue;
+        recent.checks.push_back(checks[i]);
+        if (!IsMarker(checks[i].result)) last = i;
+    }
+    if (last < checks.size()) {
+        recent.last = ShownCheck{Timestamp::At(checks[last].utcSeconds, offsets[last]).local,
+                                 checks[last].status, checks[last].milliseconds};
     }
     return recent;
 }
@@ -334,17 +371,27 @@ std::optional<int> MedianMilliseconds(const std::string& folder, const Timestamp
     const CheckRecord record(folder);
     const std::string today = DateOf(now);
     const std::int64_t from = now.utcSeconds - std::int64_t{days} * kDaySeconds;
+    std::vector<CompactCheck> checks;
+    std::vector<NamedLine> named;
+    for (int back = days; back >= 0; --back) {
+        record.eachOfDay(DateBefore(today, back), [&](const CheckEntry& entry) {
+            if (!entry.address.empty()) {
+                named.push_back({checks.size(), entry.result, entry.address});
+            }
+            checks.push_back(Compact(entry));
+        });
+    }
+    const std::vector<bool> of = OfAddress(checks.size(), named, address);
     std::vector<int> times;
     std::optional<std::int64_t> first;
-    for (int back = days; back >= 0; --back) {
-        for (const CheckEntry& entry : OnlyOf(record.day(DateBefore(today, back)), address)) {
-            if (IsMarker(entry.result) || entry.status <= 0 || entry.time.utcSeconds < from ||
-                entry.time.utcSeconds > now.utcSeconds) {
-                continue;
-            }
-            if (!first || entry.time.utcSeconds < *first) first = entry.time.utcSeconds;
-            times.push_back(entry.milliseconds);
+    for (std::size_t at = 0; at < checks.size(); ++at) {
+        const CompactCheck& check = checks[at];
+        if (!of[at] || IsMarker(check.result) || check.status == 0 || check.utcSeconds < from ||
+            check.utcSeconds > now.utcSeconds) {
+            continue;
         }
+        if (!first || check.utcSeconds < *first) first = check.utcSeconds;
+        times.push_back(check.milliseconds);
     }
     if (!first || *first > now.utcSeconds - kDaySeconds) return std::nullopt;
     return NearestRankPercentile(std::move(times), 50);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <set>
 #include <optional>
 #include <string>
@@ -72,6 +73,9 @@ class CheckRecord {
 
     // A day's entries as its file holds them, damaged lines left out.
     std::vector<CheckEntry> day(std::string_view date) const;
+    // The same an entry at a time, without holding the day; the lines that could not be read.
+    std::size_t eachOfDay(std::string_view date,
+                          const std::function<void(const CheckEntry&)>& take) const;
     // Whether any day's file is there: whether anything was recorded at all.
     bool holdsAnyDay() const;
     // The day summaries of a year ("2026"), in file order; a day summarized again appears again,

@@ -78,6 +78,25 @@ std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
+bool ForEachLine(const std::string& path, const std::function<void(std::string_view)>& take) {
+    std::string text;
+    try {
+        text = fs::ReadSharedFile(path);
+    } catch (const FileError&) {
+        return false;
+    }
+    const std::string_view all = text;
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t end = all.find('\n', at);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        take(line);
+        at = end + 1;
+    }
+    return true;
+}
+
 bool AppendLine(const std::string& path, std::string_view header, const std::string& line) {
     const std::string bytes = line + "\r\n";
     return fs::AppendToFile(

@@ -40,6 +40,8 @@ std::string Quoted(const std::string& text);
 // The lines of the file without their line ends, read while the monitor may go on appending;
 // none when it cannot be read.
 std::vector<std::string> ReadLines(const std::string& path);
+// The same, a line at a time without holding them all; false when it cannot be read.
+bool ForEachLine(const std::string& path, const std::function<void(std::string_view)>& take);
 // Appends the line and its CR LF, after the header line when the file is new. A link is refused.
 // False when it could not be written.
 bool AppendLine(const std::string& path, std::string_view header, const std::string& line);
