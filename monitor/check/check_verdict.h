@@ -34,17 +34,17 @@ struct CheckVerdict {
 // not hold, each as the settings give it (the ANSI code page) and in UTF-8, and the slow
 // threshold in force.
 struct PageRules {
-    AcceptedStatuses accepted;
-    std::string keyword;
-    std::string utf8Keyword;
+    AcceptedStatuses accepted{};
+    std::string keyword{};
+    std::string utf8Keyword{};
     struct Text {
         std::string ansi;
         std::string utf8;
     };
-    std::vector<Text> forbidden;
-    std::optional<int> slowMilliseconds;  // nothing: not judged
-    bool windowsLogon = false;            // a page that asks is told who the monitor is
-    bool fromSettings = false;            // the advanced settings' rules were taken
+    std::vector<Text> forbidden{};
+    std::optional<int> slowMilliseconds{};  // nothing: not judged
+    bool windowsLogon = false;              // a page that asks is told who the monitor is
+    bool fromSettings = false;              // the advanced settings' rules were taken
 };
 // slowMilliseconds: the threshold in force (a fixed one, or the multiple of the median). Rules
 // from a file that others can change are not taken (trusted false): the keyword alone judges.

@@ -70,7 +70,7 @@ TEST(CheckOnceTest, TheLinesSayTheResultInTheMonitorsWordsAndWhatTheAnswerWas) {
     };
     for (const Told& told : cases) {
         const MonitorSettings settings = Settings("welcome");
-        const PageRules rules{{}, "welcome", "welcome"};
+        const PageRules rules{.keyword = "welcome", .utf8Keyword = "welcome"};
         const SiteCheck check{told.answer, told.load,
                               JudgeCheck(told.answer, told.load, settings, rules)};
         EXPECT_EQ(CheckLines(check, settings, rules), told.lines) << told.what;
@@ -84,7 +84,7 @@ TEST(CheckOnceTest, AChineseKeywordSaysWhichEncodingHeldIt) {
     for (const auto& [body, found] : {std::pair{"<p>" + gbk + "</p>", "找到（GBK）"},
                                       std::pair{"<p>" + utf8 + "</p>", "找到（UTF-8）"}}) {
         const SiteCheck check{Page(200, body), {1, 1}, {}};
-        EXPECT_EQ(CheckLines(check, settings, PageRules{{}, gbk, utf8})[4],
+        EXPECT_EQ(CheckLines(check, settings, PageRules{.keyword = gbk, .utf8Keyword = utf8})[4],
                   "关键字“" + gbk + "”：" + found);
     }
 }

@@ -38,7 +38,7 @@ TEST(PageRules, EachAnswerIsAFailureOfItsKindSlowOrAPass) {
     MonitorSettings settings;
     settings.cpuThreshold = 101;
     settings.memoryThreshold = 101;
-    PageRules plain{{}, "welcome", "welcome"};
+    PageRules plain{.keyword = "welcome", .utf8Keyword = "welcome"};
     PageRules strict = plain;
     strict.accepted = *ParseAcceptedStatuses("200-299；503");
     strict.forbidden = {{kGbkError, kUtf8Error}};
@@ -98,7 +98,9 @@ TEST(PageRules, ASingleCheckSaysWhatEachRuleFound) {
     settings.url = testing::kPage;
     settings.keyword = "welcome";
     settings.more.slowThreshold = *ParseSlowThreshold("3x");
-    PageRules rules{*ParseAcceptedStatuses("200-299；503"), "welcome", "welcome"};
+    PageRules rules{.accepted = *ParseAcceptedStatuses("200-299；503"),
+                    .keyword = "welcome",
+                    .utf8Keyword = "welcome"};
     rules.forbidden = {{kGbkError, kUtf8Error}, {"Fatal", "Fatal"}};
     rules.fromSettings = true;
     const HttpAnswer answer = Timed(Page(503, "welcome " + kUtf8Error), 700);
