@@ -18,6 +18,7 @@
 #include "platform/administrators.h"
 #include "platform/file_system.h"
 #include "platform/local_time.h"
+#include "platform/system_library.h"
 #include "platform/wide_text.h"
 
 namespace brenvolt {
@@ -119,10 +120,20 @@ ActionResult WindowsSystem::restartMachine(const std::string& reason) {
 }
 
 std::optional<bool> WindowsSystem::joinedToDomain() {
+    // Loaded only when asked (Windows authentication set): every library costs the process.
+    using JoinInformation = NET_API_STATUS(WINAPI*)(LPCWSTR, LPWSTR*, PNETSETUP_JOIN_STATUS);
+    using BufferFree = NET_API_STATUS(WINAPI*)(LPVOID);
+    const HMODULE netapi = LoadSystemLibrary(L"netapi32.dll");
+    JoinInformation joinInformation = nullptr;
+    BufferFree bufferFree = nullptr;
+    if (!BindFunction(netapi, "NetGetJoinInformation", joinInformation) ||
+        !BindFunction(netapi, "NetApiBufferFree", bufferFree)) {
+        return std::nullopt;
+    }
     LPWSTR name = nullptr;
     NETSETUP_JOIN_STATUS status = NetSetupUnknownStatus;
-    if (NetGetJoinInformation(nullptr, &name, &status) != NERR_Success) return std::nullopt;
-    NetApiBufferFree(name);
+    if (joinInformation(nullptr, &name, &status) != NERR_Success) return std::nullopt;
+    bufferFree(name);
     return status == NetSetupDomainName;
 }
 
