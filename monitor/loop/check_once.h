@@ -19,8 +19,9 @@ inline constexpr int kCheckPassedExit = 0;
 inline constexpr int kCheckFailedExit = 1;
 
 // How long the processor is watched after a page that answered at once: the load figure needs
-// time to say anything.
-inline constexpr std::int64_t kLoadSpanMilliseconds = 1000;
+// a second to say anything, and a little more, for the tick count moves in steps (15.6 ms) and a
+// wait may end a step early: with a second exactly the figure was now and then not measured.
+inline constexpr std::int64_t kLoadSpanMilliseconds = 1100;
 
 // What the check says: its result in the monitor's words, the answer, the redirects and the
 // final address, the keyword, each rule that is set (the statuses that pass, the texts the page
