@@ -61,6 +61,28 @@ std::vector<DaySummary> SummariesIn(const std::vector<std::string>& lines) {
     return found;
 }
 
+// Days' checks in their compact form, with the lines among them that name an address and each
+// check's offset: what the address rule needs, without holding a day's entries.
+struct CompactRun {
+    std::vector<CompactCheck> checks;
+    std::vector<int> offsets;
+    std::vector<NamedLine> named;
+
+    // The date's checks after those taken; the lines of its file that could not be read.
+    std::size_t take(const CheckRecord& record, std::string_view date) {
+        return record.eachOfDay(date, [&](const CheckEntry& entry) {
+            if (!entry.address.empty()) {
+                named.push_back({checks.size(), entry.result, entry.address});
+            }
+            checks.push_back(Compact(entry));
+            offsets.push_back(entry.time.offsetSeconds);
+        });
+    }
+    std::vector<bool> of(std::string_view address) const {
+        return OfAddress(checks.size(), named, address);
+    }
+};
+
 bool AppendDataLines(const std::string& from, const std::string& to) {
     std::string bytes;
     for (const std::string& line : DataLines(from)) bytes += line + "\r\n";
@@ -114,9 +136,7 @@ RecordNews CheckRecord::add(const CheckEntry& given,
             }
             aheadApart_ = true;
             if (entry.address.empty()) entry.address = address_;
-            if (waiting_.size() >= kMaxWaitingEntries) waiting_.pop_front();
-            waiting_.push_back({paths_.wrongClockFile(date), FormatEntry(entry)});
-            news.written = writeWaiting();
+            news.written = append(paths_.wrongClockFile(date), entry);
             return news;
         }
         // Back to the record's days: the clock is taken as right from here.
@@ -137,10 +157,7 @@ RecordNews CheckRecord::add(const CheckEntry& given,
     news.dateOutOfRange = date.size() != 8;
     if (!news.dateOutOfRange) {
         const bool wereWaiting = !waiting_.empty();
-        if (waiting_.size() >= kMaxWaitingEntries) waiting_.pop_front();
-        waiting_.push_back(
-            {wrongClock_ ? paths_.wrongClockFile(date) : dayFile(date), FormatEntry(entry)});
-        news.written = writeWaiting();
+        news.written = append(wrongClock_ ? paths_.wrongClockFile(date) : dayFile(date), entry);
         news.firstUnwritten = !news.written && !wereWaiting;
         news.writtenAgain = news.written && wereWaiting;
     }
@@ -199,6 +216,12 @@ void CheckRecord::takeNewDate(const std::string& date, RecordNews& news) {
     }
     bringBack(date, news);
     closeDaysBefore(date, std::move(days), news);
+}
+
+bool CheckRecord::append(const std::string& file, const CheckEntry& entry) {
+    if (waiting_.size() >= kMaxWaitingEntries) waiting_.pop_front();
+    waiting_.push_back({file, FormatEntry(entry)});
+    return writeWaiting();
 }
 
 bool CheckRecord::writeWaiting() {
@@ -294,22 +317,15 @@ void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::stri
         if (found == summarized.end() || !keptLong) {
             // A day closed early (by a clock ahead, say) is summarized again once it grew.
             // A check at a time: a day of checks a second apart is never held whole.
-            std::vector<CompactCheck> checks;
-            std::vector<NamedLine> named;
-            const std::size_t damaged = eachOfDay(day, [&](const CheckEntry& entry) {
-                if (!entry.address.empty()) {
-                    named.push_back({checks.size(), entry.result, entry.address});
-                }
-                checks.push_back(Compact(entry));
-            });
-            noteDamaged(dayFile(day), damaged, news);
+            CompactRun run;
+            noteDamaged(dayFile(day), run.take(*this, day), news);
             // Of the address watched at the day's end: the checks of others left out.
-            const std::string address = named.empty() ? address_ : named.back().address;
-            const std::vector<bool> of = OfAddress(checks.size(), named, address);
+            const std::string address = run.named.empty() ? address_ : run.named.back().address;
+            const std::vector<bool> of = run.of(address);
             std::vector<CompactCheck> kept;
-            kept.reserve(checks.size());
-            for (std::size_t at = 0; at < checks.size(); ++at) {
-                if (of[at]) kept.push_back(checks[at]);
+            kept.reserve(run.checks.size());
+            for (std::size_t at = 0; at < run.checks.size(); ++at) {
+                if (of[at]) kept.push_back(run.checks[at]);
             }
             DaySummary summary = SummarizeChecks(day, kept);
             summary.address = address;
@@ -339,19 +355,10 @@ RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
     // that name one, and the last check's local time made again from its offset.
     const std::string today = DateOf(now);
     const CheckRecord record(folder);
-    std::vector<CompactCheck> checks;
-    std::vector<int> offsets;
-    std::vector<NamedLine> named;
-    for (const std::string& date : {DateBefore(today, 1), today}) {
-        record.eachOfDay(date, [&](const CheckEntry& entry) {
-            if (!entry.address.empty()) {
-                named.push_back({checks.size(), entry.result, entry.address});
-            }
-            checks.push_back(Compact(entry));
-            offsets.push_back(entry.time.offsetSeconds);
-        });
-    }
-    const std::vector<bool> of = OfAddress(checks.size(), named, address);
+    CompactRun run;
+    for (const std::string& date : {DateBefore(today, 1), today}) run.take(record, date);
+    const std::vector<CompactCheck>& checks = run.checks;
+    const std::vector<bool> of = run.of(address);
     RecentChecks recent;
     std::size_t last = checks.size();
     for (std::size_t i = 0; i < checks.size(); ++i) {
@@ -360,7 +367,7 @@ RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
         if (!IsMarker(checks[i].result)) last = i;
     }
     if (last < checks.size()) {
-        recent.last = ShownCheck{Timestamp::At(checks[last].utcSeconds, offsets[last]).local,
+        recent.last = ShownCheck{Timestamp::At(checks[last].utcSeconds, run.offsets[last]).local,
                                  checks[last].status, checks[last].milliseconds};
     }
     return recent;
@@ -371,17 +378,10 @@ std::optional<int> MedianMilliseconds(const std::string& folder, const Timestamp
     const CheckRecord record(folder);
     const std::string today = DateOf(now);
     const std::int64_t from = now.utcSeconds - std::int64_t{days} * kDaySeconds;
-    std::vector<CompactCheck> checks;
-    std::vector<NamedLine> named;
-    for (int back = days; back >= 0; --back) {
-        record.eachOfDay(DateBefore(today, back), [&](const CheckEntry& entry) {
-            if (!entry.address.empty()) {
-                named.push_back({checks.size(), entry.result, entry.address});
-            }
-            checks.push_back(Compact(entry));
-        });
-    }
-    const std::vector<bool> of = OfAddress(checks.size(), named, address);
+    CompactRun run;
+    for (int back = days; back >= 0; --back) run.take(record, DateBefore(today, back));
+    const std::vector<CompactCheck>& checks = run.checks;
+    const std::vector<bool> of = run.of(address);
     std::vector<int> times;
     std::optional<std::int64_t> first;
     for (std::size_t at = 0; at < checks.size(); ++at) {

@@ -93,6 +93,9 @@ class CheckRecord {
         std::string line;
     };
     void takeNewDate(const std::string& date, RecordNews& news);
+    // Behind the entries that wait, the oldest dropped past kMaxWaitingEntries; whether all
+    // are written now.
+    bool append(const std::string& file, const CheckEntry& entry);
     bool writeWaiting();
     void closeDaysBefore(const std::string& date, std::vector<std::string> days, RecordNews& news);
     // Lines of a file that could not be read, for news once.

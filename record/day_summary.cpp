@@ -81,16 +81,9 @@ template DaySummary SummarizeChecks(std::string_view, const std::deque<CompactCh
                                     ResponseTimes);
 
 DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries) {
-    return Summarize(date, entries, std::vector<bool>(entries.size(), true));
-}
-
-DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries,
-                     const std::vector<bool>& of) {
     std::vector<CompactCheck> checks;
     checks.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i < of.size() && of[i]) checks.push_back(Compact(entries[i]));
-    }
+    for (const CheckEntry& entry : entries) checks.push_back(Compact(entry));
     return SummarizeChecks(date, checks);
 }
 

@@ -34,9 +34,6 @@ struct DaySummary {
 // to a stop that came; time in an outage is down, that of a slow check up and slow. With a date, at
 // most a day; without one, the entries may span days.
 DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries);
-// The same of the entries that are of (those of another address left out).
-DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries,
-                     const std::vector<bool>& of);
 // Time up over time monitored, 0 to 1; nothing when nothing was monitored.
 std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds);
 // The value at the nearest rank of percent (50: the lower median); 0 for none.

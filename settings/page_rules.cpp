@@ -1,20 +1,16 @@
 #include "settings/page_rules.h"
 
 #include "platform/ascii_text.h"
+#include "platform/number_text.h"
 #include "settings/split_text.h"
 
 namespace brenvolt {
 namespace {
 
-// Digits only, at most digits of them; nothing else.
+// Digits only, at most most of them; nothing else.
 std::optional<int> Digits(std::string_view text, std::size_t most) {
-    if (text.empty() || text.size() > most) return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
+    if (text.size() > most || !AllDigits(text)) return std::nullopt;
+    return NumberIn<int>(text);
 }
 
 std::optional<int> StatusCode(std::string_view text) {

@@ -73,6 +73,12 @@ std::optional<Target> TargetOf(const std::string& url) {
     return target;
 }
 
+HINTERNET OpenSession() {
+    return WinHttpOpen(L"Brenvolt-Monitor/" BRENVOLT_PRODUCT_VERSION_TEXT,
+                       WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                       WINHTTP_NO_PROXY_BYPASS, 0);
+}
+
 Fetch::Fetch(HINTERNET session, std::string url, std::optional<std::string> json,
              DWORD timeoutMilliseconds)
     : session_(session),
@@ -282,9 +288,7 @@ DWORD Fetch::authenticate(const Target& target, const Target& first, bool post) 
         std::lock_guard<std::mutex> lock(mutex_);
         closeHandles();
     }
-    if (!keep(authSession_, WinHttpOpen(L"Brenvolt-Monitor/" BRENVOLT_PRODUCT_VERSION_TEXT,
-                                        WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                        WINHTTP_NO_PROXY_BYPASS, 0))) {
+    if (!keep(authSession_, OpenSession())) {
         return lastError();
     }
     if (const DWORD error = open(target, nullptr, post)) return error;

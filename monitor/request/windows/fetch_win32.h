@@ -37,6 +37,9 @@ struct Target {
 // Nothing when the address is none the monitor can ask: no http or https, no host, no port.
 std::optional<Target> TargetOf(const std::string& url);
 
+// A WinHTTP session as the monitor's requests have it: its user agent, the system's proxy.
+HINTERNET OpenSession();
+
 // What WinHTTP tells of a request while it performs it.
 struct RequestNotes {
     CertificateProblems certificate;  // what a secure connection's failure says

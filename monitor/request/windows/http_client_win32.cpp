@@ -1,7 +1,5 @@
 #include "monitor/request/windows/http_client.h"
 
-#include "brenvolt/product.h"
-
 #include <algorithm>
 
 #include "fetch_win32.h"
@@ -27,11 +25,7 @@ HttpAnswer Failed(RequestFailure failure, ULONGLONG milliseconds = 0) {
 
 }  // namespace
 
-HttpClient::HttpClient(HANDLE stop)
-    : stop_(stop),
-      session_(WinHttpOpen(L"Brenvolt-Monitor/" BRENVOLT_PRODUCT_VERSION_TEXT,
-                           WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                           WINHTTP_NO_PROXY_BYPASS, 0)) {}
+HttpClient::HttpClient(HANDLE stop) : stop_(stop), session_(OpenSession()) {}
 
 HttpClient::~HttpClient() {
     if (thread_) thread_->retire();
