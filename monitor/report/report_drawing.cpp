@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
 
 #include "record/day_summary.h"
 
@@ -32,9 +34,48 @@ std::string Escaped(const std::string& text) {
 }
 
 std::string Fixed(double value, int decimals) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string text;
+    AppendFixed(text, value, decimals);
     return text;
+}
+
+void AppendFixed(std::string& to, double value, int decimals) {
+    // As printf's "%.*f" writes it, without its cost: the charts hold thousands of numbers.
+    // The value scaled is rounded half to even on its exact value, as printf rounds: the
+    // product's rounding error, which fma gives exactly, decides a tie the product made.
+    static constexpr double kScales[] = {1, 10, 100, 1000};
+    const double scale = decimals >= 0 && decimals < 4 ? kScales[decimals] : 0;
+    const double scaled = value * scale;
+    if (scale == 0 || !(std::fabs(scaled) < 0x1p52)) {
+        char text[400];
+        const auto written = std::to_chars(std::begin(text), std::end(text), value,
+                                           std::chars_format::fixed, decimals);
+        to.append(text, written.ec == std::errc{} ? written.ptr : text);
+        return;
+    }
+    const double error = std::fma(value, scale, -scaled);
+    double rounded = std::nearbyint(scaled);
+    if (std::fabs(scaled - std::trunc(scaled)) == 0.5 && error != 0) {
+        rounded = error > 0 ? std::floor(scaled) + 1 : std::floor(scaled);
+    }
+    auto units = static_cast<std::uint64_t>(std::fabs(rounded));
+    char digits[24];
+    char* end = std::to_chars(std::begin(digits), std::end(digits), units).ptr;
+    std::size_t length = static_cast<std::size_t>(end - digits);
+    if (std::signbit(value)) to += '-';
+    const auto places = static_cast<std::size_t>(decimals);
+    if (length <= places) {  // "0." and the zeros before the digits
+        to += '0';
+        if (places > 0) to += '.';
+        to.append(places - length, '0');
+        to.append(digits, length);
+        return;
+    }
+    to.append(digits, length - places);
+    if (places > 0) {
+        to += '.';
+        to.append(digits + length - places, places);
+    }
 }
 
 // A scale's top: 1, 2 or 5 times a power of ten, at least the value.
@@ -67,7 +108,10 @@ std::string Polylines(const std::vector<std::optional<double>>& values, double t
         }
         const double x = (static_cast<double>(i) + 0.5) * step;
         const double y = kChartHeight - std::min(*values[i], top) / top * kChartHeight;
-        points += Fixed(x, 1) + "," + Fixed(y, 1) + " ";
+        AppendFixed(points, x, 1);
+        points += ',';
+        AppendFixed(points, y, 1);
+        points += ' ';
     }
     flush();
     return svg;

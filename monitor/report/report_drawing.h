@@ -18,6 +18,7 @@ inline constexpr int kChartHeight = 150;
 // For the page's text and its attributes.
 std::string Escaped(const std::string& text);
 std::string Fixed(double value, int decimals);
+void AppendFixed(std::string& to, double value, int decimals);
 // A scale's top: 1, 2 or 5 times a power of ten, at least the value.
 double NiceTop(double value);
 // Lines through the points that have a value; a gap breaks the line.

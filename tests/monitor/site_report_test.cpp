@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "monitor/report/report_drawing.h"
 #include "support/china_time.h"
 #include "support/check_entries.h"
 
@@ -201,6 +204,27 @@ TEST(SiteReportPage, MaintenanceHasItsColourItsTimeAndItsTable) {
     const std::string plain = MakeReport(none);
     for (const char* shown : {"维护", "class=\"maintenance\""}) {
         EXPECT_EQ(plain.find(shown), std::string::npos) << shown;
+    }
+}
+
+// The charts' numbers are written without printf, and must read as printf writes them: ties
+// of the exact value (1.25), ties the product makes (0.15 is just under), signs and sizes.
+TEST(SiteReportPage, ChartNumbersAreWrittenAsPrintfWritesThem) {
+    std::vector<double> values = {0,         -0.0,  0.05,  0.15,    0.25,    1.25,
+                                  2.5,       3.75,  -0.04, -1.25,   99.95,   719.99,
+                                  1e15 + .5, 1e300, 0.001, 7.0 / 3, -7.0 / 3};
+    std::uint64_t seed = 88172645463325252ULL;  // xorshift: the same values every run
+    for (int i = 0; i < 20000; ++i) {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        const double fraction = static_cast<double>(seed % 100000) / 1000.0;
+        values.push_back(i % 2 ? fraction : fraction * 0.01 * static_cast<double>(seed % 1000));
+    }
+    for (double value : values) {
+        for (int decimals : {0, 1, 2, 3, 5}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+            ASSERT_EQ(report::Fixed(value, decimals), expected) << value << " " << decimals;
+        }
     }
 }
 
