@@ -58,7 +58,8 @@ namespace stdfs = std::filesystem;
 constexpr std::int64_t kNow = 1797386400;  // 2026-12-16 10:00:00 +08:00
 
 CheckEntry EntryAt(std::int64_t utc, int interval) {
-    return testing::EntryAt(utc, {.milliseconds = 30 + static_cast<int>(utc % 17),
+    // Response times spread over 400 ms: a site's, not a handful of values.
+    return testing::EntryAt(utc, {.milliseconds = 30 + static_cast<int>(utc * 7919 % 401),
                                   .cpuPercent = 20,
                                   .memoryPercent = 50,
                                   .intervalSeconds = interval});
@@ -71,7 +72,7 @@ ReportInput History(int interval) {
     input.mode = MonitorMode::Service;
     input.now = testing::ChinaTimestamp(kNow);
     for (std::int64_t t = kNow - 86400; t < kNow; t += interval) {
-        input.recent.push_back(Compact(EntryAt(t, interval)));
+        input.recent.add(EntryAt(t, interval));
     }
     for (int i = 0; i < 365; ++i) input.days.push_back({"20261216", 1440, 0, 86400, 0, 40, 60});
     return input;
@@ -120,12 +121,12 @@ void BM_WriteMetricsFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteMetricsFile);
 
-// From what the monitor could hold: a day of checks at the interval, a year of days. "held" is
-// what those checks take, "making" the most the making needs besides.
+// From what the monitor holds: the figures of a day of checks at the interval, a year of days.
+// "held" is what those take, "making" the most the making needs besides.
 void BM_MakeReport(benchmark::State& state) {
+    const std::size_t before = gLive;
     const ReportInput input = History(static_cast<int>(state.range(0)));
-    state.counters["held_MB"] =
-        static_cast<double>(input.recent.size() * sizeof(CompactCheck)) / 1e6;
+    state.counters["held_MB"] = static_cast<double>(gLive - before) / 1e6;
     gPeak = gLive;
     const std::size_t start = gLive;
     for (auto _ : state) benchmark::DoNotOptimize(MakeReport(input));
@@ -135,10 +136,14 @@ BENCHMARK(BM_MakeReport)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The baseline from memory: one pass over the same checks, summing their times.
 void BM_PassOverTheChecks(benchmark::State& state) {
-    const ReportInput input = History(static_cast<int>(state.range(0)));
+    const int interval = static_cast<int>(state.range(0));
+    std::vector<CompactCheck> checks;
+    for (std::int64_t t = kNow - 86400; t < kNow; t += interval) {
+        checks.push_back(Compact(EntryAt(t, interval)));
+    }
     for (auto _ : state) {
         std::int64_t sum = 0;
-        for (const CompactCheck& check : input.recent) sum += check.milliseconds;
+        for (const CompactCheck& check : checks) sum += check.milliseconds;
         benchmark::DoNotOptimize(sum);
     }
 }
@@ -147,6 +152,11 @@ BENCHMARK(BM_PassOverTheChecks)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
 // The files of a year of checks: the last two days' files and a year of summaries.
 void WriteHistory(const std::string& folder, int interval) {
     CheckRecord record(folder);
+    // As the monitor begins: a start that names the page, which each day's first line names.
+    CheckEntry start = EntryAt(kNow - 2 * 86400 - 1, interval);
+    start.result = CheckResult::Started;
+    start.address = "http://www.example.com/";
+    record.add(start);
     for (std::int64_t t = kNow - 2 * 86400; t < kNow; t += interval)
         record.add(EntryAt(t, interval));
     std::string summaries = "header\r\n";

@@ -92,6 +92,12 @@ int main(int argc, char** argv) {
         ++added;
         wrong += right ? 0 : 1;
     };
+    // As the monitor begins: a start that names the page, which each day's first line names.
+    CheckEntry start = testing::EntryAt(kStart - 1);
+    start.result = CheckResult::Started;
+    start.address = "http://www.example.com/";
+    record.add(start);
+    ++added;
     for (int day = 0; day < days; ++day) {
         for (std::int64_t second = 0; second < kDay; ++second) {
             const std::int64_t utc = kStart + day * kDay + second;
@@ -114,7 +120,10 @@ int main(int argc, char** argv) {
     }
     const long lastDayResident = StatusKilobytes("VmRSS:");
     const long lastDayPeak = StatusKilobytes("VmHWM:");
+    // The report's own peak: the kernel's high-water mark set back to the resident size first.
+    std::ofstream("/proc/self/clear_refs") << "5";
     const double reportLastDay = ReportMilliseconds(paths, kStart + days * kDay - 1);
+    const long reportPeak = StatusKilobytes("VmHWM:");
     std::size_t inDays = 0, apart = 0;
     for (const auto& file : std::filesystem::directory_iterator(folder)) {
         const std::string name = file.path().filename().string();
@@ -126,8 +135,13 @@ int main(int argc, char** argv) {
                 inDays == added - wrong && apart == wrong ? "every one" : "MISSING");
     // The peak after day 1 is the report's at day 2, which reads both days' files.
     std::printf(
-        "memory: day 1 resident %ld kB (peak %ld kB); day %d resident %ld kB (peak %ld kB)\n",
-        dayOneResident, dayOnePeak, days, lastDayResident, lastDayPeak);
+        "memory: day 1 resident %ld kB (peak %ld kB); day %d resident %ld kB (peak %ld kB): "
+        "%.2fx day 1 (target at most 1.2x)\n",
+        dayOneResident, dayOnePeak, days, lastDayResident, lastDayPeak,
+        static_cast<double>(lastDayResident) / static_cast<double>(dayOneResident));
+    std::printf(
+        "the report's peak at day %d: %ld kB, %.2fx the resident size (target at most 2x)\n", days,
+        reportPeak, static_cast<double>(reportPeak) / static_cast<double>(lastDayResident));
     std::printf(
         "report from the files: day 2 %.1f ms, day %d %.1f ms (%.2fx; target at most 1.5x)\n",
         reportDayTwo, days, reportLastDay, reportLastDay / reportDayTwo);

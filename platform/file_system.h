@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ std::string ReadWholeFile(const std::string& path);
 // The same, while others may go on appending to it, replacing or removing it: a file that
 // another program writes line by line, read without ever keeping it from its lines.
 std::string ReadSharedFile(const std::string& path);
+// The same a piece at a time, without holding the file: take is given its bytes in order.
+void ReadSharedFilePieces(const std::string& path,
+                          const std::function<void(std::string_view)>& take);
 // The last bytes of such a file, at most maxBytes of them; whole: nothing before them.
 struct FileEnd {
     std::string bytes;

@@ -106,28 +106,44 @@ bool IsLink(const std::string& path) {
     return S_ISLNK(info.st_mode) || (!S_ISDIR(info.st_mode) && info.st_nlink > 1);
 }
 
-std::string ReadWholeFile(const std::string& path) {
+namespace {
+
+void ReadPieces(const std::string& path, const std::function<void(std::size_t)>& sized,
+                const std::function<void(std::string_view)>& take) {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (file.get() < 0) {
         if (errno == ELOOP) throw LinkRefused(errno, path);
         ThrowErrno();
     }
-    std::string contents;
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) ThrowErrno();
     if (info.st_nlink > 1) throw LinkRefused(EMLINK, path);
-    if (info.st_size > 0) contents.reserve(static_cast<std::size_t>(info.st_size));
-    char chunk[64 * 1024];
+    if (sized && info.st_size > 0) sized(static_cast<std::size_t>(info.st_size));
+    std::vector<char> chunk(64 * 1024);
     for (;;) {
-        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
         if (got < 0) {
             if (errno == EINTR) continue;
             ThrowErrno();
         }
         if (got == 0) break;
-        contents.append(chunk, static_cast<std::size_t>(got));
+        take(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     }
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+    std::string contents;
+    ReadPieces(
+        path, [&](std::size_t size) { contents.reserve(size); },
+        [&](std::string_view piece) { contents.append(piece); });
     return contents;
+}
+
+void ReadSharedFilePieces(const std::string& path,
+                          const std::function<void(std::string_view)>& take) {
+    ReadPieces(path, nullptr, take);  // no share modes here
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view contents,

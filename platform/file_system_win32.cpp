@@ -233,23 +233,34 @@ bool IsLink(const std::string& path) {
 
 namespace {
 
-std::string ReadThroughHandle(const std::string& path, DWORD share) {
+// The file's bytes a piece at a time; sized: told the file's size first.
+void ReadThroughHandle(const std::string& path, DWORD share,
+                       const std::function<void(std::size_t)>& sized,
+                       const std::function<void(std::string_view)>& take) {
     UniqueHandle file(
         OpenItself(path, GENERIC_READ, share, OPEN_EXISTING, nullptr, FILE_FLAG_SEQUENTIAL_SCAN));
     if (!file.valid()) ThrowLastError();
     if (LeadsElsewhere(file.get())) throw LinkRefused(ERROR_CANT_ACCESS_FILE, path);
-    std::string contents;
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
-        contents.reserve(static_cast<std::size_t>(size.QuadPart));
+    if (sized && GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+        sized(static_cast<std::size_t>(size.QuadPart));
     }
-    char chunk[64 * 1024];
+    std::vector<char> chunk(64 * 1024);
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr)) ThrowLastError();
+        if (!ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr)) {
+            ThrowLastError();
+        }
         if (read == 0) break;
-        contents.append(chunk, read);
+        take(std::string_view(chunk.data(), read));
     }
+}
+
+std::string ReadThroughHandle(const std::string& path, DWORD share) {
+    std::string contents;
+    ReadThroughHandle(
+        path, share, [&](std::size_t size) { contents.reserve(size); },
+        [&](std::string_view piece) { contents.append(piece); });
     return contents;
 }
 
@@ -261,6 +272,11 @@ std::string ReadWholeFile(const std::string& path) {
 
 std::string ReadSharedFile(const std::string& path) {
     return ReadThroughHandle(path, kShareAll);
+}
+
+void ReadSharedFilePieces(const std::string& path,
+                          const std::function<void(std::string_view)>& take) {
+    ReadThroughHandle(path, kShareAll, nullptr, take);
 }
 
 FileEnd ReadSharedFileEnd(const std::string& path, std::size_t maxBytes) {

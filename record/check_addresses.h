@@ -5,8 +5,10 @@
 // of an unknown address (an older record) is taken as of any.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "record/check_entry.h"
@@ -17,14 +19,28 @@ namespace brenvolt {
 // takes them all.
 std::vector<bool> OfAddress(const std::vector<CheckEntry>& entries, std::string_view address);
 
-// A line that names an address, by its place among count lines: the same rule for lines held
-// in another form (the compact checks of the last day) without holding every entry.
-struct NamedLine {
-    std::size_t index = 0;
-    CheckResult result = CheckResult::Ok;
-    std::string address;
+// The same rule a line at a time, without holding the lines: each is told on with whether it is
+// of the address, at once after a line that names one, the lines before the first such line
+// once it comes (or at the end).
+class AddressSieve {
+  public:
+    using Take = std::function<void(const DayLine& line, bool of)>;
+    AddressSieve(std::string address, Take take);
+    void add(DayLine line);
+    // The end of the lines: those still waiting for a line that names an address are told.
+    void finish();
+
+  private:
+    enum class Whose : std::uint8_t { Unknown, This, Another };
+    Whose whose(const DayLine& line) const;
+    void tellWaiting(bool of);
+
+    std::string address_;
+    Take take_;
+    bool named_ = false;  // a line named an address: nothing waits any more
+    Whose current_ = Whose::Unknown;
+    // The lines before the first that names an address: none of them names one.
+    std::vector<std::pair<CompactCheck, int>> waiting_;
 };
-std::vector<bool> OfAddress(std::size_t count, const std::vector<NamedLine>& named,
-                            std::string_view address);
 
 }  // namespace brenvolt

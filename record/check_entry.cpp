@@ -1,6 +1,7 @@
 #include "record/check_entry.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -57,30 +58,58 @@ std::string FormatEntry(const CheckEntry& entry) {
     return line;
 }
 
-std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date) {
-    std::vector<std::string_view> fields = csv::PlainFields(line);
-    const auto day = DayOfDate(date);
-    // Eight fields; then "m" in maintenance; then the address, in quotes, where it is named.
+namespace {
+
+// A day's line read as far as its fields go, before it becomes an entry or a compact check.
+struct LineFields {
+    int secondOfDay = 0;
+    int offsetSeconds = 0;
+    std::string_view clock;  // "10:00:10+08:00"
+    CheckResult result = CheckResult::Ok;
+    int status = 0;
+    int milliseconds = 0;
+    std::optional<int> cpuPercent;
+    int memoryPercent = 0;
+    bool inOutage = false;
+    int intervalSeconds = 0;
+    bool inMaintenance = false;
     std::string address;
-    for (std::size_t at = 8; at < fields.size(); ++at) {
+};
+
+constexpr std::size_t kMostFields = 10;
+
+std::optional<LineFields> ReadFields(std::string_view line) {
+    // Split at every comma without holding the fields elsewhere: a day of checks a second
+    // apart is read so.
+    std::array<std::string_view, kMostFields> fields;
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at <= line.size() && count < kMostFields; ++at) {
+        if (at == line.size() || line[at] == ',') {
+            fields[count++] = line.substr(start, at - start);
+            start = at + 1;
+        }
+    }
+    LineFields read;
+    // Eight fields; then "m" in maintenance; then the address, in quotes, where it is named.
+    for (std::size_t at = 8; at < count; ++at) {
         if (!fields[at].starts_with('"')) continue;
         const auto quoted = csv::Fields(line);
         if (!quoted || quoted->size() != at + 1) return std::nullopt;
-        address = quoted->back();
-        fields.resize(at);
+        read.address = quoted->back();
+        count = at;
+        break;
     }
-    if (fields.size() < 8 || fields.size() > 9 || (fields.size() == 9 && fields[8] != "m") ||
-        !day) {
-        return std::nullopt;
-    }
+    // More than ten fields are cut at ten: too many either way.
+    if (count < 8 || count > 9 || (count == 9 && fields[8] != "m")) return std::nullopt;
     const auto time = LocalTimeOfDay(fields[0]);
     if (!time) return std::nullopt;
-    CheckEntry entry;
     bool known = false;
     for (const auto& code : kResultCodes) {
         if (fields[1] == code.code) {
-            entry.result = code.result;
+            read.result = code.result;
             known = true;
+            break;
         }
     }
     const auto status = csv::NumberIn<int>(fields[2]);
@@ -92,28 +121,78 @@ std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view dat
         return std::nullopt;
     }
     if (!fields[4].empty()) {
-        entry.cpuPercent = csv::NumberIn<int>(fields[4]);
-        if (!entry.cpuPercent) return std::nullopt;
+        read.cpuPercent = csv::NumberIn<int>(fields[4]);
+        if (!read.cpuPercent) return std::nullopt;
     }
-    entry.status = *status;
-    entry.milliseconds = *milliseconds;
-    entry.memoryPercent = *memory;
-    entry.inOutage = fields[6] == "1";
-    entry.intervalSeconds = *interval;
-    entry.inMaintenance = fields.size() == 9;
-    entry.address = std::move(address);
-    const std::int64_t midnight =
-        std::chrono::duration_cast<std::chrono::seconds>(day->time_since_epoch()).count();
+    read.secondOfDay = time->first;
+    read.offsetSeconds = time->second;
+    read.clock = fields[0];
+    read.status = *status;
+    read.milliseconds = *milliseconds;
+    read.memoryPercent = *memory;
+    read.inOutage = fields[6] == "1";
+    read.intervalSeconds = *interval;
+    read.inMaintenance = count == 9;
+    return read;
+}
+
+std::optional<std::int64_t> MidnightOf(std::string_view date) {
+    const auto day = DayOfDate(date);
+    if (!day) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::seconds>(day->time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date) {
+    const auto midnight = MidnightOf(date);
+    if (!midnight) return std::nullopt;
+    std::optional<LineFields> read = ReadFields(line);
+    if (!read) return std::nullopt;
+    CheckEntry entry;
+    entry.result = read->result;
+    entry.status = read->status;
+    entry.milliseconds = read->milliseconds;
+    entry.cpuPercent = read->cpuPercent;
+    entry.memoryPercent = read->memoryPercent;
+    entry.inOutage = read->inOutage;
+    entry.intervalSeconds = read->intervalSeconds;
+    entry.inMaintenance = read->inMaintenance;
+    entry.address = std::move(read->address);
     // The local text from the line itself ("10:00:10+08:00" of "20261216"), as LocalText
-    // would make it, without formatting it anew: a day of checks a second apart is read so.
-    const std::string_view clock = fields[0];
-    entry.time.utcSeconds = midnight + time->first - time->second;
-    entry.time.offsetSeconds = time->second;
+    // would make it, without formatting it anew.
+    const std::string_view clock = read->clock;
+    entry.time.utcSeconds = *midnight + read->secondOfDay - read->offsetSeconds;
+    entry.time.offsetSeconds = read->offsetSeconds;
     entry.time.local.reserve(26);
     entry.time.local.append(date.substr(0, 4)).append("-").append(date.substr(4, 2));
     entry.time.local.append("-").append(date.substr(6, 2)).append(" ");
     entry.time.local.append(clock.substr(0, 8)).append(" ").append(clock.substr(8));
     return entry;
+}
+
+std::optional<DayLine> ParseDayLine(std::string_view line, std::int64_t midnightUtc) {
+    std::optional<LineFields> read = ReadFields(line);
+    if (!read) return std::nullopt;
+    DayLine day;
+    CompactCheck& check = day.check;
+    check.utcSeconds = midnightUtc + read->secondOfDay - read->offsetSeconds;
+    check.milliseconds = read->milliseconds;
+    check.intervalSeconds = read->intervalSeconds;
+    check.status = static_cast<std::uint16_t>(std::clamp(read->status, 0, 65535));
+    check.cpuPercent =
+        read->cpuPercent ? static_cast<std::int8_t>(std::clamp(*read->cpuPercent, 0, 127)) : -1;
+    check.memoryPercent = static_cast<std::uint8_t>(std::clamp(read->memoryPercent, 0, 255));
+    check.result = read->result;
+    check.inOutage = read->inOutage;
+    check.inMaintenance = read->inMaintenance;
+    day.offsetSeconds = read->offsetSeconds;
+    day.address = std::move(read->address);
+    return day;
+}
+
+std::optional<std::int64_t> MidnightUtcOf(std::string_view date) {
+    return MidnightOf(date);
 }
 
 static_assert(sizeof(CompactCheck) == 24);

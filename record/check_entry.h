@@ -76,5 +76,15 @@ std::string FormatEntry(const CheckEntry& entry);
 // "start", "stop", "watch", "slow".
 std::string_view ResultCode(CheckResult result);
 std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date);
+// The same line read into its compact check, without the local text: what reading days of
+// checks a second apart needs. midnightUtc: of the file's date, from MidnightUtcOf.
+struct DayLine {
+    CompactCheck check;
+    int offsetSeconds = 0;
+    std::string address;  // where the line names one
+};
+std::optional<DayLine> ParseDayLine(std::string_view line, std::int64_t midnightUtc);
+// "20261216" at 00:00 UTC, in seconds; nothing for a text that is no date.
+std::optional<std::int64_t> MidnightUtcOf(std::string_view date);
 
 }  // namespace brenvolt

@@ -61,27 +61,17 @@ std::vector<DaySummary> SummariesIn(const std::vector<std::string>& lines) {
     return found;
 }
 
-// Days' checks in their compact form, with the lines among them that name an address and each
-// check's offset: what the address rule needs, without holding a day's entries.
-struct CompactRun {
-    std::vector<CompactCheck> checks;
-    std::vector<int> offsets;
-    std::vector<NamedLine> named;
-
-    // The date's checks after those taken; the lines of its file that could not be read.
-    std::size_t take(const CheckRecord& record, std::string_view date) {
-        return record.eachOfDay(date, [&](const CheckEntry& entry) {
-            if (!entry.address.empty()) {
-                named.push_back({checks.size(), entry.result, entry.address});
-            }
-            checks.push_back(Compact(entry));
-            offsets.push_back(entry.time.offsetSeconds);
-        });
-    }
-    std::vector<bool> of(std::string_view address) const {
-        return OfAddress(checks.size(), named, address);
-    }
-};
+// The address named last in a day's file: the lines that name one end in their quote.
+std::string LastNamedAddress(const std::string& file, std::int64_t midnight) {
+    std::string address;
+    csv::ForEachLine(file, [&](std::string_view line) {
+        if (!line.ends_with('"')) return;
+        if (auto named = ParseDayLine(line, midnight); named && !named->address.empty()) {
+            address = std::move(named->address);
+        }
+    });
+    return address;
+}
 
 bool AppendDataLines(const std::string& from, const std::string& to) {
     std::string bytes;
@@ -264,21 +254,49 @@ std::vector<CheckEntry> CheckRecord::day(std::string_view date) const {
     return entries;
 }
 
-std::size_t CheckRecord::eachOfDay(std::string_view date,
-                                   const std::function<void(const CheckEntry&)>& take) const {
+namespace {
+
+// The lines of a day's file after its header, each to read, which says whether it could be
+// read; how many could not.
+template <class Read>
+std::size_t EachDataLine(const std::string& file, Read&& read) {
     std::size_t damaged = 0;
     bool first = true;
-    csv::ForEachLine(dayFile(date), [&](std::string_view line) {
+    csv::ForEachLine(file, [&](std::string_view line) {
         const bool header = first && line == kDayHeader;
         first = false;
-        if (header || line.empty()) return;
-        if (auto entry = ParseEntry(line, date)) {
-            take(*entry);
-        } else {
-            ++damaged;
-        }
+        if (!header && !line.empty() && !read(line)) ++damaged;
     });
     return damaged;
+}
+
+}  // namespace
+
+std::size_t CheckRecord::eachOfDay(std::string_view date,
+                                   const std::function<void(const CheckEntry&)>& take) const {
+    return EachDataLine(dayFile(date), [&](std::string_view line) {
+        auto entry = ParseEntry(line, date);
+        if (entry) take(*entry);
+        return entry.has_value();
+    });
+}
+
+std::size_t CheckRecord::eachLineOfDay(std::string_view date,
+                                       const std::function<void(DayLine)>& take,
+                                       std::int64_t fromUtc) const {
+    const std::optional<std::int64_t> midnight = MidnightUtcOf(date);
+    if (!midnight) return 0;
+    return EachDataLine(dayFile(date), [&](std::string_view line) {
+        // A check before fromUtc is passed over by its time alone; a line that names an
+        // address (in quotes at its end) is read whatever its time.
+        if (!line.ends_with('"') && line.size() > 14) {
+            const auto time = LocalTimeOfDay(line.substr(0, 14));
+            if (time && *midnight + time->first - time->second < fromUtc) return true;
+        }
+        auto read = ParseDayLine(line, *midnight);
+        if (read) take(std::move(*read));
+        return read.has_value();
+    });
 }
 
 bool CheckRecord::holdsAnyDay() const {
@@ -316,18 +334,20 @@ void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::stri
         const bool keptLong = later > static_cast<std::size_t>(kRecordDays);
         if (found == summarized.end() || !keptLong) {
             // A day closed early (by a clock ahead, say) is summarized again once it grew.
-            // A check at a time: a day of checks a second apart is never held whole.
-            CompactRun run;
-            noteDamaged(dayFile(day), run.take(*this, day), news);
+            // A check at a time: a day of checks a second apart is never held.
             // Of the address watched at the day's end: the checks of others left out.
-            const std::string address = run.named.empty() ? address_ : run.named.back().address;
-            const std::vector<bool> of = run.of(address);
-            std::vector<CompactCheck> kept;
-            kept.reserve(run.checks.size());
-            for (std::size_t at = 0; at < run.checks.size(); ++at) {
-                if (of[at]) kept.push_back(run.checks[at]);
-            }
-            DaySummary summary = SummarizeChecks(day, kept);
+            const std::string named =
+                LastNamedAddress(dayFile(day), MidnightUtcOf(day).value_or(0));
+            const std::string address = named.empty() ? address_ : named;
+            ChecksSummary figures(day);
+            AddressSieve sieve(address, [&](const DayLine& line, bool of) {
+                if (of) figures.add(line.check);
+            });
+            noteDamaged(dayFile(day),
+                        eachLineOfDay(day, [&](DayLine line) { sieve.add(std::move(line)); }),
+                        news);
+            sieve.finish();
+            DaySummary summary = figures.result();
             summary.address = address;
             if (found == summarized.end() || summary.checks > found->second) {
                 csv::AppendLine(summaryFile(LocalPart(day, LocalForm::Year)), kSummaryHeader,
@@ -351,24 +371,26 @@ void CheckRecord::noteDamaged(const std::string& file, std::size_t lines, Record
 
 RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
                               std::string_view address) {
-    // A day's entries at a time, kept in their compact form: the address is judged by the lines
-    // that name one, and the last check's local time made again from its offset.
+    // A line at a time into the figures: the address is judged by the lines that name one, and
+    // the last check's local time made again from its offset.
     const std::string today = DateOf(now);
     const CheckRecord record(folder);
-    CompactRun run;
-    for (const std::string& date : {DateBefore(today, 1), today}) run.take(record, date);
-    const std::vector<CompactCheck>& checks = run.checks;
-    const std::vector<bool> of = run.of(address);
     RecentChecks recent;
-    std::size_t last = checks.size();
-    for (std::size_t i = 0; i < checks.size(); ++i) {
-        if (!of[i] || checks[i].utcSeconds < now.utcSeconds - 24 * 60 * 60) continue;
-        recent.checks.push_back(checks[i]);
-        if (!IsMarker(checks[i].result)) last = i;
+    std::optional<DayLine> last;
+    AddressSieve sieve(std::string(address), [&](const DayLine& line, bool of) {
+        if (!of || line.check.utcSeconds < now.utcSeconds - kDaySeconds) return;
+        recent.figures.add(line.check, line.offsetSeconds);
+        if (!IsMarker(line.check.result)) last = line;
+    });
+    for (const std::string& date : {DateBefore(today, 1), today}) {
+        record.eachLineOfDay(
+            date, [&](DayLine line) { sieve.add(std::move(line)); }, now.utcSeconds - kDaySeconds);
     }
-    if (last < checks.size()) {
-        recent.last = ShownCheck{Timestamp::At(checks[last].utcSeconds, run.offsets[last]).local,
-                                 checks[last].status, checks[last].milliseconds};
+    sieve.finish();
+    if (last) {
+        const CompactCheck& check = last->check;
+        recent.last = ShownCheck{Timestamp::At(check.utcSeconds, last->offsetSeconds).local,
+                                 check.status, check.milliseconds};
     }
     return recent;
 }
@@ -378,23 +400,24 @@ std::optional<int> MedianMilliseconds(const std::string& folder, const Timestamp
     const CheckRecord record(folder);
     const std::string today = DateOf(now);
     const std::int64_t from = now.utcSeconds - std::int64_t{days} * kDaySeconds;
-    CompactRun run;
-    for (int back = days; back >= 0; --back) run.take(record, DateBefore(today, back));
-    const std::vector<CompactCheck>& checks = run.checks;
-    const std::vector<bool> of = run.of(address);
-    std::vector<int> times;
+    ResponseTimeCounts times;
     std::optional<std::int64_t> first;
-    for (std::size_t at = 0; at < checks.size(); ++at) {
-        const CompactCheck& check = checks[at];
-        if (!of[at] || IsMarker(check.result) || check.status == 0 || check.utcSeconds < from ||
+    AddressSieve sieve(std::string(address), [&](const DayLine& line, bool of) {
+        const CompactCheck& check = line.check;
+        if (!of || IsMarker(check.result) || check.status == 0 || check.utcSeconds < from ||
             check.utcSeconds > now.utcSeconds) {
-            continue;
+            return;
         }
         if (!first || check.utcSeconds < *first) first = check.utcSeconds;
-        times.push_back(check.milliseconds);
+        times.add(check.milliseconds);
+    });
+    for (int back = days; back >= 0; --back) {
+        record.eachLineOfDay(DateBefore(today, back),
+                             [&](DayLine line) { sieve.add(std::move(line)); });
     }
+    sieve.finish();
     if (!first || *first > now.utcSeconds - kDaySeconds) return std::nullopt;
-    return NearestRankPercentile(std::move(times), 50);
+    return times.percentile(50);
 }
 
 }  // namespace brenvolt

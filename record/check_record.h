@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <set>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "record/csv.h"
 #include "record/day_summary.h"
 #include "record/monitor_paths.h"
+#include "record/recent_figures.h"
 #include "record/record_dates.h"
 
 namespace brenvolt {
@@ -76,6 +78,11 @@ class CheckRecord {
     // The same an entry at a time, without holding the day; the lines that could not be read.
     std::size_t eachOfDay(std::string_view date,
                           const std::function<void(const CheckEntry&)>& take) const;
+    // The same a line at a time in its compact form, as the figures of many checks read them;
+    // the checks before fromUtc that name no address passed over unread.
+    std::size_t eachLineOfDay(
+        std::string_view date, const std::function<void(DayLine)>& take,
+        std::int64_t fromUtc = std::numeric_limits<std::int64_t>::min()) const;
     // Whether any day's file is there: whether anything was recorded at all.
     bool holdsAnyDay() const;
     // The day summaries of a year ("2026"), in file order; a day summarized again appears again,
@@ -143,11 +150,11 @@ struct ShownCheck {
 };
 
 struct RecentChecks {
-    std::deque<CompactCheck> checks;  // oldest first
-    std::optional<ShownCheck> last;   // the last that was not a start or stop
+    RecentFigures figures;
+    std::optional<ShownCheck> last;  // the last that was not a start or stop
 };
-// The last 24 hours' checks of the address from the day files of today and yesterday: those of
-// other addresses left out (OfAddress).
+// The last 24 hours' checks of the address from the day files of today and yesterday, as their
+// figures: those of other addresses left out (OfAddress).
 RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
                               std::string_view address);
 

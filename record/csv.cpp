@@ -59,42 +59,39 @@ std::string Quoted(const std::string& text) {
     return quoted + "\"";
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::string text;
-    try {
-        text = fs::ReadSharedFile(path);
-    } catch (const FileError&) {
-        return {};
-    }
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        at = end + 1;
-    }
-    return lines;
-}
-
 bool ForEachLine(const std::string& path, const std::function<void(std::string_view)>& take) {
-    std::string text;
+    // A piece at a time: a line cut by a piece's end waits for the rest of it.
+    std::string carried;
+    const auto lineOf = [&](std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        take(line);
+    };
     try {
-        text = fs::ReadSharedFile(path);
+        fs::ReadSharedFilePieces(path, [&](std::string_view piece) {
+            std::size_t at = 0;
+            for (std::size_t end; (end = piece.find('\n', at)) != std::string_view::npos;
+                 at = end + 1) {
+                if (carried.empty()) {
+                    lineOf(piece.substr(at, end - at));
+                } else {
+                    carried.append(piece.substr(at, end - at));
+                    lineOf(carried);
+                    carried.clear();
+                }
+            }
+            carried.append(piece.substr(at));
+        });
     } catch (const FileError&) {
         return false;
     }
-    const std::string_view all = text;
-    for (std::size_t at = 0; at < all.size();) {
-        std::size_t end = all.find('\n', at);
-        if (end == std::string_view::npos) end = all.size();
-        std::string_view line = all.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        take(line);
-        at = end + 1;
-    }
+    if (!carried.empty()) lineOf(carried);
     return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    if (!ForEachLine(path, [&](std::string_view line) { lines.emplace_back(line); })) return {};
+    return lines;
 }
 
 bool AppendLine(const std::string& path, std::string_view header, const std::string& line) {

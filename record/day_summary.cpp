@@ -24,55 +24,71 @@ std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSe
     return static_cast<double>(up) / static_cast<double>(monitoredSeconds);
 }
 
-template <class Checks>
-DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first,
-                           ResponseTimes figured) {
-    DaySummary summary;
-    summary.date = date;
-    const bool withTimes = figured == ResponseTimes::Figured;
-    std::vector<int> times;
-    if (withTimes) times.reserve(checks.size() - std::min(first, checks.size()));
-    // By iterator: indexing a deque costs a division at every step.
-    const auto end = checks.end();
-    for (auto at = checks.begin() + static_cast<std::ptrdiff_t>(std::min(first, checks.size()));
-         at != end; ++at) {
-        const CompactCheck& check = *at;
-        if (IsMarker(check.result)) continue;
-        ++summary.checks;
-        if (IsFailure(check.result)) ++summary.failures;
-        if (withTimes && check.status > 0) times.push_back(check.milliseconds);
-        std::int64_t covered = check.intervalSeconds;
-        if (const auto following = std::next(at); following != end) {
-            const CompactCheck& next = *following;
-            const std::int64_t gap = std::int64_t{next.utcSeconds} - std::int64_t{check.utcSeconds};
-            if (next.result == CheckResult::Stopped) {
-                covered = std::clamp<std::int64_t>(gap, 0, covered);
-            } else if (gap >= 0 && gap <= 2 * std::int64_t{check.intervalSeconds} +
-                                              (std::int64_t{check.milliseconds} + 999) / 1000) {
-                // The next is due an interval after this one began: a slow check delays it by
-                // its own time, a clock moved by far more.
-                covered = gap;
-            }
-        }
-        // Maintenance is left out of the availability: neither monitored nor down.
-        if (check.inMaintenance) {
-            summary.maintenanceSeconds += covered;
-            continue;
-        }
-        summary.monitoredSeconds += covered;
-        if (check.inOutage) summary.downSeconds += covered;
-        if (check.result == CheckResult::Slow) summary.slowSeconds += covered;
+std::int64_t CoveredSeconds(const CompactCheck& check, const CompactCheck* next) {
+    std::int64_t covered = check.intervalSeconds;
+    if (!next) return covered;
+    const std::int64_t gap = std::int64_t{next->utcSeconds} - std::int64_t{check.utcSeconds};
+    if (next->result == CheckResult::Stopped) return std::clamp<std::int64_t>(gap, 0, covered);
+    // The next is due an interval after this one began: a slow check delays it by its own
+    // time, a clock moved by far more.
+    if (gap >= 0 && gap <= 2 * std::int64_t{check.intervalSeconds} +
+                               (std::int64_t{check.milliseconds} + 999) / 1000) {
+        return gap;
     }
+    return covered;
+}
+
+void AddCovered(DaySummary& summary, const CompactCheck& check, std::int64_t covered) {
+    // Maintenance is left out of the availability: neither monitored nor down.
+    if (check.inMaintenance) {
+        summary.maintenanceSeconds += covered;
+        return;
+    }
+    summary.monitoredSeconds += covered;
+    if (check.inOutage) summary.downSeconds += covered;
+    if (check.result == CheckResult::Slow) summary.slowSeconds += covered;
+}
+
+ChecksSummary::ChecksSummary(std::string_view date, ResponseTimes times)
+    : withTimes_(times == ResponseTimes::Figured) {
+    summary_.date = date;
+}
+
+void ChecksSummary::add(const CompactCheck& check) {
+    if (held_) AddCovered(summary_, *held_, CoveredSeconds(*held_, &check));
+    held_.reset();
+    if (IsMarker(check.result)) return;
+    ++summary_.checks;
+    if (IsFailure(check.result)) ++summary_.failures;
+    if (withTimes_ && check.status > 0) times_.add(check.milliseconds);
+    held_ = check;
+}
+
+DaySummary ChecksSummary::result() const {
+    DaySummary summary = summary_;
+    if (held_) AddCovered(summary, *held_, CoveredSeconds(*held_, nullptr));
     // The last check of a day covers its interval into the next: a day holds a day at most.
-    if (!date.empty()) {
+    if (!summary.date.empty()) {
         summary.monitoredSeconds = std::min(summary.monitoredSeconds, kDaySeconds);
         summary.downSeconds = std::min(summary.downSeconds, kDaySeconds);
         summary.maintenanceSeconds = std::min(summary.maintenanceSeconds, kDaySeconds);
         summary.slowSeconds = std::min(summary.slowSeconds, kDaySeconds);
     }
-    summary.medianMilliseconds = NearestRankPercentile(times, 50);
-    summary.p95Milliseconds = NearestRankPercentile(std::move(times), 95);
+    summary.medianMilliseconds = times_.percentile(50);
+    summary.p95Milliseconds = times_.percentile(95);
     return summary;
+}
+
+template <class Checks>
+DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first,
+                           ResponseTimes times) {
+    ChecksSummary summary(date, times);
+    // By iterator: indexing a deque costs a division at every step.
+    for (auto at = checks.begin() + static_cast<std::ptrdiff_t>(std::min(first, checks.size()));
+         at != checks.end(); ++at) {
+        summary.add(*at);
+    }
+    return summary.result();
 }
 
 template DaySummary SummarizeChecks(std::string_view, const std::vector<CompactCheck>&, std::size_t,

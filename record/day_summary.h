@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "record/check_entry.h"
+#include "record/response_time_counts.h"
 
 namespace brenvolt {
 
@@ -41,6 +42,24 @@ int NearestRankPercentile(std::vector<int> values, int percent);
 // The same for compact checks in time order, from the first of them on; without the response
 // times' median and 95th percentile when they are not wanted (the availability alone).
 enum class ResponseTimes { Figured, Left };
+// The seconds a check covers: to the next entry, to a stop that came, or its interval when the
+// next is more than two intervals away or none came yet.
+std::int64_t CoveredSeconds(const CompactCheck& check, const CompactCheck* next);
+// Those seconds added to the figures as the check's: monitored, down, slow or in maintenance.
+void AddCovered(DaySummary& summary, const CompactCheck& check, std::int64_t covered);
+// The same figures a check at a time, holding no check but the last.
+class ChecksSummary {
+  public:
+    explicit ChecksSummary(std::string_view date, ResponseTimes times = ResponseTimes::Figured);
+    void add(const CompactCheck& check);
+    DaySummary result() const;
+
+  private:
+    DaySummary summary_;
+    bool withTimes_;
+    std::optional<CompactCheck> held_;  // whose time covered waits for the next
+    ResponseTimeCounts times_;
+};
 template <class Checks>
 DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first = 0,
                            ResponseTimes times = ResponseTimes::Figured);

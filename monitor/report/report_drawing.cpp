@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "record/day_summary.h"
+#include "record/recent_figures.h"
 
 namespace brenvolt::report {
 
@@ -136,7 +137,7 @@ std::string ChartStart(const std::string& title, double top, const std::string& 
 std::string HourAxis(const Timestamp& now) {
     std::string svg;
     const int offset = now.offsetSeconds;
-    const std::int64_t from = now.utcSeconds - kDaySeconds;
+    const std::int64_t from = RecentFigures::lastDayStart(now);
     const double step = static_cast<double>(kChartWidth) / kBuckets;
     for (int i = 0; i < kBuckets; ++i) {
         const std::int64_t local = from + std::int64_t{i} * kBucketSeconds + offset;

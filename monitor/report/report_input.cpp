@@ -40,7 +40,7 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     if (input.outageCause.empty() && input.outage) input.outageCause = input.outage->latestCause;
     if (!input.certificate) input.certificate = ReadCertificateEnd(paths, &input.damaged);
     if (!recent) recent = ReadRecentChecks(paths.folder, now, context.address);
-    input.recent = std::move(recent->checks);
+    input.recent = std::move(recent->figures);
     input.lastCheck = std::move(recent->last);
 
     const std::string today = DateOf(now);
@@ -69,13 +69,7 @@ ReportInput ReadReportInput(const MonitorPaths& paths, const ReportContext& cont
     }
     input.days = std::move(days);
     // Today so far: the recent checks since local midnight.
-    const std::int64_t sinceMidnight = now.secondsSinceMidnight();
-    std::size_t firstToday = 0;
-    while (firstToday < input.recent.size() &&
-           std::int64_t{input.recent[firstToday].utcSeconds} < now.utcSeconds - sinceMidnight) {
-        ++firstToday;
-    }
-    input.days.push_back(SummarizeChecks(today, input.recent, firstToday));
+    input.days.push_back(input.recent.today(now));
 
     input.outages = ReadPastOutages(paths, years, kReportedOutages, &input.damaged);
     input.maintenanceSpells =

@@ -24,37 +24,9 @@ std::int64_t OutageSeconds(const PastOutage& outage) {
 
 using namespace report;
 
-struct Bucket {
-    std::vector<int> times;
-    bool failed = false;
-    bool inMaintenance = false;
-    int checks = 0;
-    int cpuSum = 0;
-    int cpuCount = 0;
-    int memorySum = 0;
-};
-
-std::vector<Bucket> BucketsOf(const ReportInput& input) {
-    std::vector<Bucket> buckets(kBuckets);
-    const std::int64_t from = input.now.utcSeconds - kDaySeconds;
-    for (const CompactCheck& check : input.recent) {
-        const std::int64_t utc = check.utcSeconds;
-        if (IsMarker(check.result) || utc < from) continue;
-        const auto index = static_cast<std::size_t>(
-            std::min<std::int64_t>(kBuckets - 1, (utc - from) / kBucketSeconds));
-        Bucket& bucket = buckets[index];
-        ++bucket.checks;
-        if (check.status > 0) bucket.times.push_back(check.milliseconds);
-        if (IsFailure(check.result)) bucket.failed = true;
-        if (check.inMaintenance) bucket.inMaintenance = true;
-        if (check.cpuPercent >= 0) {
-            bucket.cpuSum += check.cpuPercent;
-            ++bucket.cpuCount;
-        }
-        bucket.memorySum += check.memoryPercent;
-    }
-    return buckets;
-}
+// The 24 hours drawn, a slot of five minutes a point.
+using Slots = std::vector<std::optional<SlotFigures>>;
+static_assert(kBucketSeconds == kSlotSeconds && kBuckets == kSlots);
 
 std::string PercentText(const Availability& availability) {
     const auto percent = availability.percent();
@@ -85,8 +57,7 @@ bool AnyMaintenance(const ReportInput& input) {
     return input.maintenance || !input.maintenanceSpells.empty() ||
            std::any_of(input.days.begin(), input.days.end(),
                        [](const DaySummary& day) { return day.maintenanceSeconds > 0; }) ||
-           std::any_of(input.recent.begin(), input.recent.end(),
-                       [](const CompactCheck& check) { return check.inMaintenance; });
+           input.recent.anyMaintenance();
 }
 
 // A day's time in maintenance, as the bottom of its bar: its share of the day, and seen.
@@ -121,10 +92,12 @@ std::optional<double> Availability::percent() const {
 }
 
 Availability LastDay(const ReportInput& input) {
-    const DaySummary summary = SummarizeChecks("", input.recent, 0, ResponseTimes::Left);
-    const std::int64_t monitored = std::min(summary.monitoredSeconds, kDaySeconds);
-    return {kDaySeconds, monitored, std::min(summary.downSeconds, monitored),
-            std::min(summary.maintenanceSeconds, kDaySeconds - monitored),
+    const DaySummary summary = input.recent.lastDayCovered(input.now);
+    // The whole slots up to now: a little less than 24 hours, as drawn.
+    const std::int64_t period = input.now.utcSeconds - RecentFigures::lastDayStart(input.now);
+    const std::int64_t monitored = std::min(summary.monitoredSeconds, period);
+    return {period, monitored, std::min(summary.downSeconds, monitored),
+            std::min(summary.maintenanceSeconds, period - monitored),
             std::min(summary.slowSeconds, monitored)};
 }
 
@@ -223,16 +196,15 @@ std::string AvailabilitySection(const ReportInput& input, bool maintenance) {
 }
 
 // Response times over the last 24 hours, per 5 minutes.
-std::string ResponseTimeSection(const ReportInput& input, const std::vector<Bucket>& buckets,
-                                bool maintenance) {
+std::string ResponseTimeSection(const ReportInput& input, const Slots& slots, bool maintenance) {
     std::string html;
     std::vector<std::optional<double>> medians(kBuckets);
     std::vector<std::optional<double>> slowest(kBuckets);
     double top = 0;
     for (int i = 0; i < kBuckets; ++i) {
-        if (buckets[i].times.empty()) continue;
-        medians[i] = NearestRankPercentile(buckets[i].times, 50);
-        slowest[i] = *std::max_element(buckets[i].times.begin(), buckets[i].times.end());
+        if (!slots[i] || slots[i]->answered == 0) continue;
+        medians[i] = slots[i]->medianMilliseconds;
+        slowest[i] = slots[i]->slowestMilliseconds;
         top = std::max(top, *slowest[i]);
     }
     top = NiceTop(top);
@@ -243,13 +215,14 @@ std::string ResponseTimeSection(const ReportInput& input, const std::vector<Buck
             HourAxis(input.now);
     const double step = static_cast<double>(kChartWidth) / kBuckets;
     for (int i = 0; i < kBuckets; ++i) {
-        if (buckets[i].inMaintenance) {
+        if (!slots[i]) continue;
+        if (slots[i]->inMaintenance) {
             html += "<rect class=\"maintenance\" x=\"" + Fixed(i * step, 1) +
                     "\" y=\"0\" width=\"" + Fixed(step, 1) + "\" height=\"" +
                     std::to_string(kChartHeight) + "\" fill=\"" + kMaintenanceColour +
                     "\" fill-opacity=\"0.45\"><title>维护</title></rect>";
         }
-        if (buckets[i].failed) {
+        if (slots[i]->failures > 0) {
             html += "<rect class=\"failed\" x=\"" + Fixed(i * step, 1) + "\" y=\"0\" width=\"" +
                     Fixed(step, 1) + "\" height=\"" + std::to_string(kChartHeight) +
                     "\" fill=\"#d43a30\" fill-opacity=\"0.35\"/>";
@@ -389,15 +362,16 @@ std::string FlappingSection(const ReportInput& input) {
 }
 
 // The load over 24 hours, with its thresholds.
-std::string LoadSection(const ReportInput& input, const std::vector<Bucket>& buckets) {
+std::string LoadSection(const ReportInput& input, const Slots& slots) {
     std::string html;
     std::vector<std::optional<double>> cpu(kBuckets);
     std::vector<std::optional<double>> memory(kBuckets);
     for (int i = 0; i < kBuckets; ++i) {
-        if (buckets[i].cpuCount > 0)
-            cpu[i] = static_cast<double>(buckets[i].cpuSum) / buckets[i].cpuCount;
-        if (buckets[i].checks > 0) {
-            memory[i] = static_cast<double>(buckets[i].memorySum) / buckets[i].checks;
+        if (!slots[i]) continue;
+        if (slots[i]->cpuCount > 0)
+            cpu[i] = static_cast<double>(slots[i]->cpuSum) / slots[i]->cpuCount;
+        if (slots[i]->checks > 0) {
+            memory[i] = static_cast<double>(slots[i]->memorySum) / slots[i]->checks;
         }
     }
     html += "<h2>服务器负载</h2>" +
@@ -417,14 +391,12 @@ std::string LoadSection(const ReportInput& input, const std::vector<Bucket>& buc
 }  // namespace
 
 std::string MakeReport(const ReportInput& input) {
-    const std::vector<Bucket> buckets = BucketsOf(input);
-    // Whether there is maintenance to show, asked once: it reads every check.
+    const Slots slots = input.recent.lastDay(input.now);
     const bool maintenance = AnyMaintenance(input);
     return PageHead(input) + StateSection(input) + AvailabilitySection(input, maintenance) +
-           ResponseTimeSection(input, buckets, maintenance) + DailyResponseSection(input) +
+           ResponseTimeSection(input, slots, maintenance) + DailyResponseSection(input) +
            DayBarsSection(input) + OutagesSection(input) + FlappingSection(input) +
-           MaintenanceSection(input, maintenance) + LoadSection(input, buckets) +
-           "</body></html>\n";
+           MaintenanceSection(input, maintenance) + LoadSection(input, slots) + "</body></html>\n";
 }
 
 }  // namespace brenvolt

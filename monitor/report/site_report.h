@@ -12,6 +12,7 @@
 
 #include "monitor/ports/monitor_system.h"
 #include "record/check_record.h"
+#include "record/recent_figures.h"
 #include "record/spell_record.h"
 #include "record/outage_record.h"
 
@@ -24,9 +25,9 @@ struct ReportInput {
     std::string address;              // without a user name and password
     std::optional<MonitorMode> mode;  // nothing: no monitor runs
     Timestamp now;
-    std::optional<Outage> outage;     // under way
-    std::string outageCause;          // its latest cause
-    std::deque<CompactCheck> recent;  // the last 24 hours' checks, oldest first
+    std::optional<Outage> outage;  // under way
+    std::string outageCause;       // its latest cause
+    RecentFigures recent;          // the last 24 hours' checks
     std::optional<ShownCheck> lastCheck;
     std::vector<DaySummary> days;          // oldest first, today's so far last
     std::vector<PastOutage> outages;       // newest first
@@ -54,7 +55,7 @@ struct Availability {
     std::optional<double> percent() const;
 };
 
-// Over the last 24 hours, from the entries.
+// Over the last 24 hours, from the slots of their figures: the whole slots to now.
 Availability LastDay(const ReportInput& input);
 // Over the last n days, today so far among them, from the day summaries.
 Availability LastDays(const ReportInput& input, int days);

@@ -21,11 +21,7 @@ void SiteReportSchedule::add(const CheckEntry& entry) {
         address_ = entry.address;
         writtenSteady_.reset();  // the next check reports the new address
     }
-    recent_.checks.push_back(Compact(entry));
-    while (!recent_.checks.empty() &&
-           std::int64_t{recent_.checks.front().utcSeconds} < entry.time.utcSeconds - 24 * 60 * 60) {
-        recent_.checks.pop_front();
-    }
+    recent_.figures.add(entry);
     if (!IsMarker(entry.result)) {
         recent_.last = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
     }

@@ -92,7 +92,7 @@ TEST_F(DayFigures, ADaysDownTimeAgreesWithItsOutages) {
         const std::string watched = history.runs.back().address;
         const Timestamp now = system_.now();
         const RecentChecks recent = ReadRecentChecks(paths_.folder, now, watched);
-        const DaySummary fromChecks = SummarizeChecks("", recent.checks);
+        const DaySummary fromChecks = recent.figures.lastDayCovered(now);
         std::int64_t fromOutages = 0;
         for (const PastOutage& outage : ReadPastOutages(paths_, {"2026"}, 50)) {
             if (outage.address != watched) continue;

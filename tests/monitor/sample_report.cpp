@@ -33,7 +33,7 @@ int main() {
                 .cpuPercent = 10 + static_cast<int>(t / 300 % 30),
                 .memoryPercent = 45 + static_cast<int>(t / 900 % 10)});
         entry.inMaintenance = deploy;
-        input.recent.push_back(Compact(entry));
+        input.recent.add(entry);
         input.lastCheck = ShownCheck{entry.time.local, entry.status, entry.milliseconds};
     }
     // 119 whole days, each up but every 17th down for half an hour and every seventh in

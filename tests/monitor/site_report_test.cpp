@@ -39,7 +39,7 @@ TEST(SiteReportFigures, AvailabilityIsTimeUpOverTimeMonitored) {
     for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60) {
         const std::int64_t ago = kNow - t;
         if (ago > 20 * 3600 && ago < 22 * 3600) continue;  // the monitor was not running
-        input.recent.push_back(Compact(EntryAt(t, ago > 5 * 3600 && ago < 6 * 3600)));
+        input.recent.add(EntryAt(t, ago > 5 * 3600 && ago < 6 * 3600));
     }
     const Availability day = LastDay(input);
     EXPECT_EQ(day.downSeconds, 3600);
@@ -93,8 +93,7 @@ TEST(SiteReportFigures, TheLastDaysAreChosenAndDrawnByTheirDates) {
 // A 24-hour outage: time down is never more than time monitored, every figure in 0..100 %.
 TEST(SiteReportFigures, AvailabilityIsNeverBelowNothing) {
     ReportInput input = Input();
-    for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60)
-        input.recent.push_back(Compact(EntryAt(t, true)));
+    for (std::int64_t t = kNow - 86400 + 30; t < kNow; t += 60) input.recent.add(EntryAt(t, true));
     const Availability day = LastDay(input);
     ASSERT_TRUE(day.percent());
     EXPECT_GE(*day.percent(), 0.0);
@@ -111,7 +110,7 @@ TEST(SiteReportFigures, AvailabilityIsNeverBelowNothing) {
 TEST(SiteReportPage, TheFirstMinutesShowSecondsAndSayThereAreNoDaysYet) {
     ReportInput input = Input();
     for (std::int64_t t = kNow - 240; t < kNow; t += 20) {
-        input.recent.push_back(Compact(EntryAt(t, t >= kNow - 40)));
+        input.recent.add(EntryAt(t, t >= kNow - 40));
     }
     input.outage =
         Outage{kNow - 40, "2026-12-16 09:59:20 +08:00", "网页无法访问：超时", 0, kNow - 40};
@@ -133,8 +132,7 @@ TEST(SiteReportPage, TheFirstMinutesShowSecondsAndSayThereAreNoDaysYet) {
 TEST(SiteReportPage, SaysTheStateAndTheFiguresAndHoldsNothingFromElsewhere) {
     ReportInput input = Input();
     input.address = "http://www.example.com/?a=<b>";
-    for (std::int64_t t = kNow - 3600; t < kNow; t += 60)
-        input.recent.push_back(Compact(EntryAt(t, false)));
+    for (std::int64_t t = kNow - 3600; t < kNow; t += 60) input.recent.add(EntryAt(t, false));
     input.days.push_back({"20261216", 60, 0, 3600, 0, 40, 40});
     input.outage =
         Outage{kNow - 600, "2026-12-16 09:50:00 +08:00", "网页无法访问：超时", 1, kNow - 600};
@@ -171,7 +169,7 @@ TEST(SiteReportPage, MaintenanceHasItsColourItsTimeAndItsTable) {
     for (std::int64_t t = kNow - 3600; t < kNow; t += 60) {
         CheckEntry entry = EntryAt(t, false);
         entry.inMaintenance = t >= kNow - 1800;
-        input.recent.push_back(Compact(entry));
+        input.recent.add(entry);
     }
     input.days.push_back({"20261215", 1440, 0, 84600, 0, 40, 40, 1800});
     input.days.push_back({"20261216", 60, 0, 1800, 0, 40, 40, 1800});
@@ -199,8 +197,7 @@ TEST(SiteReportPage, MaintenanceHasItsColourItsTimeAndItsTable) {
         << "under way first, then the newest";
 
     ReportInput none = Input();
-    for (std::int64_t t = kNow - 3600; t < kNow; t += 60)
-        none.recent.push_back(Compact(EntryAt(t, false)));
+    for (std::int64_t t = kNow - 3600; t < kNow; t += 60) none.recent.add(EntryAt(t, false));
     const std::string plain = MakeReport(none);
     for (const char* shown : {"维护", "class=\"maintenance\""}) {
         EXPECT_EQ(plain.find(shown), std::string::npos) << shown;

@@ -122,14 +122,17 @@ TEST(CheckAddresses, ADayAndTheLastDayAreOfTheWatchedAddress) {
     const RecentChecks ofB = ReadRecentChecks(folder.file(""), now, kB);
     const RecentChecks ofA = ReadRecentChecks(folder.file(""), now, kA);
     const RecentChecks all = ReadRecentChecks(folder.file(""), now, "");
-    const auto failing = [](const RecentChecks& recent) {
-        return std::count_if(recent.checks.begin(), recent.checks.end(),
-                             [](const CompactCheck& c) { return c.inOutage; });
+    const auto failing = [&](const RecentChecks& recent) {
+        return recent.figures.lastDayCovered(now).failures;
+    };
+    const auto checks = [&](const RecentChecks& recent) {
+        return recent.figures.lastDayCovered(now).checks;
     };
     EXPECT_EQ(failing(ofB), 0);
     EXPECT_EQ(failing(ofA), 10);
     EXPECT_EQ(failing(all), 10);
-    EXPECT_EQ(ofB.checks.size() + ofA.checks.size(), all.checks.size());
+    EXPECT_EQ(checks(ofB), 60);
+    EXPECT_EQ(checks(ofB) + checks(ofA), checks(all));
 }
 
 }  // namespace

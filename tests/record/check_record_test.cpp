@@ -1,6 +1,7 @@
 // The record of every check: its lines, day files and their summaries, what is kept.
 #include "record/record_dates.h"
 #include "record/check_record.h"
+#include "record/csv.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,27 @@ TEST(CheckRecordFiles, AYearsFiguresGoOnlyWhenThreeLaterYearsHoldAMonthOfFigures
 }
 
 // The local texts the record keeps read back to their second; anything else is none.
+// A file is read a piece at a time: lines across the pieces' ends, a CR LF cut between two
+// pieces and a last line without its end come out whole, as reading it whole gives them.
+TEST(CheckRecordFiles, LinesReadAPieceAtATimeAreTheLinesOfTheWholeFile) {
+    TempFolder folder;
+    // The first line's CR the first piece's last byte, its LF the next piece's first.
+    std::vector<std::string> lines{std::string(64 * 1024 - 1, '-')};
+    std::string bytes = lines.back() + "\r\n";
+    for (int i = 0; bytes.size() < 300 * 1024; ++i) {
+        lines.push_back(std::string(static_cast<std::size_t>(i * 37 % 5000), 'a' + i % 26));
+        bytes += lines.back() + (i % 3 ? "\r\n" : "\n");
+    }
+    lines.push_back("last, without its end");
+    bytes += lines.back();
+    WriteBytes(folder.file("lines.csv"), bytes);
+    std::vector<std::string> pieces;
+    ASSERT_TRUE(csv::ForEachLine(folder.file("lines.csv"),
+                                 [&](std::string_view line) { pieces.emplace_back(line); }));
+    EXPECT_EQ(pieces, lines);
+    EXPECT_FALSE(csv::ForEachLine(folder.file("none.csv"), [](std::string_view) {}));
+}
+
 TEST(RecordDates, ALocalTextReadsBackToItsSecond) {
     for (const std::int64_t utc :
          {std::int64_t{1797386405}, std::int64_t{0}, std::int64_t{951782400}}) {

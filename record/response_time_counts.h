@@ -1,0 +1,28 @@
+// Response times counted by the millisecond: the exact percentiles of any number of checks in
+// the room of their distinct times, which a day of checks a second apart never fills.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace brenvolt {
+
+class ResponseTimeCounts {
+  public:
+    void add(int milliseconds);
+    std::uint64_t size() const { return total_; }
+    // The time at the nearest rank of percent (50: the lower median); 0 for none.
+    int percentile(int percent) const;
+    int slowest() const;
+
+  private:
+    void settle();
+    // By time, each time once with how many checks took it.
+    std::vector<std::pair<int, std::uint32_t>> counts_;
+    // Times not yet counted in, a few at a time: a new time costs no move of the counts.
+    std::vector<int> fresh_;
+    std::uint64_t total_ = 0;
+};
+
+}  // namespace brenvolt
