@@ -1,7 +1,7 @@
-// When the monitor writes the site report, and the last 24 hours' checks of the watched address
-// it keeps for it, so that the report is made without reading the day files: at the first check,
-// every kSiteReportSeconds by the steady clock (a clock set back delays nothing) and when an outage
-// starts or ends, and after a change of address.
+// When the monitor writes the site report, and the figures of the last 24 hours of the watched
+// address it keeps for it, so that the report is made without reading the day files: at the
+// first check, every kSiteReportSeconds by the steady clock (a clock set back delays nothing)
+// and when an outage starts or ends, and after a change of address.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,7 @@ class SiteReportSchedule {
     SiteReportSchedule(Clock& clock, Machine& machine, const MonitorPaths& paths);
 
     // A check, a start, a stop or a change of address, before the record gets it. The first
-    // takes the last 24 hours' checks of its address from the record; a change of address
+    // takes the figures of its address's last 24 hours from the record; a change of address
     // leaves those of the one before.
     void add(const CheckEntry& entry);
     bool due(bool outageStartedOrEnded) const;

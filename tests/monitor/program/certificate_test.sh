@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The monitor watches a page that a plain address redirects to https, on a server whose
-# certificate, signed by the test's own authority that the prefix trusts, ends in five days:
+# certificate, signed by the test's own authority that the prefix trusts, ends in four and a half days:
 # one warning in the log and one text message through the gateway. openssl makes the
 # certificates, Python serves both sites. Runs only in the private test prefix.
 #   certificate_test.sh MONITOR_EXE TRUST_CERTIFICATE_EXE
@@ -9,7 +9,7 @@ monitor=$1
 trust=$2
 source "$(dirname "$0")/../../support/test_script.sh"
 require_private_prefix
-require_tools openssl python3
+require_tools openssl python3 faketime
 
 work=$(mktemp -d)
 folder=$WINEPREFIX/drive_c/qelconfig
@@ -24,13 +24,16 @@ cleanup() {
 trap cleanup EXIT
 quiet() { "$@" </dev/null >/dev/null 2>&1; }
 
-# The authority, and the site's certificate for localhost that ends in five days.
-quiet openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj "/CN=Brenvolt Test CA" \
+# The authority, and the site's certificate for localhost that ends in four and a half days:
+# both made as if half a day ago, so that the days left are 4 whichever second the monitor
+# and this script count them from, never on a day's edge.
+backdated() { faketime -f "-12h" "$@"; }
+quiet backdated openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj "/CN=Brenvolt Test CA" \
     -keyout "$work/ca.key" -out "$work/ca.pem"
 quiet openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" \
     -keyout "$work/site.key" -out "$work/site.csr"
 printf 'subjectAltName=DNS:localhost\nextendedKeyUsage=serverAuth\n' >"$work/site.ext"
-quiet openssl x509 -req -in "$work/site.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" \
+quiet backdated openssl x509 -req -in "$work/site.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" \
     -CAcreateserial -days 5 -extfile "$work/site.ext" -out "$work/site.pem"
 quiet openssl x509 -in "$work/ca.pem" -outform DER -out "$work/ca.der"
 quiet wine "$trust" "$(winepath -w "$work/ca.der")" || fail "the authority could not be trusted"
