@@ -179,6 +179,17 @@ void BM_ReportFromTheFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportFromTheFiles)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Of that, the last 24 hours' figures from the day files alone.
+void BM_RecentChecksFromTheFiles(benchmark::State& state) {
+    Folder folder;
+    WriteHistory(folder.name(), static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadRecentChecks(folder.name(), testing::ChinaTimestamp(kNow),
+                                                  "http://www.example.com/"));
+    }
+}
+BENCHMARK(BM_RecentChecksFromTheFiles)->Arg(60)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The baseline from the files: the same files read line by line.
 void BM_ReadTheFilesLineByLine(benchmark::State& state) {
     Folder folder;

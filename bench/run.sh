@@ -43,8 +43,10 @@ for interval in (60, 1):
           f"({passed:.3f} ms; target at most 3x)")
     read = runs[f"BM_ReportFromTheFiles/{interval}"]
     lines = runs[f"BM_ReadTheFilesLineByLine/{interval}"]
+    recent = runs[f"BM_RecentChecksFromTheFiles/{interval}"]
     print(f"  from the files, jg {interval}: {read:.1f} ms, {read / lines:.1f}x reading them "
-          f"line by line ({lines:.1f} ms; target at most 2x)")
+          f"line by line ({lines:.1f} ms; target at most 2x); the last 24 hours' lines "
+          f"{recent:.1f} ms of it")
 PY
 
 # A month of checks a second apart with clock jumps: every check kept, memory, the report's time

@@ -1,7 +1,6 @@
 #include "record/check_entry.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -76,63 +75,79 @@ struct LineFields {
     std::string address;
 };
 
-constexpr std::size_t kMostFields = 10;
+// The field from at to the next comma or the line's end; at moves past its comma. Nothing past
+// the line's end.
+std::optional<std::string_view> NextField(std::string_view line, std::size_t& at) {
+    if (at > line.size()) return std::nullopt;
+    std::size_t end = at;
+    while (end < line.size() && line[end] != ',') ++end;
+    const std::string_view field = line.substr(at, end - at);
+    at = end + 1;
+    return field;
+}
 
 std::optional<LineFields> ReadFields(std::string_view line) {
-    // Split at every comma without holding the fields elsewhere: a day of checks a second
-    // apart is read so.
-    std::array<std::string_view, kMostFields> fields;
-    std::size_t count = 0;
-    std::size_t start = 0;
-    for (std::size_t at = 0; at <= line.size() && count < kMostFields; ++at) {
-        if (at == line.size() || line[at] == ',') {
-            fields[count++] = line.substr(start, at - start);
-            start = at + 1;
-        }
-    }
-    LineFields read;
+    // One pass along the line, a field at a time: a day of checks a second apart is read so.
     // Eight fields; then "m" in maintenance; then the address, in quotes, where it is named.
-    for (std::size_t at = 8; at < count; ++at) {
-        if (!fields[at].starts_with('"')) continue;
-        const auto quoted = csv::Fields(line);
-        if (!quoted || quoted->size() != at + 1) return std::nullopt;
-        read.address = quoted->back();
-        count = at;
-        break;
-    }
-    // More than ten fields are cut at ten: too many either way.
-    if (count < 8 || count > 9 || (count == 9 && fields[8] != "m")) return std::nullopt;
-    const auto time = LocalTimeOfDay(fields[0]);
+    LineFields read;
+    if (line.size() < 15 || line[14] != ',') return std::nullopt;  // "10:00:10+08:00,"
+    const auto time = LocalTimeOfDay(line.substr(0, 14));
     if (!time) return std::nullopt;
+    std::size_t at = 15;
+    const auto code = NextField(line, at);
+    const auto status = NextField(line, at);
+    const auto milliseconds = NextField(line, at);
+    const auto cpu = NextField(line, at);
+    const auto memory = NextField(line, at);
+    const auto outage = NextField(line, at);
+    const auto interval = NextField(line, at);
+    if (!interval) return std::nullopt;
     bool known = false;
-    for (const auto& code : kResultCodes) {
-        if (fields[1] == code.code) {
-            read.result = code.result;
+    for (const auto& each : kResultCodes) {
+        if (*code == each.code) {
+            read.result = each.result;
             known = true;
             break;
         }
     }
-    const auto status = csv::NumberIn<int>(fields[2]);
-    const auto milliseconds = csv::NumberIn<int>(fields[3]);
-    const auto memory = csv::NumberIn<int>(fields[5]);
-    const auto interval = csv::NumberIn<int>(fields[7]);
-    if (!known || !status || !milliseconds || !memory || !interval ||
-        (fields[6] != "0" && fields[6] != "1")) {
+    const auto statusNumber = csv::NumberIn<int>(*status);
+    const auto millisecondsNumber = csv::NumberIn<int>(*milliseconds);
+    const auto memoryNumber = csv::NumberIn<int>(*memory);
+    const auto intervalNumber = csv::NumberIn<int>(*interval);
+    if (!known || !statusNumber || !millisecondsNumber || !memoryNumber || !intervalNumber ||
+        (*outage != "0" && *outage != "1")) {
         return std::nullopt;
     }
-    if (!fields[4].empty()) {
-        read.cpuPercent = csv::NumberIn<int>(fields[4]);
+    if (!cpu->empty()) {
+        read.cpuPercent = csv::NumberIn<int>(*cpu);
         if (!read.cpuPercent) return std::nullopt;
+    }
+    // What follows the eighth field: nothing, "m", the address in quotes, or "m" and it.
+    if (at <= line.size()) {
+        std::string_view rest = line.substr(at);
+        if (rest == "m") {
+            read.inMaintenance = true;
+        } else {
+            std::size_t fields = 8;
+            if (rest.starts_with("m,")) {
+                read.inMaintenance = true;
+                fields = 9;
+                rest.remove_prefix(2);
+            }
+            if (!rest.starts_with('"')) return std::nullopt;
+            const auto quoted = csv::Fields(line);
+            if (!quoted || quoted->size() != fields + 1) return std::nullopt;
+            read.address = quoted->back();
+        }
     }
     read.secondOfDay = time->first;
     read.offsetSeconds = time->second;
-    read.clock = fields[0];
-    read.status = *status;
-    read.milliseconds = *milliseconds;
-    read.memoryPercent = *memory;
-    read.inOutage = fields[6] == "1";
-    read.intervalSeconds = *interval;
-    read.inMaintenance = count == 9;
+    read.clock = line.substr(0, 14);
+    read.status = *statusNumber;
+    read.milliseconds = *millisecondsNumber;
+    read.memoryPercent = *memoryNumber;
+    read.inOutage = *outage == "1";
+    read.intervalSeconds = *intervalNumber;
     return read;
 }
 

@@ -376,11 +376,11 @@ RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
     const std::string today = DateOf(now);
     const CheckRecord record(folder);
     RecentChecks recent;
-    std::optional<DayLine> last;
+    std::optional<std::pair<CompactCheck, int>> last;  // with its offset
     AddressSieve sieve(std::string(address), [&](const DayLine& line, bool of) {
         if (!of || line.check.utcSeconds < now.utcSeconds - kDaySeconds) return;
         recent.figures.add(line.check, line.offsetSeconds);
-        if (!IsMarker(line.check.result)) last = line;
+        if (!IsMarker(line.check.result)) last.emplace(line.check, line.offsetSeconds);
     });
     for (const std::string& date : {DateBefore(today, 1), today}) {
         record.eachLineOfDay(
@@ -388,9 +388,9 @@ RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
     }
     sieve.finish();
     if (last) {
-        const CompactCheck& check = last->check;
-        recent.last = ShownCheck{Timestamp::At(check.utcSeconds, last->offsetSeconds).local,
-                                 check.status, check.milliseconds};
+        const auto& [check, offset] = *last;
+        recent.last = ShownCheck{Timestamp::At(check.utcSeconds, offset).local, check.status,
+                                 check.milliseconds};
     }
     return recent;
 }

@@ -53,9 +53,21 @@ TEST(CheckRecordLine, ADamagedOrCutShortLineIsNoEntry) {
          {"", "10:00:10+08:00,ok,200,12,10,40,0", "10:00:10+08:00,ok,200,12,10,40,0,6x",
           "25:00:10+08:00,ok,200,12,10,40,0,60", "10:00:10+08:00,up,200,12,10,40,0,60",
           "10:00:10+08:00,ok,200,12,10,40,2,60",
-          "时间,结果,HTTP状态,响应时间(ms),CPU(%),内存(%),故障中,间隔(s)", "10:00:1"}) {
+          "时间,结果,HTTP状态,响应时间(ms),CPU(%),内存(%),故障中,间隔(s)", "10:00:1",
+          // A sign in the time's digits, fields after the last, an empty ninth, a misplaced
+          // maintenance mark and an address without its quotes.
+          "-1:00:10+08:00,ok,200,12,10,40,0,60", "10:00:10+08:-5,ok,200,12,10,40,0,60",
+          "10:00:10+08:00,ok,200,12,10,40,0,60,m,m", "10:00:10+08:00,ok,200,12,10,40,0,60,",
+          "10:00:10+08:00,ok,200,12,10,40,0,60,m,", "10:00:10+08:00,ok,200,12,10,40,0,60,\"a\",m",
+          "10:00:10+08:00,ok,200,12,10,40,0,60,http://a/"}) {
         EXPECT_FALSE(ParseEntry(line, "20261216")) << line;
     }
+    const auto named =
+        ParseEntry("10:00:10+08:00,ok,200,12,,40,0,60,m,\"http://a/,\"\"b\"", "20261216");
+    ASSERT_TRUE(named);
+    EXPECT_TRUE(named->inMaintenance);
+    EXPECT_FALSE(named->cpuPercent);
+    EXPECT_EQ(named->address, "http://a/,\"b");
     EXPECT_FALSE(ParseEntry("10:00:10+08:00,ok,200,12,10,40,0,60", "2026121"));
 }
 
