@@ -61,6 +61,11 @@ run_monitor() {
     echo "$first $second $peak"
 }
 read -r cpu_start server_start checks_start cpu_end server_end checks_end peak <<<"$(run_monitor "$short" "$long")"
+# The same with a heartbeat to the same server (one at the start, then at most one a minute).
+printf '2`xturl`%s?s={status}\r\n' "$url" >"$WINEPREFIX/drive_c/qelconfig/brenvoltmore.txt"
+read -r _ _ _ _ _ _ heartbeat_peak <<<"$(run_monitor "$short" 5)"
+grep -q 'GET /index.html?s=' "$site/access.log" || { echo "no heartbeat was heard" >&2; exit 1; }
+rm "$WINEPREFIX/drive_c/qelconfig/brenvoltmore.txt"
 # Peak memory of a program that settles and waits: "<peak_kb>".
 idle_peak_of() {
     local name=$1 pid
@@ -116,6 +121,7 @@ print(f"curl processor time per fetch:    {per_curl:.2f} ms ({$fetches} fetches,
 print(f"ratio monitor/curl: {(per_check + per_server) / per_curl:.2f}x (target at most 2x)")
 print(f"peak resident memory: monitor {$peak / 1024:.1f} MB")
 print(f"  WinHTTP floor (one fetch, then idle) {$floor_peak / 1024:.1f} MB: ratio {$peak / $floor_peak:.2f}x (target at most 1.15x)")
+print(f"  with a heartbeat {$heartbeat_peak / 1024:.1f} MB: ratio {$heartbeat_peak / $floor_peak:.2f}x the floor")
 print(f"  idle Win32 process {$idle_peak / 1024:.1f} MB: ratio {$peak / $idle_peak:.2f}x")
 per_write = (($metrics_many - $metrics_none) + ($metrics_many_server - $metrics_none_server)) / 2000
 # At jg 1 with nothing a reader acts on changing, the file is written every 15th check.

@@ -1,14 +1,11 @@
-// The heartbeat's requests beside the checks: a thread and a WinHTTP client of their own, one
-// request at a time, so that a heartbeat address that hangs never delays a check.
+// The heartbeat's requests beside the checks: a WinHTTP client of their own, one request at a
+// time begun on that client's request thread and never waited for by the loop, so that a
+// heartbeat address that hangs never delays a check.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "monitor/request/web_requests.h"
 #include "monitor/request/windows/http_client.h"
@@ -19,7 +16,7 @@ namespace brenvolt {
 class HeartbeatSender {
   public:
     HeartbeatSender();
-    // Cancels the request under way, and waits for its thread to end.
+    // Cancels the request under way.
     ~HeartbeatSender();
     HeartbeatSender(const HeartbeatSender&) = delete;
     HeartbeatSender& operator=(const HeartbeatSender&) = delete;
@@ -35,11 +32,6 @@ class HeartbeatSender {
     // at the end, after the monitor waited for that heartbeat as long as a stop allows.
     UniqueHandle quit_;
     HttpClient http_;
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool busy_ = false;
-    std::optional<HttpAnswer> answer_;
-    std::thread thread_;
 };
 
 }  // namespace brenvolt

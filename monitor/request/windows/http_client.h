@@ -7,6 +7,7 @@
 
 #include <winhttp.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,16 +52,44 @@ class HttpClient final : public WebRequests {
     // heartbeat, which must not be sent on to wherever its address's server points).
     HttpAnswer getOnly(const std::string& url, int timeoutSeconds);
 
+    // The same begun on the client's own request thread and not waited for (the heartbeat's,
+    // beside the checks: no thread of the caller's waits for it). False while one begun is
+    // still under way. Not with the waited requests above on the same client.
+    bool beginGetOnly(const std::string& url, int timeoutSeconds);
+    // The begun request's answer once it came, or its failure once its time ran out or the stop
+    // came (the request then given up, as a waited one is); given once.
+    std::optional<HttpAnswer> begunAnswer();
+    // Waits for the begun request up to milliseconds, never past its time-out.
+    void waitForBegun(std::int64_t milliseconds);
+
   private:
+    // A request ready to go on the request thread, or the failure that keeps it from going;
+    // mayWait: for a request given up on to end, when too many still hold the client.
+    struct Prepared {
+        std::shared_ptr<class Fetch> fetch;
+        DWORD limit = 0;
+        std::optional<HttpAnswer> refused;
+    };
+    Prepared prepare(const std::string& url, std::optional<std::string> json, int timeoutSeconds,
+                     const std::string& connectHost, bool followRedirects, bool windowsLogon,
+                     bool mayWait);
     HttpAnswer send(const std::string& url, std::optional<std::string> json, int timeoutSeconds,
                     const std::string& connectHost = {}, bool followRedirects = true,
                     bool windowsLogon = false);
+    // Cancels the request under way and leaves its thread to end when WinHTTP lets it.
+    void abandon(class Fetch& fetch);
+    // The begun request's answer into settled_ once it came, or its time ran out.
+    void settleBegun();
 
     HANDLE stop_;
     UniqueInternetHandle session_;
     std::shared_ptr<class RequestThread> thread_;
     // The threads of requests given up on, until WinHTTP has let them end.
     std::vector<std::shared_ptr<class RequestThread>> abandoned_;
+    std::shared_ptr<class Fetch> begun_;  // under way, not waited for
+    ULONGLONG begunAt_ = 0;
+    DWORD begunLimit_ = 0;
+    std::optional<HttpAnswer> settled_;  // the begun one's answer, not yet taken
 };
 
 }  // namespace brenvolt

@@ -246,5 +246,32 @@ TEST_F(HttpClientTest, RequestsGivenUpOnAreBoundedWhateverTheServerHolds) {
     }
 }
 
+// A request begun and not waited for (the heartbeat's): begun at once, one at a time, its
+// answer given once, and one that hangs ends in its time-out with no thread but the client's.
+TEST_F(HttpClientTest, ABegunRequestIsNotWaitedForAndEndsInItsTimeOut) {
+    const std::string port = std::to_string(server_.port());
+    ASSERT_TRUE(client_.beginGetOnly(server_.url("/away?to=" + port), 5));
+    client_.waitForBegun(5000);
+    const std::optional<HttpAnswer> redirected = client_.begunAnswer();
+    ASSERT_TRUE(redirected);
+    EXPECT_EQ(redirected->status, 302) << "followed no redirect";
+    EXPECT_FALSE(client_.begunAnswer()) << "given once";
+
+    const int before = ThreadsOfThisProcess() - server_.openConnections();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client_.beginGetOnly(server_.url("/silent"), 2));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
+    EXPECT_FALSE(client_.beginGetOnly(server_.url("/ok"), 2)) << "one at a time";
+    EXPECT_FALSE(client_.begunAnswer()) << "still under way";
+    EXPECT_LE(ThreadsOfThisProcess() - server_.openConnections(), before)
+        << "no thread of its own beside the client's";
+    client_.waitForBegun(10000);
+    const std::optional<HttpAnswer> silent = client_.begunAnswer();
+    ASSERT_TRUE(silent);
+    EXPECT_EQ(RequestFailureText(*silent), "超时");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
+    EXPECT_TRUE(client_.beginGetOnly(server_.url("/ok"), 5)) << "the next one begins";
+}
+
 }  // namespace
 }  // namespace brenvolt
