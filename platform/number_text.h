@@ -23,11 +23,13 @@ std::optional<Number> NumberIn(std::string_view text) {
         using Magnitude = std::make_unsigned_t<Number>;
         const Magnitude limit = static_cast<Magnitude>(std::numeric_limits<Number>::max()) +
                                 static_cast<Magnitude>(negative ? 1 : 0);
+        const Magnitude tenth = limit / 10;
+        const Magnitude last = limit % 10;
         Magnitude magnitude = 0;
         for (const char c : text) {
             if (c < '0' || c > '9') return std::nullopt;
             const auto digit = static_cast<Magnitude>(c - '0');
-            if (magnitude > (limit - digit) / 10) return std::nullopt;
+            if (magnitude > tenth || (magnitude == tenth && digit > last)) return std::nullopt;
             magnitude = static_cast<Magnitude>(magnitude * 10 + digit);
         }
         return static_cast<Number>(negative ? static_cast<Magnitude>(0 - magnitude) : magnitude);

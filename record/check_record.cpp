@@ -289,7 +289,8 @@ std::size_t CheckRecord::eachLineOfDay(std::string_view date,
     return EachDataLine(dayFile(date), [&](std::string_view line) {
         // A check before fromUtc is passed over by its time alone; a line that names an
         // address (in quotes at its end) is read whatever its time.
-        if (!line.ends_with('"') && line.size() > 14) {
+        if (fromUtc != std::numeric_limits<std::int64_t>::min() && !line.ends_with('"') &&
+            line.size() > 14) {
             const auto time = LocalTimeOfDay(line.substr(0, 14));
             if (time && *midnight + time->first - time->second < fromUtc) return true;
         }
