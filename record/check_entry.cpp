@@ -59,22 +59,6 @@ std::string FormatEntry(const CheckEntry& entry) {
 
 namespace {
 
-// A day's line read as far as its fields go, before it becomes an entry or a compact check.
-struct LineFields {
-    int secondOfDay = 0;
-    int offsetSeconds = 0;
-    std::string_view clock;  // "10:00:10+08:00"
-    CheckResult result = CheckResult::Ok;
-    int status = 0;
-    int milliseconds = 0;
-    std::optional<int> cpuPercent;
-    int memoryPercent = 0;
-    bool inOutage = false;
-    int intervalSeconds = 0;
-    bool inMaintenance = false;
-    std::string address;
-};
-
 // The field from at to the next comma or the line's end; at moves past its comma. Nothing past
 // the line's end.
 std::optional<std::string_view> NextField(std::string_view line, std::size_t& at) {
@@ -86,10 +70,18 @@ std::optional<std::string_view> NextField(std::string_view line, std::size_t& at
     return field;
 }
 
-std::optional<LineFields> ReadFields(std::string_view line) {
+// A day's line as its entry, its time of day as seconds from the date's midnight in UTC and
+// without its local text; with the line's "10:00:10+08:00".
+struct ReadLine {
+    CheckEntry entry;
+    std::string_view clock;
+};
+
+std::optional<ReadLine> ReadFields(std::string_view line) {
     // One pass along the line, a field at a time: a day of checks a second apart is read so.
     // Eight fields; then "m" in maintenance; then the address, in quotes, where it is named.
-    LineFields read;
+    ReadLine read;
+    CheckEntry& entry = read.entry;
     if (line.size() < 15 || line[14] != ',') return std::nullopt;  // "10:00:10+08:00,"
     const auto time = LocalTimeOfDay(line.substr(0, 14));
     if (!time) return std::nullopt;
@@ -105,7 +97,7 @@ std::optional<LineFields> ReadFields(std::string_view line) {
     bool known = false;
     for (const auto& each : kResultCodes) {
         if (*code == each.code) {
-            read.result = each.result;
+            entry.result = each.result;
             known = true;
             break;
         }
@@ -119,66 +111,56 @@ std::optional<LineFields> ReadFields(std::string_view line) {
         return std::nullopt;
     }
     if (!cpu->empty()) {
-        read.cpuPercent = csv::NumberIn<int>(*cpu);
-        if (!read.cpuPercent) return std::nullopt;
+        entry.cpuPercent = csv::NumberIn<int>(*cpu);
+        if (!entry.cpuPercent) return std::nullopt;
     }
     // What follows the eighth field: nothing, "m", the address in quotes, or "m" and it.
     if (at <= line.size()) {
         std::string_view rest = line.substr(at);
         if (rest == "m") {
-            read.inMaintenance = true;
+            entry.inMaintenance = true;
         } else {
             std::size_t fields = 8;
             if (rest.starts_with("m,")) {
-                read.inMaintenance = true;
+                entry.inMaintenance = true;
                 fields = 9;
                 rest.remove_prefix(2);
             }
             if (!rest.starts_with('"')) return std::nullopt;
             const auto quoted = csv::Fields(line);
             if (!quoted || quoted->size() != fields + 1) return std::nullopt;
-            read.address = quoted->back();
+            entry.address = quoted->back();
         }
     }
-    read.secondOfDay = time->first;
-    read.offsetSeconds = time->second;
+    entry.time.utcSeconds = time->first - time->second;
+    entry.time.offsetSeconds = time->second;
     read.clock = line.substr(0, 14);
-    read.status = *statusNumber;
-    read.milliseconds = *millisecondsNumber;
-    read.memoryPercent = *memoryNumber;
-    read.inOutage = *outage == "1";
-    read.intervalSeconds = *intervalNumber;
+    entry.status = *statusNumber;
+    entry.milliseconds = *millisecondsNumber;
+    entry.memoryPercent = *memoryNumber;
+    entry.inOutage = *outage == "1";
+    entry.intervalSeconds = *intervalNumber;
     return read;
 }
 
-std::optional<std::int64_t> MidnightOf(std::string_view date) {
+}  // namespace
+
+std::optional<std::int64_t> MidnightUtcOf(std::string_view date) {
     const auto day = DayOfDate(date);
     if (!day) return std::nullopt;
     return std::chrono::duration_cast<std::chrono::seconds>(day->time_since_epoch()).count();
 }
 
-}  // namespace
-
 std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date) {
-    const auto midnight = MidnightOf(date);
+    const auto midnight = MidnightUtcOf(date);
     if (!midnight) return std::nullopt;
-    std::optional<LineFields> read = ReadFields(line);
+    std::optional<ReadLine> read = ReadFields(line);
     if (!read) return std::nullopt;
-    CheckEntry entry;
-    entry.result = read->result;
-    entry.status = read->status;
-    entry.milliseconds = read->milliseconds;
-    entry.cpuPercent = read->cpuPercent;
-    entry.memoryPercent = read->memoryPercent;
-    entry.inOutage = read->inOutage;
-    entry.intervalSeconds = read->intervalSeconds;
-    entry.inMaintenance = read->inMaintenance;
-    entry.address = std::move(read->address);
+    CheckEntry entry = std::move(read->entry);
+    entry.time.utcSeconds += *midnight;
     // The local text from the line itself ("10:00:10+08:00" of "20261216"), as LocalText
     // would make it, without formatting it anew.
     const std::string_view clock = read->clock;
-    entry.time.utcSeconds = *midnight + read->secondOfDay - read->offsetSeconds;
-    entry.time.offsetSeconds = read->offsetSeconds;
     entry.time.local.reserve(26);
     entry.time.local.append(date.substr(0, 4)).append("-").append(date.substr(4, 2));
     entry.time.local.append("-").append(date.substr(6, 2)).append(" ");
@@ -187,27 +169,11 @@ std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view dat
 }
 
 std::optional<DayLine> ParseDayLine(std::string_view line, std::int64_t midnightUtc) {
-    std::optional<LineFields> read = ReadFields(line);
+    std::optional<ReadLine> read = ReadFields(line);
     if (!read) return std::nullopt;
-    DayLine day;
-    CompactCheck& check = day.check;
-    check.utcSeconds = midnightUtc + read->secondOfDay - read->offsetSeconds;
-    check.milliseconds = read->milliseconds;
-    check.intervalSeconds = read->intervalSeconds;
-    check.status = static_cast<std::uint16_t>(std::clamp(read->status, 0, 65535));
-    check.cpuPercent =
-        read->cpuPercent ? static_cast<std::int8_t>(std::clamp(*read->cpuPercent, 0, 127)) : -1;
-    check.memoryPercent = static_cast<std::uint8_t>(std::clamp(read->memoryPercent, 0, 255));
-    check.result = read->result;
-    check.inOutage = read->inOutage;
-    check.inMaintenance = read->inMaintenance;
-    day.offsetSeconds = read->offsetSeconds;
-    day.address = std::move(read->address);
-    return day;
-}
-
-std::optional<std::int64_t> MidnightUtcOf(std::string_view date) {
-    return MidnightOf(date);
+    CheckEntry& entry = read->entry;
+    entry.time.utcSeconds += midnightUtc;
+    return DayLine{Compact(entry), entry.time.offsetSeconds, std::move(entry.address)};
 }
 
 static_assert(sizeof(CompactCheck) == 24);

@@ -8,7 +8,7 @@ namespace brenvolt::csv {
 
 std::vector<std::string_view> PlainFields(std::string_view line) {
     std::vector<std::string_view> fields;
-    fields.reserve(10);  // a day file's line, with room for its last fields
+    fields.reserve(10);  // a line of the record's files, with room for its last fields
     for (std::size_t start = 0;;) {
         const std::size_t comma = line.find(',', start);
         fields.push_back(

@@ -1,7 +1,6 @@
 #include "record/day_summary.h"
 
 #include <algorithm>
-#include <deque>
 
 #include "record/csv.h"
 #include "record/record_dates.h"
@@ -49,8 +48,14 @@ void AddCovered(DaySummary& summary, const CompactCheck& check, std::int64_t cov
     if (check.result == CheckResult::Slow) summary.slowSeconds += covered;
 }
 
-ChecksSummary::ChecksSummary(std::string_view date, ResponseTimes times)
-    : withTimes_(times == ResponseTimes::Figured) {
+void HoldToADay(DaySummary& summary) {
+    summary.monitoredSeconds = std::min(summary.monitoredSeconds, kDaySeconds);
+    summary.downSeconds = std::min(summary.downSeconds, kDaySeconds);
+    summary.maintenanceSeconds = std::min(summary.maintenanceSeconds, kDaySeconds);
+    summary.slowSeconds = std::min(summary.slowSeconds, kDaySeconds);
+}
+
+ChecksSummary::ChecksSummary(std::string_view date) {
     summary_.date = date;
 }
 
@@ -60,41 +65,24 @@ void ChecksSummary::add(const CompactCheck& check) {
     if (IsMarker(check.result)) return;
     ++summary_.checks;
     if (IsFailure(check.result)) ++summary_.failures;
-    if (withTimes_ && check.status > 0) times_.add(check.milliseconds);
+    if (check.status > 0) times_.add(check.milliseconds);
     held_ = check;
 }
 
 DaySummary ChecksSummary::result() const {
     DaySummary summary = summary_;
     if (held_) AddCovered(summary, *held_, CoveredSeconds(*held_, nullptr));
-    // The last check of a day covers its interval into the next: a day holds a day at most.
-    if (!summary.date.empty()) {
-        summary.monitoredSeconds = std::min(summary.monitoredSeconds, kDaySeconds);
-        summary.downSeconds = std::min(summary.downSeconds, kDaySeconds);
-        summary.maintenanceSeconds = std::min(summary.maintenanceSeconds, kDaySeconds);
-        summary.slowSeconds = std::min(summary.slowSeconds, kDaySeconds);
-    }
+    if (!summary.date.empty()) HoldToADay(summary);
     summary.medianMilliseconds = times_.percentile(50);
     summary.p95Milliseconds = times_.percentile(95);
     return summary;
 }
 
-template <class Checks>
-DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first,
-                           ResponseTimes times) {
-    ChecksSummary summary(date, times);
-    // By iterator: indexing a deque costs a division at every step.
-    for (auto at = checks.begin() + static_cast<std::ptrdiff_t>(std::min(first, checks.size()));
-         at != checks.end(); ++at) {
-        summary.add(*at);
-    }
+DaySummary SummarizeChecks(std::string_view date, const std::vector<CompactCheck>& checks) {
+    ChecksSummary summary(date);
+    for (const CompactCheck& check : checks) summary.add(check);
     return summary.result();
 }
-
-template DaySummary SummarizeChecks(std::string_view, const std::vector<CompactCheck>&, std::size_t,
-                                    ResponseTimes);
-template DaySummary SummarizeChecks(std::string_view, const std::deque<CompactCheck>&, std::size_t,
-                                    ResponseTimes);
 
 DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entries) {
     std::vector<CompactCheck> checks;

@@ -39,30 +39,27 @@ DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entri
 std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds);
 // The value at the nearest rank of percent (50: the lower median); 0 for none.
 int NearestRankPercentile(std::vector<int> values, int percent);
-// The same for compact checks in time order, from the first of them on; without the response
-// times' median and 95th percentile when they are not wanted (the availability alone).
-enum class ResponseTimes { Figured, Left };
 // The seconds a check covers: to the next entry, to a stop that came, or its interval when the
 // next is more than two intervals away or none came yet.
 std::int64_t CoveredSeconds(const CompactCheck& check, const CompactCheck* next);
 // Those seconds added to the figures as the check's: monitored, down, slow or in maintenance.
 void AddCovered(DaySummary& summary, const CompactCheck& check, std::int64_t covered);
-// The same figures a check at a time, holding no check but the last.
+// A day's times held to a day: its last check covers its interval into the next.
+void HoldToADay(DaySummary& summary);
+// The same figures as Summarize for compact checks, a check at a time, holding no check but the
+// last.
 class ChecksSummary {
   public:
-    explicit ChecksSummary(std::string_view date, ResponseTimes times = ResponseTimes::Figured);
+    explicit ChecksSummary(std::string_view date);
     void add(const CompactCheck& check);
     DaySummary result() const;
 
   private:
     DaySummary summary_;
-    bool withTimes_;
     std::optional<CompactCheck> held_;  // whose time covered waits for the next
     ResponseTimeCounts times_;
 };
-template <class Checks>
-DaySummary SummarizeChecks(std::string_view date, const Checks& checks, std::size_t first = 0,
-                           ResponseTimes times = ResponseTimes::Figured);
+DaySummary SummarizeChecks(std::string_view date, const std::vector<CompactCheck>& checks);
 std::string FormatSummary(const DaySummary& summary);
 std::optional<DaySummary> ParseSummary(std::string_view line);
 

@@ -7,8 +7,6 @@
 namespace brenvolt {
 namespace {
 
-constexpr std::int64_t kDay = 24 * 60 * 60;
-
 std::int64_t FloorDivide(std::int64_t value, std::int64_t by) {
     return value / by - (value % by < 0 ? 1 : 0);
 }
@@ -53,7 +51,7 @@ void RecentFigures::settleOpen() {
 
 void RecentFigures::add(const CompactCheck& check, int offsetSeconds) {
     const std::int64_t utc = check.utcSeconds;
-    if (!slots_.empty() && utc < slots_.back().startUtc - kDay) *this = {};
+    if (!slots_.empty() && utc < slots_.back().startUtc - kDaySeconds) *this = {};
     if (held_) {
         const CompactCheck held = *held_;
         AddCovered(slotOf(held.utcSeconds).covered, held, CoveredSeconds(held, &check));
@@ -75,7 +73,7 @@ void RecentFigures::add(const CompactCheck& check, int offsetSeconds) {
         // A slot's median from its own times while it is the newest; one before it (a clock
         // set back a little) keeps the median it had.
         if (slot.startUtc == openStart_) openTimes_.push_back(check.milliseconds);
-        const std::int64_t localDay = FloorDivide(utc + offsetSeconds, kDay);
+        const std::int64_t localDay = FloorDivide(utc + offsetSeconds, kDaySeconds);
         if (localDay > todayLocalDay_) {
             todayLocalDay_ = localDay;
             todayTimes_ = {};
@@ -149,11 +147,8 @@ DaySummary RecentFigures::today(const Timestamp& now) const {
         if (slot.startUtc >= SlotStart(midnight) && slot.startUtc < end) AddSlot(figures, slot);
     }
     AddHeld(figures, held_, midnight, end);
-    figures.monitoredSeconds = std::min(figures.monitoredSeconds, kDaySeconds);
-    figures.downSeconds = std::min(figures.downSeconds, kDaySeconds);
-    figures.maintenanceSeconds = std::min(figures.maintenanceSeconds, kDaySeconds);
-    figures.slowSeconds = std::min(figures.slowSeconds, kDaySeconds);
-    if (todayLocalDay_ == FloorDivide(now.utcSeconds + now.offsetSeconds, kDay)) {
+    HoldToADay(figures);
+    if (todayLocalDay_ == FloorDivide(now.utcSeconds + now.offsetSeconds, kDaySeconds)) {
         figures.medianMilliseconds = todayTimes_.percentile(50);
         figures.p95Milliseconds = todayTimes_.percentile(95);
     }

@@ -51,7 +51,6 @@ class RecentFigures {
     // The figures of now's local day so far, as a day's figures.
     DaySummary today(const Timestamp& now) const;
     bool anyMaintenance() const;
-    bool empty() const { return slots_.empty(); }
 
   private:
     SlotFigures& slotOf(std::int64_t utcSeconds);

@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "record/day_summary.h"
-#include "record/recent_figures.h"
 
 namespace brenvolt::report {
 

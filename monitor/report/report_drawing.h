@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "platform/local_time.h"
+#include "record/recent_figures.h"
 
 namespace brenvolt::report {
 
-inline constexpr int kBucketSeconds = 5 * 60;
-inline constexpr int kBuckets = 24 * 60 * 60 / kBucketSeconds;  // 288
+// The 24-hour charts draw a point a slot of the last day's figures.
+inline constexpr int kBucketSeconds = kSlotSeconds;
+inline constexpr int kBuckets = kSlots;  // 288
 inline constexpr int kChartWidth = 720;
 inline constexpr int kChartHeight = 150;
 

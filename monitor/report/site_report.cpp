@@ -26,7 +26,6 @@ using namespace report;
 
 // The 24 hours drawn, a slot of five minutes a point.
 using Slots = std::vector<std::optional<SlotFigures>>;
-static_assert(kBucketSeconds == kSlotSeconds && kBuckets == kSlots);
 
 std::string PercentText(const Availability& availability) {
     const auto percent = availability.percent();
