@@ -59,15 +59,48 @@ std::string FormatEntry(const CheckEntry& entry) {
 
 namespace {
 
-// The field from at to the next comma or the line's end; at moves past its comma. Nothing past
+// The field from at to the next comma or the line's end; at moves past its comma. False past
 // the line's end.
-std::optional<std::string_view> NextField(std::string_view line, std::size_t& at) {
-    if (at > line.size()) return std::nullopt;
+bool NextField(std::string_view line, std::size_t& at, std::string_view& field) {
+    if (at > line.size()) return false;
     std::size_t end = at;
     while (end < line.size() && line[end] != ',') ++end;
-    const std::string_view field = line.substr(at, end - at);
+    field = line.substr(at, end - at);
     at = end + 1;
-    return field;
+    return true;
+}
+
+// A field's whole number: one of up to nine digits, nearly every field of a day's line, read at
+// once; anything else as NumberIn reads it. Written through value (no optional on the way: a
+// day of lines is read so).
+bool ReadNumber(std::string_view field, int& value) {
+    if (field.empty() || field.size() > 9) {
+        const auto number = csv::NumberIn<int>(field);
+        if (number) value = *number;
+        return number.has_value();
+    }
+    int read = 0;
+    for (const char c : field) {
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+        if (digit > 9) {
+            const auto number = csv::NumberIn<int>(field);
+            if (number) value = *number;
+            return number.has_value();
+        }
+        read = read * 10 + static_cast<int>(digit);
+    }
+    value = read;
+    return true;
+}
+
+bool ReadResult(std::string_view code, CheckResult& result) {
+    for (const auto& each : kResultCodes) {
+        if (code.size() == each.code.size() && code == each.code) {
+            result = each.result;
+            return true;
+        }
+    }
+    return false;
 }
 
 // A day's line as its entry, its time of day as seconds from the date's midnight in UTC and
@@ -77,42 +110,32 @@ struct ReadLine {
     std::string_view clock;
 };
 
-std::optional<ReadLine> ReadFields(std::string_view line) {
+bool ReadFields(std::string_view line, ReadLine& read) {
     // One pass along the line, a field at a time: a day of checks a second apart is read so.
     // Eight fields; then "m" in maintenance; then the address, in quotes, where it is named.
-    ReadLine read;
     CheckEntry& entry = read.entry;
-    if (line.size() < 15 || line[14] != ',') return std::nullopt;  // "10:00:10+08:00,"
+    if (line.size() < 15 || line[14] != ',') return false;  // "10:00:10+08:00,"
     const auto time = LocalTimeOfDay(line.substr(0, 14));
-    if (!time) return std::nullopt;
+    if (!time) return false;
     std::size_t at = 15;
-    const auto code = NextField(line, at);
-    const auto status = NextField(line, at);
-    const auto milliseconds = NextField(line, at);
-    const auto cpu = NextField(line, at);
-    const auto memory = NextField(line, at);
-    const auto outage = NextField(line, at);
-    const auto interval = NextField(line, at);
-    if (!interval) return std::nullopt;
-    bool known = false;
-    for (const auto& each : kResultCodes) {
-        if (*code == each.code) {
-            entry.result = each.result;
-            known = true;
-            break;
-        }
+    std::string_view code, status, milliseconds, cpu, memory, outage, interval;
+    if (!NextField(line, at, code) || !NextField(line, at, status) ||
+        !NextField(line, at, milliseconds) || !NextField(line, at, cpu) ||
+        !NextField(line, at, memory) || !NextField(line, at, outage) ||
+        !NextField(line, at, interval)) {
+        return false;
     }
-    const auto statusNumber = csv::NumberIn<int>(*status);
-    const auto millisecondsNumber = csv::NumberIn<int>(*milliseconds);
-    const auto memoryNumber = csv::NumberIn<int>(*memory);
-    const auto intervalNumber = csv::NumberIn<int>(*interval);
-    if (!known || !statusNumber || !millisecondsNumber || !memoryNumber || !intervalNumber ||
-        (*outage != "0" && *outage != "1")) {
-        return std::nullopt;
+    if (!ReadResult(code, entry.result) || !ReadNumber(status, entry.status) ||
+        !ReadNumber(milliseconds, entry.milliseconds) || !ReadNumber(memory, entry.memoryPercent) ||
+        !ReadNumber(interval, entry.intervalSeconds) || outage.size() != 1 ||
+        (outage[0] != '0' && outage[0] != '1')) {
+        return false;
     }
-    if (!cpu->empty()) {
-        entry.cpuPercent = csv::NumberIn<int>(*cpu);
-        if (!entry.cpuPercent) return std::nullopt;
+    entry.inOutage = outage[0] == '1';
+    if (!cpu.empty()) {
+        int percent = 0;
+        if (!ReadNumber(cpu, percent)) return false;
+        entry.cpuPercent = percent;
     }
     // What follows the eighth field: nothing, "m", the address in quotes, or "m" and it.
     if (at <= line.size()) {
@@ -126,21 +149,16 @@ std::optional<ReadLine> ReadFields(std::string_view line) {
                 fields = 9;
                 rest.remove_prefix(2);
             }
-            if (!rest.starts_with('"')) return std::nullopt;
+            if (!rest.starts_with('"')) return false;
             const auto quoted = csv::Fields(line);
-            if (!quoted || quoted->size() != fields + 1) return std::nullopt;
+            if (!quoted || quoted->size() != fields + 1) return false;
             entry.address = quoted->back();
         }
     }
     entry.time.utcSeconds = time->first - time->second;
     entry.time.offsetSeconds = time->second;
     read.clock = line.substr(0, 14);
-    entry.status = *statusNumber;
-    entry.milliseconds = *millisecondsNumber;
-    entry.memoryPercent = *memoryNumber;
-    entry.inOutage = *outage == "1";
-    entry.intervalSeconds = *intervalNumber;
-    return read;
+    return true;
 }
 
 }  // namespace
@@ -154,13 +172,13 @@ std::optional<std::int64_t> MidnightUtcOf(std::string_view date) {
 std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date) {
     const auto midnight = MidnightUtcOf(date);
     if (!midnight) return std::nullopt;
-    std::optional<ReadLine> read = ReadFields(line);
-    if (!read) return std::nullopt;
-    CheckEntry entry = std::move(read->entry);
+    ReadLine read;
+    if (!ReadFields(line, read)) return std::nullopt;
+    CheckEntry entry = std::move(read.entry);
     entry.time.utcSeconds += *midnight;
     // The local text from the line itself ("10:00:10+08:00" of "20261216"), as LocalText
     // would make it, without formatting it anew.
-    const std::string_view clock = read->clock;
+    const std::string_view clock = read.clock;
     entry.time.local.reserve(26);
     entry.time.local.append(date.substr(0, 4)).append("-").append(date.substr(4, 2));
     entry.time.local.append("-").append(date.substr(6, 2)).append(" ");
@@ -169,9 +187,9 @@ std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view dat
 }
 
 std::optional<DayLine> ParseDayLine(std::string_view line, std::int64_t midnightUtc) {
-    std::optional<ReadLine> read = ReadFields(line);
-    if (!read) return std::nullopt;
-    CheckEntry& entry = read->entry;
+    ReadLine read;
+    if (!ReadFields(line, read)) return std::nullopt;
+    CheckEntry& entry = read.entry;
     entry.time.utcSeconds += midnightUtc;
     return DayLine{Compact(entry), entry.time.offsetSeconds, std::move(entry.address)};
 }

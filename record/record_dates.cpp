@@ -36,36 +36,6 @@ std::string DateBefore(std::string_view date, int days) {
     return DateOfDay(*day - std::chrono::days{days});
 }
 
-namespace {
-
-// Two digits at a place of the text: -1 for anything else.
-int TwoDigits(std::string_view text, std::size_t at) {
-    const auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : -100; };
-    const int value = digit(text[at]) * 10 + digit(text[at + 1]);
-    return value < 0 ? -1 : value;
-}
-
-}  // namespace
-
-std::optional<std::pair<int, int>> LocalTimeOfDay(std::string_view text) {
-    if (text.size() != 14 || text[2] != ':' || text[5] != ':' ||
-        (text[8] != '+' && text[8] != '-') || text[11] != ':') {
-        return std::nullopt;
-    }
-    // Read for every line of a day's file: the digits by hand.
-    const int hours = TwoDigits(text, 0);
-    const int minutes = TwoDigits(text, 3);
-    const int seconds = TwoDigits(text, 6);
-    const int offsetHours = TwoDigits(text, 9);
-    const int offsetMinutes = TwoDigits(text, 12);
-    if (hours < 0 || minutes < 0 || seconds < 0 || offsetHours < 0 || offsetMinutes < 0 ||
-        hours > 23 || minutes > 59 || seconds > 60 || offsetHours > 14 || offsetMinutes > 59) {
-        return std::nullopt;
-    }
-    const int offset = (offsetHours * 3600 + offsetMinutes * 60) * (text[8] == '-' ? -1 : 1);
-    return std::pair{hours * 3600 + minutes * 60 + seconds, offset};
-}
-
 std::optional<std::int64_t> UtcOfLocalText(std::string_view text) {
     // "2026-12-16 10:00:10 +08:00": the record's date "20261216" and time "10:00:10+08:00".
     if (text.size() != 26 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||

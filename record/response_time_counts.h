@@ -17,10 +17,13 @@ class ResponseTimeCounts {
     int slowest() const;
 
   private:
+    // Times under a few seconds, nearly every page's, counted in place by their millisecond.
+    static constexpr int kCountedInPlace = 4096;
     void settle();
-    // By time, each time once with how many checks took it.
+    std::vector<std::uint32_t> inPlace_;  // kCountedInPlace counts from the first time on
+    // The other times by time, each once with how many checks took it.
     std::vector<std::pair<int, std::uint32_t>> counts_;
-    // Times not yet counted in, a few at a time: a new time costs no move of the counts.
+    // Other times not yet counted in, a few at a time: a new time costs no move of the counts.
     std::vector<int> fresh_;
     std::uint64_t total_ = 0;
 };

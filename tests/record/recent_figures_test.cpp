@@ -28,11 +28,13 @@ struct Draws {
 TEST(ResponseTimeCounts, PercentilesAreThoseOfTheTimesThemselves) {
     Draws draws{0x9e3779b97f4a7c15ULL};
     for (const int count : {1, 2, 255, 256, 257, 1000, 20000}) {
-        for (const int spread : {1, 17, 5000, 200000}) {
+        for (const int spread : {1, 17, 5000, 200000, -9000}) {
+            // A negative spread: times on both sides of zero, as a damaged file may give.
             ResponseTimeCounts counts;
             std::vector<int> times;
             for (int i = 0; i < count; ++i) {
-                times.push_back(draws.below(spread));
+                times.push_back(spread > 0 ? draws.below(spread)
+                                           : draws.below(-spread) + spread / 2);
                 counts.add(times.back());
             }
             for (const int percent : {1, 50, 95, 100}) {
