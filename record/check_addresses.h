@@ -26,7 +26,7 @@ class AddressSieve {
   public:
     using Take = std::function<void(const DayLine& line, bool of)>;
     AddressSieve(std::string address, Take take);
-    void add(DayLine line);
+    void add(const DayLine& line);
     // The end of the lines: those still waiting for a line that names an address are told.
     void finish();
 

@@ -103,17 +103,25 @@ bool ReadResult(std::string_view code, CheckResult& result) {
     return false;
 }
 
-// A day's line as its entry, its time of day as seconds from the date's midnight in UTC and
-// without its local text; with the line's "10:00:10+08:00".
-struct ReadLine {
-    CheckEntry entry;
-    std::string_view clock;
+// A day's line as it stands: its time of day as seconds from the date's midnight in UTC, its
+// fields by the names of the entry's, and where its address is.
+struct LineFields {
+    int utcSecondsOfDay = 0;  // may fall before the date's midnight or after its end
+    int offsetSeconds = 0;
+    CheckResult result = CheckResult::Ok;
+    int status = 0;
+    int milliseconds = 0;
+    std::optional<int> cpuPercent;
+    int memoryPercent = 0;
+    bool inOutage = false;
+    int intervalSeconds = 0;
+    bool inMaintenance = false;
+    std::size_t addressField = 0;  // the field in quotes that names the address, counting from 1
 };
 
-bool ReadFields(std::string_view line, ReadLine& read) {
+bool ReadFields(std::string_view line, LineFields& read) {
     // One pass along the line, a field at a time: a day of checks a second apart is read so.
     // Eight fields; then "m" in maintenance; then the address, in quotes, where it is named.
-    CheckEntry& entry = read.entry;
     if (line.size() < 15 || line[14] != ',') return false;  // "10:00:10+08:00,"
     const auto time = LocalTimeOfDay(line.substr(0, 14));
     if (!time) return false;
@@ -125,40 +133,61 @@ bool ReadFields(std::string_view line, ReadLine& read) {
         !NextField(line, at, interval)) {
         return false;
     }
-    if (!ReadResult(code, entry.result) || !ReadNumber(status, entry.status) ||
-        !ReadNumber(milliseconds, entry.milliseconds) || !ReadNumber(memory, entry.memoryPercent) ||
-        !ReadNumber(interval, entry.intervalSeconds) || outage.size() != 1 ||
+    if (!ReadResult(code, read.result) || !ReadNumber(status, read.status) ||
+        !ReadNumber(milliseconds, read.milliseconds) || !ReadNumber(memory, read.memoryPercent) ||
+        !ReadNumber(interval, read.intervalSeconds) || outage.size() != 1 ||
         (outage[0] != '0' && outage[0] != '1')) {
         return false;
     }
-    entry.inOutage = outage[0] == '1';
+    read.inOutage = outage[0] == '1';
     if (!cpu.empty()) {
         int percent = 0;
         if (!ReadNumber(cpu, percent)) return false;
-        entry.cpuPercent = percent;
+        read.cpuPercent = percent;
     }
     // What follows the eighth field: nothing, "m", the address in quotes, or "m" and it.
     if (at <= line.size()) {
         std::string_view rest = line.substr(at);
         if (rest == "m") {
-            entry.inMaintenance = true;
+            read.inMaintenance = true;
         } else {
-            std::size_t fields = 8;
+            read.addressField = 9;
             if (rest.starts_with("m,")) {
-                entry.inMaintenance = true;
-                fields = 9;
+                read.inMaintenance = true;
+                read.addressField = 10;
                 rest.remove_prefix(2);
             }
             if (!rest.starts_with('"')) return false;
-            const auto quoted = csv::Fields(line);
-            if (!quoted || quoted->size() != fields + 1) return false;
-            entry.address = quoted->back();
         }
     }
-    entry.time.utcSeconds = time->first - time->second;
-    entry.time.offsetSeconds = time->second;
-    read.clock = line.substr(0, 14);
+    read.utcSecondsOfDay = time->first - time->second;
+    read.offsetSeconds = time->second;
     return true;
+}
+
+// The address a line names in its field in quotes; nothing when the quotes do not make the line
+// that many fields.
+std::optional<std::string> AddressOf(std::string_view line, std::size_t field) {
+    auto fields = csv::Fields(line);
+    if (!fields || fields->size() != field) return std::nullopt;
+    return std::move(fields->back());
+}
+
+// The compact form of an entry or of a line's fields, which name their fields alike, written a
+// field at a time where it stays (a check made whole on the stack and copied costs a day of lines
+// a stall each).
+template <class Fields>
+void WriteCompact(std::int64_t utcSeconds, const Fields& entry, CompactCheck& check) {
+    check.utcSeconds = utcSeconds;
+    check.milliseconds = entry.milliseconds;
+    check.intervalSeconds = entry.intervalSeconds;
+    check.status = static_cast<std::uint16_t>(std::clamp(entry.status, 0, 65535));
+    check.cpuPercent =
+        entry.cpuPercent ? static_cast<std::int8_t>(std::clamp(*entry.cpuPercent, 0, 127)) : -1;
+    check.memoryPercent = static_cast<std::uint8_t>(std::clamp(entry.memoryPercent, 0, 255));
+    check.result = entry.result;
+    check.inOutage = entry.inOutage;
+    check.inMaintenance = entry.inMaintenance;
 }
 
 }  // namespace
@@ -172,42 +201,53 @@ std::optional<std::int64_t> MidnightUtcOf(std::string_view date) {
 std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view date) {
     const auto midnight = MidnightUtcOf(date);
     if (!midnight) return std::nullopt;
-    ReadLine read;
+    LineFields read;
     if (!ReadFields(line, read)) return std::nullopt;
-    CheckEntry entry = std::move(read.entry);
-    entry.time.utcSeconds += *midnight;
+    CheckEntry entry;
+    if (read.addressField > 0) {
+        auto address = AddressOf(line, read.addressField);
+        if (!address) return std::nullopt;
+        entry.address = std::move(*address);
+    }
+    entry.time.utcSeconds = *midnight + read.utcSecondsOfDay;
+    entry.time.offsetSeconds = read.offsetSeconds;
     // The local text from the line itself ("10:00:10+08:00" of "20261216"), as LocalText
     // would make it, without formatting it anew.
-    const std::string_view clock = read.clock;
+    const std::string_view clock = line.substr(0, 14);
     entry.time.local.reserve(26);
     entry.time.local.append(date.substr(0, 4)).append("-").append(date.substr(4, 2));
     entry.time.local.append("-").append(date.substr(6, 2)).append(" ");
     entry.time.local.append(clock.substr(0, 8)).append(" ").append(clock.substr(8));
+    entry.result = read.result;
+    entry.status = read.status;
+    entry.milliseconds = read.milliseconds;
+    entry.cpuPercent = read.cpuPercent;
+    entry.memoryPercent = read.memoryPercent;
+    entry.inOutage = read.inOutage;
+    entry.intervalSeconds = read.intervalSeconds;
+    entry.inMaintenance = read.inMaintenance;
     return entry;
 }
 
-std::optional<DayLine> ParseDayLine(std::string_view line, std::int64_t midnightUtc) {
-    ReadLine read;
-    if (!ReadFields(line, read)) return std::nullopt;
-    CheckEntry& entry = read.entry;
-    entry.time.utcSeconds += midnightUtc;
-    return DayLine{Compact(entry), entry.time.offsetSeconds, std::move(entry.address)};
+bool ParseDayLine(std::string_view line, std::int64_t midnightUtc, DayLine& day) {
+    LineFields read;
+    if (!ReadFields(line, read)) return false;
+    day.address.clear();
+    if (read.addressField > 0) {
+        auto address = AddressOf(line, read.addressField);
+        if (!address) return false;
+        day.address = std::move(*address);
+    }
+    WriteCompact(midnightUtc + read.utcSecondsOfDay, read, day.check);
+    day.offsetSeconds = read.offsetSeconds;
+    return true;
 }
 
 static_assert(sizeof(CompactCheck) == 24);
 
 CompactCheck Compact(const CheckEntry& entry) {
     CompactCheck check;
-    check.utcSeconds = entry.time.utcSeconds;
-    check.milliseconds = entry.milliseconds;
-    check.intervalSeconds = entry.intervalSeconds;
-    check.status = static_cast<std::uint16_t>(std::clamp(entry.status, 0, 65535));
-    check.cpuPercent =
-        entry.cpuPercent ? static_cast<std::int8_t>(std::clamp(*entry.cpuPercent, 0, 127)) : -1;
-    check.memoryPercent = static_cast<std::uint8_t>(std::clamp(entry.memoryPercent, 0, 255));
-    check.result = entry.result;
-    check.inOutage = entry.inOutage;
-    check.inMaintenance = entry.inMaintenance;
+    WriteCompact(entry.time.utcSeconds, entry, check);
     return check;
 }
 

@@ -83,7 +83,8 @@ struct DayLine {
     int offsetSeconds = 0;
     std::string address;  // where the line names one
 };
-std::optional<DayLine> ParseDayLine(std::string_view line, std::int64_t midnightUtc);
+// False for a line that is not one; day is written over, its room kept from line to line.
+bool ParseDayLine(std::string_view line, std::int64_t midnightUtc, DayLine& day);
 // "20261216" at 00:00 UTC, in seconds; nothing for a text that is no date.
 std::optional<std::int64_t> MidnightUtcOf(std::string_view date);
 

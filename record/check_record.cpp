@@ -64,10 +64,11 @@ std::vector<DaySummary> SummariesIn(const std::vector<std::string>& lines) {
 // The address named last in a day's file: the lines that name one end in their quote.
 std::string LastNamedAddress(const std::string& file, std::int64_t midnight) {
     std::string address;
+    DayLine named;
     csv::ForEachLine(file, [&](std::string_view line) {
         if (!line.ends_with('"')) return;
-        if (auto named = ParseDayLine(line, midnight); named && !named->address.empty()) {
-            address = std::move(named->address);
+        if (ParseDayLine(line, midnight, named) && !named.address.empty()) {
+            address = std::move(named.address);
         }
     });
     return address;
@@ -281,11 +282,11 @@ std::size_t CheckRecord::eachOfDay(std::string_view date,
     });
 }
 
-std::size_t CheckRecord::eachLineOfDay(std::string_view date,
-                                       const std::function<void(DayLine)>& take,
+std::size_t CheckRecord::eachLineOfDay(std::string_view date, AddressSieve& into,
                                        std::int64_t fromUtc) const {
     const std::optional<std::int64_t> midnight = MidnightUtcOf(date);
     if (!midnight) return 0;
+    DayLine read;  // one line's room for all of them
     return EachDataLine(dayFile(date), [&](std::string_view line) {
         // A check before fromUtc is passed over by its time alone; a line that names an
         // address (in quotes at its end) is read whatever its time.
@@ -294,9 +295,9 @@ std::size_t CheckRecord::eachLineOfDay(std::string_view date,
             const auto time = LocalTimeOfDay(line.substr(0, 14));
             if (time && *midnight + time->first - time->second < fromUtc) return true;
         }
-        auto read = ParseDayLine(line, *midnight);
-        if (read) take(std::move(*read));
-        return read.has_value();
+        if (!ParseDayLine(line, *midnight, read)) return false;
+        into.add(read);
+        return true;
     });
 }
 
@@ -344,9 +345,7 @@ void CheckRecord::closeDaysBefore(const std::string& date, std::vector<std::stri
             AddressSieve sieve(address, [&](const DayLine& line, bool of) {
                 if (of) figures.add(line.check);
             });
-            noteDamaged(dayFile(day),
-                        eachLineOfDay(day, [&](DayLine line) { sieve.add(std::move(line)); }),
-                        news);
+            noteDamaged(dayFile(day), eachLineOfDay(day, sieve), news);
             sieve.finish();
             DaySummary summary = figures.result();
             summary.address = address;
@@ -384,8 +383,7 @@ RecentChecks ReadRecentChecks(const std::string& folder, const Timestamp& now,
         if (!IsMarker(line.check.result)) last.emplace(line.check, line.offsetSeconds);
     });
     for (const std::string& date : {DateBefore(today, 1), today}) {
-        record.eachLineOfDay(
-            date, [&](DayLine line) { sieve.add(std::move(line)); }, now.utcSeconds - kDaySeconds);
+        record.eachLineOfDay(date, sieve, now.utcSeconds - kDaySeconds);
     }
     sieve.finish();
     if (last) {
@@ -413,8 +411,7 @@ std::optional<int> MedianMilliseconds(const std::string& folder, const Timestamp
         times.add(check.milliseconds);
     });
     for (int back = days; back >= 0; --back) {
-        record.eachLineOfDay(DateBefore(today, back),
-                             [&](DayLine line) { sieve.add(std::move(line)); });
+        record.eachLineOfDay(DateBefore(today, back), sieve);
     }
     sieve.finish();
     if (!first || *first > now.utcSeconds - kDaySeconds) return std::nullopt;

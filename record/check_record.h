@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/local_time.h"
+#include "record/check_addresses.h"
 #include "record/check_entry.h"
 #include "record/csv.h"
 #include "record/day_summary.h"
@@ -78,10 +79,10 @@ class CheckRecord {
     // The same an entry at a time, without holding the day; the lines that could not be read.
     std::size_t eachOfDay(std::string_view date,
                           const std::function<void(const CheckEntry&)>& take) const;
-    // The same a line at a time in its compact form, as the figures of many checks read them;
-    // the checks before fromUtc that name no address passed over unread.
+    // The same a line at a time in its compact form into the sieve, as the figures of many
+    // checks read them; the checks before fromUtc that name no address passed over unread.
     std::size_t eachLineOfDay(
-        std::string_view date, const std::function<void(DayLine)>& take,
+        std::string_view date, AddressSieve& into,
         std::int64_t fromUtc = std::numeric_limits<std::int64_t>::min()) const;
     // Whether any day's file is there: whether anything was recorded at all.
     bool holdsAnyDay() const;
