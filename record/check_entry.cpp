@@ -59,39 +59,76 @@ std::string FormatEntry(const CheckEntry& entry) {
 
 namespace {
 
-// The field from at to the next comma or the line's end; at moves past its comma. False past
-// the line's end.
-bool NextField(std::string_view line, std::size_t& at, std::string_view& field) {
-    if (at > line.size()) return false;
-    std::size_t end = at;
-    while (end < line.size() && line[end] != ',') ++end;
-    field = line.substr(at, end - at);
-    at = end + 1;
-    return true;
-}
+// A line's fields from a place on, a comma at a time: one pass along the line.
+class FieldReader {
+  public:
+    FieldReader(std::string_view line, std::size_t at)
+        : at_(line.data() + std::min(at, line.size())),
+          end_(line.data() + line.size()),
+          more_(at <= line.size()) {}
 
-// A field's whole number: one of up to nine digits, nearly every field of a day's line, read at
-// once; anything else as NumberIn reads it. Written through value (no optional on the way: a
-// day of lines is read so).
-bool ReadNumber(std::string_view field, int& value) {
-    if (field.empty() || field.size() > 9) {
+    // The next field; false past the line's end.
+    bool text(std::string_view& field) {
+        if (!more_) return false;
+        const char* stop = at_;
+        while (stop != end_ && *stop != ',') ++stop;
+        field = {at_, static_cast<std::size_t>(stop - at_)};
+        passField(stop);
+        return true;
+    }
+
+    // The next field as NumberIn reads a whole number: one of up to nine digits, nearly every
+    // field of a day's line, read on the way to its comma; false past the end or for no number.
+    bool number(int& value) {
+        if (!more_) return false;
+        const char* stop = at_;
+        unsigned read = 0;
+        bool digits = true;
+        for (; stop != end_ && *stop != ','; ++stop) {
+            const unsigned digit = static_cast<unsigned char>(*stop) - unsigned{'0'};
+            digits = digits && digit <= 9;
+            read = read * 10 + digit;
+        }
+        const std::string_view field{at_, static_cast<std::size_t>(stop - at_)};
+        passField(stop);
+        if (digits && !field.empty() && field.size() <= 9) {
+            value = static_cast<int>(read);
+            return true;
+        }
         const auto number = csv::NumberIn<int>(field);
         if (number) value = *number;
         return number.has_value();
     }
-    int read = 0;
-    for (const char c : field) {
-        const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
-        if (digit > 9) {
-            const auto number = csv::NumberIn<int>(field);
-            if (number) value = *number;
-            return number.has_value();
+
+    // The same where an empty field says none.
+    bool numberOrNone(std::optional<int>& value) {
+        if (more_ && (at_ == end_ || *at_ == ',')) {
+            passField(at_);
+            value.reset();
+            return true;
         }
-        read = read * 10 + static_cast<int>(digit);
+        int read = 0;
+        if (!number(read)) return false;
+        value = read;
+        return true;
     }
-    value = read;
-    return true;
-}
+
+    // What is left after the fields read; nothing past the line's end.
+    std::optional<std::string_view> rest() const {
+        if (!more_) return std::nullopt;
+        return std::string_view{at_, static_cast<std::size_t>(end_ - at_)};
+    }
+
+  private:
+    void passField(const char* stop) {
+        more_ = stop != end_;
+        at_ = more_ ? stop + 1 : end_;
+    }
+
+    const char* at_;
+    const char* end_;
+    bool more_;
+};
 
 bool ReadResult(std::string_view code, CheckResult& result) {
     for (const auto& each : kResultCodes) {
@@ -125,39 +162,27 @@ bool ReadFields(std::string_view line, LineFields& read) {
     if (line.size() < 15 || line[14] != ',') return false;  // "10:00:10+08:00,"
     const auto time = LocalTimeOfDay(line.substr(0, 14));
     if (!time) return false;
-    std::size_t at = 15;
-    std::string_view code, status, milliseconds, cpu, memory, outage, interval;
-    if (!NextField(line, at, code) || !NextField(line, at, status) ||
-        !NextField(line, at, milliseconds) || !NextField(line, at, cpu) ||
-        !NextField(line, at, memory) || !NextField(line, at, outage) ||
-        !NextField(line, at, interval)) {
-        return false;
-    }
-    if (!ReadResult(code, read.result) || !ReadNumber(status, read.status) ||
-        !ReadNumber(milliseconds, read.milliseconds) || !ReadNumber(memory, read.memoryPercent) ||
-        !ReadNumber(interval, read.intervalSeconds) || outage.size() != 1 ||
-        (outage[0] != '0' && outage[0] != '1')) {
+    FieldReader fields(line, 15);
+    std::string_view code, outage;
+    if (!fields.text(code) || !ReadResult(code, read.result) || !fields.number(read.status) ||
+        !fields.number(read.milliseconds) || !fields.numberOrNone(read.cpuPercent) ||
+        !fields.number(read.memoryPercent) || !fields.text(outage) || outage.size() != 1 ||
+        (outage[0] != '0' && outage[0] != '1') || !fields.number(read.intervalSeconds)) {
         return false;
     }
     read.inOutage = outage[0] == '1';
-    if (!cpu.empty()) {
-        int percent = 0;
-        if (!ReadNumber(cpu, percent)) return false;
-        read.cpuPercent = percent;
-    }
     // What follows the eighth field: nothing, "m", the address in quotes, or "m" and it.
-    if (at <= line.size()) {
-        std::string_view rest = line.substr(at);
-        if (rest == "m") {
+    if (std::optional<std::string_view> rest = fields.rest()) {
+        if (*rest == "m") {
             read.inMaintenance = true;
         } else {
             read.addressField = 9;
-            if (rest.starts_with("m,")) {
+            if (rest->starts_with("m,")) {
                 read.inMaintenance = true;
                 read.addressField = 10;
-                rest.remove_prefix(2);
+                rest->remove_prefix(2);
             }
-            if (!rest.starts_with('"')) return false;
+            if (!rest->starts_with('"')) return false;
         }
     }
     read.utcSecondsOfDay = time->first - time->second;

@@ -59,35 +59,6 @@ std::string Quoted(const std::string& text) {
     return quoted + "\"";
 }
 
-bool ForEachLine(const std::string& path, const std::function<void(std::string_view)>& take) {
-    // A piece at a time: a line cut by a piece's end waits for the rest of it.
-    std::string carried;
-    const auto lineOf = [&](std::string_view line) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        take(line);
-    };
-    try {
-        fs::ReadSharedFilePieces(path, [&](std::string_view piece) {
-            std::size_t at = 0;
-            for (std::size_t end; (end = piece.find('\n', at)) != std::string_view::npos;
-                 at = end + 1) {
-                if (carried.empty()) {
-                    lineOf(piece.substr(at, end - at));
-                } else {
-                    carried.append(piece.substr(at, end - at));
-                    lineOf(carried);
-                    carried.clear();
-                }
-            }
-            carried.append(piece.substr(at));
-        });
-    } catch (const FileError&) {
-        return false;
-    }
-    if (!carried.empty()) lineOf(carried);
-    return true;
-}
-
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
     if (!ForEachLine(path, [&](std::string_view line) { lines.emplace_back(line); })) return {};

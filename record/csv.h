@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/number_text.h"
 
 namespace brenvolt {
@@ -40,8 +41,37 @@ std::string Quoted(const std::string& text);
 // The lines of the file without their line ends, read while the monitor may go on appending;
 // none when it cannot be read.
 std::vector<std::string> ReadLines(const std::string& path);
-// The same, a line at a time without holding them all; false when it cannot be read.
-bool ForEachLine(const std::string& path, const std::function<void(std::string_view)>& take);
+// The same, a line at a time without holding them all; false when it cannot be read. take is
+// called straight for each line: a day of lines a second apart is read so.
+template <class Take>
+bool ForEachLine(const std::string& path, Take&& take) {
+    // A piece at a time: a line cut by a piece's end waits for the rest of it.
+    std::string carried;
+    const auto lineOf = [&](std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        take(line);
+    };
+    try {
+        fs::ReadSharedFilePieces(path, [&](std::string_view piece) {
+            std::size_t at = 0;
+            for (std::size_t end; (end = piece.find('\n', at)) != std::string_view::npos;
+                 at = end + 1) {
+                if (carried.empty()) {
+                    lineOf(piece.substr(at, end - at));
+                } else {
+                    carried.append(piece.substr(at, end - at));
+                    lineOf(carried);
+                    carried.clear();
+                }
+            }
+            carried.append(piece.substr(at));
+        });
+    } catch (const FileError&) {
+        return false;
+    }
+    if (!carried.empty()) lineOf(carried);
+    return true;
+}
 // Appends the line and its CR LF, after the header line when the file is new. A link is refused.
 // False when it could not be written.
 bool AppendLine(const std::string& path, std::string_view header, const std::string& line);
