@@ -287,13 +287,15 @@ std::size_t CheckRecord::eachLineOfDay(std::string_view date, AddressSieve& into
     const std::optional<std::int64_t> midnight = MidnightUtcOf(date);
     if (!midnight) return 0;
     DayLine read;  // one line's room for all of them
+    bool passing = fromUtc != std::numeric_limits<std::int64_t>::min();
     return EachDataLine(dayFile(date), [&](std::string_view line) {
-        // A check before fromUtc is passed over by its time alone; a line that names an
-        // address (in quotes at its end) is read whatever its time.
-        if (fromUtc != std::numeric_limits<std::int64_t>::min() && !line.ends_with('"') &&
-            line.size() > 14) {
+        // The checks before fromUtc are passed over by their time alone, up to the first at or
+        // after it; a line that names an address (in quotes at its end) is read whatever its
+        // time.
+        if (passing && !line.ends_with('"') && line.size() > 14) {
             const auto time = LocalTimeOfDay(line.substr(0, 14));
             if (time && *midnight + time->first - time->second < fromUtc) return true;
+            passing = !time;
         }
         if (!ParseDayLine(line, *midnight, read)) return false;
         into.add(read);

@@ -80,7 +80,9 @@ class CheckRecord {
     std::size_t eachOfDay(std::string_view date,
                           const std::function<void(const CheckEntry&)>& take) const;
     // The same a line at a time in its compact form into the sieve, as the figures of many
-    // checks read them; the checks before fromUtc that name no address passed over unread.
+    // checks read them; the checks before fromUtc that name no address passed over unread up to
+    // the first one at or after it (one after a clock set back is told: its reader keeps to its
+    // own bound).
     std::size_t eachLineOfDay(
         std::string_view date, AddressSieve& into,
         std::int64_t fromUtc = std::numeric_limits<std::int64_t>::min()) const;

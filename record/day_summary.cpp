@@ -23,31 +23,6 @@ std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSe
     return static_cast<double>(up) / static_cast<double>(monitoredSeconds);
 }
 
-std::int64_t CoveredSeconds(const CompactCheck& check, const CompactCheck* next) {
-    std::int64_t covered = check.intervalSeconds;
-    if (!next) return covered;
-    const std::int64_t gap = std::int64_t{next->utcSeconds} - std::int64_t{check.utcSeconds};
-    if (next->result == CheckResult::Stopped) return std::clamp<std::int64_t>(gap, 0, covered);
-    // The next is due an interval after this one began: a slow check delays it by its own
-    // time, a clock moved by far more.
-    if (gap >= 0 && gap <= 2 * std::int64_t{check.intervalSeconds} +
-                               (std::int64_t{check.milliseconds} + 999) / 1000) {
-        return gap;
-    }
-    return covered;
-}
-
-void AddCovered(DaySummary& summary, const CompactCheck& check, std::int64_t covered) {
-    // Maintenance is left out of the availability: neither monitored nor down.
-    if (check.inMaintenance) {
-        summary.maintenanceSeconds += covered;
-        return;
-    }
-    summary.monitoredSeconds += covered;
-    if (check.inOutage) summary.downSeconds += covered;
-    if (check.result == CheckResult::Slow) summary.slowSeconds += covered;
-}
-
 void HoldToADay(DaySummary& summary) {
     summary.monitoredSeconds = std::min(summary.monitoredSeconds, kDaySeconds);
     summary.downSeconds = std::min(summary.downSeconds, kDaySeconds);

@@ -2,6 +2,7 @@
 // down, and the response time's median and 95th percentile.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,10 +41,34 @@ std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSe
 // The value at the nearest rank of percent (50: the lower median); 0 for none.
 int NearestRankPercentile(std::vector<int> values, int percent);
 // The seconds a check covers: to the next entry, to a stop that came, or its interval when the
-// next is more than two intervals away or none came yet.
-std::int64_t CoveredSeconds(const CompactCheck& check, const CompactCheck* next);
+// next is more than two intervals away or none came yet. Here, where the figures of a day of
+// checks a second apart take it in.
+inline std::int64_t CoveredSeconds(const CompactCheck& check, const CompactCheck* next) {
+    std::int64_t covered = check.intervalSeconds;
+    if (!next) return covered;
+    const std::int64_t gap = std::int64_t{next->utcSeconds} - std::int64_t{check.utcSeconds};
+    if (next->result == CheckResult::Stopped) return std::clamp<std::int64_t>(gap, 0, covered);
+    // The next is due an interval after this one began: a slow check delays it by its own
+    // time, a clock moved by far more.
+    if (gap >= 0 && gap <= 2 * std::int64_t{check.intervalSeconds} +
+                               (std::int64_t{check.milliseconds} + 999) / 1000) {
+        return gap;
+    }
+    return covered;
+}
+
 // Those seconds added to the figures as the check's: monitored, down, slow or in maintenance.
-void AddCovered(DaySummary& summary, const CompactCheck& check, std::int64_t covered);
+inline void AddCovered(DaySummary& summary, const CompactCheck& check, std::int64_t covered) {
+    // Maintenance is left out of the availability: neither monitored nor down.
+    if (check.inMaintenance) {
+        summary.maintenanceSeconds += covered;
+        return;
+    }
+    summary.monitoredSeconds += covered;
+    if (check.inOutage) summary.downSeconds += covered;
+    if (check.result == CheckResult::Slow) summary.slowSeconds += covered;
+}
+
 // A day's times held to a day: its last check covers its interval into the next.
 void HoldToADay(DaySummary& summary);
 // The same figures as Summarize for compact checks, a check at a time, holding no check but the
