@@ -1,18 +1,42 @@
 #include "record/day_summary.h"
 
 #include <algorithm>
+#include <array>
 
 #include "record/csv.h"
 #include "record/record_dates.h"
 
 namespace brenvolt {
 
-int NearestRankPercentile(std::vector<int> values, int percent) {
+int NearestRankPercentile(const std::vector<int>& values, int percent) {
     if (values.empty()) return 0;
     const std::size_t rank = (values.size() * static_cast<std::size_t>(percent) + 99) / 100;
-    const auto nth =
-        values.begin() + static_cast<std::ptrdiff_t>(std::max<std::size_t>(rank, 1) - 1);
-    std::nth_element(values.begin(), nth, values.end());
+    const std::size_t index = std::max<std::size_t>(rank, 1) - 1;
+    // Times under four seconds, nearly every page's (five minutes of them for each slot of the
+    // last day): counted by their high six bits and then, in the bucket the rank falls in, by
+    // their low six; no element moved.
+    constexpr int kLowBits = 6;
+    constexpr int kBuckets = 1 << kLowBits;
+    if (std::all_of(values.begin(), values.end(),
+                    [](int value) { return value >= 0 && value < kBuckets * kBuckets; })) {
+        std::array<std::size_t, kBuckets> counts{};
+        for (const int value : values) ++counts[static_cast<std::size_t>(value >> kLowBits)];
+        std::size_t seen = 0;
+        std::size_t high = 0;
+        while (seen + counts[high] <= index) seen += counts[high++];
+        counts.fill(0);
+        for (const int value : values) {
+            if (static_cast<std::size_t>(value >> kLowBits) == high) {
+                ++counts[static_cast<std::size_t>(value & (kBuckets - 1))];
+            }
+        }
+        std::size_t low = 0;
+        while (seen + counts[low] <= index) seen += counts[low++];
+        return static_cast<int>(high << kLowBits | low);
+    }
+    std::vector<int> ordered = values;
+    const auto nth = ordered.begin() + static_cast<std::ptrdiff_t>(index);
+    std::nth_element(ordered.begin(), nth, ordered.end());
     return *nth;
 }
 

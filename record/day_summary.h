@@ -39,7 +39,7 @@ DaySummary Summarize(std::string_view date, const std::vector<CheckEntry>& entri
 // Time up over time monitored, 0 to 1; nothing when nothing was monitored.
 std::optional<double> UpRatio(std::int64_t monitoredSeconds, std::int64_t downSeconds);
 // The value at the nearest rank of percent (50: the lower median); 0 for none.
-int NearestRankPercentile(std::vector<int> values, int percent);
+int NearestRankPercentile(const std::vector<int>& values, int percent);
 // The seconds a check covers: to the next entry, to a stop that came, or its interval when the
 // next is more than two intervals away or none came yet. Here, where the figures of a day of
 // checks a second apart take it in.

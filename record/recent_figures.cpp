@@ -15,8 +15,8 @@ std::int64_t SlotStart(std::int64_t utcSeconds) {
     return FloorDivide(utcSeconds, kSlotSeconds) * kSlotSeconds;
 }
 
-int MedianOf(std::vector<int> times) {
-    return NearestRankPercentile(std::move(times), 50);
+int MedianOf(const std::vector<int>& times) {
+    return NearestRankPercentile(times, 50);
 }
 
 }  // namespace

@@ -25,6 +25,30 @@ struct Draws {
     }
 };
 
+TEST(NearestRankPercentile, IsTheValueAtItsRankInTheSortedValues) {
+    Draws draws{0x2545f4914f6cdd1dULL};
+    // Spreads about the edges of the times counted in place: 64 a bucket, 4096 in all.
+    for (const int count : {1, 2, 3, 299, 300, 1000}) {
+        for (const int spread : {1, 64, 65, 4096, 4097, 200000, -9000}) {
+            std::vector<int> values;
+            for (int i = 0; i < count; ++i) {
+                values.push_back(spread > 0 ? draws.below(spread)
+                                            : draws.below(-spread) + spread / 2);
+            }
+            std::vector<int> sorted = values;
+            std::sort(sorted.begin(), sorted.end());
+            for (const int percent : {1, 50, 95, 100}) {
+                const std::size_t rank = (sorted.size() * percent + 99) / 100;
+                EXPECT_EQ(NearestRankPercentile(values, percent),
+                          sorted[std::max<std::size_t>(rank, 1) - 1])
+                    << count << " values up to " << spread << ", " << percent << "%";
+            }
+        }
+    }
+    EXPECT_EQ(NearestRankPercentile({}, 50), 0);
+    EXPECT_EQ(NearestRankPercentile({4095, 0, 4095}, 50), 4095);
+}
+
 TEST(ResponseTimeCounts, PercentilesAreThoseOfTheTimesThemselves) {
     Draws draws{0x9e3779b97f4a7c15ULL};
     for (const int count : {1, 2, 255, 256, 257, 1000, 20000}) {
