@@ -23,8 +23,12 @@ int MedianOf(const std::vector<int>& times) {
 
 SlotFigures& RecentFigures::slotOf(std::int64_t utcSeconds) {
     const std::int64_t start = SlotStart(utcSeconds);
-    // Nearly always the newest slot, or one after it.
+    // Nearly always the newest slot: found without the room a new slot's insertion takes.
     if (!slots_.empty() && slots_.back().startUtc == start) return slots_.back();
+    return slotFrom(start);
+}
+
+SlotFigures& RecentFigures::slotFrom(std::int64_t start) {
     auto at = !slots_.empty() && slots_.back().startUtc < start
                   ? slots_.end()
                   : std::lower_bound(slots_.begin(), slots_.end(), start,
@@ -53,7 +57,8 @@ void RecentFigures::add(const CompactCheck& check, int offsetSeconds) {
     const std::int64_t utc = check.utcSeconds;
     if (!slots_.empty() && utc < slots_.back().startUtc - kDaySeconds) *this = {};
     if (held_) {
-        const CompactCheck held = *held_;
+        // Read where it is held: a copy on the stack read a field at a time waits for its write.
+        const CompactCheck& held = *held_;
         AddCovered(slotOf(held.utcSeconds).covered, held, CoveredSeconds(held, &check));
         held_.reset();
     }

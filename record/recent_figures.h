@@ -54,6 +54,8 @@ class RecentFigures {
 
   private:
     SlotFigures& slotOf(std::int64_t utcSeconds);
+    // The slot of that start but the newest: one after it, or one before (a clock set back).
+    [[gnu::noinline]] SlotFigures& slotFrom(std::int64_t start);
     void settleOpen();
 
     std::deque<SlotFigures> slots_;     // by start, oldest first
