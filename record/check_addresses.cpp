@@ -9,7 +9,7 @@ AddressSieve::Whose AddressSieve::whose(const DayLine& line) const {
     return line.address == address_ ? Whose::This : Whose::Another;
 }
 
-void AddressSieve::add(const DayLine& line) {
+void AddressSieve::addAny(const DayLine& line) {
     if (address_.empty()) {
         take_(line, true);
         return;

@@ -26,12 +26,20 @@ class AddressSieve {
   public:
     using Take = std::function<void(const DayLine& line, bool of)>;
     AddressSieve(std::string address, Take take);
-    void add(const DayLine& line);
+    void add(const DayLine& line) {
+        // Nearly every line, once one named an address: told at once, here.
+        if (named_ && line.address.empty() && !address_.empty()) {
+            take_(line, current_ != Whose::Another);
+            return;
+        }
+        addAny(line);
+    }
     // The end of the lines: those still waiting for a line that names an address are told.
     void finish();
 
   private:
     enum class Whose : std::uint8_t { Unknown, This, Another };
+    void addAny(const DayLine& line);
     Whose whose(const DayLine& line) const;
     void tellWaiting(bool of);
 
