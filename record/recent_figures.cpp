@@ -8,6 +8,7 @@ namespace brenvolt {
 namespace {
 
 std::int64_t FloorDivide(std::int64_t value, std::int64_t by) {
+    if (value >= 0) return value / by;  // nearly always: a moment since 1970
     return value / by - (value % by < 0 ? 1 : 0);
 }
 
@@ -36,13 +37,18 @@ SlotFigures& RecentFigures::slotFrom(std::int64_t start) {
                                          return slot.startUtc < value;
                                      });
     if (at != slots_.end() && at->startUtc == start) return *at;
-    if (at == slots_.end() && start > openStart_) {
+    SlotFigures slot;
+    slot.startUtc = start;
+    if (at != slots_.end()) return *slots_.insert(at, slot);
+    if (start > openStart_) {
         settleOpen();
         openStart_ = start;
     }
-    SlotFigures slot;
-    slot.startUtc = start;
-    return *slots_.insert(at, slot);
+    slots_.push_back(slot);
+    // A day back from the newest slot, and the slot the day begins in.
+    const std::int64_t keepFrom = start - std::int64_t{kSlots} * kSlotSeconds;
+    while (slots_.front().startUtc < keepFrom) slots_.pop_front();
+    return slots_.back();
 }
 
 void RecentFigures::settleOpen() {
@@ -86,9 +92,6 @@ void RecentFigures::add(const CompactCheck& check, int offsetSeconds) {
         if (localDay == todayLocalDay_) todayTimes_.add(check.milliseconds);
     }
     held_ = check;
-    // A day back from the newest slot, and the slot the day begins in.
-    const std::int64_t keepFrom = slots_.back().startUtc - std::int64_t{kSlots} * kSlotSeconds;
-    while (slots_.front().startUtc < keepFrom) slots_.pop_front();
 }
 
 std::int64_t RecentFigures::lastDayStart(const Timestamp& now) {

@@ -8,8 +8,7 @@ namespace {
 constexpr std::size_t kFreshTimes = 256;
 }  // namespace
 
-void ResponseTimeCounts::add(int milliseconds) {
-    ++total_;
+void ResponseTimeCounts::addElsewhere(int milliseconds) {
     if (milliseconds >= 0 && milliseconds < kCountedInPlace) {
         if (inPlace_.empty()) inPlace_.resize(kCountedInPlace);
         ++inPlace_[static_cast<std::size_t>(milliseconds)];
