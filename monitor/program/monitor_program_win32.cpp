@@ -5,7 +5,6 @@
 
 #include <exception>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "record/log_file.h"
@@ -22,37 +21,34 @@ namespace {
 
 // Ends the process when no check has ended in the time the last one allowed: whatever keeps the
 // loop from checking, a monitor that no longer watches must not look as if it did. As a service
-// its end without a stop is a failure, after which the service manager starts it again.
+// its end without a stop is a failure, after which the service manager starts it again. It
+// watches from the page requests' thread, between requests (a thread costs about 1 MB under
+// Wine): while the loop is stuck none is asked of that thread, and one that WinHTTP holds is
+// given up on and replaced at once.
 class StallWatch {
   public:
     using Say = std::function<void(EventSeverity, const std::string&)>;
-    StallWatch(const WindowsSystem& system, Say say)
+    StallWatch(WindowsSystem& system, Say say)
         : system_(system),
           say_(std::move(say)),
-          done_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-        if (done_) thread_ = std::thread([this] { watch(); });
+          duty_(std::make_shared<IdleDuty>([this] { look(); })) {
+        system_.watchBetweenRequests(duty_);
     }
     StallWatch(const StallWatch&) = delete;
     StallWatch& operator=(const StallWatch&) = delete;
-    ~StallWatch() {
-        if (!done_) return;
-        SetEvent(done_.get());
-        thread_.join();
-    }
+    ~StallWatch() { duty_->end(); }
 
   private:
-    void watch() {
-        while (WaitForSingleObject(done_.get(), kPollMilliseconds) == WAIT_TIMEOUT) {
-            const std::optional<std::int64_t> silent = system_.silentBeyondAllowed();
-            if (!silent) continue;
-            // Said from a thread of its own, and waited for a few seconds at most: the stuck
-            // loop may hold the heap or a file that saying it needs.
-            silentSeconds_ = *silent / 1000;
-            const UniqueHandle sayer(CreateThread(nullptr, 0, SayStall, this, 0, nullptr));
-            if (sayer) WaitForSingleObject(sayer.get(), kSayMilliseconds);
-            // Not ExitProcess: whatever holds the loop may hold what ending in order needs.
-            TerminateProcess(GetCurrentProcess(), kMonitorStalledExit);
-        }
+    void look() {
+        const std::optional<std::int64_t> silent = system_.silentBeyondAllowed();
+        if (!silent) return;
+        // Said from a thread of its own, and waited for a few seconds at most: the stuck loop
+        // may hold the heap or a file that saying it needs.
+        silentSeconds_ = *silent / 1000;
+        const UniqueHandle sayer(CreateThread(nullptr, 0, SayStall, this, 0, nullptr));
+        if (sayer) WaitForSingleObject(sayer.get(), kSayMilliseconds);
+        // Not ExitProcess: whatever holds the loop may hold what ending in order needs.
+        TerminateProcess(GetCurrentProcess(), kMonitorStalledExit);
     }
 
     static DWORD WINAPI SayStall(void* watch) {
@@ -63,11 +59,9 @@ class StallWatch {
 
     static constexpr DWORD kSayMilliseconds = 5000;
     std::int64_t silentSeconds_ = 0;
-    static constexpr DWORD kPollMilliseconds = 1000;
-    const WindowsSystem& system_;
+    WindowsSystem& system_;
     Say say_;
-    const UniqueHandle done_;
-    std::thread thread_;
+    const std::shared_ptr<IdleDuty> duty_;
 };
 
 // With administrator rights a folder others could change would let them decide what runs,

@@ -59,6 +59,11 @@ class WindowsSystem final : public MonitorSystem {
     // How long no check has ended, once that is longer than the last one allowed; nothing while
     // the monitor checks (or has not begun).
     std::optional<std::int64_t> silentBeyondAllowed() const;
+    // Work done between the page's requests on their thread, never on the loop's (idle_duty.h):
+    // the watch over the loop, without a thread of its own.
+    void watchBetweenRequests(std::shared_ptr<IdleDuty> duty) {
+        http_.setIdleDuty(std::move(duty));
+    }
     void writeEvent(EventSeverity severity, const std::string& text) override;
     ServerState lookAtServer(const std::optional<HostAndPort>& site, const std::string& programPath,
                              std::int64_t withinMilliseconds) override;

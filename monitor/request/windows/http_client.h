@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "monitor/request/windows/idle_duty.h"
 #include "monitor/request/web_requests.h"
 #include "platform/unique_internet_handle.h"
 
@@ -62,6 +63,10 @@ class HttpClient final : public WebRequests {
     // Waits for the begun request up to milliseconds, never past its time-out.
     void waitForBegun(std::int64_t milliseconds);
 
+    // Work for the request thread between requests (idle_duty.h), from now on: a thread is
+    // started for it at once, and one takes the place of a thread given up on at once.
+    void setIdleDuty(std::shared_ptr<IdleDuty> duty);
+
   private:
     // A request ready to go on the request thread, or the failure that keeps it from going;
     // mayWait: for a request given up on to end, when too many still hold the client.
@@ -84,6 +89,7 @@ class HttpClient final : public WebRequests {
     HANDLE stop_;
     UniqueInternetHandle session_;
     std::shared_ptr<class RequestThread> thread_;
+    std::shared_ptr<IdleDuty> duty_;
     // The threads of requests given up on, until WinHTTP has let them end.
     std::vector<std::shared_ptr<class RequestThread>> abandoned_;
     std::shared_ptr<class Fetch> begun_;  // under way, not waited for

@@ -87,7 +87,7 @@ HttpClient::Prepared HttpClient::prepare(const std::string& url, std::optional<s
     if (!connectHost.empty()) fetch->connectTo(Wide(connectHost));
     if (!followRedirects) fetch->followNoRedirect();
     if (windowsLogon) fetch->allowWindowsLogon();
-    if (!thread_) thread_ = RequestThread::Start();
+    if (!thread_) thread_ = RequestThread::Start(duty_);
     prepared.fetch = std::move(fetch);
     return prepared;
 }
@@ -97,6 +97,17 @@ void HttpClient::abandon(Fetch& fetch) {
     fetch.cancel();
     thread_->retire();
     abandoned_.push_back(std::move(thread_));
+    if (duty_) thread_ = RequestThread::Start(duty_);  // the duty is never left without one
+}
+
+void HttpClient::setIdleDuty(std::shared_ptr<IdleDuty> duty) {
+    duty_ = std::move(duty);
+    if (thread_) {
+        // Idle, between two requests: the thread ends, and the next carries the duty.
+        thread_->retire();
+        abandoned_.push_back(std::move(thread_));
+    }
+    if (duty_) thread_ = RequestThread::Start(duty_);
 }
 
 HttpAnswer HttpClient::send(const std::string& url, std::optional<std::string> json,

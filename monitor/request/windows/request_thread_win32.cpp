@@ -1,12 +1,14 @@
 #include "request_thread_win32.h"
 
+#include <chrono>
 #include <system_error>
 #include <thread>
 
 namespace brenvolt {
 
-std::shared_ptr<RequestThread> RequestThread::Start() {
+std::shared_ptr<RequestThread> RequestThread::Start(std::shared_ptr<IdleDuty> duty) {
     auto thread = std::make_shared<RequestThread>();
+    thread->duty_ = std::move(duty);
     try {
         std::thread([thread] { thread->run(); }).detach();
     } catch (const std::system_error&) {
@@ -39,18 +41,35 @@ void RequestThread::run() {
         DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
                         handle_.receive(), THREAD_SET_INFORMATION, FALSE, 0);
     }
+    // The duty is due every kEveryMilliseconds whether requests come or not: between two of
+    // them, or after one that took longer.
+    const auto every = std::chrono::milliseconds(IdleDuty::kEveryMilliseconds);
+    auto dutyDue = std::chrono::steady_clock::now() + every;
     for (;;) {
         std::shared_ptr<Fetch> fetch;
+        bool dutyNow = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return next_ || retired_; });
-            if (!next_) {
+            const auto woken = [this] { return next_ || retired_; };
+            if (duty_) {
+                wake_.wait_until(lock, dutyDue, woken);
+            } else {
+                wake_.wait(lock, woken);
+            }
+            if (!next_ && retired_) {
                 ended_ = true;
                 return;
             }
-            fetch = std::move(next_);
+            // A retired thread leaves the duty to the one that took its place.
+            dutyNow = duty_ && !retired_ && std::chrono::steady_clock::now() >= dutyDue;
+            if (!dutyNow) fetch = std::move(next_);
         }
-        fetch->perform();
+        if (dutyNow) {
+            duty_->run();
+            dutyDue = std::chrono::steady_clock::now() + every;
+            continue;
+        }
+        if (fetch) fetch->perform();
     }
 }
 

@@ -6,10 +6,12 @@
 
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
 #include "monitor/words/cause_words.h"
+#include "platform/unique_handle.h"
 #include "support/compressed.h"
 #include "support/test_http_server.h"
 
@@ -271,6 +273,37 @@ TEST_F(HttpClientTest, ABegunRequestIsNotWaitedForAndEndsInItsTimeOut) {
     EXPECT_EQ(RequestFailureText(*silent), "超时");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
     EXPECT_TRUE(client_.beginGetOnly(server_.url("/ok"), 5)) << "the next one begins";
+}
+
+// The watch over the loop runs as the request thread's idle duty: never on the caller's thread,
+// due every second however often requests come, and carried on by the thread that takes the
+// place of one given up on.
+TEST_F(HttpClientTest, AnIdleDutyRunsBesideTheRequestsAndOutlivesOneGivenUpOn) {
+    const UniqueHandle ran(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    std::atomic<DWORD> lastThread = 0;
+    std::atomic<int> runs = 0;
+    client_.setIdleDuty(std::make_shared<IdleDuty>([&] {
+        lastThread = GetCurrentThreadId();
+        ++runs;
+        SetEvent(ran.get());
+    }));
+    ASSERT_EQ(WaitForSingleObject(ran.get(), 5000), WAIT_OBJECT_0) << "before any request";
+    const DWORD first = lastThread;
+    EXPECT_NE(first, GetCurrentThreadId());
+
+    // Requests one after another for three seconds: the duty still comes, about every second.
+    const int before = runs;
+    const auto from = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - from < std::chrono::seconds(3)) {
+        ASSERT_EQ(client_.get(server_.url("/ok"), 5).status, 200);
+    }
+    EXPECT_GE(runs - before, 2) << "due while requests come one after another";
+    EXPECT_EQ(lastThread, first);
+
+    EXPECT_EQ(RequestFailureText(client_.get(server_.url("/silent"), 1)), "超时");
+    ResetEvent(ran.get());
+    ASSERT_EQ(WaitForSingleObject(ran.get(), 5000), WAIT_OBJECT_0) << "after one given up on";
+    EXPECT_NE(lastThread, first) << "the thread that took the place of the one given up on";
 }
 
 }  // namespace
