@@ -73,12 +73,19 @@ void TForm::setMenu(TMainMenu& menu) {
 }
 
 void TForm::show() {
-    if (!shown_) {
+    const bool first = !shown_;
+    if (first) {
         shown_ = true;
         fire(onShow);
     }
     ShowWindow(handle(), SW_SHOWNORMAL);
     UpdateWindow(handle());
+    // Posted: the queue gives it before any input that came meanwhile.
+    if (first) PostMessageA(handle(), ShownMessage(), 0, 0);
+}
+
+UINT TForm::ShownMessage() {
+    return WM_APP + 1;
 }
 
 void TForm::close() {
@@ -165,6 +172,11 @@ void TForm::unregisterTimer(UINT_PTR id) {
 }
 
 bool TForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == ShownMessage()) {
+        fire(onShown);
+        result = 0;
+        return true;
+    }
     switch (message) {
         case WM_COMMAND:
             if (lParam == 0 && HIWORD(wParam) == 0) {

@@ -29,12 +29,15 @@ class TForm : public TControl {
     void centerOnScreen();
     void setMenu(TMainMenu& menu);
 
-    // The first time: the show handler, then the window appears.
+    // The first time: the show handler, then the window appears, then the shown handler as the
+    // first message after it (before anything the user types or clicks).
     void show();
     // As the close box does.
     void close();
 
     TNotifyEvent onShow;
+    // Work the window need not wait for to appear.
+    TNotifyEvent onShown;
 
     // Keys the form takes before the dialog keys: Ctrl+Tab and Ctrl+Shift+Tab turn the page of
     // the page control that holds the focus; Tab and Shift+Tab reach a page control's strip
@@ -56,6 +59,8 @@ class TForm : public TControl {
     bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   private:
+    // The message that fires onShown, posted once the window appeared.
+    static UINT ShownMessage();
     TPageControl* pageControlHolding(HWND focus);
     // The control that has the focus when the form gets it: the one that had it when the form
     // was last active, else the first tab stop.

@@ -122,6 +122,7 @@ TForm2::TForm2(TApplication& application, ConsoleEnvironment& environment)
     setClientSize(563, 410);
     centerOnScreen();
     onShow = Handler(this, &TForm2::FormShow);
+    onShown = Handler(this, &TForm2::FormShown);
 }
 
 // Blue, with the hand cursor, and a link to assistive technology.
@@ -162,7 +163,6 @@ void TForm2::showMessage(std::string_view text) {
 
 void TForm2::FormShow(TComponent&) {
     EnsureSettingsFolder();
-    environment_.secureSettingsFolder();
     const SettingsView view(*this);
     LoadSettings(kSettingsFile, SplitByFile(view.items()).first);
     LoadSettings(kMoreSettingsFile, moreItems(view));
@@ -170,6 +170,12 @@ void TForm2::FormShow(TComponent&) {
     // Only now: before the files are read every entry would differ from them.
     showMonitorStatus();
     Timer1->setEnabled(true);
+}
+
+// The folder's rights are tightened once the window is there: before anything the administrator
+// does in it can save, and without keeping the window waiting for the security calls.
+void TForm2::FormShown(TComponent&) {
+    environment_.secureSettingsFolder();
 }
 
 std::vector<SettingsItem*> TForm2::moreItems(const SettingsView& view) {

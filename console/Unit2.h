@@ -30,6 +30,7 @@ class TForm2 : public TForm {
     TForm2(TApplication& application, ConsoleEnvironment& environment);
 
     void FormShow(TComponent& sender);
+    void FormShown(TComponent& sender);
     void Button1Click(TComponent& sender);
     void Button2Click(TComponent& sender);
     void Button3Click(TComponent& sender);

@@ -110,6 +110,7 @@ class Form2Test : public ::testing::Test {
     TForm2& open() {
         form_ = &application_.createForm<TForm2>(environment_);
         form_->show();
+        application_.processMessages();  // what the window posted itself as it appeared
         return *form_;
     }
 

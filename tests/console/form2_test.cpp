@@ -47,7 +47,7 @@ struct Reopened {
 TEST_F(Form2Test, FirstStartCreatesTheFolderAndShowsTheDefaults) {
     TForm2& form = open();
     EXPECT_TRUE(std::filesystem::is_directory(kSettingsFolder));
-    EXPECT_EQ(environment_.folderSecured, 1) << "its rights are seen to at start-up";
+    EXPECT_EQ(environment_.folderSecured, 1) << "its rights are seen to once it appeared";
     EXPECT_EQ(form.url->text(), "http://");
     EXPECT_EQ(form.jg->text(), "120");
     EXPECT_EQ(form.key->text(), "");
