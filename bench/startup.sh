@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Start-up to the window shown and peak memory: the console beside the same window built in
 # plain Win32 calls and beside a bare Win32 window, under the same Wine in one run, on a virtual
-# display. Usage: bench/startup.sh [rounds]
+# display. The ratio judged is the median of the rounds' ratios: under Wine one start-up varies by
+# a tenth from the next. Usage: bench/startup.sh [rounds]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-rounds=${1:-15}
+rounds=${1:-31}
 build=build/windows-release
 scripts/configure-windows.sh Release "$build"
 cmake --build "$build" --target Project2 same_layout_window bare_window startup_bench >/dev/null

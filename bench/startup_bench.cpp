@@ -108,12 +108,20 @@ int main(int argc, char** argv) {
             programs[i].substr(programs[i].find_last_of("\\/") + 1).c_str(), Median(times[i]),
             peakSet[i] / 1048576.0, peakPrivate[i] / 1048576.0);
     }
-    // The first program beside each of the others.
+    // The first program beside each of the others: the median of each round's ratio, the two
+    // started one after the other, which a slower or faster spell of the machine moves alike;
+    // and the ratio of the medians.
     for (std::size_t i = 1; i < programs.size(); ++i) {
-        std::printf("beside %-33s start-up ratio %.2fx, peak working set ratio %.2fx\n",
-                    programs[i].substr(programs[i].find_last_of("\\/") + 1).c_str(),
-                    Median(times[0]) / Median(times[i]),
-                    static_cast<double>(peakSet[0]) / static_cast<double>(peakSet[i]));
+        std::vector<double> ratios;
+        for (int round = 0; round < rounds; ++round) {
+            ratios.push_back(times[0][round] / times[i][round]);
+        }
+        std::printf(
+            "beside %-33s start-up ratio %.2fx (of the medians %.2fx), peak working set ratio "
+            "%.2fx\n",
+            programs[i].substr(programs[i].find_last_of("\\/") + 1).c_str(), Median(ratios),
+            Median(times[0]) / Median(times[i]),
+            static_cast<double>(peakSet[0]) / static_cast<double>(peakSet[i]));
     }
     return 0;
 }
