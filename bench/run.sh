@@ -44,9 +44,9 @@ for interval in (60, 1):
     read = runs[f"BM_ReportFromTheFiles/{interval}"]
     lines = runs[f"BM_ReadTheFilesLineByLine/{interval}"]
     recent = runs[f"BM_RecentChecksFromTheFiles/{interval}"]
-    print(f"  from the files, jg {interval}: {read:.1f} ms, {read / lines:.1f}x reading them "
-          f"line by line ({lines:.1f} ms; target at most 2x); the last 24 hours' lines "
-          f"{recent:.1f} ms of it")
+    print(f"  from the files, jg {interval}: {read:.3f} ms, {read / lines:.1f}x reading them "
+          f"line by line ({lines:.3f} ms; target at most 2x); the last 24 hours' lines "
+          f"{recent:.3f} ms of it")
 PY
 
 # A month of checks a second apart with clock jumps: every check kept, memory, the report's time
