@@ -160,6 +160,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                   style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                                   frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     HMENU bar = CreateMenu();
+    // The console's menus: its tools, then the support menu.
+    HMENU tools = CreatePopupMenu();
+    AppendMenuA(tools, MF_STRING, 2, "立即检测一次(&C)");
+    AppendMenuA(tools, MF_STRING, 3, "发送测试通知(&M)");
+    AppendMenuA(tools, MF_STRING, 4, "开始维护 30 分钟(&W)");
+    AppendMenuA(tools, MF_STRING, 5, "开始维护 1 小时");
+    AppendMenuA(tools, MF_STRING, 6, "开始维护 2 小时");
+    AppendMenuA(tools, MF_STRING, 7, "结束维护(&E)");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), "工具(&T)");
     HMENU support = CreatePopupMenu();
     AppendMenuA(support, MF_STRING, 1, "访问官方站点：http://www.brenvolt.example/");
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(support), "技术支持与购买");
