@@ -140,8 +140,8 @@ bool ReadResult(std::string_view code, CheckResult& result) {
     return false;
 }
 
-// A day's line as it stands: its time of day as seconds from the date's midnight in UTC, its
-// fields by the names of the entry's, and where its address is.
+// A day's line as it stands: its time of day as seconds from the date's midnight in UTC and its
+// fields by the names of the entry's.
 struct LineFields {
     int utcSecondsOfDay = 0;  // may fall before the date's midnight or after its end
     int offsetSeconds = 0;
@@ -153,10 +153,18 @@ struct LineFields {
     bool inOutage = false;
     int intervalSeconds = 0;
     bool inMaintenance = false;
-    std::size_t addressField = 0;  // the field in quotes that names the address, counting from 1
 };
 
-bool ReadFields(std::string_view line, LineFields& read) {
+// The address a line names in its field in quotes, the field-th counting from 1; nothing when
+// the quotes do not make the line that many fields.
+std::optional<std::string> AddressOf(std::string_view line, std::size_t field) {
+    auto fields = csv::Fields(line);
+    if (!fields || fields->size() != field) return std::nullopt;
+    return std::move(fields->back());
+}
+
+// address: the one the line names, or empty.
+bool ReadFields(std::string_view line, LineFields& read, std::string& address) {
     // One pass along the line, a field at a time: a day of checks a second apart is read so.
     // Eight fields; then "m" in maintenance; then the address, in quotes, where it is named.
     if (line.size() < 15 || line[14] != ',') return false;  // "10:00:10+08:00,"
@@ -172,30 +180,26 @@ bool ReadFields(std::string_view line, LineFields& read) {
     }
     read.inOutage = outage[0] == '1';
     // What follows the eighth field: nothing, "m", the address in quotes, or "m" and it.
+    address.clear();
     if (std::optional<std::string_view> rest = fields.rest()) {
         if (*rest == "m") {
             read.inMaintenance = true;
         } else {
-            read.addressField = 9;
+            std::size_t addressField = 9;
             if (rest->starts_with("m,")) {
                 read.inMaintenance = true;
-                read.addressField = 10;
+                addressField = 10;
                 rest->remove_prefix(2);
             }
             if (!rest->starts_with('"')) return false;
+            std::optional<std::string> named = AddressOf(line, addressField);
+            if (!named) return false;
+            address = std::move(*named);
         }
     }
     read.utcSecondsOfDay = time->first - time->second;
     read.offsetSeconds = time->second;
     return true;
-}
-
-// The address a line names in its field in quotes; nothing when the quotes do not make the line
-// that many fields.
-std::optional<std::string> AddressOf(std::string_view line, std::size_t field) {
-    auto fields = csv::Fields(line);
-    if (!fields || fields->size() != field) return std::nullopt;
-    return std::move(fields->back());
 }
 
 // The compact form of an entry or of a line's fields, which name their fields alike, written a
@@ -227,13 +231,8 @@ std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view dat
     const auto midnight = MidnightUtcOf(date);
     if (!midnight) return std::nullopt;
     LineFields read;
-    if (!ReadFields(line, read)) return std::nullopt;
     CheckEntry entry;
-    if (read.addressField > 0) {
-        auto address = AddressOf(line, read.addressField);
-        if (!address) return std::nullopt;
-        entry.address = std::move(*address);
-    }
+    if (!ReadFields(line, read, entry.address)) return std::nullopt;
     entry.time.utcSeconds = *midnight + read.utcSecondsOfDay;
     entry.time.offsetSeconds = read.offsetSeconds;
     // The local text from the line itself ("10:00:10+08:00" of "20261216"), as LocalText
@@ -256,13 +255,7 @@ std::optional<CheckEntry> ParseEntry(std::string_view line, std::string_view dat
 
 bool ParseDayLine(std::string_view line, std::int64_t midnightUtc, DayLine& day) {
     LineFields read;
-    if (!ReadFields(line, read)) return false;
-    day.address.clear();
-    if (read.addressField > 0) {
-        auto address = AddressOf(line, read.addressField);
-        if (!address) return false;
-        day.address = std::move(*address);
-    }
+    if (!ReadFields(line, read, day.address)) return false;
     WriteCompact(midnightUtc + read.utcSecondsOfDay, read, day.check);
     day.offsetSeconds = read.offsetSeconds;
     return true;
